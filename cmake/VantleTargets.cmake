@@ -1,0 +1,39 @@
+# One library target per folder: every .cpp in the folder is part of it, so adding a
+# type means adding its header/source pair and nothing else.
+function(vantle_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER _sources INCLUDE REGEX "\\.(cpp|h|qrc)$")
+  set(_compiled ${_sources})
+  list(FILTER _compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT _compiled)
+    # A folder whose types are still to come: nothing to compile yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Each test source in a folder is its own executable (test_<folder>_<File>), so a test
+# being written cannot break the others; CTest runs each GoogleTest case on its own.
+function(vantle_tests)
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  string(REPLACE "-" "_" _folder ${_folder})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_source ${_sources})
+    get_filename_component(_stem ${_source} NAME_WE)
+    set(_name test_${_folder}_${_stem})
+    add_executable(${_name} ${_source})
+    target_compile_options(${_name} PRIVATE -Wall -Wextra)
+    target_compile_definitions(${_name} PRIVATE VANTLE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    target_link_libraries(${_name} PRIVATE ${ARG_DEPS} vantle_test_main GTest::gtest GTest::gmock)
+    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  endforeach()
+endfunction()

@@ -1,0 +1,63 @@
+// A file-system tree held in memory: a directory of named children or a regular file's
+// bytes. Documents are read into one and written from one; writing replaces the target
+// atomically, so a failed write leaves the previous file or package as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class FileWrapper {
+public:
+    enum class Kind { Directory, Regular };
+
+    static std::shared_ptr<FileWrapper> directory();
+    static std::shared_ptr<FileWrapper> regularFile(QByteArray contents);
+
+    // Reads a file or a directory tree; throws std::runtime_error with the path on failure.
+    static std::shared_ptr<FileWrapper> read(const QString& path);
+
+    Kind kind() const { return kind_; }
+    bool isDirectory() const { return kind_ == Kind::Directory; }
+    bool isRegularFile() const { return kind_ == Kind::Regular; }
+
+    const QByteArray& contents() const { return contents_; }
+    void setContents(QByteArray contents) { contents_ = std::move(contents); }
+
+    // Directory children by file name, in name order.
+    const std::map<QString, std::shared_ptr<FileWrapper>>& children() const { return children_; }
+    std::shared_ptr<FileWrapper> child(const QString& name) const;
+    // Adds or replaces a child. A name with a path separator, "." or ".." is refused
+    // (returns false) so that nothing can be placed outside the tree.
+    bool setChild(const QString& name, std::shared_ptr<FileWrapper> child);
+    bool removeChild(const QString& name);
+    static bool isSafeName(const QString& name);
+
+    // Deep copy (contents are implicitly shared until written).
+    std::shared_ptr<FileWrapper> clone() const;
+
+    // Writes the tree to `path`, replacing what is there atomically: the tree is written
+    // beside it under a temporary name, synced, then renamed into place. Throws
+    // std::runtime_error on failure, leaving `path` untouched.
+    void write(const QString& path) const;
+
+    // Test hook: called before each file is written while writing a tree; throwing from
+    // it simulates a failure part-way through a save.
+    static void setWriteHook(std::function<void(const QString& path)> hook);
+
+private:
+    explicit FileWrapper(Kind kind) : kind_(kind) {}
+    void writeInto(const QString& path) const;
+
+    Kind kind_;
+    QByteArray contents_;
+    std::map<QString, std::shared_ptr<FileWrapper>> children_;
+};
+
+} // namespace vantle

@@ -1,0 +1,170 @@
+#include "platform/core/Json.h"
+
+#include <QTimeZone>
+
+#include <charconv>
+#include <cmath>
+
+namespace vantle::json {
+
+namespace {
+[[noreturn]] void fail(const std::string& what) { throw CodingError(what); }
+
+// The original encoder's reference date.
+const QDateTime& referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return date;
+}
+} // namespace
+
+Json parse(const QByteArray& bytes)
+{
+    return parse(std::string(bytes.constData(), size_t(bytes.size())));
+}
+
+Json parse(const std::string& text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        fail(std::string("malformed JSON: ") + e.what());
+    }
+}
+
+QByteArray dump(const Json& value)
+{
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QString toQString(const Json& value)
+{
+    if (!value.is_string()) fail("expected a string");
+    const auto& s = value.get_ref<const std::string&>();
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+std::string toStd(const QString& value) { return value.toStdString(); }
+
+Json fromFloat(float value)
+{
+    if (!std::isfinite(value)) return 0.0;   // the encoder cannot write these; keep files writable
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    double widened = 0;
+    std::from_chars(buf, res.ptr, widened);
+    // An integral value stays a fraction-free number only if it was one; floats are
+    // written as floats so readers that check the token kind see the same kind.
+    return widened;
+}
+
+float toFloat(const Json& value) { return float(toDouble(value)); }
+
+double toDouble(const Json& value)
+{
+    if (!value.is_number()) fail("expected a number");
+    return value.get<double>();
+}
+
+qint64 toInt(const Json& value)
+{
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) return qint64(d);
+    }
+    fail("expected an integer");
+}
+
+bool toBool(const Json& value)
+{
+    if (!value.is_boolean()) fail("expected a boolean");
+    return value.get<bool>();
+}
+
+Json fromUuid(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+QUuid toUuid(const Json& value)
+{
+    const QString text = toQString(value);
+    if (text.size() != 36) fail("malformed UUID: " + text.toStdString());
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
+        fail("malformed UUID: " + text.toStdString());
+    return id;
+}
+
+Json fromUrl(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
+
+QUrl toUrl(const Json& value)
+{
+    const QString text = toQString(value);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || text.isEmpty()) fail("malformed URL: " + text.toStdString());
+    return url;
+}
+
+Json fromData(const QByteArray& data) { return data.toBase64().toStdString(); }
+
+QByteArray toData(const Json& value)
+{
+    const QString text = toQString(value);
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) fail("malformed base64 data");
+    return *result;
+}
+
+Json fromDate(const QDateTime& date)
+{
+    return double(referenceDate().msecsTo(date)) / 1000.0;
+}
+
+QDateTime toDate(const Json& value)
+{
+    const double seconds = toDouble(value);
+    if (!std::isfinite(seconds)) fail("malformed date");
+    return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
+}
+
+const Json& require(const Json& object, const char* key)
+{
+    if (!object.is_object()) fail(std::string("expected an object holding \"") + key + "\"");
+    auto it = object.find(key);
+    if (it == object.end()) fail(std::string("missing key \"") + key + "\"");
+    return *it;
+}
+
+const Json* find(const Json& object, const char* key)
+{
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+Json enumPayload(const char* caseName, Json value)
+{
+    Json inner = Json::object();
+    inner["_0"] = std::move(value);
+    Json outer = Json::object();
+    outer[caseName] = std::move(inner);
+    return outer;
+}
+
+std::string enumCase(const Json& value)
+{
+    if (!value.is_object() || value.size() != 1) fail("expected an enum case object");
+    return value.begin().key();
+}
+
+const Json& enumValue(const Json& value)
+{
+    if (!value.is_object() || value.size() != 1) fail("expected an enum case object");
+    return require(value.begin().value(), "_0");
+}
+
+} // namespace vantle::json

@@ -1,0 +1,98 @@
+#include "platform/core/AffineTransform.h"
+#include "platform/core/Json.h"
+#include "platform/core/MediaTime.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantle;
+
+TEST(Json, FloatsAreWrittenShortestAndReadFromWidenedText)
+{
+    struct Case {
+        const char* stored;
+        float value;
+        const char* written;
+    } cases[] = {
+        {"0.10000000149011612", 0.1f, "0.1"},
+        {"0.1", 0.1f, "0.1"},
+        {"0.75", 0.75f, "0.75"},
+        {"2", 2.0f, "2.0"},
+        {"-0.30000001192092896", -0.3f, "-0.3"},
+    };
+    for (const auto& c : cases) {
+        const float read = json::toFloat(json::parse(std::string(c.stored)));
+        EXPECT_EQ(read, c.value) << c.stored;
+        EXPECT_EQ(json::dump(json::fromFloat(read)).toStdString(), c.written) << c.stored;
+    }
+}
+
+TEST(Json, IntegersAcceptIntegralDoublesOnly)
+{
+    EXPECT_EQ(json::toInt(Json(48)), 48);
+    EXPECT_EQ(json::toInt(json::parse(std::string("48.0"))), 48);
+    EXPECT_THROW(json::toInt(Json(1.5)), CodingError);
+    EXPECT_THROW(json::toInt(Json("3")), CodingError);
+}
+
+TEST(Json, UuidsAreWrittenUpperCaseAndReadInEitherCase)
+{
+    const Json lower = "3f2504e0-4f89-11d3-9a0c-0305e82c3301";
+    const QUuid id = json::toUuid(lower);
+    EXPECT_EQ(json::fromUuid(id), Json("3F2504E0-4F89-11D3-9A0C-0305E82C3301"));
+    EXPECT_EQ(json::toUuid(json::fromUuid(id)), id);
+    for (const char* bad : {"", "not-a-uuid", "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}", "3F2504E0-4F89-11D3-9A0C-0305E82C330"})
+        EXPECT_THROW(json::toUuid(Json(bad)), CodingError) << bad;
+}
+
+TEST(Json, EscapedSlashesAndNonAsciiReadBack)
+{
+    const Json j = json::parse(std::string(R"({"url":"https:\/\/example.com\/a b","t":"Caf\u00e9 ⌘"})"));
+    EXPECT_EQ(json::toQString(j["url"]), QStringLiteral("https://example.com/a b"));
+    EXPECT_EQ(json::dump(j).toStdString(), R"({"url":"https://example.com/a b","t":"Café ⌘"})");
+}
+
+TEST(Json, DatesCountSecondsFrom2001)
+{
+    const QDateTime d = json::toDate(Json(86400.5));
+    EXPECT_EQ(d.toUTC().toString(Qt::ISODateWithMs), QStringLiteral("2001-01-02T00:00:00.500Z"));
+    EXPECT_DOUBLE_EQ(json::toDouble(json::fromDate(d)), 86400.5);
+}
+
+TEST(Json, EnumPayloadRoundTrips)
+{
+    const Json j = json::enumPayload("vesko", Json::object({{"zoom", 2}}));
+    EXPECT_EQ(json::dump(j).toStdString(), R"({"vesko":{"_0":{"zoom":2}}})");
+    EXPECT_EQ(json::enumCase(j), "vesko");
+    EXPECT_EQ(json::enumValue(j)["zoom"], 2);
+    EXPECT_THROW(json::enumValue(Json::object({{"a", 1}, {"b", 2}})), CodingError);
+}
+
+TEST(Json, MalformedTextIsACodingError)
+{
+    EXPECT_THROW(json::parse(QByteArray("{\"a\":")), CodingError);
+    EXPECT_THROW(json::toData(Json("@@@")), CodingError);
+    EXPECT_THROW(json::require(Json::object(), "cards"), CodingError);
+}
+
+TEST(MediaTime, CodesAllFourMembersAndComparesInstants)
+{
+    const Json stored = json::parse(std::string(R"({"epoch":0,"flags":1,"timescale":600,"value":1200})"));
+    const MediaTime t = MediaTime::fromJson(stored);
+    EXPECT_DOUBLE_EQ(t.seconds(), 2.0);
+    EXPECT_EQ(t, (MediaTime{2, 1, MediaTime::Valid, 0}));
+    EXPECT_EQ(json::dump(t.toJson()).toStdString(), R"({"value":1200,"timescale":600,"flags":1,"epoch":0})");
+    EXPECT_THROW(MediaTime::fromJson(json::parse(std::string(R"({"value":1,"timescale":600})"))), CodingError);
+    EXPECT_FALSE(MediaTime::fromSeconds(std::nan(""), 600).isValid());
+}
+
+TEST(AffineTransform, StoredAsSixNumbers)
+{
+    const AffineTransform t = AffineTransform::fromJson(json::parse(std::string("[2,0,0,2,10.5,-4]")));
+    EXPECT_EQ(t, (AffineTransform{2, 0, 0, 2, 10.5, -4}));
+    EXPECT_EQ(json::dump(t.toJson()).toStdString(), "[2.0,0.0,0.0,2.0,10.5,-4.0]");
+    EXPECT_THROW(AffineTransform::fromJson(Json::array({1, 2, 3})), CodingError);
+    double x, y;
+    t.concatenating(t.inverted()).apply(3, 7, x, y);
+    EXPECT_DOUBLE_EQ(x, 3);
+    EXPECT_DOUBLE_EQ(y, 7);
+}

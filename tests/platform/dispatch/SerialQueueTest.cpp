@@ -1,0 +1,58 @@
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/RepeatingTimer.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+using namespace vantle;
+
+TEST(SerialQueue, RunsInOrderOnItsOwnThreadAndKnowsIt)
+{
+    SerialQueue q(QStringLiteral("SceneRenderer queue"));
+    std::vector<int> seen;
+    bool onQueue = false;
+    for (int i = 0; i < 100; ++i) q.async([&, i] { seen.push_back(i); });
+    q.sync([&] { onQueue = q.isCurrent() && SerialQueue::current() == &q; });
+    EXPECT_TRUE(onQueue);
+    EXPECT_FALSE(q.isCurrent());
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[size_t(i)], i);
+}
+
+TEST(SerialQueue, PreconditionStopsTheProcessOffQueue)
+{
+    SerialQueue q(QStringLiteral("render"));
+    EXPECT_DEATH(dispatchPrecondition(q, "render()"), "render\\(\\) must run on queue \"render\"");
+}
+
+TEST(RepeatingTimer, TicksOnItsQueueWithoutReentering)
+{
+    SerialQueue q(QStringLiteral("clock"));
+    std::atomic<int> ticks{0};
+    std::atomic<int> concurrent{0};
+    std::atomic<bool> wrongQueue{false};
+    RepeatingTimer timer(q, std::chrono::milliseconds(2), std::chrono::milliseconds(1), [&] {
+        if (++concurrent > 1 || !q.isCurrent()) wrongQueue = true;
+        ++ticks;
+        --concurrent;
+    });
+    timer.start();
+    EXPECT_TRUE(test::spinUntil([&] { return ticks >= 5; }, 10000));
+    timer.cancel();
+    const int stopped = ticks;
+    q.sync([] {});
+    EXPECT_LE(ticks - stopped, 1);
+    EXPECT_FALSE(wrongQueue);
+}
+
+TEST(MainQueue, HopsBackToTheMainThread)
+{
+    SerialQueue q(QStringLiteral("worker"));
+    std::atomic<bool> ranOnMain{false};
+    q.async([&] { MainQueue::async([&] { ranOnMain = MainQueue::isCurrent(); }); });
+    EXPECT_TRUE(test::spinUntil([&] { return ranOnMain.load(); }));
+}

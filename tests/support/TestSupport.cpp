@@ -1,0 +1,56 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace vantle::test {
+
+QString fixturePath(const QString& name)
+{
+    return QDir(QStringLiteral(VANTLE_FIXTURES_DIR_STR)).filePath(name);
+}
+
+QByteArray readFixture(const QString& name)
+{
+    QFile f(fixturePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+bool spinUntil(const std::function<bool()>& done, int maxMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > maxMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void spinEvents()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+LogCapture::LogCapture()
+{
+    setLogSink([this](const QString& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { setLogSink(nullptr); }
+
+bool LogCapture::contains(const QString& text) const
+{
+    for (const auto& l : lines_)
+        if (l.contains(text)) return true;
+    return false;
+}
+
+} // namespace vantle::test

@@ -1,0 +1,32 @@
+// Small helpers shared by tests: fixture paths, event-loop spinning, log capture.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vantle::test {
+
+QString fixturePath(const QString& name);
+QByteArray readFixture(const QString& name);
+
+// Runs the event loop until `done` holds or `maxMs` of event processing has passed;
+// returns whether it held. For work the code under test queues onto the main thread.
+bool spinUntil(const std::function<bool()>& done, int maxMs = 5000);
+// Processes the events already queued (and those they queue) a few turns deep.
+void spinEvents();
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const QStringList& lines() const { return lines_; }
+    bool contains(const QString& text) const;
+
+private:
+    QStringList lines_;
+};
+
+} // namespace vantle::test
