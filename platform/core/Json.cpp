@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace vantle::json {
 
@@ -59,7 +60,13 @@ Json fromFloat(float value)
     return widened;
 }
 
-float toFloat(const Json& value) { return float(toDouble(value)); }
+float toFloat(const Json& value)
+{
+    const double d = toDouble(value);
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        fail("number out of range for a 32-bit float");
+    return float(d);
+}
 
 double toDouble(const Json& value)
 {

@@ -40,7 +40,8 @@ QString toQString(const Json& value);           // requires a string
 std::string toStd(const QString& value);
 
 // A 32-bit float written with its shortest round-trip text (0.1f gives 0.1, not
-// 0.10000000149011612); read back from either form.
+// 0.10000000149011612); read back from either form. NaN and infinity, which no reader
+// accepts, are written as 0 so that one bad value cannot make a document unsavable.
 Json fromFloat(float value);
 float toFloat(const Json& value);               // requires a number
 double toDouble(const Json& value);             // requires a number

@@ -1,0 +1,47 @@
+// A camera control value with the origin that produced it. The origin takes no part in
+// equality or hashing: the same value from two parties is the same value.
+#pragma once
+
+#include "app/model/ControlValueOrigin.h"
+#include "app/model/SliderValueType.h"
+
+namespace vantle {
+
+template <typename T>
+struct ControlValue {
+    T value{};
+    ControlValueOrigin origin = ControlValueOrigin::default_;
+
+    friend bool operator==(const ControlValue& a, const ControlValue& b) { return a.value == b.value; }
+
+    Json toJson() const
+    {
+        Json j = Json::object();
+        j["value"] = SliderValueType<T>::toJson(value);
+        j["origin"] = vantle::toJson(origin);
+        return j;
+    }
+
+    // "value" is first read as a 32-bit float and built into T from it (so a time may be
+    // given as bare seconds, and a 64-bit value keeps only 32-bit precision); when that
+    // fails it is read in T's own form. "origin" is required.
+    static ControlValue fromJson(const Json& j)
+    {
+        const Json& v = json::require(j, "value");
+        ControlValue result;
+        try {
+            result.value = SliderValueType<T>::fromFloat(SliderValueType<float>::fromJson(v));
+        } catch (const CodingError&) {
+            result.value = SliderValueType<T>::fromJson(v);
+        }
+        result.origin = controlValueOriginFromJson(json::require(j, "origin"));
+        return result;
+    }
+};
+
+} // namespace vantle
+
+template <typename T>
+struct std::hash<vantle::ControlValue<T>> {
+    size_t operator()(const vantle::ControlValue<T>& v) const { return vantle::SliderValueType<T>::hash(v.value); }
+};

@@ -1,0 +1,23 @@
+#include "app/model/MediaItemFollowAction.h"
+
+namespace vantle {
+
+QString rawValue(MediaItemFollowAction action)
+{
+    switch (action) {
+    case MediaItemFollowAction::loop: return QStringLiteral("loop");
+    case MediaItemFollowAction::pause: return QStringLiteral("pause");
+    case MediaItemFollowAction::stop: return QStringLiteral("stop");
+    case MediaItemFollowAction::nextCard: return QStringLiteral("nextCard");
+    }
+    return {};
+}
+
+std::optional<MediaItemFollowAction> mediaItemFollowActionFromRawValue(const QString& raw)
+{
+    for (MediaItemFollowAction action : allMediaItemFollowActions)
+        if (rawValue(action) == raw) return action;
+    return std::nullopt;
+}
+
+} // namespace vantle

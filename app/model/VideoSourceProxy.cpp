@@ -1,0 +1,23 @@
+#include "app/model/VideoSourceProxy.h"
+
+namespace vantle {
+
+Json VideoSourceProxy::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["title"] = title;
+    j["iconName"] = iconName;
+    return j;
+}
+
+VideoSourceProxy VideoSourceProxy::fromJson(const Json& j)
+{
+    VideoSourceProxy p;
+    p.id = json::toQString(json::require(j, "id"));
+    p.title = json::toQString(json::require(j, "title"));
+    p.iconName = json::toQString(json::require(j, "iconName"));
+    return p;
+}
+
+} // namespace vantle
