@@ -11,9 +11,36 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle {
+
+// A read-only mapping of a file as it was read, with the identity of the file it came
+// from so that a write can tell whether that file is still the same one.
+struct FileWrapper::Mapping {
+    QByteArray path;
+    const char* data = nullptr;
+    qint64 size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+
+    ~Mapping()
+    {
+        if (data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
+    }
+
+    // Whether `path` still names the very file that was mapped, unchanged.
+    bool stillOnDisk() const
+    {
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0) return false;
+        return st.st_dev == device && st.st_ino == inode && st.st_size == size &&
+               st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec;
+    }
+};
 
 namespace {
 std::function<void(const QString&)>& writeHook()
@@ -63,10 +90,47 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
         }
         return dir;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()).toStdString());
-    return regularFile(f.readAll());
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw pathError(QStringLiteral("Cannot read"), path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error(QStringLiteral("Cannot read %1: not a regular file").arg(path).toStdString());
+    }
+    auto mapping = std::make_shared<Mapping>();
+    mapping->path = native;
+    mapping->size = st.st_size;
+    mapping->device = st.st_dev;
+    mapping->inode = st.st_ino;
+    mapping->modified = st.st_mtim;
+    if (st.st_size > 0) {
+        void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data == MAP_FAILED) {
+            auto err = pathError(QStringLiteral("Cannot map"), path);
+            ::close(fd);
+            throw err;
+        }
+        mapping->data = static_cast<const char*>(data);
+    }
+    ::close(fd);
+    auto file = std::shared_ptr<FileWrapper>(new FileWrapper(Kind::Regular));
+    file->mapping_ = std::move(mapping);
+    return file;
+}
+
+QByteArray FileWrapper::contents() const
+{
+    if (mapping_) return QByteArray(mapping_->data, qsizetype(mapping_->size));
+    return contents_;
+}
+
+qint64 FileWrapper::size() const { return mapping_ ? mapping_->size : contents_.size(); }
+
+void FileWrapper::setContents(QByteArray contents)
+{
+    mapping_.reset();
+    contents_ = std::move(contents);
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::child(const QString& name) const
@@ -94,26 +158,47 @@ std::shared_ptr<FileWrapper> FileWrapper::clone() const
 {
     auto copy = std::shared_ptr<FileWrapper>(new FileWrapper(kind_));
     copy->contents_ = contents_;
+    copy->mapping_ = mapping_;
     for (const auto& [name, c] : children_) copy->children_[name] = c->clone();
     return copy;
 }
 
 void FileWrapper::setWriteHook(std::function<void(const QString&)> hook) { writeHook() = std::move(hook); }
 
+void FileWrapper::writeRegularFile(const QString& path) const
+{
+    if (writeHook()) writeHook()(path);
+    const QByteArray native = QFile::encodeName(path);
+    // An unchanged file read from disk is linked, not copied: files are only ever
+    // replaced, never changed in place, so sharing the inode is safe.
+    if (mapping_ && mapping_->stillOnDisk() && ::link(mapping_->path.constData(), native.constData()) == 0) return;
+
+    const char* data = mapping_ ? mapping_->data : contents_.constData();
+    qint64 left = mapping_ ? mapping_->size : contents_.size();
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            auto err = pathError(QStringLiteral("Cannot write"), path);
+            ::close(fd);
+            throw err;
+        }
+        data += n;
+        left -= n;
+    }
+    if (::close(fd) != 0) throw pathError(QStringLiteral("Cannot write"), path);
+}
+
 void FileWrapper::writeInto(const QString& path) const
 {
     if (kind_ == Kind::Regular) {
-        if (writeHook()) writeHook()(path);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contents_) != contents_.size())
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
-        f.flush();
-        ::fsync(f.handle());
+        writeRegularFile(path);
         return;
     }
     if (!QDir().mkdir(path)) throw pathError(QStringLiteral("Cannot create folder"), path);
     for (const auto& [name, c] : children_) c->writeInto(path + QLatin1Char('/') + name);
-    syncPath(path, true);
 }
 
 void FileWrapper::write(const QString& path) const
@@ -123,7 +208,7 @@ void FileWrapper::write(const QString& path) const
     const QString parent = info.absolutePath();
     if (kind_ == Kind::Regular && !info.isDir()) {
         if (writeHook()) writeHook()(target);
-        writeFileAtomically(target, contents_);
+        writeFileAtomically(target, contents());
         return;
     }
 
@@ -134,6 +219,15 @@ void FileWrapper::write(const QString& path) const
     const QString staging = temp + QStringLiteral("/new");
     try {
         writeInto(staging);
+        // One flush of the file system makes every new file durable before the swap; far
+        // cheaper than syncing each file of a package with many media.
+        const int fd = ::open(QFile::encodeName(staging).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) {
+            auto err = pathError(QStringLiteral("Cannot flush"), staging);
+            if (fd >= 0) ::close(fd);
+            throw err;
+        }
+        ::close(fd);
     } catch (...) {
         QDir(temp).removeRecursively();
         throw;

@@ -1,6 +1,10 @@
 // A file-system tree held in memory: a directory of named children or a regular file's
 // bytes. Documents are read into one and written from one; writing replaces the target
 // atomically, so a failed write leaves the previous file or package as it was.
+//
+// Files read from disk are memory-mapped, not copied, so a package with large movies
+// opens quickly; the mapping keeps the bytes readable even after the file on disk is
+// replaced or deleted. Writing such an unchanged file again hard-links it when it can.
 #pragma once
 
 #include <QByteArray>
@@ -27,8 +31,10 @@ public:
     bool isDirectory() const { return kind_ == Kind::Directory; }
     bool isRegularFile() const { return kind_ == Kind::Regular; }
 
-    const QByteArray& contents() const { return contents_; }
-    void setContents(QByteArray contents) { contents_ = std::move(contents); }
+    // The bytes of a regular file (a copy when they are mapped from disk).
+    QByteArray contents() const;
+    qint64 size() const;
+    void setContents(QByteArray contents);
 
     // Directory children by file name, in name order.
     const std::map<QString, std::shared_ptr<FileWrapper>>& children() const { return children_; }
@@ -52,11 +58,15 @@ public:
     static void setWriteHook(std::function<void(const QString& path)> hook);
 
 private:
+    struct Mapping;
+
     explicit FileWrapper(Kind kind) : kind_(kind) {}
     void writeInto(const QString& path) const;
+    void writeRegularFile(const QString& path) const;
 
     Kind kind_;
     QByteArray contents_;
+    std::shared_ptr<const Mapping> mapping_;   // set while the contents are those read from disk
     std::map<QString, std::shared_ptr<FileWrapper>> children_;
 };
 

@@ -88,3 +88,27 @@ TEST(FileWrapper, SingleFileIsReplacedAtomically)
     EXPECT_EQ(FileWrapper::read(path)->contents(), QByteArray("two"));
     EXPECT_THROW(FileWrapper::read(dir.filePath(QStringLiteral("missing"))), std::runtime_error);
 }
+
+TEST(FileWrapper, ContentsReadFromDiskSurviveTheirFileBeingReplacedOrDeleted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{\"version\":1}", 2)->write(path);
+    auto read = FileWrapper::read(path);
+
+    // Saving over the package the tree came from, with one file left out and then gone.
+    auto next = read->clone();
+    next->child(QStringLiteral("Media"))->removeChild(QStringLiteral("image1.png"));
+    next->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    next->write(path);
+    QDir(path).removeRecursively();
+
+    auto image1 = read->child(QStringLiteral("Media"))->child(QStringLiteral("image1.png"));
+    EXPECT_EQ(image1->contents(), QByteArray(100, 'b'));
+    EXPECT_EQ(image1->size(), 100);
+    EXPECT_EQ(read->child(QStringLiteral("Script.json"))->contents(), QByteArray("{\"version\":1}"));
+    // And it can be written again from memory although its file is gone.
+    read->write(path);
+    EXPECT_EQ(FileWrapper::read(path)->child(QStringLiteral("Media"))->child(QStringLiteral("image1.png"))->contents(),
+              QByteArray(100, 'b'));
+}

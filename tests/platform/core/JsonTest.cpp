@@ -96,3 +96,10 @@ TEST(AffineTransform, StoredAsSixNumbers)
     EXPECT_DOUBLE_EQ(x, 3);
     EXPECT_DOUBLE_EQ(y, 7);
 }
+
+TEST(Json, FloatsOutOfRangeAreRejectedAndNonFiniteAreNotWritten)
+{
+    EXPECT_THROW(json::toFloat(Json(1e300)), CodingError);
+    EXPECT_EQ(json::dump(json::fromFloat(std::numeric_limits<float>::quiet_NaN())).toStdString(), "0.0");
+    EXPECT_EQ(json::dump(json::fromFloat(std::numeric_limits<float>::infinity())).toStdString(), "0.0");
+}

@@ -1,0 +1,449 @@
+#include "app/model/Card.h"
+
+#include "app/model/SlideSyntax.h"
+#include "platform/core/UndoManager.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace vantle {
+
+namespace {
+
+Json textOrNull(const std::optional<QString>& text) { return text ? Json(*text) : Json(nullptr); }
+
+// The hundredfold value as the integer the plain text shows, truncated toward zero.
+// Values with no integer (not finite, beyond 64 bits) are clamped so a text is always made.
+template <typename Real>
+qint64 hundredfold(Real value)
+{
+    const Real product = value * Real(100);
+    if (std::isnan(product)) return 0;
+    // 2^63 is exactly representable in float and double; anything at or past it saturates.
+    constexpr Real limit = Real(9223372036854775808.0);
+    if (product >= limit) return std::numeric_limits<qint64>::max();
+    if (product <= -limit) return std::numeric_limits<qint64>::min();
+    return qint64(product);
+}
+
+// Spaces, tabs and the other space separators; a carriage return is not one of them.
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start))) ++start;
+    while (end > start && isBlank(text.at(end - 1))) --end;
+    return text.mid(start, end - start);
+}
+
+QString beforeRemark(const QString& text)
+{
+    const qsizetype cut = text.indexOf(QStringLiteral(" ("));
+    return cut < 0 ? text : text.left(cut);
+}
+
+QStringList linesOf(const QString& text) { return text.split(u'\n'); }
+
+void collectTexts(const Json& value, QStringList& out)
+{
+    if (value.is_string()) {
+        const QString text = json::toQString(value);
+        if (text.isEmpty()) return;
+        out.append(text);
+        const qsizetype slash = text.lastIndexOf(u'/');
+        if (slash >= 0 && slash + 1 < text.size()) out.append(QUrl::fromPercentEncoding(text.mid(slash + 1).toUtf8()));
+    } else if (value.is_structured()) {
+        for (const Json& element : value) collectTexts(element, out);
+    }
+}
+
+} // namespace
+
+std::optional<Card::Version> Card::versionFromRawValue(qint64 raw)
+{
+    if (raw == 1) return Version::original;
+    if (raw == 2) return Version::moveAllSlideContentIntoMarkdown;
+    return std::nullopt;
+}
+
+Card::Card(StartingValues) : id_(QUuid::createUuid())
+{
+    // Assigning a member means the user (or code acting for them) replaced it, so the
+    // value that could not be read is no longer the card's.
+    replacesUndecoded(keyCommand, "keyCommand");
+    replacesUndecoded(ecammSceneUUID, "ecammSceneUUID");
+    replacesUndecoded(ecammSceneTitle, "ecammSceneTitle");
+    replacesUndecoded(mimoLiveLayerSetId, "mimoLiveLayerSetId");
+    replacesUndecoded(obsSceneName, "obsSceneName");
+    replacesUndecoded(cameraSourceName, "cameraSourceName");
+    replacesUndecoded(sharedSourceName, "sharedSourceName");
+    replacesUndecoded(placeholderText, "placeholderText");
+    replacesUndecoded(slide, "slide");
+    replacesUndecoded(triggers, "triggers");
+    replacesUndecoded(musicControl, "musicControl");
+    replacesUndecoded(transform, "transform");
+    replacesUndecoded(sharedCameraSettings, "sharedCameraSettings");
+    replacesUndecoded(templateId, "templateId");
+    replacesUndecoded(generatedContent, "generatedContent");
+}
+
+Card::Card(QString text, std::shared_ptr<Slide> slide_, std::optional<TriggerList> triggers_,
+           std::optional<QString> cameraSourceName_, std::optional<QString> sharedSourceName_,
+           std::shared_ptr<MusicControl> musicControl_)
+    : Card(StartingValues{})
+{
+    text_.setSilently(std::move(text));
+    slide.setSilently(std::move(slide_));
+    triggers.setSilently(std::move(triggers_));
+    cameraSourceName.setSilently(std::move(cameraSourceName_));
+    sharedSourceName.setSilently(std::move(sharedSourceName_));
+    musicControl.setSilently(std::move(musicControl_));
+    version.setSilently(Version::moveAllSlideContentIntoMarkdown);
+    deriveFromText();
+}
+
+std::shared_ptr<Card> Card::withPlaceholderText(QString placeholderText)
+{
+    std::shared_ptr<Card> card(new Card(StartingValues{}));
+    card->placeholderText.setSilently(std::move(placeholderText));
+    card->version.setSilently(Version::moveAllSlideContentIntoMarkdown);
+    card->deriveFromText();
+    return card;
+}
+
+template <typename T>
+void Card::replacesUndecoded(Published<T>& member, const char* key)
+{
+    member.sink(nullptr, [this, key](const T&) { undecoded_.erase(key); });
+}
+
+void Card::keepUndecoded(const char* key, const Json& value) { undecoded_[key] = value; }
+
+void Card::setText(QString text)
+{
+    text_ = std::move(text);
+    deriveFromText();
+}
+
+void Card::sinkText(QObject* context, Published<QString>::Sink fn) { text_.sink(context, std::move(fn)); }
+
+void Card::deriveFromText()
+{
+    const QStringList lines = linesOf(text());
+    updateBullets(lines);
+    updateFragments(lines);
+}
+
+// --- Text and derived slide content -------------------------------------------------------
+
+std::optional<Slide::Fragment::Element> Card::fragmentElement(const QString& line)
+{
+    using Element = Slide::Fragment::Element;
+    const std::optional<SlideSyntax> syntax = SlideSyntax::fromLine(line);
+    if (!syntax) return std::nullopt;
+    QString content = line;
+    content.remove(syntax->rawValue(), Qt::CaseSensitive);
+    content = trimmedBlanks(content);
+    switch (SlideSyntax::Value(*syntax)) {
+    case SlideSyntax::h1: return Element::title(content, 1);
+    case SlideSyntax::h2: return Element::title(content, 2);
+    case SlideSyntax::h3: return Element::title(content, 3);
+    case SlideSyntax::quote: {
+        const QStringList pieces = content.split(u'~', Qt::SkipEmptyParts);
+        SlideQuotation quotation{pieces.value(0), std::nullopt};
+        if (pieces.size() >= 2) quotation.attribution = pieces.at(1);
+        return Element::quotation(std::move(quotation));
+    }
+    case SlideSyntax::bullet: return Element::bullet(beforeRemark(content));
+    case SlideSyntax::footnote: return Element::footnote(content);
+    case SlideSyntax::image: return Element::image(content);
+    case SlideSyntax::comment:
+    case SlideSyntax::table: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void Card::updateBullets(const QStringList& lines)
+{
+    QStringList bullets;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("* "))) continue;
+        bullets.append(beforeRemark(line).remove(QStringLiteral("* ")));
+    }
+
+    if (!bullets.isEmpty()) {
+        if (!slide.get()) {
+            // A slide this version could not read is still the card's slide.
+            if (holdsUndecoded("slide")) return;
+            auto created = std::make_shared<Slide>(std::nullopt, std::nullopt, Slide::Layout::left);
+            slide = created;
+            created->setBullets(bullets);
+            return;
+        }
+        const auto& current = slide.get()->bullets();
+        if (current && *current == bullets) return;
+        emit willChange();
+        slide.get()->announceChange();
+        slide.get()->setBullets(bullets);
+        emit changed();
+        return;
+    }
+
+    const auto& current = slide.get();
+    if (!current) return;
+    const bool had = current->bullets().has_value();
+    if (had) {
+        emit willChange();
+        current->announceChange();
+    }
+    current->setBullets(std::nullopt);
+    if (had) emit changed();
+}
+
+void Card::updateFragments(const QStringList& lines)
+{
+    QList<Slide::Fragment> fragments;
+    for (const QString& line : lines)
+        if (auto element = fragmentElement(line)) fragments.append(Slide::Fragment(std::move(*element), int(fragments.size())));
+
+    emit willChange();
+    if (!fragments.isEmpty() && !slide.get() && !holdsUndecoded("slide")) slide = std::make_shared<Slide>();
+    if (const auto& current = slide.get()) {
+        current->announceChange();
+        current->setFragments(std::move(fragments));
+    }
+    emit changed();
+}
+
+QString Card::markdownText() const
+{
+    const Slide* s = slide.get().get();
+    QString result;
+    if (s && s->title.get())
+        result = QStringLiteral("## ") + *s->title.get() + u'\n' + text();
+    else
+        result = text();
+
+    if (s && s->imageFilename.get())
+        result += QStringLiteral("\n![](%1 \"%2\")").arg(*s->imageFilename.get(), rawValue(s->layout.get()));
+
+    if (s && s->mediaItem.get()) {
+        const MediaItem& item = *s->mediaItem.get();
+        result += QStringLiteral("\n![](") + item.filename.get() + QStringLiteral(" \"")
+            + (item.loop.get() ? QStringLiteral("loop") : QStringLiteral(" ")) + u' '
+            + (item.mute.get() ? QStringLiteral("mute") : QStringLiteral(" ")) + QStringLiteral(" volume-")
+            + QString::number(hundredfold(item.volume.get())) + QStringLiteral("\")");
+    }
+
+    if (const auto& music = musicControl.get(); music && music->fileName.get()) {
+        result += QStringLiteral("\n![](") + *music->fileName.get() + QStringLiteral(" \"") + music->actionName()
+            + QStringLiteral(" volume-") + QString::number(hundredfold(music->volume.get())) + QStringLiteral(" fade-")
+            + QString::number(hundredfold(music->fadeTime.get())) + QStringLiteral("\")");
+    }
+
+    if (const auto& list = triggers.get()) {
+        QStringList titles;
+        for (const Trigger& trigger : *list) titles.append(trigger.triggerable()->title());
+        result += QStringLiteral("\n---\n") + titles.join(u'\n');
+    }
+    return result;
+}
+
+// --- Operations ---------------------------------------------------------------------------
+
+std::shared_ptr<Card> Card::duplicate() const
+{
+    std::shared_ptr<Card> copy = fromJson(json::parse(json::dump(toJson())));
+    copy->setId(QUuid::createUuid());
+    return copy;
+}
+
+void Card::setSharedSourceName(std::optional<QString> name, UndoManager* undoManager)
+{
+    const std::optional<QString> old = sharedSourceName.get();
+    if (undoManager) {
+        QPointer<Card> self(this);
+        undoManager->registerUndo([self, old, name, undoManager] {
+            if (!self) return;
+            self->sharedSourceName = old;
+            undoManager->registerUndo([self, name, undoManager] {
+                if (self) self->setSharedSourceName(name, undoManager);
+            });
+        });
+    }
+    sharedSourceName = std::move(name);
+}
+
+void Card::addTrigger(Trigger trigger)
+{
+    TriggerList list = triggers.get().value_or(TriggerList{});
+    list.push_back(std::move(trigger));
+    triggers = std::move(list);
+}
+
+bool Card::hasVideoContent() const
+{
+    if (sharedSourceName.get() && *sharedSourceName.get() != QStringLiteral("END")) return true;
+    if (slide.get() && slide.get()->mediaItem.get()) return true;
+    return cameraSourceName.get().has_value();
+}
+
+bool Card::hasVisualContent() const
+{
+    if (sharedSourceName.get() || cameraSourceName.get()) return true;
+    const Slide* s = slide.get().get();
+    return s && (s->backgroundImageFilename.get() || s->mediaItem.get());
+}
+
+QStringList Card::mediaFilenames() const
+{
+    QStringList names;
+    const Slide* s = slide.get().get();
+    if (s && s->backgroundImageFilename.get()) names.append(*s->backgroundImageFilename.get());
+    if (s && s->imageFilename.get()) names.append(*s->imageFilename.get());
+    if (s && s->mediaItem.get()) names.append(s->mediaItem.get()->filename.get());
+    if (musicControl.get() && musicControl.get()->fileName.get()) names.append(*musicControl.get()->fileName.get());
+    if (s)
+        for (const Slide::Fragment& fragment : s->fragments())
+            if (const auto* image = fragment.element.get<Slide::Fragment::Element::Image>()) names.append(image->filename);
+    return names;
+}
+
+QStringList Card::undecodedKeys() const
+{
+    QStringList keys;
+    for (const auto& [key, value] : undecoded_) keys.append(QString::fromStdString(key));
+    return keys;
+}
+
+QStringList Card::preservedMediaFilenames() const
+{
+    QStringList texts;
+    for (const auto& [key, value] : undecoded_) collectTexts(value, texts);
+    texts.removeDuplicates();
+    return texts;
+}
+
+// --- JSON ---------------------------------------------------------------------------------
+
+Json Card::written(const char* key, Json value) const
+{
+    auto kept = undecoded_.find(key);
+    return kept != undecoded_.end() ? kept->second : std::move(value);
+}
+
+Json Card::toJson() const
+{
+    Json out = Json::object();
+    auto optionalMember = [&](const char* key, bool present, auto&& encode) {
+        if (present)
+            out[key] = encode();
+        else if (auto kept = undecoded_.find(key); kept != undecoded_.end())
+            out[key] = kept->second;
+    };
+    auto optionalText = [&](const char* key, const std::optional<QString>& value) {
+        optionalMember(key, value.has_value(), [&] { return Json(*value); });
+    };
+
+    out["id"] = json::fromUuid(id_);
+    out["text"] = text();
+    out["keyCommand"] = written("keyCommand", textOrNull(keyCommand.get()));
+    out["ecammSceneUUID"] = written("ecammSceneUUID", textOrNull(ecammSceneUUID.get()));
+    out["ecammSceneTitle"] = written("ecammSceneTitle", textOrNull(ecammSceneTitle.get()));
+    out["obsSceneName"] = written("obsSceneName", textOrNull(obsSceneName.get()));
+    optionalText("mimoLiveLayerSetId", mimoLiveLayerSetId.get());
+    optionalText("cameraSourceName", cameraSourceName.get());
+    optionalText("sharedSourceName", sharedSourceName.get());
+    out["pictureInPicture"] = pictureInPicture.get();
+    optionalMember("musicControl", musicControl.get() != nullptr, [&] { return musicControl.get()->toJson(); });
+    out["demoMode"] = demoMode.get();
+    optionalMember("transform", transform.get().has_value(), [&] { return transform.get()->toJson(); });
+    optionalMember("sharedCameraSettings", sharedCameraSettings.get().has_value(),
+                   [&] { return sharedCameraSettings.get()->toJson(); });
+    out["version"] = int(version.get());
+    optionalMember("slide", slide.get() != nullptr, [&] { return slide.get()->toJson(); });
+    optionalText("placeholderText", placeholderText.get());
+    optionalMember("triggers", triggers.get().has_value(), [&] {
+        Json list = Json::array();
+        for (const Trigger& trigger : *triggers.get()) list.push_back(trigger.toJson());
+        return list;
+    });
+    optionalText("templateId", templateId.get());
+    optionalMember("generatedContent", generatedContent.get() != nullptr, [&] { return generatedContent.get()->toJson(); });
+    return out;
+}
+
+std::shared_ptr<Card> Card::fromJson(const Json& json)
+{
+    if (!json.is_object()) throw CodingError("card is not an object");
+    std::shared_ptr<Card> card(new Card(StartingValues{}));
+    card->id_ = json::toUuid(json::require(json, "id"));
+    card->text_.setSilently(json::toQString(json::require(json, "text")));
+
+    // Each optional member on its own: a value that does not read leaves the member at its
+    // starting value. Members that can be absent keep such a value as stored.
+    auto read = [&](const char* key, auto decode, auto store, bool keep = true) {
+        const Json* value = json::find(json, key);
+        if (!value) return;
+        try {
+            store(decode(*value));
+        } catch (const std::exception&) {
+            if (keep) card->keepUndecoded(key, *value);
+        }
+    };
+    auto text = [&](Published<std::optional<QString>>& member) {
+        return [&member](QString value) { member.setSilently(std::move(value)); };
+    };
+
+    read("keyCommand", json::toQString, text(card->keyCommand));
+    read("ecammSceneUUID", json::toQString, text(card->ecammSceneUUID));
+    read("mimoLiveLayerSetId", json::toQString, text(card->mimoLiveLayerSetId));
+    read("ecammSceneTitle", json::toQString, text(card->ecammSceneTitle));
+    read("obsSceneName", json::toQString, text(card->obsSceneName));
+    read("placeholderText", json::toQString, text(card->placeholderText));
+    // A version this format does not know is read as the oldest one.
+    card->version.setSilently(Version::original);
+    read("version", [](const Json& v) { return versionFromRawValue(json::toInt(v)); },
+         [&](std::optional<Version> v) { if (v) card->version.setSilently(*v); }, false);
+    read("slide", Slide::fromJson, [&](std::shared_ptr<Slide> s) {
+        card->slide.setSilently(std::move(s));
+        if (card->version.get() != Version::moveAllSlideContentIntoMarkdown) card->migrateFromOriginal();
+    });
+    read("triggers",
+         [](const Json& v) {
+             if (!v.is_array()) throw CodingError("triggers are not a list");
+             TriggerList list;
+             for (const Json& element : v) list.push_back(Trigger::fromJson(element));
+             return list;
+         },
+         [&](TriggerList list) { card->triggers.setSilently(std::move(list)); });
+    read("cameraSourceName", json::toQString, text(card->cameraSourceName));
+    read("pictureInPicture", json::toBool, [&](bool v) { card->pictureInPicture.setSilently(v); }, false);
+    read("musicControl", MusicControl::fromJson, [&](std::shared_ptr<MusicControl> m) { card->musicControl.setSilently(std::move(m)); });
+    read("demoMode", json::toBool, [&](bool v) { card->demoMode.setSilently(v); }, false);
+    read("transform", AffineTransform::fromJson, [&](AffineTransform t) { card->transform.setSilently(t); });
+    read("sharedCameraSettings", SourceSettings::fromJson,
+         [&](SourceSettings s) { card->sharedCameraSettings.setSilently(std::move(s)); });
+    read("templateId", json::toQString, text(card->templateId));
+    read("generatedContent", GeneratedCardContent::fromJson,
+         [&](std::shared_ptr<GeneratedCardContent> g) { card->generatedContent.setSilently(std::move(g)); });
+    read("sharedSourceName", json::toQString, text(card->sharedSourceName));
+
+    card->deriveFromText();
+    return card;
+}
+
+void Card::migrateFromOriginal()
+{
+    const Slide& s = *slide.get();
+    if (s.title.get()) setText(SlideSyntax(SlideSyntax::h1).prefixingLines(*s.title.get()) + text());
+    if (s.imageFilename.get()) setText(SlideSyntax(SlideSyntax::image).prefixingLines(*s.imageFilename.get()) + text());
+    version.setSilently(Version::moveAllSlideContentIntoMarkdown);
+}
+
+} // namespace vantle

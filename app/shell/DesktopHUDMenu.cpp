@@ -1,0 +1,9 @@
+#include "app/shell/DesktopHUDMenu.h"
+
+namespace vantle {
+
+DesktopHUDMenu::DesktopHUDMenu(QObject* parent) : QObject(parent) {}
+
+void DesktopHUDMenu::addItems(QMenu*) {}
+
+} // namespace vantle

@@ -1,0 +1,73 @@
+#include "app/shell/DocViewWrapper.h"
+
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/shell/ResizableFont.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+// Items remember the card object they show; ids need not be unique while a paste or an
+// undo is under way.
+constexpr int kCardRole = Qt::UserRole;
+
+bool sameCard(const std::weak_ptr<Card>& a, const std::shared_ptr<Card>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+} // namespace
+
+DocViewWrapper::DocViewWrapper(File file, TarquelleDocHelper* helper, Settings& settings, double fontScale,
+                               UndoManager* undoManager, QWidget* parent)
+    : QWidget(parent),
+      file_(std::move(file)),
+      helper_(helper),
+      settings_(settings),
+      fontScale_(fontScale),
+      undoManager_(undoManager),
+      cardList_(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("DocViewWrapper"));
+    new ResizableFont(this, ResizableFont::Style::body, ResizableFont::Design::standard, fontScale_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cardList_->setObjectName(QStringLiteral("cardList"));
+    cardList_->setWordWrap(true);
+    layout->addWidget(cardList_);
+
+    const auto& script = file_.document->script();
+    // Subscribers get the new list before the script stores it.
+    script->sinkCards(this, [this](const Script::CardList& cards) { showCards(cards); });
+    showCards(script->cards());
+}
+
+void DocViewWrapper::showCards(const std::vector<std::shared_ptr<Card>>& cards)
+{
+    cardList_->clear();
+    for (const auto& card : cards) {
+        auto* item = new QListWidgetItem(card->text(), cardList_);
+        item->setData(kCardRole, QVariant::fromValue(quintptr(card.get())));
+        follow(card);
+    }
+}
+
+void DocViewWrapper::follow(const std::shared_ptr<Card>& card)
+{
+    std::erase_if(followed_, [](const std::weak_ptr<Card>& c) { return c.expired(); });
+    for (const auto& known : followed_)
+        if (sameCard(known, card)) return;
+    followed_.push_back(card);
+    const auto key = quintptr(card.get());
+    card->sinkText(this, [this, key](const QString& text) {
+        for (int row = 0; row < cardList_->count(); ++row) {
+            QListWidgetItem* item = cardList_->item(row);
+            if (item->data(kCardRole).value<quintptr>() == key) item->setText(text);
+        }
+    });
+}
+
+} // namespace vantle

@@ -1,0 +1,22 @@
+// What the shell asks of the program scene renderer. The renderer installs itself as the
+// shared instance when it starts; until then a stand-in logs each request, so settings
+// can be applied before (or without) a renderer.
+#pragma once
+
+#include <QImage>
+
+namespace vantle {
+
+class SceneRendererService {
+public:
+    virtual ~SceneRendererService() = default;
+
+    // Shows `image` on the watermark plane, sized to the image; a null image hides it.
+    virtual void setWatermarkImage(const QImage& image) = 0;
+
+    static SceneRendererService& shared();
+    // The caller keeps `renderer` alive while installed; nullptr restores the stand-in.
+    static void install(SceneRendererService* renderer);
+};
+
+} // namespace vantle

@@ -1,0 +1,192 @@
+#include "app/shell/SingleInstance.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
+
+namespace vantle {
+
+namespace {
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kAnswerTimeoutMs = 10000;
+// A client that sends nothing useful is dropped after this long.
+constexpr int kIdleClientMs = 10000;
+constexpr char kAcknowledge = 'k';
+
+QByteArray frame(const QByteArray& body)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(body.size()), out.data());
+    return out + body;
+}
+} // namespace
+
+QString SingleInstance::defaultSocketPath()
+{
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    return QDir(runtime).filePath(QStringLiteral("vantle-kestrune.socket"));
+}
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), socketPath_(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (server_) server_->close();   // removes the socket file
+}
+
+QByteArray SingleInstance::encodeRequest(const QStringList& documentPaths, const QList<QUrl>& urls)
+{
+    Json documents = Json::array();
+    for (const QString& path : documentPaths) documents.push_back(path);
+    Json links = Json::array();
+    for (const QUrl& url : urls) links.push_back(url.toString(QUrl::FullyEncoded));
+    return json::dump(Json{{"documents", documents}, {"urls", links}});
+}
+
+bool SingleInstance::decodeRequest(const QByteArray& body, QStringList* documentPaths, QList<QUrl>* urls)
+{
+    Json request;
+    try {
+        request = json::parse(body);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!request.is_object()) return false;
+    const auto strings = [&request](const char* key, const std::function<void(const QString&)>& take) {
+        const auto it = request.find(key);
+        if (it == request.end()) return true;
+        if (!it->is_array()) return false;
+        for (const Json& item : *it)
+            if (item.is_string()) take(QString::fromStdString(item.get<std::string>()));
+        return true;
+    };
+    QStringList paths;
+    QList<QUrl> links;
+    const bool ok = strings("documents", [&paths](const QString& p) {
+        if (QDir::isAbsolutePath(p)) paths.append(QDir::cleanPath(p));
+    }) && strings("urls", [&links](const QString& text) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0) links.append(url);
+    });
+    if (!ok) return false;
+    if (documentPaths) *documentPaths = paths;
+    if (urls) *urls = links;
+    return true;
+}
+
+SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, const QList<QUrl>& urls, QString* error)
+{
+    // Two starts racing for the socket: the loser of the listen forwards after all.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (forward(documentPaths, urls, error)) {
+        case Forward::delivered: return Role::forwarded;
+        case Forward::failed: return Role::failed;
+        case Forward::nobodyListening: break;
+        }
+        if (listen(error)) return Role::primary;
+    }
+    return Role::failed;
+}
+
+SingleInstance::Forward SingleInstance::forward(const QStringList& documentPaths, const QList<QUrl>& urls,
+                                                QString* error)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        const auto failure = socket.error();
+        if (failure == QLocalSocket::ServerNotFoundError || failure == QLocalSocket::ConnectionRefusedError)
+            return Forward::nobodyListening;
+        if (error) *error = QStringLiteral("Could not reach the running instance: ") + socket.errorString();
+        return Forward::failed;
+    }
+    socket.write(frame(encodeRequest(documentPaths, urls)));
+    if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) {
+        if (error) *error = QStringLiteral("Could not send to the running instance: ") + socket.errorString();
+        return Forward::failed;
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(kAnswerTimeoutMs)) {
+            if (error) *error = QStringLiteral("The running instance did not answer: ") + socket.errorString();
+            return Forward::failed;
+        }
+    }
+    char answer = 0;
+    socket.getChar(&answer);
+    if (answer != kAcknowledge) {
+        if (error) *error = QStringLiteral("The running instance refused the request");
+        return Forward::failed;
+    }
+    return Forward::delivered;
+}
+
+bool SingleInstance::listen(QString* error)
+{
+    auto server = std::make_unique<QLocalServer>(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    bool listening = server->listen(socketPath_);
+    // Nobody answered on the path (checked just before), so a file there is left over
+    // from an instance that died.
+    if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(socketPath_);
+        listening = server->listen(socketPath_);
+    }
+    if (!listening) {
+        if (error) *error = QStringLiteral("Could not listen on ") + socketPath_ + QStringLiteral(": ") + server->errorString();
+        return false;
+    }
+    server_ = server.release();
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QTimer::singleShot(kIdleClientMs, socket, [socket] { socket->abort(); });
+        readFrom(socket);
+    }
+}
+
+void SingleInstance::readFrom(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < 4) return;
+    uchar header[4];
+    socket->peek(reinterpret_cast<char*>(header), 4);
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (length > quint32(maximumRequestSize)) {
+        logLine(QStringLiteral("SingleInstance: dropped an oversized request"));
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(4 + length)) return;
+    socket->skip(4);
+    const QByteArray body = socket->read(length);
+    QStringList paths;
+    QList<QUrl> urls;
+    if (!decodeRequest(body, &paths, &urls)) {
+        logLine(QStringLiteral("SingleInstance: dropped a malformed request"));
+        socket->abort();
+        return;
+    }
+    socket->putChar(kAcknowledge);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit requestReceived(paths, urls);
+}
+
+} // namespace vantle

@@ -1,0 +1,9 @@
+#include "app/shell/SlidesMenu.h"
+
+namespace vantle {
+
+SlidesMenu::SlidesMenu(FocusedDocument& document, QObject* parent) : QObject(parent), document_(document)
+{
+}
+
+} // namespace vantle

@@ -1,0 +1,14 @@
+#include "app/shell/StreamDeckInstallButton.h"
+
+#include "app/shell/ExternalLink.h"
+
+namespace vantle {
+
+StreamDeckInstallButton::StreamDeckInstallButton(QObject* parent)
+    : QAction(QStringLiteral("Install Stream Deck Plugin..."), parent)
+{
+    setMenuRole(QAction::NoRole);
+    connect(this, &QAction::triggered, this, [] { ExternalLink(ExternalLink::Kind::streamDeckPlugin).open(); });
+}
+
+} // namespace vantle

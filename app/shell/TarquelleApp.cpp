@@ -1,0 +1,235 @@
+#include "app/shell/TarquelleApp.h"
+
+#include "app/model/PendingNewDocument.h"
+#include "app/shell/AppCommands.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AudioState.h"
+#include "app/shell/Bundle.h"
+#include "app/shell/DebugInfo.h"
+#include "app/shell/DebugInfoWindow.h"
+#include "app/shell/DocumentController.h"
+#include "app/shell/DocumentWindow.h"
+#include "app/shell/EcammClient.h"
+#include "app/shell/FocusedDocument.h"
+#include "app/shell/FontScale.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/KeyboardShortcutRecordingState.h"
+#include "app/shell/LaunchOptions.h"
+#include "app/shell/ProgramWindow.h"
+#include "app/shell/RecentScripts.h"
+#include "app/shell/ResizableFont.h"
+#include "app/shell/SceneWindow.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/Settings.h"
+#include "app/shell/SettingsView.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StudioLandingView.h"
+#include "app/shell/UpdateFeedDelegate.h"
+#include "app/shell/UpdaterController.h"
+#include "app/shell/VideoSourcesState.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace vantle {
+
+namespace {
+// The landing window and the debug panel scale their text with the setting.
+void scaleText(QWidget* content)
+{
+    new ResizableFont(content, ResizableFont::Style::body, ResizableFont::Design::standard, FontScale::current());
+}
+} // namespace
+
+int TarquelleApp::main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Bundle::name());
+    QApplication::setApplicationVersion(Bundle::shortVersionString());
+    QGuiApplication::setDesktopFileName(QStringLiteral("oskavel.VantleKestrune"));
+
+    QString message;
+    bool exitNow = false;
+    const auto options = LaunchOptions::parse(QApplication::arguments().mid(1), &message, &exitNow);
+    if (!options) {
+        std::fprintf(exitNow ? stdout : stderr, "%s\n", qPrintable(message));
+        return exitNow ? 0 : 2;
+    }
+    LaunchOptions::setCurrent(*options);
+
+    SingleInstance instance;
+    switch (instance.start(options->documentPaths, options->urls, &message)) {
+    case SingleInstance::Role::forwarded: return 0;
+    case SingleInstance::Role::failed: std::fprintf(stderr, "%s\n", qPrintable(message)); return 1;
+    case SingleInstance::Role::primary: break;
+    }
+
+    TarquelleApp tarquelle;
+    QObject::connect(&instance, &SingleInstance::requestReceived, &tarquelle,
+                     [&tarquelle](const QStringList& paths, const QList<QUrl>& urls) {
+                         if (paths.isEmpty() && urls.isEmpty())
+                             tarquelle.openWindow(QStringLiteral("landing"));
+                         else
+                             tarquelle.handle(paths, urls);
+                     });
+    tarquelle.launch(options->documentPaths, options->urls);
+    QApplication::exec();
+    return 0;
+}
+
+TarquelleApp::TarquelleApp()
+    : appDelegate_(std::make_unique<AppDelegate>()),
+      hudService_(HUDService::shared()),
+      ecammClient_(EcammClient::shared()),
+      keyboardShortcutRecordingState_(KeyboardShortcutRecordingState::shared()),
+      desktopHUDFontSize_(Defaults::standard(), QStringLiteral("desktopHUDFontSize"), 18),
+      fontScale_(Defaults::standard(), FontScale::key, FontScale::defaultValue),
+      recentScripts_(RecentScripts::shared()),
+      updateFeedDelegate_(UpdateFeedDelegate::shared()),
+      updaterController_(std::make_unique<UpdaterController>(true, &updateFeedDelegate_))
+{
+    commands_ = std::make_unique<AppCommands>(AppCommands::Dependencies{
+        FocusedDocument::shared(),
+        keyboardShortcutRecordingState_,
+        updaterController_->updater(),
+        Settings::shared(),
+        DocumentController::shared(),
+        [this](const QString& identifier) { openWindow(identifier); },
+        {},   // no scene renderer in this process yet: "Capture 3D Scene" ends silently
+    });
+    declareScenes();
+
+    DocumentController& documents = DocumentController::shared();
+    documents.setWindowFactory([this](std::shared_ptr<TarquelleDoc> document, std::optional<QString> filePath) {
+        return makeDocumentWindow(std::move(document), std::move(filePath));
+    });
+    documents.setNewDocumentFactory([] { return makeNewDocument(); });
+}
+
+TarquelleApp::~TarquelleApp()
+{
+    DocumentController::shared().setWindowFactory({});
+    DocumentController::shared().setNewDocumentFactory({});
+    for (const auto& window : windows_)
+        if (window) delete window.data();
+}
+
+void TarquelleApp::declareScenes()
+{
+    scenes_.append({QStringLiteral("landing"), QStringLiteral("Welcome"), {QStringLiteral("templates")}, {}, [this] {
+                        auto* content = new StudioLandingView;
+                        scaleText(content);
+                        auto* window = new SceneWindow(QStringLiteral("landing"), QStringLiteral("Welcome"), content);
+                        QObject::connect(window, &SceneWindow::appeared, window, [] { RecentScripts::shared().refresh(); });
+                        commands_->install(window);
+                        return window;
+                    }});
+    scenes_.append({QStringLiteral("program-window"), QStringLiteral("Program Window (For Sharing)"),
+                    {QStringLiteral("program")}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] {
+                        auto* content = new ProgramWindow;
+                        auto* window = new SceneWindow(QStringLiteral("program-window"),
+                                                       QStringLiteral("Program Window (For Sharing)"), content);
+                        commands_->installShortcuts(window);
+                        return window;
+                    }});
+    scenes_.append({QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"), {QStringLiteral("debug")}, {}, [this] {
+                        auto* content = new DebugInfoWindow(DebugInfo::shared(), AudioState::shared(),
+                                                            VideoSourcesState::shared(), ScreenCaptureState::shared());
+                        scaleText(content);
+                        // A window without a title bar; the window manager keeps its border.
+                        auto* window = new SceneWindow(QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"),
+                                                       content,
+                                                       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+                        commands_->installShortcuts(window);
+                        return window;
+                    }});
+    scenes_.append({QStringLiteral("settings"), QStringLiteral("Settings"), {}, {}, [this] {
+                        auto* window = new SceneWindow(QStringLiteral("settings"), QStringLiteral("Settings"),
+                                                       new SettingsView(Settings::shared()));
+                        commands_->installShortcuts(window);
+                        return window;
+                    }});
+}
+
+const Scene* TarquelleApp::scene(const QString& identifier) const
+{
+    for (const Scene& s : scenes_)
+        if (s.identifier == identifier) return &s;
+    return nullptr;
+}
+
+const Scene* TarquelleApp::sceneMatching(const QUrl& url) const
+{
+    for (const Scene& s : scenes_)
+        if (s.matches(url)) return &s;
+    return nullptr;
+}
+
+SceneWindow* TarquelleApp::window(const QString& identifier) const { return windows_.value(identifier); }
+
+SceneWindow* TarquelleApp::openWindow(const QString& identifier)
+{
+    SceneWindow* window = windows_.value(identifier);
+    if (!window) {
+        const Scene* s = scene(identifier);
+        if (!s) return nullptr;
+        window = s->makeWindow();
+        windows_.insert(identifier, window);
+        // Each window takes its size from its content.
+        if (auto* central = window->centralWidget()) window->resize(window->sizeHint().expandedTo(central->sizeHint()));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+DocumentWindow* TarquelleApp::makeDocumentWindow(std::shared_ptr<TarquelleDoc> document, std::optional<QString> filePath)
+{
+    auto* window = new DocumentWindow(std::move(document), std::move(filePath), hudService_, Settings::shared());
+    commands_->install(window);
+    return window;
+}
+
+void TarquelleApp::handle(const QStringList& documentPaths, const QList<QUrl>& urls)
+{
+    for (const QString& path : documentPaths) {
+        QString error;
+        if (!DocumentController::shared().openDocument(path, &error)) reportOpenFailure(error);
+    }
+    QList<QUrl> unclaimed;
+    for (const QUrl& url : urls) {
+        if (const Scene* s = sceneMatching(url))
+            openWindow(s->identifier);
+        else
+            unclaimed.append(url);
+    }
+    if (!unclaimed.isEmpty()) appDelegate_->open(unclaimed);
+}
+
+void TarquelleApp::launch(const QStringList& documentPaths, const QList<QUrl>& urls)
+{
+    handle(documentPaths, urls);
+    bool anyWindow = !DocumentController::shared().documentWindows().isEmpty();
+    for (const auto& w : windows_) anyWindow = anyWindow || (w && w->isVisible());
+    if (!anyWindow) openWindow(QStringLiteral("landing"));
+    MainQueue::async([delegate = QPointer<AppDelegate>(appDelegate_.get())] {
+        if (delegate) delegate->applicationDidFinishLaunching();
+    });
+}
+
+void TarquelleApp::reportOpenFailure(const QString& error)
+{
+    logLine(error);
+    // Not modal: a document handed over by another start must not block the others.
+    auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), error);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+} // namespace vantle

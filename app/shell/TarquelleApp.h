@@ -1,0 +1,88 @@
+// The application: the objects it keeps for the life of the process, its scenes (the
+// landing window, one window per document, the program window, the debug panel and the
+// settings window) and its menu commands. Made once, on the main thread, after the
+// QApplication and before any window.
+#pragma once
+
+#include "app/shell/AppStorage.h"
+#include "app/shell/Scene.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class AppCommands;
+class AppDelegate;
+class DocumentWindow;
+class EcammClient;
+class HUDService;
+class KeyboardShortcutRecordingState;
+class RecentScripts;
+class SceneWindow;
+class TarquelleDoc;
+class UpdateFeedDelegate;
+class UpdaterController;
+
+class TarquelleApp : public QObject {
+    Q_OBJECT
+public:
+    // The process entry: makes the QApplication, hands the request to a running
+    // instance or becomes it, runs the event loop. Returns the process status.
+    static int main(int argc, char** argv);
+
+    TarquelleApp();
+    ~TarquelleApp() override;
+
+    // The single-window scenes, in declaration order ("landing", "program-window",
+    // "debug-panel", "settings"); the document windows are the document controller's.
+    const QList<Scene>& body() const { return scenes_; }
+    const Scene* scene(const QString& identifier) const;
+    const Scene* sceneMatching(const QUrl& url) const;
+
+    // Opens the scene's window, or brings its existing window to the front.
+    SceneWindow* openWindow(const QString& identifier);
+    SceneWindow* window(const QString& identifier) const;
+
+    // Documents to open and URLs to route: a URL that a scene claims opens that scene,
+    // the others go to the application delegate.
+    void handle(const QStringList& documentPaths, const QList<QUrl>& urls);
+    // The first request of the process; opens the landing window unless a document or
+    // a scene window opened.
+    void launch(const QStringList& documentPaths, const QList<QUrl>& urls);
+
+    AppDelegate& appDelegate() { return *appDelegate_; }
+    AppCommands& commands() { return *commands_; }
+    UpdaterController& updaterController() { return *updaterController_; }
+
+private:
+    DocumentWindow* makeDocumentWindow(std::shared_ptr<TarquelleDoc> document, std::optional<QString> filePath);
+    void declareScenes();
+    void reportOpenFailure(const QString& error);
+
+    // In the order the initialiser creates them.
+    std::unique_ptr<AppDelegate> appDelegate_;
+    HUDService& hudService_;
+    EcammClient& ecammClient_;
+    KeyboardShortcutRecordingState& keyboardShortcutRecordingState_;
+    AppStorage<int> desktopHUDFontSize_;
+    AppStorage<double> fontScale_;
+    bool showingDesktopHudCache_ = false;
+    RecentScripts& recentScripts_;
+    UpdateFeedDelegate& updateFeedDelegate_;
+    std::unique_ptr<UpdaterController> updaterController_;
+
+    std::unique_ptr<AppCommands> commands_;
+    QList<Scene> scenes_;
+    QMap<QString, QPointer<SceneWindow>> windows_;
+};
+
+} // namespace vantle

@@ -1,0 +1,20 @@
+// What the shell asks of the video sources. The camera and source state installs itself
+// as the shared instance when it starts; until then a stand-in logs each request.
+#pragma once
+
+namespace vantle {
+
+class VideoSourcesService {
+public:
+    virtual ~VideoSourcesService() = default;
+
+    // Rebuilds the main camera's colour cube from its stored lookup table (or removes
+    // it) and applies the main camera's source configuration to the scene renderer.
+    virtual void updateMainCameraLUT() = 0;
+
+    static VideoSourcesService& shared();
+    // The caller keeps `sources` alive while installed; nullptr restores the stand-in.
+    static void install(VideoSourcesService* sources);
+};
+
+} // namespace vantle

@@ -1,0 +1,249 @@
+#include "tests/app/shell/AppFixture.h"
+
+#include "app/shell/AppCommands.h"
+#include "app/shell/CopyAllCommand.h"
+#include "app/shell/DebugSupportMenu.h"
+#include "app/shell/ExternalLink.h"
+#include "app/shell/FontScale.h"
+#include "app/shell/KeyboardShortcutRecordingState.h"
+#include "app/shell/Settings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace vantle::test {
+namespace {
+
+using AppCommandsTest = AppFixture;
+
+// Collects the URLs the desktop is asked to open, instead of starting other programs.
+class OpenedURLs : public QObject {
+    Q_OBJECT
+public:
+    OpenedURLs()
+    {
+        for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "take");
+    }
+    ~OpenedURLs() override
+    {
+        for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> urls;
+public slots:
+    void take(const QUrl& url) { urls.append(url); }
+};
+
+QAction* findAction(const QList<QMenu*>& menus, const QString& text)
+{
+    for (QMenu* menu : menus)
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) return action;
+            if (action->menu())
+                if (QAction* inner = findAction({action->menu()}, text)) return inner;
+        }
+    return nullptr;
+}
+
+TEST_F(AppCommandsTest, TextSizeStepsShowTruncatedPercentAndStayWithinBounds)
+{
+    struct Case {
+        int increases;
+        int decreases;
+        const char* label;
+        bool resetEnabled;
+    };
+    const Case cases[] = {
+        {0, 0, "Text Size 100%", false},
+        {1, 0, "Text Size 110%", true},
+        {0, 1, "Text Size 90%", true},
+        {1, 1, "Text Size 100%", false},   // back to exactly 1.0
+        {0, 5, "Text Size 50%", true},
+        {0, 11, "Text Size 50%", true},    // the scale stops at its minimum, never 0 or below
+        {30, 0, "Text Size 300%", true},   // and at its maximum
+    };
+    AppCommands& commands = app->commands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        commands.resetTextSize()->trigger();
+        for (int i = 0; i < c.increases; ++i) commands.increaseTextSize()->trigger();
+        for (int i = 0; i < c.decreases; ++i) commands.decreaseTextSize()->trigger();
+        EXPECT_EQ(commands.textSizeLabel()->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(commands.resetTextSize()->isEnabled(), c.resetEnabled);
+        EXPECT_GE(FontScale::current(), FontScale::minimum);
+        EXPECT_LE(FontScale::current(), FontScale::maximum);
+    }
+    EXPECT_FALSE(commands.textSizeLabel()->isEnabled());
+}
+
+TEST_F(AppCommandsTest, StoredScaleFromOtherWritersIsReadWithinBounds)
+{
+    struct Case {
+        Json stored;
+        double expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1.5, 1.5, "Text Size 150%"},
+        {0.0, FontScale::minimum, "Text Size 50%"},
+        {-2.0, FontScale::minimum, "Text Size 50%"},
+        {1e300, FontScale::maximum, "Text Size 300%"},
+        {"large", FontScale::defaultValue, "Text Size 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Defaults::standard().setValue(FontScale::key, c.stored);
+        EXPECT_EQ(FontScale::current(), c.expected);
+        EXPECT_EQ(app->commands().textSizeLabel()->text(), QString::fromUtf8(c.label));
+    }
+}
+
+TEST_F(AppCommandsTest, RecordingAShortcutDisablesIncreaseAndDecreaseButNotReset)
+{
+    AppCommands& commands = app->commands();
+    commands.increaseTextSize()->trigger();
+    KeyboardShortcutRecordingState::shared().isRecording = true;
+    EXPECT_FALSE(commands.increaseTextSize()->isEnabled());
+    EXPECT_FALSE(commands.decreaseTextSize()->isEnabled());
+    ASSERT_TRUE(commands.resetTextSize()->isEnabled());
+    commands.resetTextSize()->trigger();
+    EXPECT_EQ(FontScale::current(), 1.0);
+
+    KeyboardShortcutRecordingState::shared().isRecording = false;
+    EXPECT_TRUE(commands.increaseTextSize()->isEnabled());
+    EXPECT_TRUE(commands.decreaseTextSize()->isEnabled());
+}
+
+TEST_F(AppCommandsTest, CopyAllReplacesTheClipboardWithTheFocusedScript)
+{
+    QAction* copyAll = app->commands().copyAll();
+    EXPECT_FALSE(copyAll->isEnabled()) << "no document window is active";
+
+    auto* previous = new QMimeData;
+    previous->setHtml(QStringLiteral("<b>old</b>"));
+    previous->setData(QStringLiteral("application/x-oskavel-vantle-card"), "[]");
+    QGuiApplication::clipboard()->setMimeData(previous);
+
+    openActive(document({QStringLiteral("One"), QStringLiteral("Two\nlines"), QStringLiteral("Three")}));
+    ASSERT_TRUE(copyAll->isEnabled());
+    copyAll->trigger();
+
+    const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->text(), QStringLiteral("One\n\nTwo\nlines\n\nThree"));
+    EXPECT_EQ(now->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+TEST_F(AppCommandsTest, CopyAllOfAnEmptyScriptOrNoDocumentIsTheEmptyText)
+{
+    const auto empty = document({});
+    EXPECT_EQ(CopyAllCommand::text(empty.get()), QString());
+    EXPECT_EQ(CopyAllCommand::text(nullptr), QString());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something"));
+    CopyAllCommand::copy(nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+TEST_F(AppCommandsTest, NewScriptOpensAWindowOnTheNewDocumentFactorysDocument)
+{
+    const int before = int(DocumentController::shared().documentWindows().size());
+    app->commands().newScript()->trigger();
+    const auto windows = DocumentController::shared().documentWindows();
+    ASSERT_EQ(int(windows.size()), before + 1);
+    // The document of a new untitled window comes from makeNewDocument(): one card.
+    EXPECT_EQ(windows.last()->document()->script()->cards().size(), 1u);
+    EXPECT_FALSE(windows.last()->document()->lastKnownURL.has_value());
+}
+
+TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
+{
+    QAction* check = app->commands().checkForUpdates();
+    EXPECT_EQ(check->text(), QStringLiteral("Check for Updates…"));
+    EXPECT_FALSE(check->isEnabled());
+    Defaults::standard().setValue(QStringLiteral("update-feed-url"), "https://updates.oskavel.example/appcast.xml");
+    EXPECT_TRUE(check->isEnabled());
+    Defaults::standard().remove(QStringLiteral("update-feed-url"));
+    EXPECT_FALSE(check->isEnabled());
+}
+
+TEST_F(AppCommandsTest, StreamDeckInstallWithoutThePluginFileOpensNothing)
+{
+    OpenedURLs opened;
+    QAction* install = app->commands().installStreamDeckPlugin();
+    EXPECT_EQ(install->text(), QStringLiteral("Install Stream Deck Plugin..."));
+    EXPECT_TRUE(install->isEnabled());
+    install->trigger();
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(AppCommandsTest, HelpItemsOpenTheConfiguredAddresses)
+{
+    OpenedURLs opened;
+    Defaults::standard().setValue(QStringLiteral("manual-url"), "https://docs.example.org/guide");
+    Defaults::standard().setValue(QStringLiteral("support-email"), "help@example.org");
+    const auto& menus = app->commands().menus();
+    findAction(menus, QStringLiteral("Online Manual"))->trigger();
+    QAction* contact = findAction(menus, QStringLiteral("Contact ") + ExternalLink::supportContactName());
+    ASSERT_NE(contact, nullptr);
+    contact->trigger();
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(opened.urls[0], QUrl(QStringLiteral("https://docs.example.org/guide")));
+    // The subject is the application's name, percent-encoded for a query.
+    EXPECT_EQ(opened.urls[1].toString(QUrl::FullyEncoded), QStringLiteral("mailto:help@example.org?subject=Vantle%20Kestrune"));
+
+    // A broken address opens nothing rather than something unintended.
+    Defaults::standard().setValue(QStringLiteral("manual-url"), "not a url");
+    findAction(menus, QStringLiteral("Online Manual"))->trigger();
+    EXPECT_EQ(opened.urls.size(), 2);
+    Defaults::standard().remove(QStringLiteral("manual-url"));
+    Defaults::standard().remove(QStringLiteral("support-email"));
+}
+
+TEST_F(AppCommandsTest, DebugSceneRendererToggleFlipsTheSettingAndItsCheckMark)
+{
+    QAction* toggle = findAction(app->commands().menus(), QStringLiteral("Debug Scene Renderer"));
+    ASSERT_NE(toggle, nullptr);
+    const bool before = Settings::shared().debugSceneRenderer.get();
+    toggle->trigger();
+    EXPECT_EQ(Settings::shared().debugSceneRenderer.get(), !before);
+    EXPECT_EQ(toggle->isChecked(), !before);
+    Settings::shared().debugSceneRenderer = before;   // changed elsewhere: the check mark follows
+    EXPECT_EQ(toggle->isChecked(), before);
+}
+
+TEST(DebugSupportMenuTest, CaptureCopyKeepsAFileOfTheSameNameOnTheDesktop)
+{
+    QTemporaryDir temp;
+    const QString desktop = QDir(temp.path()).filePath(QStringLiteral("Desktop"));
+    QDir().mkpath(desktop);
+    const QString captured = QDir(temp.path()).filePath(QStringLiteral("Vantle Scene 2024-01-01 10-00-00.scene"));
+    QFile capture(captured);
+    ASSERT_TRUE(capture.open(QIODevice::WriteOnly));
+    capture.write("new capture");
+    capture.close();
+
+    DebugSupportMenu::copyToDesktop(captured, desktop);
+    QFile copied(QDir(desktop).filePath(QFileInfo(captured).fileName()));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("new capture"));
+    copied.close();
+
+    ASSERT_TRUE(capture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    capture.write("second capture");
+    capture.close();
+    DebugSupportMenu::copyToDesktop(captured, desktop);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("new capture"));
+    EXPECT_TRUE(QFileInfo::exists(captured)) << "the capture stays in the temporary folder";
+}
+
+} // namespace
+} // namespace vantle::test
+
+#include "AppCommandsTest.moc"

@@ -1,0 +1,117 @@
+#include "app/shell/SingleInstance.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace vantle::test {
+namespace {
+
+TEST(SingleInstanceTest, RequestsKeepOnlyAbsolutePathsAndVantleURLs)
+{
+    const QByteArray body = SingleInstance::encodeRequest(
+        {QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("relative/Talk.vantle"), QStringLiteral("/a/../b/Notes.tarquelle")},
+        {QUrl(QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B")), QUrl(QStringLiteral("https://example.org")),
+         QUrl(QStringLiteral("vantle://camera/Studio%20Cam"))});
+    QStringList paths;
+    QList<QUrl> urls;
+    ASSERT_TRUE(SingleInstance::decodeRequest(body, &paths, &urls));
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("/b/Notes.tarquelle")}));
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[1].toString(QUrl::FullyEncoded), QStringLiteral("vantle://camera/Studio%20Cam"));
+}
+
+TEST(SingleInstanceTest, MalformedRequestsAreRefused)
+{
+    const char* bodies[] = {"", "[]", "{\"documents\":\"/x\"}", "{\"urls\":{}}", "{\"documents\":[", "\xff\xfe"};
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        EXPECT_FALSE(SingleInstance::decodeRequest(QByteArray(body), nullptr, nullptr));
+    }
+    // Unknown members and non-text entries are ignored, not fatal.
+    QStringList paths;
+    EXPECT_TRUE(SingleInstance::decodeRequest("{\"documents\":[1,null,\"/x.vantle\"],\"extra\":true}", &paths, nullptr));
+    EXPECT_EQ(paths, QStringList{QStringLiteral("/x.vantle")});
+}
+
+// A socket file left behind by an instance that died: bound, but nobody listens.
+void leaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(SingleInstanceTest, AStaleSocketIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("vantle-kestrune.socket"));
+    leaveStaleSocket(path);
+    SingleInstance instance(path);
+    QString error;
+    EXPECT_EQ(instance.start({}, {}, &error), SingleInstance::Role::primary) << error.toStdString();
+}
+
+TEST(SingleInstanceTest, OversizedAndMalformedRequestsAreDroppedWithoutReachingTheApplication)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("vantle-kestrune.socket"));
+    SingleInstance instance(path);
+    QString error;
+    ASSERT_EQ(instance.start({}, {}, &error), SingleInstance::Role::primary) << error.toStdString();
+    QSignalSpy received(&instance, &SingleInstance::requestReceived);
+
+    const auto send = [&path](const QByteArray& bytes) {
+        QLocalSocket client;
+        client.connectToServer(path);
+        EXPECT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+        client.write(bytes);
+        client.flush();
+        // The listener hangs up without answering.
+        EXPECT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+        return client.readAll();
+    };
+    QByteArray oversized(4, 0);
+    qToBigEndian<quint32>(quint32(SingleInstance::maximumRequestSize + 1), oversized.data());
+    EXPECT_TRUE(send(oversized).isEmpty());
+
+    const QByteArray garbage = "not json";
+    QByteArray framed(4, 0);
+    qToBigEndian<quint32>(quint32(garbage.size()), framed.data());
+    EXPECT_TRUE(send(framed + garbage).isEmpty());
+    EXPECT_EQ(received.count(), 0);
+
+    // A well-formed request still gets through afterwards.
+    const QByteArray body = SingleInstance::encodeRequest({QStringLiteral("/x/Talk.vantle")}, {});
+    qToBigEndian<quint32>(quint32(body.size()), framed.data());
+    QLocalSocket client;
+    client.connectToServer(path);
+    ASSERT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+    client.write(framed + body);
+    ASSERT_TRUE(spinUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("/x/Talk.vantle")});
+}
+
+} // namespace
+} // namespace vantle::test
