@@ -67,6 +67,18 @@ void BM_DecodeScript(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 
+void BM_ParseScriptText(benchmark::State& state)
+{
+    const QByteArray text = json::dump(makeScript(int(state.range(0)))->toJson());
+    for (auto _ : state) benchmark::DoNotOptimize(json::parse(text));
+}
+
+void BM_ScriptFromParsedJson(benchmark::State& state)
+{
+    const Json parsed = makeScript(int(state.range(0)))->toJson();
+    for (auto _ : state) benchmark::DoNotOptimize(Script::fromJson(parsed));
+}
+
 void BM_EncodeScript(benchmark::State& state)
 {
     auto script = makeScript(int(state.range(0)));
@@ -101,6 +113,8 @@ void BM_SavePackage(benchmark::State& state)
 
 BENCHMARK(BM_OpenPackage)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackage)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScriptText)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFromParsedJson)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndSavePackage)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <simdjson.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,19 +21,72 @@ const QDateTime& referenceDate()
 }
 } // namespace
 
-Json parse(const QByteArray& bytes)
+namespace {
+
+template <typename T>
+T scalar(simdjson::simdjson_result<T> result)
 {
-    return parse(std::string(bytes.constData(), size_t(bytes.size())));
+    T value{};
+    if (std::move(result).get(value) != simdjson::SUCCESS) return T{};
+    return value;
 }
 
-Json parse(const std::string& text)
+// Documents are large and opened often; a validating SIMD parser does the reading and
+// the tree is built from its result. Integers stay integers and fractions fractions,
+// as decoders that check the token kind expect.
+Json build(simdjson::dom::element element)
 {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        fail(std::string("malformed JSON: ") + e.what());
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::ARRAY: {
+        Json array = Json::array();
+        auto& items = array.get_ref<Json::array_t&>();
+        simdjson::dom::array source;
+        if (element.get_array().get(source)) return array;
+        items.reserve(source.size());
+        for (simdjson::dom::element item : source) items.push_back(build(item));
+        return array;
     }
+    case Type::OBJECT: {
+        Json object = Json::object();
+        simdjson::dom::object source;
+        if (element.get_object().get(source)) return object;
+        for (simdjson::dom::key_value_pair field : source)
+            object[std::string(field.key)] = build(field.value);   // a repeated key: the last one holds
+        return object;
+    }
+    case Type::INT64: return scalar(element.get_int64());
+    case Type::UINT64: return scalar(element.get_uint64());
+    case Type::DOUBLE: return scalar(element.get_double());
+    case Type::STRING: return std::string(scalar(element.get_string()));
+    case Type::BOOL: return scalar(element.get_bool());
+    case Type::NULL_VALUE: return nullptr;
+    }
+    return nullptr;
 }
+
+Json parseText(const char* data, size_t size)
+{
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    const auto error = parser.parse(data, size, true).get(root);
+    if (!error) return build(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        // Integers beyond 64 bits: the general parser reads them as fractions.
+        try {
+            return Json::parse(data, data + size);
+        } catch (const Json::exception& e) {
+            fail(std::string("malformed JSON: ") + e.what());
+        }
+    }
+    fail(std::string("malformed JSON: ") + simdjson::error_message(error));
+}
+
+} // namespace
+
+Json parse(const QByteArray& bytes) { return parseText(bytes.constData(), size_t(bytes.size())); }
+
+Json parse(const std::string& text) { return parseText(text.data(), text.size()); }
 
 QByteArray dump(const Json& value)
 {

@@ -103,3 +103,18 @@ TEST(Json, FloatsOutOfRangeAreRejectedAndNonFiniteAreNotWritten)
     EXPECT_EQ(json::dump(json::fromFloat(std::numeric_limits<float>::quiet_NaN())).toStdString(), "0.0");
     EXPECT_EQ(json::dump(json::fromFloat(std::numeric_limits<float>::infinity())).toStdString(), "0.0");
 }
+
+TEST(Json, ParserKeepsNumberKindsAndRefusesHostileNesting)
+{
+    const Json j = json::parse(std::string(R"({"i":2,"f":2.0,"big":123456789012345678901234567890,"neg":-5,"u":18446744073709551615})"));
+    EXPECT_TRUE(j["i"].is_number_integer());
+    EXPECT_TRUE(j["f"].is_number_float());
+    EXPECT_TRUE(j["big"].is_number_float());
+    EXPECT_EQ(j["neg"].get<int>(), -5);
+    EXPECT_EQ(j["u"].get<uint64_t>(), 18446744073709551615ull);
+    // Key order as written, a repeated key keeps the last value.
+    EXPECT_EQ(json::dump(json::parse(std::string(R"({"b":1,"a":2,"b":3})"))).toStdString(), R"({"b":3,"a":2})");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(json::parse(deep), CodingError);
+    EXPECT_THROW(json::parse(std::string("{\"a\":\"\xff\"}")), CodingError);
+}
