@@ -1,13 +1,7 @@
 #include "app/shell/BetaBadge.h"
 
+#include "app/shell/Bundle.h"
 #include "app/shell/Settings.h"
-
-#ifndef VANTLE_VERSION_STRING
-#define VANTLE_VERSION_STRING "0.1.0"
-#endif
-#ifndef VANTLE_BUILD_NUMBER
-#define VANTLE_BUILD_NUMBER "1"
-#endif
 
 namespace vantle {
 
@@ -25,7 +19,7 @@ BetaBadge::BetaBadge(Settings& settings, QWidget* parent) : Badge(QString(), QBr
 
 QString BetaBadge::versionText()
 {
-    return QStringLiteral("v%1 (%2)").arg(QStringLiteral(VANTLE_VERSION_STRING), QStringLiteral(VANTLE_BUILD_NUMBER));
+    return QStringLiteral("v%1 (%2)").arg(Bundle::shortVersionString(), Bundle::buildVersionString());
 }
 
 QBrush BetaBadge::shapeFill() const { return palette().brush(QPalette::WindowText); }

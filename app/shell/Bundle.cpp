@@ -10,7 +10,9 @@ namespace vantle {
 namespace {
 Bundle::Info& mainInfo()
 {
-    static Bundle::Info info{QStringLiteral("Vantle Kestrune"), QStringLiteral("0.0.0"), QStringLiteral("0")};
+    // The build's own version until the entry point records it.
+    static Bundle::Info info{QStringLiteral("Vantle Kestrune"), QStringLiteral(VANTLE_VERSION_STRING),
+                             QStringLiteral(VANTLE_BUILD_NUMBER)};
     return info;
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/CredentialStore.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
@@ -48,33 +50,16 @@ KeyringOutcome runJob(QKeychain::Job& job, QString* errorText)
     }
 }
 
-// Writes the whole file beside itself and renames it into place. The temporary file is
-// created with mode 0600 and keeps it, so the secrets are never readable by others.
+// The secrets file is private to the user from the moment it exists.
 bool writePrivateFile(const QString& path, const QByteArray& contents)
 {
-    const QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    const char* p = contents.constData();
-    qsizetype left = contents.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else {
-            p += n;
-            left -= n;
-        }
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFileAtomically(path, contents, 0600);
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    ok = ok && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
-    if (!ok) ::unlink(temp.constData());
-    return ok;
 }
 
 QString defaultFallbackPath()

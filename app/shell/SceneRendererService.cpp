@@ -15,6 +15,11 @@ public:
         if (image.isNull()) logLine(QStringLiteral("SceneRenderer (not running): hide watermark"));
         else logLine(QStringLiteral("SceneRenderer (not running): watermark %1x%2").arg(image.width()).arg(image.height()));
     }
+    void captureSceneAsFile(CaptureDone done) override
+    {
+        logLine(QStringLiteral("SceneRenderer (not running): no scene to capture"));
+        if (done) done(std::nullopt);
+    }
 };
 
 std::atomic<SceneRendererService*>& installed()

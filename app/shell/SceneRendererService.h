@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace vantle {
 
@@ -13,6 +17,12 @@ public:
 
     // Shows `image` on the watermark plane, sized to the image; a null image hides it.
     virtual void setWatermarkImage(const QImage& image) = 0;
+
+    // Writes the current program scene to a file in the temporary folder, named with the
+    // capture prefix and the date "yyyy-MM-dd HH-mm-ss", and hands its path to `done` on
+    // the main thread; nothing when the capture failed.
+    using CaptureDone = std::function<void(std::optional<QString> capturedFile)>;
+    virtual void captureSceneAsFile(CaptureDone done) = 0;
 
     static SceneRendererService& shared();
     // The caller keeps `renderer` alive while installed; nullptr restores the stand-in.

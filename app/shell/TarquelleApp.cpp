@@ -1,5 +1,7 @@
 #include "app/shell/TarquelleApp.h"
 
+#include "app/shell/SceneRendererService.h"
+
 #include "app/model/PendingNewDocument.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/AppDelegate.h"
@@ -100,7 +102,9 @@ TarquelleApp::TarquelleApp()
         Settings::shared(),
         DocumentController::shared(),
         [this](const QString& identifier) { openWindow(identifier); },
-        {},   // no scene renderer in this process yet: "Capture 3D Scene" ends silently
+        [](std::function<void(std::optional<QString>)> done) {
+            SceneRendererService::shared().captureSceneAsFile(std::move(done));
+        },
     });
     declareScenes();
 

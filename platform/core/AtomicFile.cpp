@@ -20,14 +20,20 @@ std::runtime_error ioError(const QString& path, const char* what)
 }
 } // namespace
 
-void writeFileAtomically(const QString& path, const QByteArray& contents)
+void writeFileAtomically(const QString& path, const QByteArray& contents, unsigned mode)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".XXXXXX"));
-    int fd = mkstemp(temp.data());
+    int fd = mkstemp(temp.data());   // created 0600, so a private file is never readable by others
     if (fd < 0) throw ioError(path, "cannot create a temporary file beside");
+    if (fchmod(fd, mode_t(mode)) != 0) {
+        auto err = ioError(path, "cannot set the mode of");
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw err;
+    }
     const char* p = contents.constData();
     qsizetype left = contents.size();
     while (left > 0) {
@@ -42,7 +48,6 @@ void writeFileAtomically(const QString& path, const QByteArray& contents)
         p += n;
         left -= n;
     }
-    fchmod(fd, 0644);
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         auto err = ioError(path, "cannot flush");
         ::unlink(temp.constData());

@@ -6,7 +6,8 @@
 
 namespace vantle {
 
-// Throws std::runtime_error with the path and reason on failure.
-void writeFileAtomically(const QString& path, const QByteArray& contents);
+// Throws std::runtime_error with the path and reason on failure. The file gets `mode`
+// from the moment it exists (private files pass 0600).
+void writeFileAtomically(const QString& path, const QByteArray& contents, unsigned mode = 0644);
 
 } // namespace vantle

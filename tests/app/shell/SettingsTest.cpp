@@ -543,6 +543,7 @@ namespace {
 struct RecordingRenderer : SceneRendererService {
     std::vector<QImage> watermarks;
     void setWatermarkImage(const QImage& image) override { watermarks.push_back(image); }
+    void captureSceneAsFile(CaptureDone done) override { done(std::nullopt); }
 };
 } // namespace
 
