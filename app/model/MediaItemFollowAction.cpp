@@ -1,5 +1,7 @@
 #include "app/model/MediaItemFollowAction.h"
 
+#include "platform/core/RawValue.h"
+
 namespace vantle {
 
 QString rawValue(MediaItemFollowAction action)
@@ -15,9 +17,7 @@ QString rawValue(MediaItemFollowAction action)
 
 std::optional<MediaItemFollowAction> mediaItemFollowActionFromRawValue(const QString& raw)
 {
-    for (MediaItemFollowAction action : allMediaItemFollowActions)
-        if (rawValue(action) == raw) return action;
-    return std::nullopt;
+    return caseFromRawValue(allMediaItemFollowActions, raw);
 }
 
 } // namespace vantle

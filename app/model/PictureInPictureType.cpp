@@ -1,5 +1,7 @@
 #include "app/model/PictureInPictureType.h"
 
+#include "platform/core/RawValue.h"
+
 namespace vantle {
 
 QString rawValue(PictureInPictureType type)
@@ -15,18 +17,14 @@ QString rawValue(PictureInPictureType type)
 
 std::optional<PictureInPictureType> pictureInPictureTypeFromRawValue(const QString& raw)
 {
-    for (PictureInPictureType type : allPictureInPictureTypes)
-        if (rawValue(type) == raw) return type;
-    return std::nullopt;
+    return caseFromRawValue(allPictureInPictureTypes, raw);
 }
 
 Json toJson(PictureInPictureType type) { return rawValue(type); }
 
 PictureInPictureType pictureInPictureTypeFromJson(const Json& json)
 {
-    const QString raw = json::toQString(json);
-    if (auto type = pictureInPictureTypeFromRawValue(raw)) return *type;
-    throw CodingError("unknown picture-in-picture type \"" + raw.toStdString() + "\"");
+    return caseFromJson(allPictureInPictureTypes, json, "picture-in-picture type");
 }
 
 } // namespace vantle

@@ -1,5 +1,7 @@
 #include "app/model/ProductionSoftware.h"
 
+#include "platform/core/RawValue.h"
+
 namespace vantle {
 
 QString rawValue(ProductionSoftware software)
@@ -14,18 +16,14 @@ QString rawValue(ProductionSoftware software)
 
 std::optional<ProductionSoftware> productionSoftwareFromRawValue(const QString& raw)
 {
-    for (ProductionSoftware software : allProductionSoftware)
-        if (rawValue(software) == raw) return software;
-    return std::nullopt;
+    return caseFromRawValue(allProductionSoftware, raw);
 }
 
 Json toJson(ProductionSoftware software) { return rawValue(software); }
 
 ProductionSoftware productionSoftwareFromJson(const Json& json)
 {
-    const QString raw = json::toQString(json);
-    if (auto software = productionSoftwareFromRawValue(raw)) return *software;
-    throw CodingError("unknown production software \"" + raw.toStdString() + "\"");
+    return caseFromJson(allProductionSoftware, json, "production software");
 }
 
 } // namespace vantle

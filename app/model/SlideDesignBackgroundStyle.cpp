@@ -1,5 +1,7 @@
 #include "app/model/SlideDesignBackgroundStyle.h"
 
+#include "platform/core/RawValue.h"
+
 namespace vantle {
 
 QString rawValue(SlideDesignBackgroundStyle style)
@@ -14,9 +16,7 @@ QString rawValue(SlideDesignBackgroundStyle style)
 
 std::optional<SlideDesignBackgroundStyle> slideDesignBackgroundStyleFromRawValue(const QString& raw)
 {
-    for (SlideDesignBackgroundStyle style : allSlideDesignBackgroundStyles)
-        if (rawValue(style) == raw) return style;
-    return std::nullopt;
+    return caseFromRawValue(allSlideDesignBackgroundStyles, raw);
 }
 
 } // namespace vantle

@@ -1,5 +1,7 @@
 #include "app/model/SlideLayout.h"
 
+#include "platform/core/RawValue.h"
+
 namespace vantle {
 
 QString rawValue(SlideLayout layout)
@@ -17,16 +19,12 @@ QString rawValue(SlideLayout layout)
 
 std::optional<SlideLayout> slideLayoutFromRawValue(const QString& raw)
 {
-    for (SlideLayout layout : allSlideLayouts)
-        if (rawValue(layout) == raw) return layout;
-    return std::nullopt;
+    return caseFromRawValue(allSlideLayouts, raw);
 }
 
 SlideLayout slideLayoutFromJson(const Json& json)
 {
-    const QString raw = json::toQString(json);
-    if (auto layout = slideLayoutFromRawValue(raw)) return *layout;
-    throw CodingError("unknown slide layout \"" + raw.toStdString() + "\"");
+    return caseFromJson(allSlideLayouts, json, "slide layout");
 }
 
 } // namespace vantle
