@@ -53,8 +53,8 @@ DocumentWindow* DocumentController::show(DocumentWindow* window)
     if (!window) return nullptr;
     if (!windows_.contains(window)) {
         windows_.append(window);
-        connect(window, &QObject::destroyed, this, [this] {
-            windows_.removeAll(nullptr);
+        connect(window, &DocumentWindow::aboutToBeDestroyed, this, [this, window] {
+            windows_.removeAll(window);
             emit documentWindowsChanged();
         });
         connect(window, &DocumentWindow::saved, this,

@@ -41,6 +41,7 @@ DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::opti
 
 DocumentWindow::~DocumentWindow()
 {
+    emit aboutToBeDestroyed();
     if (document_->nsWindow == this) document_->nsWindow = nullptr;
 }
 

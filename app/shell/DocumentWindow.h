@@ -40,6 +40,9 @@ public:
 
 signals:
     void saved(const QString& path);
+    // From the destructor, while the window is still whole: holders drop it here rather
+    // than on QObject::destroyed, when it is only a QWidget any more.
+    void aboutToBeDestroyed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
