@@ -42,8 +42,7 @@ AppCommands::AppCommands(Dependencies dependencies, QObject* parent) : QObject(p
     slidesMenu_ = new SlidesMenu(deps_.document, this);
     presentMenu_ = new PresentMenu(Presentation::shared(), deps_.document, this);
     outputMenu_ = new StudioOutputMenu(ExtensionState::shared(), AudioState::shared(), deps_.settings, this);
-    studioViewMenu_ = new StudioViewMenu(AudioState::shared(), VideoSourcesState::shared(), deps_.settings,
-                                         deps_.document, this);
+    studioViewMenu_ = new StudioViewMenu(VideoSourcesState::shared(), deps_.settings, deps_.document, this);
     desktopHUDMenu_ = new DesktopHUDMenu(this);
     videoButtons_ = new Vantle_2_0_VideoButtons(this);
 
@@ -175,15 +174,15 @@ void AppCommands::buildHelpMenu()
 {
     QMenu* help = makeMenu(QStringLiteral("Help"));
     const auto link = [this](ExternalLink::Kind kind) { return [kind] { ExternalLink(kind).open(); }; };
-    help->addAction(QStringLiteral("Online Manual"), this, link(ExternalLink::Kind::manual));
-    help->addAction(QStringLiteral("YouTube Channel"), this, link(ExternalLink::Kind::videoChannel));
-    help->addAction(QStringLiteral("Discord Server"), this, link(ExternalLink::Kind::community));
+    help->addAction(QStringLiteral("Online Manual"), this, link(ExternalLink::Kind::userGuide));
+    help->addAction(QStringLiteral("YouTube Channel"), this, link(ExternalLink::Kind::youTubeChannel));
+    help->addAction(QStringLiteral("Discord Server"), this, link(ExternalLink::Kind::discordServer));
     QMenu* guides = help->addMenu(QStringLiteral("Guides"));
     videoButtons_->addItems(guides);
     help->addSeparator();
     help->addSeparator();
     help->addAction(QStringLiteral("Contact ") + ExternalLink::supportContactName(), this,
-                    link(ExternalLink::Kind::supportMail));
+                    link(ExternalLink::Kind::emailSupport));
     help->addSeparator();
     auto* debugMenu = new DebugSupportMenu(deps_.settings, deps_.captureScene, help);
     help->addMenu(debugMenu);

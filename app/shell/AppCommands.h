@@ -69,6 +69,8 @@ public:
     QAction* checkForUpdates() const { return checkForUpdates_; }
     QAction* installStreamDeckPlugin() const { return streamDeck_; }
     QAction* openProgramWindow() const { return programWindow_; }
+    PresentMenu* presentMenu() const { return presentMenu_; }
+    StudioViewMenu* studioViewMenu() const { return studioViewMenu_; }
 
 private:
     QMenu* makeMenu(const QString& title);

@@ -3,6 +3,7 @@
 // default is returned, and the default itself is never written. A write stores at once.
 #pragma once
 
+#include "app/shell/ArrayRawValue.h"
 #include "app/shell/Binding.h"
 #include "app/shell/StringListRawValue.h"
 #include "platform/core/Defaults.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace vantle {
 
@@ -78,6 +80,18 @@ struct StoredValue<QStringList> {
         return stringListFromRawValue(QString::fromStdString(stored->get<std::string>())).value_or(fallback);
     }
     static Json write(const QStringList& value) { return rawValue(value); }
+};
+
+// Any other array of codable elements is kept the same way.
+template <typename Element>
+struct StoredValue<std::vector<Element>> {
+    static std::vector<Element> read(const Defaults& store, const QString& key, const std::vector<Element>& fallback)
+    {
+        const auto stored = store.value(key);
+        if (!stored || !stored->is_string()) return fallback;
+        return arrayFromRawValue<Element>(QString::fromStdString(stored->get<std::string>())).value_or(fallback);
+    }
+    static Json write(const std::vector<Element>& value) { return arrayRawValue(value); }
 };
 
 } // namespace detail

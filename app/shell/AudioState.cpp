@@ -1,11 +1,26 @@
 #include "app/shell/AudioState.h"
 
+#include "app/shell/AudioRouter.h"
+#include "app/shell/MusicActor.h"
+#include "app/shell/VantleAudioController.h"
+#include "platform/core/Defaults.h"
+
 namespace vantle {
+
+AudioState::AudioState()
+    : isHeadphoneMuted(this, Defaults::standard(), QStringLiteral("headphone-muted"), true),
+      audioController_(std::make_unique<VantleAudioController>())
+{
+}
+
+AudioState::~AudioState() = default;
 
 AudioState& AudioState::shared()
 {
     static auto* instance = new AudioState;
     return *instance;
 }
+
+MusicActor& AudioState::musicActor() const { return MusicActor::shared(); }
 
 } // namespace vantle

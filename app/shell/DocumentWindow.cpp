@@ -1,7 +1,10 @@
 #include "app/shell/DocumentWindow.h"
 
+#include "app/shell/Presentation.h"
+
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/DocViewWrapper.h"
+#include "app/shell/DocumentWindowState.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/SpotlightIndex.h"
 #include "app/shell/TarquelleDocHelper.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShowEvent>
 
 namespace vantle {
 
@@ -25,6 +29,8 @@ DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::opti
     setObjectName(QStringLiteral("DocumentWindow"));
     document_->nsWindow = this;
     buildContent();
+    resize(1100, 760);   // a window that fits a script and its inspector, whatever the content asks
+    windowState_ = new DocumentWindowState(document_, document_->lastKnownURL, this);
 
     // Every write of the document ends up here once, on the main thread; the index is
     // updated in a later turn so a save never waits for it.
@@ -37,6 +43,12 @@ DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::opti
     });
     if (UndoManager* undo = document_->undoManager())
         connect(undo, &UndoManager::stateChanged, this, [this] { setWindowModified(true); });
+}
+
+void DocumentWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Presentation::shared().registerDocument(document_);
 }
 
 DocumentWindow::~DocumentWindow()
@@ -60,6 +72,7 @@ void DocumentWindow::buildContent()
     } else {
         content_->setFileURL(fileURL);
     }
+    if (windowState_) windowState_->setURL(fileURL);
     setWindowTitle((filePath_ ? QFileInfo(*filePath_).completeBaseName() : QStringLiteral("Untitled")) +
                    QStringLiteral("[*]"));
     if (filePath_) setWindowFilePath(*filePath_);

@@ -1,6 +1,7 @@
 // The window of one open document. It builds its content for the document's current
 // file location, records that location in the document, and indexes the document's
 // cards for desktop search after every save. It is the focused document while active.
+// Its window state follows the script's current card and makes it live.
 #pragma once
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 namespace vantle {
 
 class DocViewWrapper;
+class DocumentWindowState;
 class HUDService;
 class Settings;
 class TarquelleDoc;
@@ -30,6 +32,8 @@ public:
     const std::optional<QString>& filePath() const { return filePath_; }
     DocViewWrapper* content() const { return content_; }
     HUDService& hudService() const { return hudService_; }
+    // The window's editor state, which also makes the script's current card live.
+    DocumentWindowState* documentWindowState() const { return windowState_; }
 
     // Saves in place when the document is a package on disk, otherwise asks where.
     // Returns false when nothing was saved (cancelled or failed; a failure is shown).
@@ -45,6 +49,9 @@ signals:
     void aboutToBeDestroyed();
 
 protected:
+    // Each showing registers the document with the presentation, which then knows it as
+    // the live or fallback document for commands.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -57,6 +64,7 @@ private:
     Settings& settings_;
     TarquelleDocHelper* helper_ = nullptr;
     DocViewWrapper* content_ = nullptr;
+    DocumentWindowState* windowState_ = nullptr;
 };
 
 } // namespace vantle

@@ -1,25 +1,191 @@
 #include "app/shell/EcammClient.h"
 
+#include "app/shell/Bundle.h"
+#include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/LaunchOptions.h"
-#include "platform/core/Log.h"
+#include "platform/core/Defaults.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/net/ServiceBrowser.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUuid>
+
+#include <memory>
 
 namespace vantle {
 
+const QString EcammClient::serviceType = QStringLiteral("_ecammliveremote._tcp");
+const QString EcammClient::clientIconURL = QStringLiteral("https://oskavel.example/vantle/images/client-icon.png");
+const QString EcammClient::clientIdKey = QStringLiteral("ecamm-client-id");
+
+namespace {
+const EcammResponse::Scene* findScene(const std::vector<EcammResponse::Scene>& scenes,
+                                      const std::function<bool(const EcammResponse::Scene&)>& matches)
+{
+    for (const auto& scene : scenes) {
+        if (matches(scene)) return &scene;
+        if (scene.Children)
+            if (const auto* child = findScene(*scene.Children, matches)) return child;
+    }
+    return nullptr;
+}
+} // namespace
+
 EcammClient& EcammClient::shared()
 {
-    static auto* instance = new EcammClient;
+    static auto* instance =
+        new EcammClient(LaunchOptions::current().servicesEnabled && !isRunningForPreviews(), Defaults::standard());
     return *instance;
 }
 
-EcammClient::EcammClient()
+EcammClient::EcammClient(bool discover, Defaults& store, QObject* parent)
+    : ObservableObject(parent),
+      store_(store),
+      // A preview host talks to no one.
+      urlSession_(isRunningForPreviews() ? nullptr : new QNetworkAccessManager(this))
 {
-    if (LaunchOptions::current().servicesEnabled) startDiscovery();
+    if (discover) startDiscovery();
+}
+
+EcammClient::~EcammClient() = default;
+
+QString EcammClient::clientId() const
+{
+    const QString stored = store_.stringValue(clientIdKey);
+    if (!stored.isEmpty()) return stored;
+    // The service tells its remote clients apart by this id, so it must stay the same.
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    store_.setValue(clientIdKey, made);
+    return made;
+}
+
+std::optional<EcammResponse::Scene> EcammClient::scene(const QString& withUUID) const
+{
+    const auto* found = findScene(scenes.get(), [&](const EcammResponse::Scene& s) { return s.UUID == withUUID; });
+    if (!found) return std::nullopt;
+    return *found;
+}
+
+std::optional<EcammResponse::Scene> EcammClient::sceneWithTitle(const std::optional<QString>& title) const
+{
+    if (!title) return std::nullopt;
+    const auto* found = findScene(scenes.get(), [&](const EcammResponse::Scene& s) { return s.title == title; });
+    if (!found) return std::nullopt;
+    return *found;
+}
+
+QString EcammClient::userAgent(const QString& shortVersion)
+{
+    return QStringLiteral("Tarquelle/") + (shortVersion.isEmpty() ? QStringLiteral("NA") : shortVersion);
+}
+
+const QString& EcammClient::userAgent()
+{
+    static const QString agent = userAgent(Bundle::shortVersionString());
+    return agent;
+}
+
+QUrl EcammClient::baseURL(const ServiceEndpoint& endpoint)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    const bool ipv4 = endpoint.address.protocol() == QAbstractSocket::IPv4Protocol;
+    url.setHost(ipv4 ? endpoint.address.toString() : QStringLiteral("127.0.0.1"));
+    url.setPort(endpoint.port);
+    return url;
+}
+
+std::optional<QNetworkRequest> EcammClient::request(const EcammCommand& command) const
+{
+    if (!baseURL_) return std::nullopt;
+    QUrl url = *baseURL_;
+    QString path = url.path();
+    if (!path.endsWith(u'/')) path += u'/';
+    url.setPath(path + command.pathWord());
+    // An empty item list still makes a query, as the service's other clients send it.
+    const QUrlQuery query = command.query();
+    url.setQuery(query.isEmpty() ? QStringLiteral("") : query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60 * 1000);
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    request.setRawHeader("EcammLive-UUID", clientId().toUtf8());
+    request.setRawHeader("EcammLive-ClientName", Bundle::name().toUtf8());
+    request.setRawHeader("EcammLive-DeviceName", "My Mac");
+    request.setRawHeader("EcammLive-ClientIcon", clientIconURL.toUtf8());
+    return request;
+}
+
+void EcammClient::sendRequest(const EcammCommand& command, std::function<void(const QByteArray&)> onBody)
+{
+    if (!MainQueue::isCurrent()) {
+        MainQueue::async([this, command, onBody = std::move(onBody)]() mutable { sendRequest(command, std::move(onBody)); });
+        return;
+    }
+    const auto built = request(command);
+    if (!built || !urlSession_) return;
+
+    struct Transfer {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    auto transfer = std::make_shared<Transfer>();
+    QNetworkReply* reply = urlSession_->get(*built);
+    ++inFlight_;
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer] {
+        if (transfer->tooLarge) return;
+        if (transfer->body.size() + reply->bytesAvailable() > maximumReplySize) {
+            transfer->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        transfer->body += reply->readAll();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, transfer, onBody = std::move(onBody)] {
+        --inFlight_;
+        reply->deleteLater();
+        if (transfer->tooLarge) {
+            logLine(QStringLiteral("Ecamm Live reply larger than %1 bytes dropped").arg(maximumReplySize));
+            return;
+        }
+        if (transfer->body.size() + reply->bytesAvailable() <= maximumReplySize) transfer->body += reply->readAll();
+        // No body: a transport error, a time-out or no service; nothing to report.
+        if (transfer->body.isEmpty()) return;
+        onBody(transfer->body);
+    });
+}
+
+void EcammClient::connectionBecameReady(const QUrl& baseURL)
+{
+    baseURL_ = baseURL;
+    send<EcammResponse::GetInfo>(EcammCommand::getInfo(), [](const EcammResponse::GetInfo& info) {
+        logLine(QStringLiteral("GetInfo results:  ") + QString::fromUtf8(json::dump(info.toJson())));
+    });
+    send<EcammResponse::GetSceneList>(EcammCommand::getSceneList(),
+                                      [this](const EcammResponse::GetSceneList& list) { scenes = list.items; });
 }
 
 void EcammClient::startDiscovery()
 {
-    discovering_ = true;
-    logLine(QStringLiteral("EcammClient: discovery of the remote service requested"));
+    browser_ = new ServiceBrowser(serviceType, this);
+    connect(browser_, &ServiceBrowser::serviceResolved, this, [this](const ServiceEndpoint& endpoint) {
+        // The first instance found is the one used; a new address of it replaces the old.
+        if (baseURL_ && endpoint.name != serviceName_) return;
+        const QUrl url = baseURL(endpoint);
+        if (baseURL_ == url) return;
+        serviceName_ = endpoint.name;
+        logLine(QStringLiteral("Ecamm Live found: ") + endpoint.name + QStringLiteral(" at ") + url.toString());
+        connectionBecameReady(url);
+    });
+    connect(browser_, &ServiceBrowser::serviceRemoved, this, [this](const QString& name) {
+        if (!baseURL_ || name != serviceName_) return;
+        logLine(QStringLiteral("Ecamm Live went away: ") + name);
+        baseURL_.reset();
+        serviceName_.clear();
+    });
+    browser_->start();
 }
 
 } // namespace vantle

@@ -2,27 +2,42 @@
 
 #include "app/shell/Bundle.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
 
 #include <QDesktopServices>
 
 namespace vantle {
 
 namespace {
-QString configured(const char* key, const char* fallback)
+QString configured(const char* key, const QString& fallback)
 {
-    return Defaults::standard().stringValue(QString::fromLatin1(key), QString::fromLatin1(fallback));
+    return Defaults::standard().stringValue(QString::fromLatin1(key), fallback);
 }
 
-std::optional<QUrl> webAddress(const char* key, const char* fallback)
+std::optional<QUrl> webAddress(const QString& text)
 {
-    const QUrl url(configured(key, fallback), QUrl::StrictMode);
+    const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) return std::nullopt;
     return url;
+}
+
+// A page on the web host, unless the page's own address is configured.
+std::optional<QUrl> hostPage(const char* key, const char* path)
+{
+    const QUrl host = ExternalLink::webHost();
+    if (!host.isValid() || host.isRelative()) return webAddress(configured(key, {}));
+    QUrl page = host;
+    QString base = page.path();
+    while (base.endsWith(u'/')) base.chop(1);
+    page.setPath(base + QString::fromLatin1(path));
+    return webAddress(configured(key, page.toString()));
 }
 
 // The characters a URL query may carry unencoded besides letters, digits and "-._~".
 const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,;=:@/?");
 } // namespace
+
+QUrl ExternalLink::webHost() { return QUrl(configured("web-host-url", QStringLiteral("https://oskavel.example")), QUrl::StrictMode); }
 
 std::optional<QUrl> ExternalLink::url() const
 {
@@ -32,14 +47,12 @@ std::optional<QUrl> ExternalLink::url() const
         if (!path) return std::nullopt;
         return QUrl::fromLocalFile(*path);
     }
-    case Kind::manual:
-        return webAddress("manual-url", "https://oskavel.example/vantle/manual");
-    case Kind::community:
-        return webAddress("community-url", "https://oskavel.example/vantle/community");
-    case Kind::videoChannel:
-        return webAddress("video-channel-url", "https://oskavel.example/vantle/videos");
-    case Kind::supportMail: {
-        const QString address = configured("support-email", "support@oskavel.example");
+    case Kind::userGuide: return hostPage("manual-url", "/vantle-guide");
+    case Kind::discordServer: return hostPage("community-url", "/vantle-discord");
+    case Kind::youTubeChannel:
+        return webAddress(configured("video-channel-url", QStringLiteral("https://www.youtube.com/@oskavel")));
+    case Kind::emailSupport: {
+        const QString address = configured("support-email", QStringLiteral("support@oskavel.example"));
         if (address.isEmpty()) return std::nullopt;
         const QByteArray subject = QUrl::toPercentEncoding(Bundle::name(), kQueryAllowed);
         const QUrl url = QUrl::fromEncoded(QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@")
@@ -54,9 +67,15 @@ std::optional<QUrl> ExternalLink::url() const
 
 void ExternalLink::open() const
 {
-    if (const auto target = url()) QDesktopServices::openUrl(*target);
+    const auto target = url();
+    if (!target) {
+        // A missing plug-in is a packaging fault, but not one worth stopping for.
+        if (kind_ == Kind::streamDeckPlugin) logLine(QStringLiteral("Stream Deck plugin is not installed"));
+        return;
+    }
+    QDesktopServices::openUrl(*target);
 }
 
-QString ExternalLink::supportContactName() { return configured("support-contact-name", "Support"); }
+QString ExternalLink::supportContactName() { return configured("support-contact-name", QStringLiteral("Support")); }
 
 } // namespace vantle

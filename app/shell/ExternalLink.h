@@ -1,6 +1,7 @@
-// The outside destinations the menus open: the help pages, the support mail and the
-// packaged Stream Deck plug-in file. Addresses are settings in the user-defaults store
-// so that a distribution can point them elsewhere; each falls back to a built-in value.
+// The outside destinations the menus open: the help pages on the maker's web host, the
+// video channel, the support mail and the packaged Stream Deck plug-in file. Addresses
+// are settings in the user-defaults store so that a distribution can point them
+// elsewhere; each falls back to a built-in value.
 #pragma once
 
 #include <QString>
@@ -12,7 +13,7 @@ namespace vantle {
 
 class ExternalLink {
 public:
-    enum class Kind { streamDeckPlugin, manual, community, videoChannel, supportMail };
+    enum class Kind { streamDeckPlugin, userGuide, discordServer, youTubeChannel, emailSupport };
 
     explicit ExternalLink(Kind kind) : kind_(kind) {}
 
@@ -20,10 +21,12 @@ public:
     // installed, or a configured address is empty or invalid).
     std::optional<QUrl> url() const;
 
-    // Hands the address to the desktop; the outcome is not reported. Nothing happens
-    // when there is no address.
+    // Hands the address to the desktop (the plug-in file to the application registered
+    // for it); the outcome is not reported. Nothing is opened when there is no address.
     void open() const;
 
+    // The maker's web host the help pages live on ("web-host-url").
+    static QUrl webHost();
     // The support contact's first name, for the Help menu's contact item.
     static QString supportContactName();
 

@@ -1,7 +1,8 @@
 // A stored setting that is also published state of an observable object. A write fires
 // the owner's willChange(), then hands the new value to the setting's own subscribers,
 // then stores it (and the owner emits changed()): subscribers run while the store still
-// holds the old value, so they must use the value they are given.
+// holds the old value, so they must use the value they are given. A change of the same
+// key made around the setting (another AppStorage on it) is read back but not announced.
 #pragma once
 
 #include "app/shell/AppStorage.h"
@@ -26,14 +27,28 @@ public:
     const QString& key() const { return storage_.key(); }
     const T& defaultValue() const { return storage_.defaultValue(); }
 
-    T get() const { return storage_.get(); }
+    T get() const
+    {
+        requireOwner();
+        return storage_.get();
+    }
 
+    // No comparison with the stored value: an equal write is announced and sent too.
     void set(const T& value)
     {
-        if (owner_) emit owner_->willChange();
+        requireOwner();
+        emit owner_->willChange();
         if (publisher_) publisher_->set(value);
         storage_.set(value);
-        if (owner_) emit owner_->changed();
+        emit owner_->changed();
+    }
+
+    // Reads, lets `change` edit the value, and writes the result as set() does.
+    void modify(const std::function<void(T&)>& change)
+    {
+        T value = get();
+        change(value);
+        set(value);
     }
 
     Binding<T> binding()
@@ -53,6 +68,13 @@ public:
     }
 
 private:
+    // A setting is published state of its owner; reaching it without one is a
+    // programming error.
+    void requireOwner() const
+    {
+        if (!owner_) qFatal("PublishedAppStorage \"%s\" used without an owning object", qPrintable(storage_.key()));
+    }
+
     ObservableObject* owner_;
     AppStorage<T> storage_;
     std::unique_ptr<Published<T>> publisher_;

@@ -15,11 +15,12 @@ RecentScripts& RecentScripts::shared()
 
 void RecentScripts::refresh()
 {
-    const QList<QUrl> urls = DocumentController::shared().recentDocumentURLs();
-    if (urls == latestURLs.get()) return;
+    if (DocumentController::shared().recentDocumentURLs() == latestURLs.get()) return;
     QPointer<RecentScripts> self(this);
-    MainQueue::async([self, urls] {
-        if (self) self->latestURLs = urls;
+    // The list is read again when the block runs, so refreshes queued back to back all
+    // leave the newest list.
+    MainQueue::async([self] {
+        if (self) self->latestURLs = DocumentController::shared().recentDocumentURLs();
     });
 }
 

@@ -7,26 +7,22 @@
 namespace vantle {
 
 namespace {
-// Sizes of the text styles relative to body text, and whether the style is bold.
-struct StyleMetrics {
-    double relativeSize;
-    bool bold;
-};
-
-StyleMetrics metrics(ResizableFont::Style style)
+// Sizes of the text styles relative to body text. Only the size is taken from a style:
+// every scaled font has the regular weight, a headline included.
+double relativeSize(ResizableFont::Style style)
 {
     using S = ResizableFont::Style;
     switch (style) {
-    case S::largeTitle: return {26.0 / 13.0, false};
-    case S::title: return {22.0 / 13.0, false};
-    case S::headline: return {1.0, true};
-    case S::body: return {1.0, false};
-    case S::callout: return {12.0 / 13.0, false};
-    case S::subheadline: return {11.0 / 13.0, false};
-    case S::footnote: return {10.0 / 13.0, false};
-    case S::caption: return {10.0 / 13.0, false};
+    case S::largeTitle: return 26.0 / 13.0;
+    case S::title: return 22.0 / 13.0;
+    case S::headline: return 1.0;
+    case S::body: return 1.0;
+    case S::callout: return 12.0 / 13.0;
+    case S::subheadline: return 11.0 / 13.0;
+    case S::footnote: return 10.0 / 13.0;
+    case S::caption: return 10.0 / 13.0;
     }
-    return {1.0, false};
+    return 1.0;
 }
 } // namespace
 
@@ -50,9 +46,7 @@ QFont ResizableFont::font(Style style, Design design, double fontScale)
     }
     // No rounded face ships with the desktop fonts; rounded text uses the standard face.
     const double body = f.pointSizeF() > 0 ? f.pointSizeF() : 10.0;
-    const StyleMetrics m = metrics(style);
-    f.setPointSizeF(body * m.relativeSize * fontScale);
-    if (m.bold) f.setBold(true);
+    f.setPointSizeF(body * relativeSize(style) * fontScale);
     return f;
 }
 

@@ -1,19 +1,63 @@
 // The process-wide display, window and application capture state, observed by the
-// diagnostics window. Screen capture fills it in.
+// diagnostics window and presentation control. As a presenting host it shows the
+// captured display, window, application or shared browser window. Screen capture
+// installs itself as the shared instance when it starts; until then a stand-in logs each
+// request and captures nothing.
 #pragma once
 
+#include "app/shell/PresentingHost.h"
+#include "app/shell/PublishedAppStorage.h"
+#include "app/shell/ShareableWindow.h"
 #include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace vantle {
 
-class ScreenCaptureState : public ObservableObject {
+class ScreenCaptureState : public ObservableObject, public PresentingHost {
     Q_OBJECT
 public:
+    using HostCompletion = std::function<void(PresentingHost* host)>;
+
     // Made on the first use, on the main thread; lives until the process exits.
     static ScreenCaptureState& shared();
+    // The caller keeps `state` alive while installed; nullptr restores the stand-in.
+    static void install(ScreenCaptureState* state);
 
-private:
-    ScreenCaptureState() = default;
+    // True while a web page was opened for sharing and the browser window to capture
+    // still has to be confirmed.
+    Published<bool> confirmingBrowserWindow{this, false};
+    // The display the default desktop share uses.
+    PublishedAppStorage<QString> sharedDesktopName;
+    // The windows that can be shared, as last listed; none before the first listing.
+    Published<std::optional<std::vector<ShareableWindow>>> allWindows{this};
+
+    // Captures the sound of the window's application into the audio mix (no picture);
+    // `done` learns whether the capture started.
+    virtual void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {});
+    // Stops every sound capture of the application with that bundle identifier.
+    virtual void stopAudioCapture(const QString& bundleIdentifier);
+
+    // Takes the first browser window as the one to capture and ends the confirmation.
+    virtual void confirmFirstBrowserWindow();
+    // Captures the display, window or application of that name (or keeps capturing it)
+    // and hands this state to `done`; nullptr when nothing of that name exists.
+    virtual void presentingHost(const QString& captureName, HostCompletion done);
+    // Brings the page up in the shared browser window; hands the host showing it, or
+    // nullptr, to `done`.
+    virtual void showURLInBrowser(const QUrl& url, HostCompletion done);
+
+    void stop(std::function<void()> done) override;
+    std::shared_ptr<Presentable> presentable() const override { return nullptr; }
+
+protected:
+    ScreenCaptureState();
 };
 
 } // namespace vantle

@@ -46,16 +46,16 @@ SingleInstance::~SingleInstance()
     if (server_) server_->close();   // removes the socket file
 }
 
-QByteArray SingleInstance::encodeRequest(const QStringList& documentPaths, const QList<QUrl>& urls)
+QByteArray SingleInstance::encodeRequest(const QStringList& documentPaths, const QStringList& urlTexts)
 {
     Json documents = Json::array();
     for (const QString& path : documentPaths) documents.push_back(path);
     Json links = Json::array();
-    for (const QUrl& url : urls) links.push_back(url.toString(QUrl::FullyEncoded));
+    for (const QString& url : urlTexts) links.push_back(url);
     return json::dump(Json{{"documents", documents}, {"urls", links}});
 }
 
-bool SingleInstance::decodeRequest(const QByteArray& body, QStringList* documentPaths, QList<QUrl>* urls)
+bool SingleInstance::decodeRequest(const QByteArray& body, QStringList* documentPaths, QStringList* urlTexts)
 {
     Json request;
     try {
@@ -73,24 +73,24 @@ bool SingleInstance::decodeRequest(const QByteArray& body, QStringList* document
         return true;
     };
     QStringList paths;
-    QList<QUrl> links;
+    QStringList links;
     const bool ok = strings("documents", [&paths](const QString& p) {
         if (QDir::isAbsolutePath(p)) paths.append(QDir::cleanPath(p));
     }) && strings("urls", [&links](const QString& text) {
         const QUrl url(text, QUrl::StrictMode);
-        if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0) links.append(url);
+        if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0) links.append(text);
     });
     if (!ok) return false;
     if (documentPaths) *documentPaths = paths;
-    if (urls) *urls = links;
+    if (urlTexts) *urlTexts = links;
     return true;
 }
 
-SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, const QList<QUrl>& urls, QString* error)
+SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, const QStringList& urlTexts, QString* error)
 {
     // Two starts racing for the socket: the loser of the listen forwards after all.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        switch (forward(documentPaths, urls, error)) {
+        switch (forward(documentPaths, urlTexts, error)) {
         case Forward::delivered: return Role::forwarded;
         case Forward::failed: return Role::failed;
         case Forward::nobodyListening: break;
@@ -100,7 +100,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, con
     return Role::failed;
 }
 
-SingleInstance::Forward SingleInstance::forward(const QStringList& documentPaths, const QList<QUrl>& urls,
+SingleInstance::Forward SingleInstance::forward(const QStringList& documentPaths, const QStringList& urlTexts,
                                                 QString* error)
 {
     QLocalSocket socket;
@@ -112,7 +112,7 @@ SingleInstance::Forward SingleInstance::forward(const QStringList& documentPaths
         if (error) *error = QStringLiteral("Could not reach the running instance: ") + socket.errorString();
         return Forward::failed;
     }
-    socket.write(frame(encodeRequest(documentPaths, urls)));
+    socket.write(frame(encodeRequest(documentPaths, urlTexts)));
     if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) {
         if (error) *error = QStringLiteral("Could not send to the running instance: ") + socket.errorString();
         return Forward::failed;
@@ -177,7 +177,7 @@ void SingleInstance::readFrom(QLocalSocket* socket)
     socket->skip(4);
     const QByteArray body = socket->read(length);
     QStringList paths;
-    QList<QUrl> urls;
+    QStringList urls;
     if (!decodeRequest(body, &paths, &urls)) {
         logLine(QStringLiteral("SingleInstance: dropped a malformed request"));
         socket->abort();

@@ -11,7 +11,7 @@ QString rawValue(const QStringList& list)
     try {
         return QString::fromUtf8(json::dump(array));
     } catch (const std::exception&) {
-        return {};
+        return QStringLiteral("[]");
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace vantle {
 
-// The JSON text of the list (an array of strings); the empty text if it cannot be encoded.
+// The JSON text of the list (an array of strings); "[]" if it cannot be encoded.
 QString rawValue(const QStringList& list);
 
 // Parses a raw value back; nothing unless the text is a JSON array of strings.

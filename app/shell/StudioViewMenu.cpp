@@ -1,17 +1,169 @@
 #include "app/shell/StudioViewMenu.h"
 
+#include "app/model/TarquelleDoc.h"
+#include "app/model/TarquelleDocConfiguration.h"
+#include "app/shell/FocusedDocument.h"
+#include "app/shell/TextFieldShortcutGuard.h"
+#include "app/shell/VideoSourcesState.h"
+
+#include <QAction>
+#include <QMenu>
+
 namespace vantle {
 
-StudioViewMenu::StudioViewMenu(AudioState& audioState, VideoSourcesState& videoSourcesState, Settings& settings,
-                               FocusedDocument& document, QObject* parent)
-    : QObject(parent),
-      audioState_(audioState),
-      videoSourcesState_(videoSourcesState),
-      settings_(settings),
-      document_(document)
+namespace {
+// What the video sources offer the menu. They do not list their sources or keep a
+// demo-mode feed yet, so there is nothing to choose from and the feed is the default.
+std::vector<SourceSelection> videoSources(const VideoSourcesState&) { return {}; }
+SourceSelection demoModeCameraSource(const VideoSourcesState&) { return SourceSelection::none(); }
+std::optional<QString> demoModeCameraName(const VideoSourcesState&) { return std::nullopt; }
+void setDemoModeCamera(VideoSourcesState&, const std::optional<QString>&) {}
+
+// Replaces the actions of `menu` when the sources differ from those it lists.
+bool listsSources(const QMenu* menu, const std::vector<SourceSelection>& sources, qsizetype offset)
 {
+    const QList<QAction*> actions = menu->actions();
+    if (actions.size() != offset + qsizetype(sources.size())) return false;
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (actions[offset + qsizetype(i)]->data().toString() != sources[i].name()) return false;
+    return true;
 }
 
-void StudioViewMenu::addItems(QMenu*) {}
+void removeFrom(QMenu* menu, qsizetype offset)
+{
+    const QList<QAction*> actions = menu->actions();
+    // An action may be the one whose trigger led here.
+    for (qsizetype i = offset; i < actions.size(); ++i) {
+        menu->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+}
+} // namespace
+
+StudioViewMenu::StudioViewMenu(VideoSourcesState& videoSourcesState, Settings& settings, FocusedDocument& document,
+                               QObject* parent)
+    : QObject(parent), videoSourcesState_(videoSourcesState), settings_(settings), document_(document)
+{
+    TextFieldShortcutGuard::install();
+}
+
+StudioViewMenu::~StudioViewMenu() { disconnect(configurationConnection_); }
+
+bool StudioViewMenu::isShown(const Settings::Sources& sources, const SourceSelection& source)
+{
+    const auto entry = sources.find(source.displayName());
+    if (entry == sources.end() || !entry->second) return true;
+    return !entry->second->isHidden.get();
+}
+
+void StudioViewMenu::setShown(Settings& settings, const SourceSelection& source, bool shown)
+{
+    emit settings.willChange();
+    const auto& sources = settings.sources.get();
+    if (const auto entry = sources.find(source.displayName()); entry != sources.end() && entry->second)
+        entry->second->isHidden = !shown;
+    settings.saveSources();
+    emit settings.changed();
+}
+
+void StudioViewMenu::addItems(QMenu* menu)
+{
+    camera_ = menu->addAction(QStringLiteral("Camera"));
+    camera_->setCheckable(true);
+    // Shift and C: the text-field guard keeps it from firing while the user types.
+    camera_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_C));
+    connect(camera_, &QAction::triggered, this, [this](bool on) {
+        if (const auto doc = document_.document()) doc->configuration()->showingWebcam = on;
+        refresh();
+    });
+    documentSeparator_ = menu->addSeparator();
+    cameras_ = menu->addMenu(QStringLiteral("Cameras"));
+    separator_ = menu->addSeparator();
+
+    demoMode_ = menu->addAction(QStringLiteral("Demo Mode"));
+    demoMode_->setCheckable(true);
+    demoMode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(demoMode_, &QAction::triggered, this, [this](bool on) { settings_.demoMode = on; });
+
+    demoModeFeed_ = menu->addMenu(QStringLiteral("Demo Mode Feed -> iPad"));
+    QAction* standard = demoModeFeed_->addAction(QStringLiteral("Default - Send Virtual Camera"));
+    standard->setCheckable(true);
+    connect(standard, &QAction::triggered, this, [this] {
+        setDemoModeCamera(videoSourcesState_, std::nullopt);
+        refresh();
+    });
+
+    connect(&document_, &FocusedDocument::changed, this, &StudioViewMenu::refresh);
+    connect(&settings_, &ObservableObject::changed, this, &StudioViewMenu::refresh);
+    connect(&videoSourcesState_, &ObservableObject::changed, this, &StudioViewMenu::refresh);
+    connect(menu, &QMenu::aboutToShow, this, &StudioViewMenu::refresh);
+    refresh();
+}
+
+void StudioViewMenu::observe(const std::shared_ptr<TarquelleDocConfiguration>& configuration)
+{
+    if (observed_.lock() == configuration) return;
+    disconnect(configurationConnection_);
+    observed_ = configuration;
+    if (configuration)
+        configurationConnection_ = connect(configuration.get(), &ObservableObject::changed, this, &StudioViewMenu::refresh);
+}
+
+void StudioViewMenu::refresh()
+{
+    if (!camera_) return;
+    const auto doc = document_.document();
+    const auto configuration = doc ? doc->configuration() : nullptr;
+    observe(configuration);
+    // The document's entries, and their key equivalent, exist only with a focused document.
+    camera_->setVisible(configuration != nullptr);
+    documentSeparator_->setVisible(configuration != nullptr);
+    cameras_->menuAction()->setVisible(configuration != nullptr);
+    if (configuration) camera_->setChecked(configuration->showingWebcam.get());
+
+    demoMode_->setChecked(settings_.demoMode.get());
+    const std::vector<SourceSelection> sources = videoSources(videoSourcesState_);
+    rebuildCameras(sources);
+    rebuildDemoModeFeed(sources);
+}
+
+void StudioViewMenu::rebuildCameras(const std::vector<SourceSelection>& sources)
+{
+    if (!listsSources(cameras_, sources, 0)) {
+        removeFrom(cameras_, 0);
+        for (const SourceSelection& source : sources) {
+            QAction* toggle = cameras_->addAction(source.displayName());
+            toggle->setData(source.name());
+            toggle->setCheckable(true);
+            connect(toggle, &QAction::triggered, this, [this, source](bool on) { setShown(settings_, source, on); });
+        }
+    }
+    const QList<QAction*> toggles = cameras_->actions();
+    for (size_t i = 0; i < sources.size(); ++i) toggles[qsizetype(i)]->setChecked(isShown(settings_.sources.get(), sources[i]));
+}
+
+void StudioViewMenu::rebuildDemoModeFeed(const std::vector<SourceSelection>& sources)
+{
+    // The first entry is the default feed; the sources follow it.
+    if (!listsSources(demoModeFeed_, sources, 1)) {
+        removeFrom(demoModeFeed_, 1);
+        for (const SourceSelection& source : sources) {
+            QAction* choice = demoModeFeed_->addAction(source.displayName());
+            choice->setData(source.name());
+            choice->setCheckable(true);
+            const QString name = source.displayName();
+            connect(choice, &QAction::triggered, this, [this, name] {
+                setDemoModeCamera(videoSourcesState_, name);
+                refresh();
+            });
+        }
+    }
+    // Check marks show the state; clicking one only performs the entry's action.
+    const QList<QAction*> entries = demoModeFeed_->actions();
+    entries[0]->setChecked(demoModeCameraSource(videoSourcesState_).name() == QLatin1String("none"));
+    const auto chosen = demoModeCameraName(videoSourcesState_);
+    for (size_t i = 0; i < sources.size(); ++i)
+        entries[1 + qsizetype(i)]->setChecked(chosen && *chosen == sources[i].displayName());
+}
 
 } // namespace vantle

@@ -15,6 +15,7 @@
 #include "app/shell/FocusedDocument.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/ProgramWindow.h"
@@ -34,6 +35,7 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -41,6 +43,26 @@
 namespace vantle {
 
 namespace {
+// The text each parsed URL was given in on the command line: parsing lower-cases the
+// host, and URL commands are read from the text as written.
+QStringList commandLineURLTexts(const QList<QUrl>& urls, const QStringList& arguments)
+{
+    QStringList texts;
+    qsizetype next = 0;
+    for (const QUrl& url : urls) {
+        QString text = url.toString(QUrl::FullyEncoded);
+        for (qsizetype i = next; i < arguments.size(); ++i) {
+            if (QUrl(arguments[i], QUrl::StrictMode) == url) {
+                text = arguments[i];
+                next = i + 1;
+                break;
+            }
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
 // The landing window and the debug panel scale their text with the setting.
 void scaleText(QWidget* content)
 {
@@ -63,9 +85,10 @@ int TarquelleApp::main(int argc, char** argv)
         return exitNow ? 0 : 2;
     }
     LaunchOptions::setCurrent(*options);
+    const QStringList urls = commandLineURLTexts(options->urls, QApplication::arguments().mid(1));
 
     SingleInstance instance;
-    switch (instance.start(options->documentPaths, options->urls, &message)) {
+    switch (instance.start(options->documentPaths, urls, &message)) {
     case SingleInstance::Role::forwarded: return 0;
     case SingleInstance::Role::failed: std::fprintf(stderr, "%s\n", qPrintable(message)); return 1;
     case SingleInstance::Role::primary: break;
@@ -73,13 +96,18 @@ int TarquelleApp::main(int argc, char** argv)
 
     TarquelleApp tarquelle;
     QObject::connect(&instance, &SingleInstance::requestReceived, &tarquelle,
-                     [&tarquelle](const QStringList& paths, const QList<QUrl>& urls) {
-                         if (paths.isEmpty() && urls.isEmpty())
+                     [&tarquelle](const QStringList& paths, const QStringList& forwardedURLs) {
+                         if (paths.isEmpty() && forwardedURLs.isEmpty())
                              tarquelle.openWindow(QStringLiteral("landing"));
                          else
-                             tarquelle.handle(paths, urls);
+                             tarquelle.handle(paths, forwardedURLs);
                      });
-    tarquelle.launch(options->documentPaths, options->urls);
+    // The remote controls and desktop search, where a session bus runs. Runs without
+    // services leave the bus name to the instance that has them.
+    if (options->servicesEnabled && !isRunningForPreviews() &&
+        !tarquelle.appDelegate().publishOnSessionBus(QDBusConnection::sessionBus()))
+        logLine(QStringLiteral("No session bus: remote controls and desktop search are off"));
+    tarquelle.launch(options->documentPaths, urls);
     QApplication::exec();
     return 0;
 }
@@ -200,15 +228,15 @@ DocumentWindow* TarquelleApp::makeDocumentWindow(std::shared_ptr<TarquelleDoc> d
     return window;
 }
 
-void TarquelleApp::handle(const QStringList& documentPaths, const QList<QUrl>& urls)
+void TarquelleApp::handle(const QStringList& documentPaths, const QStringList& urlTexts)
 {
     for (const QString& path : documentPaths) {
         QString error;
         if (!DocumentController::shared().openDocument(path, &error)) reportOpenFailure(error);
     }
-    QList<QUrl> unclaimed;
-    for (const QUrl& url : urls) {
-        if (const Scene* s = sceneMatching(url))
+    QStringList unclaimed;
+    for (const QString& url : urlTexts) {
+        if (const Scene* s = sceneMatching(QUrl(url)))
             openWindow(s->identifier);
         else
             unclaimed.append(url);
@@ -216,9 +244,9 @@ void TarquelleApp::handle(const QStringList& documentPaths, const QList<QUrl>& u
     if (!unclaimed.isEmpty()) appDelegate_->open(unclaimed);
 }
 
-void TarquelleApp::launch(const QStringList& documentPaths, const QList<QUrl>& urls)
+void TarquelleApp::launch(const QStringList& documentPaths, const QStringList& urlTexts)
 {
-    handle(documentPaths, urls);
+    handle(documentPaths, urlTexts);
     bool anyWindow = !DocumentController::shared().documentWindows().isEmpty();
     for (const auto& w : windows_) anyWindow = anyWindow || (w && w->isVisible());
     if (!anyWindow) openWindow(QStringLiteral("landing"));

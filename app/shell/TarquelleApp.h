@@ -52,12 +52,12 @@ public:
     SceneWindow* openWindow(const QString& identifier);
     SceneWindow* window(const QString& identifier) const;
 
-    // Documents to open and URLs to route: a URL that a scene claims opens that scene,
-    // the others go to the application delegate.
-    void handle(const QStringList& documentPaths, const QList<QUrl>& urls);
+    // Documents to open and URLs (as written) to route: a URL that a scene claims opens
+    // that scene, the others go to the application delegate.
+    void handle(const QStringList& documentPaths, const QStringList& urlTexts);
     // The first request of the process; opens the landing window unless a document or
     // a scene window opened.
-    void launch(const QStringList& documentPaths, const QList<QUrl>& urls);
+    void launch(const QStringList& documentPaths, const QStringList& urlTexts);
 
     AppDelegate& appDelegate() { return *appDelegate_; }
     AppCommands& commands() { return *commands_; }

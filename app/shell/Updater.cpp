@@ -1,12 +1,22 @@
 #include "app/shell/Updater.h"
 
+#include "app/shell/Bundle.h"
 #include "app/shell/UpdateFeedDelegate.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+
+#include <memory>
+
 namespace vantle {
 
-Updater::Updater(UpdateFeedDelegate* delegate, QObject* parent) : ObservableObject(parent), delegate_(delegate)
+Updater::Updater(UpdateFeedDelegate* delegate, QObject* parent)
+    : ObservableObject(parent), delegate_(delegate), installedVersion_(Bundle::shortVersionString())
 {
     // The feed address is a setting; follow it so the menu item enables as soon as one
     // is configured.
@@ -24,12 +34,108 @@ void Updater::start()
 void Updater::checkForUpdates()
 {
     if (!canCheckForUpdates.get()) return;
-    logLine(QStringLiteral("Updater: check for updates requested at ") + delegate_->feedURLStringForUpdater());
+    const QString feed = delegate_->feedURLStringForUpdater();
+    logLine(QStringLiteral("Updater: check for updates requested at ") + feed);
+    const QUrl url(feed, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+        finishCheck({CheckResult::Kind::failed, std::nullopt, QStringLiteral("The update feed address is not a web address.")});
+        return;
+    }
+    checking_ = true;
+    refreshCanCheck();
+    if (!network_) network_ = new QNetworkAccessManager(this);
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30 * 1000);
+    request.setRawHeader("User-Agent", (Bundle::name() + u'/' + Bundle::shortVersionString()).toUtf8());
+    QNetworkReply* reply = network_->get(request);
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge] {
+        if (*tooLarge) return;
+        if (body->size() + reply->bytesAvailable() > maximumFeedSize) {
+            *tooLarge = true;
+            reply->abort();
+            return;
+        }
+        *body += reply->readAll();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, tooLarge] {
+        reply->deleteLater();
+        if (*tooLarge) {
+            finishCheck({CheckResult::Kind::failed, std::nullopt, QStringLiteral("The update feed is too large.")});
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
+            finishCheck({CheckResult::Kind::failed, std::nullopt, reply->errorString()});
+            return;
+        }
+        *body += reply->readAll();
+        const auto feed = Appcast::parse(*body);
+        if (!feed) {
+            finishCheck({CheckResult::Kind::failed, std::nullopt, QStringLiteral("The update feed could not be read.")});
+            return;
+        }
+        const auto newest = feed->newestAbove(QVersionNumber::fromString(installedVersion_));
+        finishCheck({newest ? CheckResult::Kind::updateAvailable : CheckResult::Kind::upToDate, newest, {}});
+    });
+}
+
+void Updater::finishCheck(CheckResult result)
+{
+    checking_ = false;
+    refreshCanCheck();
+    switch (result.kind) {
+    case CheckResult::Kind::updateAvailable:
+        logLine(QStringLiteral("Updater: version ") + result.item->shortVersion + QStringLiteral(" is available"));
+        break;
+    case CheckResult::Kind::upToDate: logLine(QStringLiteral("Updater: up to date")); break;
+    case CheckResult::Kind::failed: logLine(QStringLiteral("Updater: check failed: ") + result.error); break;
+    }
+    if (presenter_)
+        presenter_(result);
+    else
+        present(result);
+}
+
+void Updater::present(const CheckResult& result)
+{
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("Software Update"));
+    switch (result.kind) {
+    case CheckResult::Kind::updateAvailable: {
+        const Appcast::Item& item = *result.item;
+        box->setIcon(QMessageBox::Information);
+        box->setText(QStringLiteral("%1 %2 is available.").arg(Bundle::name(), item.shortVersion.isEmpty() ? item.version : item.shortVersion));
+        box->setInformativeText(QStringLiteral("You have version %1.").arg(Bundle::shortVersionString()));
+        if (item.page.isValid()) {
+            QPushButton* open = box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
+            const QUrl page = item.page;
+            connect(open, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
+        }
+        box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        break;
+    }
+    case CheckResult::Kind::upToDate:
+        box->setIcon(QMessageBox::Information);
+        box->setText(QStringLiteral("You're up to date!"));
+        box->setInformativeText(QStringLiteral("%1 %2 is the newest version.").arg(Bundle::name(), Bundle::shortVersionString()));
+        box->addButton(QMessageBox::Ok);
+        break;
+    case CheckResult::Kind::failed:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(QStringLiteral("Checking for updates failed."));
+        box->setInformativeText(result.error);
+        box->addButton(QMessageBox::Ok);
+        break;
+    }
+    box->show();
 }
 
 void Updater::refreshCanCheck()
 {
-    const bool can = started_ && delegate_ && !delegate_->feedURLStringForUpdater().isEmpty();
+    const bool can = started_ && !checking_ && delegate_ && !delegate_->feedURLStringForUpdater().isEmpty();
     if (can != canCheckForUpdates.get()) canCheckForUpdates = can;
 }
 

@@ -2,17 +2,44 @@
 // the View menu and the diagnostics window observe it.
 #pragma once
 
+#include "app/shell/PresentingHost.h"
+#include "app/shell/SourceSelection.h"
 #include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QString>
+
+#include <optional>
 
 namespace vantle {
 
-class VideoSourcesState : public ObservableObject {
+// As a presenting host it shows the shared (second) camera.
+class VideoSourcesState : public ObservableObject, public PresentingHost {
     Q_OBJECT
 public:
     // Made on the first use, on the main thread; lives until the process exits.
     static VideoSourcesState& shared();
+    // For the video sources (and tests) to take over the shared instance; the caller
+    // keeps `state` alive while installed, nullptr restores the built-in one.
+    static void install(VideoSourcesState* state);
 
-private:
+    // Makes the camera with the display name `name` (and, for a webcam-app camera, its
+    // sub-source) the shared camera and starts it when needed. Returns whether a source
+    // of that name exists. Until the video sources take over, it only logs the request.
+    virtual bool setSharedCamera(const QString& name, const std::optional<QString>& subsource);
+    // Makes the camera with the display name `name` (and, for a webcam-app camera, its
+    // sub-source) the main camera, starting it the first time; with `persist` also
+    // stores both as the preferred camera. Until the video sources take over, it only
+    // logs the request.
+    virtual void setMainCamera(const QString& name, bool persist, const std::optional<QString>& subsource);
+
+    // The camera that fills the program picture.
+    Published<SourceSelection> mainCamera{this, SourceSelection::none()};
+
+    void stop(std::function<void()> done) override { if (done) done(); }
+    std::shared_ptr<Presentable> presentable() const override { return nullptr; }
+
+protected:
     VideoSourcesState() = default;
 };
 

@@ -90,3 +90,70 @@ TEST_F(AppStorageTest, PublishedWriteAnnouncesThenSendsThenStoresThenReportsChan
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(flag.get());
 }
+
+TEST_F(AppStorageTest, AnEqualWriteIsStillAnnouncedAndSentAndModifyWritesThrough)
+{
+    ObservableObject owner;
+    PublishedAppStorage<QString> name(&owner, *store, QStringLiteral("program-feed-source-name"), QString());
+    int announced = 0;
+    QObject::connect(&owner, &ObservableObject::willChange, [&] { ++announced; });
+    QStringList sent;
+    name.sink(nullptr, [&](const QString& v) { sent << v; });
+
+    name.set(QString());
+    name.modify([](QString& value) { value += QStringLiteral("Cam"); });
+
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(sent, (QStringList{QString(), QString(), QStringLiteral("Cam")}));
+    EXPECT_EQ(name.get(), QStringLiteral("Cam"));
+}
+
+TEST_F(AppStorageTest, AWriteAroundTheSettingIsReadButNeitherAnnouncedNorSent)
+{
+    ObservableObject owner;
+    PublishedAppStorage<double> opacity(&owner, *store, QStringLiteral("teleprompter-opacity"), 0.9);
+    AppStorage<double> sameKey(*store, QStringLiteral("teleprompter-opacity"), 0.9);
+    int announced = 0;
+    QObject::connect(&owner, &ObservableObject::willChange, [&] { ++announced; });
+    std::vector<double> sent;
+    opacity.sink(nullptr, [&](const double& v) { sent.push_back(v); });
+
+    sameKey.set(0.5);
+
+    EXPECT_EQ(opacity.get(), 0.5);
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(sent, std::vector<double>{0.9});
+}
+
+TEST_F(AppStorageTest, ArraysOfAnyCodableElementAreKeptAsOneJsonText)
+{
+    AppStorage<std::vector<int>> ports(*store, QStringLiteral("ports"), {8000});
+    ports.set({});
+    EXPECT_EQ(store->value(QStringLiteral("ports")), Json("[]"));
+    EXPECT_TRUE(ports.get().empty());
+    ports.set({1, 2, 3});
+    EXPECT_EQ(store->value(QStringLiteral("ports")), Json("[1,2,3]"));
+    EXPECT_EQ(ports.get(), (std::vector<int>{1, 2, 3}));
+
+    // Stored text that is no array of the element type reads as the default and stays.
+    for (const char* bad : {"not json", "{\"a\":1}", "[\"one\"]", "[1.5]"}) {
+        store->setValue(QStringLiteral("ports"), Json(bad));
+        EXPECT_EQ(ports.get(), std::vector<int>{8000}) << bad;
+        EXPECT_EQ(store->value(QStringLiteral("ports")), Json(bad));
+    }
+
+    // What cannot be encoded is stored as an empty array.
+    EXPECT_EQ(arrayRawValue(std::vector<std::string>{"ok", "\xff"}), QStringLiteral("[]"));
+    EXPECT_EQ(arrayRawValue(std::vector<QString>{QStringLiteral("a")}), QStringLiteral(R"(["a"])"));
+}
+
+TEST_F(AppStorageTest, ASettingWithoutOwnerStopsTheProcessWhenUsed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PublishedAppStorage<bool> orphan(nullptr, *store, QStringLiteral("orphan"), false);
+            orphan.set(true);
+        },
+        "without an owning object");
+}

@@ -25,14 +25,16 @@ TEST(SingleInstanceTest, RequestsKeepOnlyAbsolutePathsAndVantleURLs)
 {
     const QByteArray body = SingleInstance::encodeRequest(
         {QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("relative/Talk.vantle"), QStringLiteral("/a/../b/Notes.tarquelle")},
-        {QUrl(QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B")), QUrl(QStringLiteral("https://example.org")),
-         QUrl(QStringLiteral("vantle://camera/Studio%20Cam"))});
+        {QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"), QStringLiteral("https://example.org"),
+         QStringLiteral("vantle://camera/Studio%20Cam"), QStringLiteral("vantle://camera/100%"),
+         QStringLiteral("vantle://NEXT")});
     QStringList paths;
-    QList<QUrl> urls;
+    QStringList urls;
     ASSERT_TRUE(SingleInstance::decodeRequest(body, &paths, &urls));
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("/b/Notes.tarquelle")}));
-    ASSERT_EQ(urls.size(), 2);
-    EXPECT_EQ(urls[1].toString(QUrl::FullyEncoded), QStringLiteral("vantle://camera/Studio%20Cam"));
+    // URLs arrive as they were written: the command word keeps its letter case.
+    EXPECT_EQ(urls, (QStringList{QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"),
+                                 QStringLiteral("vantle://camera/Studio%20Cam"), QStringLiteral("vantle://NEXT")}));
 }
 
 TEST(SingleInstanceTest, MalformedRequestsAreRefused)

@@ -49,7 +49,7 @@ TEST_F(TarquelleAppTest, ExternalEventsReachTheSceneTheyName)
 TEST_F(TarquelleAppTest, SingleWindowScenesOpenOnceAndComeForwardAgain)
 {
     LogCapture log;
-    app->handle({}, {QUrl(QStringLiteral("vantle://program")), QUrl(QStringLiteral("vantle://next"))});
+    app->handle({}, {QStringLiteral("vantle://program"), QStringLiteral("vantle://next")});
     SceneWindow* program = app->window(QStringLiteral("program-window"));
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->isVisible());

@@ -1,0 +1,13 @@
+#include "app/shell/CrossDeviceCommandType.h"
+
+namespace vantle {
+
+QString rawValue(CrossDeviceCommandType command)
+{
+    switch (command) {
+    case CrossDeviceCommandType::loadVideo: return QStringLiteral("loadVideo");
+    }
+    return {};
+}
+
+} // namespace vantle

@@ -1,0 +1,44 @@
+#include "app/shell/DraftoraClient.h"
+
+#include "app/shell/ServiceSlot.h"
+#include "platform/core/Log.h"
+
+namespace vantle {
+
+namespace {
+
+class LoggingDraftoraClient final : public DraftoraClient {
+public:
+    void sendControlMessage(DraftoraControlMessage command, const QStringList& stringArguments) override
+    {
+        logLine(QStringLiteral("DraftoraClient (not connected): %1 %2")
+                    .arg(rawValue(command), stringArguments.join(QStringLiteral(", "))));
+    }
+};
+
+ServiceSlot<DraftoraClient>& slot()
+{
+    static ServiceSlot<DraftoraClient> instance;
+    return instance;
+}
+
+} // namespace
+
+void DraftoraClient::sendBasicControlMessage(const BasicControlMessage& message)
+{
+    QStringList arguments = message.stringArguments().value_or(QStringList());
+    for (const double value : message.floatArguments().value_or(QList<double>())) arguments.append(QString::number(value));
+    for (const qint64 value : message.intArguments().value_or(QList<qint64>())) arguments.append(QString::number(value));
+    logLine(QStringLiteral("DraftoraClient (not connected): %1 %2")
+                .arg(message.commandText(), arguments.join(QStringLiteral(", "))));
+}
+
+DraftoraClient& DraftoraClient::shared()
+{
+    static LoggingDraftoraClient standIn;
+    return slot().get(standIn);
+}
+
+void DraftoraClient::install(DraftoraClient* client) { slot().install(client); }
+
+} // namespace vantle

@@ -1,0 +1,27 @@
+// What the shell asks of the client of the companion drawing app. The companion link
+// installs itself as the shared instance when it starts; until then a stand-in logs each
+// request. Without a connection to the app a message goes nowhere.
+#pragma once
+
+#include "app/shell/BasicControlMessage.h"
+#include "app/shell/DraftoraControlMessage.h"
+
+#include <QStringList>
+
+namespace vantle {
+
+class DraftoraClient {
+public:
+    virtual ~DraftoraClient() = default;
+
+    // Sends one control message with these string arguments and no number arguments.
+    virtual void sendControlMessage(DraftoraControlMessage command, const QStringList& stringArguments) = 0;
+    // Sends one message with whatever arguments it carries. Until the companion link
+    // takes it over, it only logs the message.
+    virtual void sendBasicControlMessage(const BasicControlMessage& message);
+
+    static DraftoraClient& shared();
+    static void install(DraftoraClient* client);
+};
+
+} // namespace vantle

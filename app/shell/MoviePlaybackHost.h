@@ -1,0 +1,36 @@
+// The process-wide movie player as a presenting host: a card's media item plays here and
+// is shown as shared content. The movie playback installs itself as the shared instance
+// when it starts; until then a stand-in logs each request and shows nothing.
+#pragma once
+
+#include "app/shell/PresentingHost.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class MediaItem;
+
+class MoviePlaybackHost : public PresentingHost {
+public:
+    static MoviePlaybackHost& shared();
+    // The caller keeps `host` alive while installed; nullptr restores the stand-in.
+    static void install(MoviePlaybackHost* host);
+
+    // Makes the media item's movie the current movie (a new one unless it is already
+    // playing); `done` runs on the main thread once it is.
+    virtual void play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>& documentURL,
+                      std::function<void()> done);
+
+    void stop(std::function<void()> done) override;
+    std::shared_ptr<Presentable> presentable() const override { return nullptr; }
+
+protected:
+    MoviePlaybackHost() = default;
+};
+
+} // namespace vantle

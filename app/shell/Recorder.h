@@ -1,0 +1,26 @@
+// The recorder of one recording, which the application state holds while it runs. The
+// recording service client fills it in. Releasing a recorder ends its connection to the
+// recording service without a stop request, so nothing is kept of that recording.
+#pragma once
+
+#include <functional>
+
+namespace vantle {
+
+class Card;
+
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+
+    // Opens the connection to the recording service and starts recording; `completion`
+    // runs on the main thread when the service replied.
+    virtual void startRecording(std::function<void()> completion) { if (completion) completion(); }
+    // Stops the running recording; the finished movie goes to the recordings folder.
+    virtual void stopRecording() = 0;
+    // Adds the card to the recording's card log beside the movie: the elapsed time and
+    // the slide's title. A card whose slide has no title adds nothing.
+    virtual void appendCardLog(const Card& card) = 0;
+};
+
+} // namespace vantle

@@ -1,0 +1,43 @@
+#include "app/shell/SlideService.h"
+
+#include "app/model/Slide.h"
+#include "app/shell/ServiceSlot.h"
+#include "platform/core/Log.h"
+
+namespace vantle {
+
+namespace {
+
+class LoggingSlideService final : public SlideService {
+public:
+    void present(const std::shared_ptr<Slide>& slide, const std::shared_ptr<TarquelleDoc>&, bool ephemeral) override
+    {
+        logLine(QStringLiteral("SlideService (not running): present %1slide %2")
+                    .arg(ephemeral ? QStringLiteral("temporary ") : QString(),
+                         slide ? slide->id().toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("nil")));
+    }
+    void clearSlides() override { logLine(QStringLiteral("SlideService (not running): clear slides")); }
+    bool hasPendingAction(int) const override { return false; }
+    void performAction(int step) override
+    {
+        logLine(QStringLiteral("SlideService (not running): perform action %1").arg(step));
+    }
+};
+
+ServiceSlot<SlideService>& slot()
+{
+    static ServiceSlot<SlideService> instance;
+    return instance;
+}
+
+} // namespace
+
+SlideService& SlideService::shared()
+{
+    static LoggingSlideService standIn;
+    return slot().get(standIn);
+}
+
+void SlideService::install(SlideService* service) { slot().install(service); }
+
+} // namespace vantle

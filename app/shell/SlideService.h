@@ -1,0 +1,35 @@
+// What presentation control asks of the slide renderer: which slide is live, and the
+// builds of the live slide. The slide renderer installs itself as the shared instance
+// when it starts; until then a stand-in logs each request.
+#pragma once
+
+#include <memory>
+
+namespace vantle {
+
+class Slide;
+class TarquelleDoc;
+
+class SlideService {
+public:
+    virtual ~SlideService() = default;
+
+    // Makes `slide` the live slide of `document`, or with `ephemeral` the temporary slide
+    // shown over it.
+    virtual void present(const std::shared_ptr<Slide>& slide, const std::shared_ptr<TarquelleDoc>& document,
+                         bool ephemeral) = 0;
+    // Whether a slide is live (shown). Nothing is live until the slide renderer says so.
+    virtual bool hasSlide() const { return false; }
+    // Fades every slide out; afterwards there is no live slide.
+    virtual void clearSlides() = 0;
+    // Whether the live slide has a build left to play (step +1) or to take back (any
+    // other step); false without a live slide.
+    virtual bool hasPendingAction(int step) const = 0;
+    // Plays the next build (step +1) or takes the last one back; nothing without a live slide.
+    virtual void performAction(int step) = 0;
+
+    static SlideService& shared();
+    static void install(SlideService* service);
+};
+
+} // namespace vantle

@@ -1,0 +1,82 @@
+#include "app/shell/StatusBarMenu.h"
+
+#include "app/shell/AppState.h"
+#include "app/shell/DashboardStyle.h"
+#include "app/shell/EnvironmentValues.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/ScriptNavigationBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+// The recording buttons, icons only and without a start-presenting action.
+QWidget* makeRecordingControls(QWidget* parent)
+{
+    auto* controls = new QLabel(QStringLiteral("Recording"), parent);
+    controls->setObjectName(QStringLiteral("recording-controls"));
+    return controls;
+}
+} // namespace
+
+StatusBarMenu::StatusBarMenu(AppState& appState, Presentation& presentation, QWidget* parent)
+    : QWidget(parent), appState_(appState), presentation_(presentation)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Handed the new value before it is stored.
+    appState_.popoverVisible.sink(this, [this](const bool& visible) { rebuild(visible); });
+    // Only a change of the document matters; the bar follows its script itself.
+    connect(&presentation_, &ObservableObject::changed, this, [this] {
+        if (content_ && document() != shownDocument_.lock()) rebuild(true);
+    });
+    rebuild(appState_.popoverVisible.get());
+}
+
+std::shared_ptr<TarquelleDoc> StatusBarMenu::document() const
+{
+    if (auto live = presentation_.latestDoc.get()) return live;
+    return presentation_.latestRegisteredDoc;
+}
+
+void StatusBarMenu::rebuild(bool visible)
+{
+    if (content_) {
+        // The presentation may be announcing from a control inside the old content.
+        content_->hide();
+        content_->deleteLater();
+        content_ = nullptr;
+    }
+    if (!visible) return;
+
+    content_ = new QScrollArea(this);
+    content_->setFrameShape(QFrame::NoFrame);
+    content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_->setWidgetResizable(true);
+    auto* stack = new QWidget;
+    auto* column = new QVBoxLayout(stack);
+    column->setAlignment(Qt::AlignHCenter);
+    auto* rowWidget = new QWidget(stack);
+    EnvironmentValues::setDashboardStyle(rowWidget, DashboardStyle::regular);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setAlignment(Qt::AlignHCenter);
+
+    const auto document = this->document();
+    shownDocument_ = document;
+    navigationBar_ = document ? new ScriptNavigationBar(document, true, presentation_, nullptr, rowWidget) : nullptr;
+    if (navigationBar_) row->addWidget(navigationBar_);
+    recordingControls_ = makeRecordingControls(rowWidget);
+    row->addWidget(recordingControls_);
+
+    rowWidget->setFixedWidth(200);
+    column->addWidget(rowWidget);
+    content_->setWidget(stack);
+    layout()->addWidget(content_);
+}
+
+} // namespace vantle

@@ -1,0 +1,81 @@
+#include "app/shell/TeleprompterWindowController.h"
+
+#include "app/shell/DesktopHUD.h"
+#include "app/shell/TeleprompterWindow.h"
+#include "app/shell/WindowState.h"
+#include "platform/core/Defaults.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vantle {
+
+const QString TeleprompterWindowController::frameAutosaveName = QStringLiteral("teleprompter");
+
+TeleprompterWindowController::TeleprompterWindowController(WindowState& windowState)
+    : windowState_(windowState), window_(new TeleprompterWindow)
+{
+    connect(window_, &TeleprompterWindow::windowWillClose, this, &TeleprompterWindowController::windowWillClose);
+    window_->setContentView(new DesktopHUD);
+
+    // A window that opened at its zero creation size could not be seen or grabbed.
+    const auto saved = savedFrame(frameAutosaveName, Defaults::standard());
+    window_->setGeometry(saved.value_or(defaultFrame()));
+    window_->show();
+
+    autosaving_ = true;
+    connect(window_, &TeleprompterWindow::frameChanged, this, [this] {
+        if (autosaving_ && window_) saveFrame(frameAutosaveName, window_->geometry(), Defaults::standard());
+    });
+    // The window takes no keyboard focus of its own until the user clicks into it.
+    if (QWidget* focus = window_->focusWidget()) focus->clearFocus();
+}
+
+TeleprompterWindowController::~TeleprompterWindowController()
+{
+    if (window_) {
+        autosaving_ = false;
+        window_->deleteLater();
+    }
+}
+
+void TeleprompterWindowController::windowWillClose()
+{
+    if (window_) saveFrame(frameAutosaveName, window_->geometry(), Defaults::standard());
+    autosaving_ = false;
+    windowState_.setTeleprompterWindowController(nullptr);
+    windowState_.teleprompterWindowVisible.set(windowState_.teleprompterWindowController() != nullptr);
+}
+
+QString TeleprompterWindowController::frameKey(const QString& name) { return QStringLiteral("window-frame-") + name; }
+
+std::optional<QRect> TeleprompterWindowController::savedFrame(const QString& name, const Defaults& store)
+{
+    const auto stored = store.value(frameKey(name));
+    if (!stored || !stored->is_array() || stored->size() != 4) return std::nullopt;
+    for (const Json& part : *stored)
+        if (!part.is_number_integer()) return std::nullopt;
+    const QRect frame((*stored)[0].get<int>(), (*stored)[1].get<int>(), (*stored)[2].get<int>(), (*stored)[3].get<int>());
+    if (frame.width() < 1 || frame.height() < 1) return std::nullopt;
+    // A frame on a screen that is no longer attached would open out of sight.
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame)) return frame;
+    return std::nullopt;
+}
+
+void TeleprompterWindowController::saveFrame(const QString& name, const QRect& frame, Defaults& store)
+{
+    if (frame.width() < 1 || frame.height() < 1) return;
+    store.setValue(frameKey(name), Json::array({frame.x(), frame.y(), frame.width(), frame.height()}));
+}
+
+QRect TeleprompterWindowController::defaultFrame()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int width = std::min(720, area.width());
+    const int height = std::min(240, area.height());
+    return QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() / 8, width, height);
+}
+
+} // namespace vantle

@@ -1,0 +1,67 @@
+#include "app/shell/TriggerFiring.h"
+
+#include "app/model/OSCTrigger.h"
+#include "app/shell/ServiceSlot.h"
+#include "app/shell/UrlCommandHandler.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+namespace vantle {
+
+namespace {
+
+class LoggingTriggerFiring final : public TriggerFiring {
+public:
+    void send(const OSCTrigger& trigger) override
+    {
+        logLine(QStringLiteral("TriggerFiring (not running): OSC ") + trigger.title());
+    }
+    void open(const QUrl& url, bool activates) override
+    {
+        logLine(QStringLiteral("TriggerFiring (not running): open %1%2")
+                    .arg(url.toString(), activates ? QString() : QStringLiteral(" in the background")));
+    }
+};
+
+ServiceSlot<TriggerFiring>& slot()
+{
+    static ServiceSlot<TriggerFiring> instance;
+    return instance;
+}
+
+void handleInProgram(const QUrl& url) { UrlCommandHandler::handleOpenURLs({url.toString(QUrl::FullyEncoded)}); }
+
+TriggerFiring::AppURLHandler& appURLHandler()
+{
+    static TriggerFiring::AppURLHandler handler = handleInProgram;
+    return handler;
+}
+
+} // namespace
+
+TriggerFiring& TriggerFiring::shared()
+{
+    static LoggingTriggerFiring standIn;
+    return slot().get(standIn);
+}
+
+void TriggerFiring::install(TriggerFiring* firing) { slot().install(firing); }
+
+void TriggerFiring::openURL(const QUrl& url, bool activates)
+{
+    // QUrl keeps schemes in lower case, whatever the trigger's text said.
+    if (url.scheme() != QLatin1String("vantle")) {
+        shared().open(url, activates);
+        return;
+    }
+    // In a later turn, as a URL handed to the desktop would arrive: a command carried out
+    // at once could re-enter whatever opened it (a card going live, say).
+    MainQueue::async([url] { appURLHandler()(url); });
+}
+
+void TriggerFiring::setAppURLHandler(AppURLHandler handler)
+{
+    appURLHandler() = handler ? std::move(handler) : AppURLHandler(handleInProgram);
+}
+
+} // namespace vantle

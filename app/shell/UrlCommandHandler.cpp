@@ -1,0 +1,234 @@
+#include "app/shell/UrlCommandHandler.h"
+
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AudioRouter.h"
+#include "app/shell/AudioState.h"
+#include "app/shell/BasicControlMessage.h"
+#include "app/shell/DraftoraClient.h"
+#include "app/shell/IsRunningForPreviews.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/SceneRendererService.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/VantleAudioController.h"
+#include "app/shell/VeskoServer.h"
+#include "app/shell/VideoSourcesState.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <map>
+
+namespace vantle {
+
+namespace {
+
+using Arguments = QStringList;
+
+// The optional sub-source as the log line writes it: Optional("front") or nil.
+QString optionalText(const std::optional<QString>& value)
+{
+    return value ? QStringLiteral("Optional(\"") + *value + QStringLiteral("\")") : QStringLiteral("nil");
+}
+
+void camera(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    const QString name = arguments[0];
+    const std::optional<QString> subsource = arguments.size() >= 2 ? std::optional<QString>(arguments[1]) : std::nullopt;
+    logLine(QStringLiteral("Try to open ") + name + QStringLiteral(" ") + optionalText(subsource));
+    MainQueue::async([name, subsource] { VideoSourcesState::shared().setMainCamera(name, true, subsource); });
+}
+
+void ipadVideo(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    DraftoraClient::shared().sendBasicControlMessage(
+        BasicControlMessage(CrossDeviceCommandType::loadVideo, QStringList{arguments[0]}));
+}
+
+void toggleShare(const Arguments&)
+{
+    if (Presentation::shared().currentPresentingHost())
+        MainQueue::async([] { Presentation::shared().stopSharing(); });
+    else
+        MainQueue::async([] { Presentation::shared().startSharing(); });
+}
+
+void captureDisplay(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    const QString name = arguments[0];
+    MainQueue::async([name] { Presentation::shared().presentDisplay(name); });
+}
+
+void appAudio(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    const QString bundleIdentifier = arguments[0];
+    MainQueue::async([bundleIdentifier] {
+        ScreenCaptureState& capture = ScreenCaptureState::shared();
+        const auto& windows = capture.allWindows.get();
+        if (!windows) return;
+        for (const ShareableWindow& window : *windows) {
+            if (window.owningApplication && window.owningApplication->bundleIdentifier == bundleIdentifier) {
+                capture.captureAudio(window);
+                return;
+            }
+        }
+    });
+}
+
+void stopAppAudio(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    const QString bundleIdentifier = arguments[0];
+    MainQueue::async([bundleIdentifier] { ScreenCaptureState::shared().stopAudioCapture(bundleIdentifier); });
+}
+
+void ipadControl(const Arguments& arguments)
+{
+    // The message is read from the path components, root first.
+    if (const auto message = BasicControlMessage::parse(QStringList{QStringLiteral("/")} + arguments))
+        DraftoraClient::shared().sendBasicControlMessage(*message);
+}
+
+void card(const Arguments& arguments)
+{
+    if (arguments.size() < 1) return;
+    const QString cardID = arguments[0];
+    AppDelegate::openCardDeepLink(cardID, [cardID](const std::shared_ptr<TarquelleDoc>& document) {
+        AppDelegate::selectDeepLinkedCard(document, cardID);
+    });
+}
+
+void virtualMic(const Arguments& arguments)
+{
+    if (arguments.size() < 1 || arguments[0] != QLatin1String("toggle-mute")) return;
+    AudioState& audio = AudioState::shared();
+    emit audio.willChange();
+    VantleAudioController& controller = audio.audioController();
+    controller.setOutputMuted(!controller.outputMuted());
+    emit audio.changed();
+}
+
+void audioMonitoring(const Arguments& arguments)
+{
+    if (arguments.size() < 1 || arguments[0] != QLatin1String("toggle")) return;
+    AudioState& audio = AudioState::shared();
+    audio.isHeadphoneMuted.set(!audio.isHeadphoneMuted.get());
+}
+
+void audioRouter(const Arguments& arguments)
+{
+    if (arguments.size() < 2) return;
+    for (const auto& entry : AudioState::shared().knownRouters()) {
+        const std::shared_ptr<AudioRouter> router = entry.lock();
+        if (!router || router->sourceId() != arguments[0]) continue;
+        if (arguments[1] == QLatin1String("toggle-muted"))
+            router->isMuted = !router->isMuted.get();
+        else if (arguments[1] == QLatin1String("toggle-monitoring"))
+            router->setHeadphoneMonitoring(!router->headphoneMonitoring());
+        return;
+    }
+}
+
+void vesko(const Arguments& arguments)
+{
+    // camera name, any word ("presets"), preset id, "select"
+    if (arguments.size() != 4 || arguments[3] != QLatin1String("select")) return;
+    if (const auto camera = VeskoServer::shared().camera(arguments[0])) camera->selectPreset(arguments[2]);
+}
+
+const std::map<QString, std::function<void(const Arguments&)>>& commands()
+{
+    static const std::map<QString, std::function<void(const Arguments&)>> table{
+        {QStringLiteral("next"), [](const Arguments&) { UrlCommandHandler::next(); }},
+        {QStringLiteral("previous"), [](const Arguments&) { UrlCommandHandler::previous(); }},
+        {QStringLiteral("stop"), [](const Arguments&) { MainQueue::async([] { UrlCommandHandler::finish(); }); }},
+        {QStringLiteral("start"), [](const Arguments&) { UrlCommandHandler::start(); }},
+        {QStringLiteral("clear"), [](const Arguments&) { Presentation::shared().clear(); }},
+        {QStringLiteral("camera"), camera},
+        {QStringLiteral("ipad-video"), ipadVideo},
+        {QStringLiteral("aside"), [](const Arguments&) { Presentation::shared().toggleAside3D(); }},
+        {QStringLiteral("toggle-share"), toggleShare},
+        {QStringLiteral("capture-display"), captureDisplay},
+        {QStringLiteral("app-audio"), appAudio},
+        {QStringLiteral("stop-app-audio"), stopAppAudio},
+        {QStringLiteral("ipad-control"), ipadControl},
+        {QStringLiteral("card"), card},
+        {QStringLiteral("virtual-mic"), virtualMic},
+        {QStringLiteral("audio-monitoring"), audioMonitoring},
+        {QStringLiteral("audio-router"), audioRouter},
+        {QStringLiteral("vesko"), vesko},
+    };
+    return table;
+}
+
+// The index of the first of `characters` in `text` from `from` on, or the text's length.
+qsizetype firstOf(const QString& text, qsizetype from, QLatin1String characters)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (characters.contains(text[i])) return i;
+    return text.size();
+}
+
+QString percentDecoded(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
+
+} // namespace
+
+std::optional<UrlCommandHandler::Request> UrlCommandHandler::parse(const QString& urlText)
+{
+    // QUrl checks the syntax (and would refuse a stray "%"), but it lower-cases the host,
+    // so the command word and the path are read from the text itself.
+    const QUrl url(urlText, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) return std::nullopt;
+    const qsizetype afterScheme = url.scheme().size() + 1;
+    if (urlText.mid(afterScheme, 2) != QLatin1String("//")) return std::nullopt;
+
+    const qsizetype authorityStart = afterScheme + 2;
+    const qsizetype authorityEnd = firstOf(urlText, authorityStart, QLatin1String("/?#"));
+    QString host = urlText.mid(authorityStart, authorityEnd - authorityStart);
+    if (const qsizetype at = host.lastIndexOf(u'@'); at >= 0) host = host.mid(at + 1);
+    if (!host.startsWith(u'[')) {
+        if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) host.truncate(colon);
+    }
+    if (host.isEmpty()) return std::nullopt;
+
+    const qsizetype pathEnd = firstOf(urlText, authorityEnd, QLatin1String("?#"));
+    Request request{host, {}};
+    for (const QString& segment : urlText.mid(authorityEnd, pathEnd - authorityEnd).split(u'/', Qt::SkipEmptyParts))
+        request.arguments.append(percentDecoded(segment));
+    return request;
+}
+
+void UrlCommandHandler::handleOpenURLs(const QStringList& urlTexts)
+{
+    MainQueue::precondition("UrlCommandHandler");
+    if (isRunningForPreviews() || urlTexts.isEmpty()) return;
+    if (const auto request = parse(urlTexts.first())) handle(*request);
+}
+
+void UrlCommandHandler::handle(const Request& request)
+{
+    MainQueue::precondition("UrlCommandHandler");
+    const auto& table = commands();
+    if (const auto command = table.find(request.command); command != table.end()) command->second(request.arguments);
+}
+
+void UrlCommandHandler::next() { Presentation::shared().next(nullptr); }
+
+void UrlCommandHandler::previous() { Presentation::shared().advance(nullptr, -1); }
+
+void UrlCommandHandler::start()
+{
+    Presentation& presentation = Presentation::shared();
+    presentation.advance(nullptr, +1);
+    presentation.startTimer();
+    SceneRendererService::shared().resetClockFace();
+}
+
+void UrlCommandHandler::finish() { Presentation::shared().finish(); }
+
+} // namespace vantle

@@ -1,0 +1,28 @@
+// One connected camera of the companion webcam app, as far as presentation control
+// tells it about the program picture.
+#pragma once
+
+#include "app/model/SlideLayout.h"
+#include "app/shell/SceneLayout.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vantle {
+
+class VeskoCamera {
+public:
+    virtual ~VeskoCamera() = default;
+
+    // The name the camera goes by as a video source.
+    virtual QString name() const = 0;
+    // Tells the webcam app the slide layout and program arrangement now shown; returns
+    // at once when both equal what it was told last.
+    virtual void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) = 0;
+    // Asks the webcam app to switch to the preset with that id. Until the companion link
+    // takes it over, it only logs the request.
+    virtual void selectPreset(const QString& presetId);
+};
+
+} // namespace vantle

@@ -1,0 +1,29 @@
+// The process-wide listener for companion webcam-app devices: the cameras connected now.
+// The companion link installs itself as the shared instance when it starts; until then a
+// stand-in knows no cameras.
+#pragma once
+
+#include "app/shell/VeskoCamera.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vantle {
+
+class VeskoServer {
+public:
+    virtual ~VeskoServer() = default;
+
+    // In connection order.
+    virtual std::vector<std::shared_ptr<VeskoCamera>> cameras() const = 0;
+    // The first connected camera of that name; nullptr when none is.
+    std::shared_ptr<VeskoCamera> camera(const QString& name) const;
+
+    static VeskoServer& shared();
+    // The caller keeps `server` alive while installed; nullptr restores the stand-in.
+    static void install(VeskoServer* server);
+};
+
+} // namespace vantle

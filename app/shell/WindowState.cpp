@@ -1,0 +1,51 @@
+#include "app/shell/WindowState.h"
+
+#include "app/shell/TeleprompterWindow.h"
+#include "app/shell/TeleprompterWindowController.h"
+#include "platform/core/Defaults.h"
+#include "platform/dispatch/MainQueue.h"
+
+namespace vantle {
+
+WindowState& WindowState::shared()
+{
+    static auto* instance = new WindowState(Defaults::standard());
+    return *instance;
+}
+
+WindowState::WindowState(Defaults& store, QObject* parent)
+    : ObservableObject(parent),
+      teleprompterWindowVisible(this, store, QStringLiteral("teleprompter-visible"), false)
+{
+}
+
+WindowState::~WindowState() { delete controller_.data(); }
+
+void WindowState::setTeleprompterWindowController(TeleprompterWindowController* controller)
+{
+    if (controller_ == controller) return;
+    if (controller_) controller_->deleteLater();
+    controller_ = controller;
+}
+
+bool WindowState::toggleTeleprompterWindow(std::optional<bool> show)
+{
+    MainQueue::precondition("WindowState::toggleTeleprompterWindow");
+    if (controller_ && show != true) {
+        // Closing tells this state through the controller, which drops itself.
+        if (TeleprompterWindow* window = controller_->window()) window->close();
+        setTeleprompterWindowController(nullptr);
+        teleprompterWindowVisible.set(false);
+    } else if (!controller_ && show != false) {
+        setTeleprompterWindowController(new TeleprompterWindowController(*this));
+        teleprompterWindowVisible.set(true);
+    }
+    if (controller_)
+        if (TeleprompterWindow* window = controller_->window()) {
+            window->raise();
+            window->activateWindow();
+        }
+    return teleprompterWindowVisible.get();
+}
+
+} // namespace vantle
