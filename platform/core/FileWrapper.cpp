@@ -165,7 +165,28 @@ std::shared_ptr<FileWrapper> FileWrapper::clone() const
 
 void FileWrapper::setWriteHook(std::function<void(const QString&)> hook) { writeHook() = std::move(hook); }
 
-void FileWrapper::writeRegularFile(const QString& path) const
+// New bytes must be durable before the tree is swapped in; linked files already are.
+// A few files are synced one by one; many (a first save with all its media) with one
+// flush of the file system, which is far cheaper than thousands of fsync calls.
+void FileWrapper::flushWritten(const QString& staging, const std::vector<QByteArray>& written)
+{
+    constexpr size_t syncOneByOne = 16;
+    if (written.size() <= syncOneByOne) {
+        for (const QByteArray& file : written) {
+            const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0) ::close(fd);
+            if (!ok) throw pathError(QStringLiteral("Cannot flush"), QFile::decodeName(file));
+        }
+        return;
+    }
+    const int fd = ::open(QFile::encodeName(staging).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw pathError(QStringLiteral("Cannot flush"), staging);
+}
+
+void FileWrapper::writeRegularFile(const QString& path, std::vector<QByteArray>& written) const
 {
     if (writeHook()) writeHook()(path);
     const QByteArray native = QFile::encodeName(path);
@@ -189,16 +210,18 @@ void FileWrapper::writeRegularFile(const QString& path) const
         left -= n;
     }
     if (::close(fd) != 0) throw pathError(QStringLiteral("Cannot write"), path);
+    written.push_back(native);
 }
 
-void FileWrapper::writeInto(const QString& path) const
+void FileWrapper::writeInto(const QString& path, std::vector<QByteArray>& written) const
 {
     if (kind_ == Kind::Regular) {
-        writeRegularFile(path);
+        writeRegularFile(path, written);
         return;
     }
     if (!QDir().mkdir(path)) throw pathError(QStringLiteral("Cannot create folder"), path);
-    for (const auto& [name, c] : children_) c->writeInto(path + QLatin1Char('/') + name);
+    for (const auto& [name, c] : children_) c->writeInto(path + QLatin1Char('/') + name, written);
+    syncPath(path, true);   // the folder's entries, links included
 }
 
 void FileWrapper::write(const QString& path) const
@@ -218,16 +241,9 @@ void FileWrapper::write(const QString& path) const
     const QString temp = QFile::decodeName(tempTemplate);
     const QString staging = temp + QStringLiteral("/new");
     try {
-        writeInto(staging);
-        // One flush of the file system makes every new file durable before the swap; far
-        // cheaper than syncing each file of a package with many media.
-        const int fd = ::open(QFile::encodeName(staging).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::syncfs(fd) != 0) {
-            auto err = pathError(QStringLiteral("Cannot flush"), staging);
-            if (fd >= 0) ::close(fd);
-            throw err;
-        }
-        ::close(fd);
+        std::vector<QByteArray> written;   // files whose bytes were written, not linked
+        writeInto(staging, written);
+        flushWritten(staging, written);
     } catch (...) {
         QDir(temp).removeRecursively();
         throw;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -61,8 +62,9 @@ private:
     struct Mapping;
 
     explicit FileWrapper(Kind kind) : kind_(kind) {}
-    void writeInto(const QString& path) const;
-    void writeRegularFile(const QString& path) const;
+    void writeInto(const QString& path, std::vector<QByteArray>& written) const;
+    void writeRegularFile(const QString& path, std::vector<QByteArray>& written) const;
+    static void flushWritten(const QString& staging, const std::vector<QByteArray>& written);
 
     Kind kind_;
     QByteArray contents_;
