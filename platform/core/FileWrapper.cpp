@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,13 +24,15 @@ struct FileWrapper::Mapping {
     QByteArray path;
     const char* data = nullptr;
     qint64 size = 0;
+    bool mapped = false;   // else `data` points into `bytes`
+    QByteArray bytes;
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
 
     ~Mapping()
     {
-        if (data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
+        if (mapped && data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
     }
 
     // Whether `path` still names the very file that was mapped, unchanged.
@@ -76,42 +79,86 @@ std::shared_ptr<FileWrapper> FileWrapper::regularFile(QByteArray contents)
     return w;
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
+namespace {
+// Files up to this size are read into memory; larger ones (movies) are mapped.
+constexpr qint64 readWholeLimit = 256 * 1024;
+} // namespace
+
+std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteArray& name, const QByteArray& fullPath,
+                                                    bool followLink)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) throw std::runtime_error(QStringLiteral("No such file: %1").arg(path).toStdString());
-    if (info.isDir()) {
-        auto dir = directory();
-        const QDir d(path);
-        const auto entries = d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& e : entries) {
-            if (e.isSymLink()) continue;   // never follow links out of the package
-            dir->children_[e.fileName()] = read(e.absoluteFilePath());
+    const QString displayPath = QFile::decodeName(fullPath);
+    // Inside a package links are never followed: nothing outside it is read as part of
+    // it. The document itself may be opened through a link.
+    const int fd = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) throw pathError(QStringLiteral("Cannot read"), displayPath);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        auto err = pathError(QStringLiteral("Cannot read"), displayPath);
+        ::close(fd);
+        throw err;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        auto dir = FileWrapper::directory();
+        DIR* stream = ::fdopendir(fd);   // takes the descriptor
+        if (!stream) {
+            auto err = pathError(QStringLiteral("Cannot list"), displayPath);
+            ::close(fd);
+            throw err;
         }
+        try {
+            while (const dirent* entry = ::readdir(stream)) {
+                const QByteArray childName(entry->d_name);
+                if (childName == "." || childName == "..") continue;
+                if (entry->d_type == DT_LNK) continue;
+                if (entry->d_type == DT_UNKNOWN) {
+                    struct stat cst;
+                    if (::fstatat(::dirfd(stream), entry->d_name, &cst, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(cst.st_mode))
+                        continue;
+                }
+                dir->children_[QFile::decodeName(childName)] = readEntry(::dirfd(stream), childName, fullPath + '/' + childName);
+            }
+        } catch (...) {
+            ::closedir(stream);
+            throw;
+        }
+        ::closedir(stream);
         return dir;
     }
-    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw pathError(QStringLiteral("Cannot read"), path);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error(QStringLiteral("Cannot read %1: not a regular file").arg(path).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot read %1: not a regular file").arg(displayPath).toStdString());
     }
     auto mapping = std::make_shared<Mapping>();
-    mapping->path = native;
+    mapping->path = fullPath;
     mapping->size = st.st_size;
     mapping->device = st.st_dev;
     mapping->inode = st.st_ino;
     mapping->modified = st.st_mtim;
-    if (st.st_size > 0) {
+    if (st.st_size > readWholeLimit) {
         void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (data == MAP_FAILED) {
-            auto err = pathError(QStringLiteral("Cannot map"), path);
+            auto err = pathError(QStringLiteral("Cannot map"), displayPath);
             ::close(fd);
             throw err;
         }
         mapping->data = static_cast<const char*>(data);
+        mapping->mapped = true;
+    } else if (st.st_size > 0) {
+        mapping->bytes.resize(qsizetype(st.st_size));
+        qint64 got = 0;
+        while (got < st.st_size) {
+            const ssize_t n = ::read(fd, mapping->bytes.data() + got, size_t(st.st_size - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        if (got != st.st_size) {
+            auto err = pathError(QStringLiteral("Cannot read"), displayPath);
+            ::close(fd);
+            throw err;
+        }
+        mapping->data = mapping->bytes.constData();
     }
     ::close(fd);
     auto file = std::shared_ptr<FileWrapper>(new FileWrapper(Kind::Regular));
@@ -119,9 +166,17 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
     return file;
 }
 
+std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) throw std::runtime_error(QStringLiteral("No such file: %1").arg(path).toStdString());
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    return readEntry(AT_FDCWD, native, native, true);
+}
+
 QByteArray FileWrapper::contents() const
 {
-    if (mapping_) return QByteArray(mapping_->data, qsizetype(mapping_->size));
+    if (mapping_) return mapping_->mapped ? QByteArray(mapping_->data, qsizetype(mapping_->size)) : mapping_->bytes;
     return contents_;
 }
 

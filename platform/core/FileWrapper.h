@@ -64,6 +64,8 @@ private:
     explicit FileWrapper(Kind kind) : kind_(kind) {}
     void writeInto(const QString& path, std::vector<QByteArray>& written) const;
     void writeRegularFile(const QString& path, std::vector<QByteArray>& written) const;
+    static std::shared_ptr<FileWrapper> readEntry(int directory, const QByteArray& name, const QByteArray& fullPath,
+                                                  bool followLink = false);
     static void flushWritten(const QString& staging, const std::vector<QByteArray>& written);
 
     Kind kind_;

@@ -93,12 +93,17 @@ TEST(FileWrapper, ContentsReadFromDiskSurviveTheirFileBeingReplacedOrDeleted)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
-    package("{\"version\":1}", 2)->write(path);
+    auto original = package("{\"version\":1}", 2);
+    // A movie-sized file is mapped rather than read; it must survive just the same.
+    original->child(QStringLiteral("Media"))->setChild(QStringLiteral("movie.mp4"),
+                                                      FileWrapper::regularFile(QByteArray(1 << 20, 'v')));
+    original->write(path);
     auto read = FileWrapper::read(path);
 
     // Saving over the package the tree came from, with one file left out and then gone.
     auto next = read->clone();
     next->child(QStringLiteral("Media"))->removeChild(QStringLiteral("image1.png"));
+    next->child(QStringLiteral("Media"))->removeChild(QStringLiteral("movie.mp4"));
     next->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
     next->write(path);
     QDir(path).removeRecursively();
@@ -106,9 +111,27 @@ TEST(FileWrapper, ContentsReadFromDiskSurviveTheirFileBeingReplacedOrDeleted)
     auto image1 = read->child(QStringLiteral("Media"))->child(QStringLiteral("image1.png"));
     EXPECT_EQ(image1->contents(), QByteArray(100, 'b'));
     EXPECT_EQ(image1->size(), 100);
+    EXPECT_EQ(read->child(QStringLiteral("Media"))->child(QStringLiteral("movie.mp4"))->contents(), QByteArray(1 << 20, 'v'));
     EXPECT_EQ(read->child(QStringLiteral("Script.json"))->contents(), QByteArray("{\"version\":1}"));
     // And it can be written again from memory although its file is gone.
     read->write(path);
     EXPECT_EQ(FileWrapper::read(path)->child(QStringLiteral("Media"))->child(QStringLiteral("image1.png"))->contents(),
               QByteArray(100, 'b'));
+}
+
+TEST(FileWrapper, LinksInsideAPackageAreNotFollowedButTheDocumentMayBeOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{}", 1)->write(path);
+    QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private");
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), path + QStringLiteral("/Media/innocent.png")));
+    ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral("Shortcut.vantle"))));
+
+    auto read = FileWrapper::read(dir.filePath(QStringLiteral("Shortcut.vantle")));
+    EXPECT_TRUE(read->child(QStringLiteral("Script.json")));
+    EXPECT_FALSE(read->child(QStringLiteral("Media"))->child(QStringLiteral("innocent.png")));
 }
