@@ -1,0 +1,169 @@
+#include "platform/media/PixelBuffer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+constexpr int kRowAlignment = 16;
+constexpr int kMaximumSide = 16384;
+
+int alignUp(int value, int alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+} // namespace
+
+int PixelBuffer::bytesPerRowFor(PixelGeometry geometry, int plane)
+{
+    if (geometry.format == PixelFormat::BGRA)
+        return plane == 0 ? alignUp(geometry.width * 4, kRowAlignment) : 0;
+    // NV12: the chroma plane holds one U,V pair per two luma samples, so its rows are as
+    // wide in bytes as the (even) luma row.
+    if (plane == 0)
+        return alignUp(geometry.width, kRowAlignment);
+    return plane == 1 ? alignUp((geometry.width + 1) / 2 * 2, kRowAlignment) : 0;
+}
+
+std::size_t PixelBuffer::sizeFor(PixelGeometry geometry)
+{
+    if (!geometry.isValid() || geometry.width > kMaximumSide || geometry.height > kMaximumSide)
+        return 0;
+    std::size_t size = std::size_t(bytesPerRowFor(geometry, 0)) * geometry.height;
+    if (geometry.format == PixelFormat::NV12)
+        size += std::size_t(bytesPerRowFor(geometry, 1)) * ((geometry.height + 1) / 2);
+    return size;
+}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::create(PixelGeometry geometry, Storage storage)
+{
+    return std::shared_ptr<PixelBuffer>(allocate(geometry, storage));
+}
+
+PixelBuffer* PixelBuffer::allocate(PixelGeometry geometry, Storage storage)
+{
+    const std::size_t size = sizeFor(geometry);
+    if (size == 0)
+        return nullptr;
+    if (storage == Storage::Memory) {
+        auto* data = static_cast<std::uint8_t*>(std::aligned_alloc(64, alignUp(int(size), 64)));
+        if (!data)
+            return nullptr;
+        return new PixelBuffer(geometry, storage, data, size, -1);
+    }
+    const int fd = memfd_create("vantle-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return nullptr;
+    if (ftruncate(fd, off_t(size)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    // The size is fixed for good: a reader that maps the frame can trust it.
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    return new PixelBuffer(geometry, storage, static_cast<std::uint8_t*>(mapped), size, fd);
+}
+
+PixelBuffer::PixelBuffer(PixelGeometry geometry, Storage storage, std::uint8_t* data, std::size_t size, int fd)
+    : geometry_(geometry), storage_(storage), data_(data), size_(size), fd_(fd)
+{
+}
+
+PixelBuffer::~PixelBuffer()
+{
+    if (storage_ == Storage::Memory) {
+        std::free(data_);
+    } else {
+        munmap(data_, size_);
+        close(fd_);
+    }
+}
+
+int PixelBuffer::bytesPerRow(int plane) const { return bytesPerRowFor(geometry_, plane); }
+
+int PixelBuffer::planeHeight(int plane) const
+{
+    if (plane == 0)
+        return geometry_.height;
+    return plane == 1 && geometry_.format == PixelFormat::NV12 ? (geometry_.height + 1) / 2 : 0;
+}
+
+std::uint8_t* PixelBuffer::planeData(int plane)
+{
+    return const_cast<std::uint8_t*>(std::as_const(*this).planeData(plane));
+}
+
+const std::uint8_t* PixelBuffer::planeData(int plane) const
+{
+    if (plane == 0)
+        return data_;
+    if (plane == 1 && geometry_.format == PixelFormat::NV12)
+        return data_ + std::size_t(bytesPerRow(0)) * geometry_.height;
+    return nullptr;
+}
+
+bool PixelBuffer::copyFrom(const PixelBuffer& source)
+{
+    if (source.geometry_ != geometry_)
+        return false;
+    for (int plane = 0; plane < planeCount(); ++plane) {
+        const int rowBytes = std::min(bytesPerRow(plane), source.bytesPerRow(plane));
+        if (bytesPerRow(plane) == source.bytesPerRow(plane)) {
+            std::memcpy(planeData(plane), source.planeData(plane), std::size_t(rowBytes) * planeHeight(plane));
+            continue;
+        }
+        for (int row = 0; row < planeHeight(plane); ++row)
+            std::memcpy(planeData(plane) + std::size_t(row) * bytesPerRow(plane),
+                        source.planeData(plane) + std::size_t(row) * source.bytesPerRow(plane), rowBytes);
+    }
+    presentationTime_ = source.presentationTime_;
+    return true;
+}
+
+void PixelBuffer::fill(std::uint32_t argb)
+{
+    if (geometry_.format == PixelFormat::NV12) {
+        std::memset(planeData(0), 16, std::size_t(bytesPerRow(0)) * planeHeight(0));
+        std::memset(planeData(1), 128, std::size_t(bytesPerRow(1)) * planeHeight(1));
+        return;
+    }
+    for (int row = 0; row < geometry_.height; ++row) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(data_ + std::size_t(row) * bytesPerRow(0));
+        std::fill(pixels, pixels + geometry_.width, argb);
+    }
+}
+
+QImage PixelBuffer::imageView() const
+{
+    if (geometry_.format != PixelFormat::BGRA)
+        return {};
+    // Little-endian BGRA bytes are exactly QImage's 32-bit ARGB words.
+    return QImage(data_, geometry_.width, geometry_.height, bytesPerRow(0), QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage PixelBuffer::toImage() const { return imageView().copy(); }
+
+std::shared_ptr<PixelBuffer> PixelBuffer::fromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto buffer = create({PixelFormat::BGRA, converted.width(), converted.height()});
+    if (!buffer)
+        return nullptr;
+    for (int row = 0; row < converted.height(); ++row)
+        std::memcpy(buffer->planeData(0) + std::size_t(row) * buffer->bytesPerRow(0), converted.constScanLine(row),
+                    std::size_t(converted.width()) * 4);
+    return buffer;
+}
+
+} // namespace vantle

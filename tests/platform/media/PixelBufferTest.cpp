@@ -1,0 +1,128 @@
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <thread>
+
+using namespace vantle;
+
+TEST(PixelBuffer, GeometryGivesPlanesThatFitTheirMemory)
+{
+    struct Case {
+        PixelGeometry geometry;
+        int planes;
+        int rowBytes0;
+        int rowBytes1;
+        int height1;
+    } cases[] = {
+        {{PixelFormat::BGRA, 1920, 1080}, 1, 7680, 0, 0},
+        {{PixelFormat::BGRA, 3, 2}, 1, 16, 0, 0},
+        {{PixelFormat::NV12, 1920, 1080}, 2, 1920, 1920, 540},
+        {{PixelFormat::NV12, 5, 3}, 2, 16, 16, 2},   // odd sizes round the chroma up
+    };
+    for (const auto& c : cases) {
+        auto buffer = PixelBuffer::create(c.geometry);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->planeCount(), c.planes);
+        EXPECT_EQ(buffer->bytesPerRow(0), c.rowBytes0);
+        EXPECT_EQ(buffer->bytesPerRow(1), c.rowBytes1);
+        EXPECT_EQ(buffer->planeHeight(1), c.height1);
+        const std::uint8_t* end = buffer->planeData(c.planes - 1)
+            + std::size_t(buffer->bytesPerRow(c.planes - 1)) * buffer->planeHeight(c.planes - 1);
+        EXPECT_EQ(end, buffer->data() + buffer->dataSize());
+    }
+    EXPECT_FALSE(PixelBuffer::create({PixelFormat::BGRA, 0, 10}));
+    EXPECT_FALSE(PixelBuffer::create({PixelFormat::BGRA, -4, 10}));
+    EXPECT_FALSE(PixelBuffer::create({PixelFormat::BGRA, 100000, 100000}));
+}
+
+TEST(PixelBuffer, CopyRefusesAnotherGeometryAndKeepsPixelsOtherwise)
+{
+    auto small = PixelBuffer::create({PixelFormat::BGRA, 4, 4});
+    auto large = PixelBuffer::create({PixelFormat::BGRA, 8, 8});
+    auto nv12 = PixelBuffer::create({PixelFormat::NV12, 4, 4});
+    small->fill(0xff102030);
+    small->setPresentationTime(MediaTime{5, 30, MediaTime::Valid, 0});
+    large->fill(0xff000000);
+    EXPECT_FALSE(large->copyFrom(*small));
+    EXPECT_FALSE(nv12->copyFrom(*small));
+    EXPECT_EQ(large->toImage().pixel(7, 7), 0xff000000u);
+
+    auto other = PixelBuffer::create({PixelFormat::BGRA, 4, 4}, PixelBuffer::Storage::SharedMemory);
+    ASSERT_TRUE(other->copyFrom(*small));
+    EXPECT_EQ(other->toImage().pixel(3, 3), 0xff102030u);
+    EXPECT_EQ(other->presentationTime().value, 5);
+}
+
+TEST(PixelBuffer, SharedMemoryIsVisibleThroughItsDescriptorAndCannotBeResized)
+{
+    auto buffer = PixelBuffer::create({PixelFormat::BGRA, 16, 16}, PixelBuffer::Storage::SharedMemory);
+    ASSERT_TRUE(buffer);
+    ASSERT_GE(buffer->sharedMemoryFd(), 0);
+    buffer->fill(0x80aabbcc);
+    void* other = mmap(nullptr, buffer->dataSize(), PROT_READ, MAP_SHARED, buffer->sharedMemoryFd(), 0);
+    ASSERT_NE(other, MAP_FAILED);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(other)[0], 0xcc);
+    munmap(other, buffer->dataSize());
+    EXPECT_NE(ftruncate(buffer->sharedMemoryFd(), 4), 0);
+}
+
+TEST(PixelBuffer, ImageRoundTrip)
+{
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(10, 20, 30, 255));
+    image.setPixel(2, 1, qRgba(200, 100, 50, 255));
+    auto buffer = PixelBuffer::fromImage(image);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->planeData(0)[0], 30);   // blue first
+    EXPECT_EQ(buffer->toImage(), image);
+}
+
+TEST(PixelBufferPool, ReusesReturnedFramesAndKeepsItsLimit)
+{
+    PixelBufferPool pool({PixelFormat::BGRA, 8, 8}, 2, 3);
+    EXPECT_EQ(pool.freeCount(), 2);
+    auto a = pool.acquire();
+    auto b = pool.acquire();
+    auto c = pool.acquire();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_FALSE(pool.acquire());
+    const PixelBuffer* first = a.get();
+    a.reset();
+    auto again = pool.acquire();
+    EXPECT_EQ(again.get(), first);
+    EXPECT_EQ(pool.liveCount(), 3);
+}
+
+TEST(PixelBufferPool, FramesOutliveThePool)
+{
+    PixelBufferRef kept;
+    {
+        PixelBufferPool pool({PixelFormat::BGRA, 8, 8}, 1, 2);
+        kept = pool.acquire();
+        kept->fill(0xff00ff00);
+    }
+    EXPECT_EQ(kept->toImage().pixel(0, 0), 0xff00ff00u);
+    kept.reset();   // freed, not returned to a dead pool (ASan checks this)
+}
+
+TEST(PixelBufferPool, ManyThreadsNeverExceedTheLimit)
+{
+    PixelBufferPool pool({PixelFormat::BGRA, 4, 4}, 0, 4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                auto frame = pool.acquire();
+                if (frame)
+                    frame->fill(0);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_LE(pool.liveCount(), 4);
+    EXPECT_EQ(pool.freeCount(), pool.liveCount());
+}
