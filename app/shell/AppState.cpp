@@ -67,7 +67,7 @@ void AppState::resetSharedContentTransform()
 {
     std::optional<AffineTransform> stored;
     if (PresentingHost* host = Presentation::shared().currentPresentingHost())
-        if (const auto source = host->presentable()) stored = source->storedTransform();
+        if (const auto source = host->presentable()) stored = source->savedZoom();
     setSharedContentTransform(stored.value_or(AffineTransform::identity()));
 }
 

@@ -46,7 +46,7 @@ struct FakePresentable : Presentable {
     }
     QString presentationIdentifier() const override { return id; }
     std::optional<double> opacity() const override { return opacityValue; }
-    std::optional<AffineTransform> storedTransform() const override { return transform; }
+    std::optional<AffineTransform> savedZoom() const override { return transform; }
 
     QString id;
     std::optional<double> opacityValue;
