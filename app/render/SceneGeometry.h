@@ -1,0 +1,44 @@
+// What a scene node draws: a flat rectangle centred on the node (width along x, height
+// along y, facing +z) or a line of text laid out on such a rectangle. Shader options and
+// the values they read belong to the geometry, as named shader values.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <set>
+#include <variant>
+
+namespace vantle {
+
+// Fragment programs a plane can be drawn with, beyond plain texturing.
+enum class ShaderModifier {
+    ChromaKey,    // keys out the configured colour (shader values of the chroma-key filter)
+    CircleMask,   // round mask whose diameter is the plane's height
+};
+
+struct PlaneShape {
+    float width = 1;
+    float height = 1;
+};
+
+struct TextShape {
+    QString text;
+    QFont font;
+    QColor color = Qt::white;
+    float height = 1;   // scene units the text's line height occupies
+};
+
+struct SceneGeometry {
+    std::variant<PlaneShape, TextShape> shape;
+    std::set<ShaderModifier> shaderModifiers;
+    // Uniforms of the shader modifiers by name ("chroma_key", "timeOffset", ...).
+    std::map<QString, QVariant> shaderValues;
+
+    bool isPlane() const { return std::holds_alternative<PlaneShape>(shape); }
+};
+
+} // namespace vantle
