@@ -1,0 +1,30 @@
+// Draws a scene with OpenGL ES: every visible plane of the draw list, through the point of
+// view's perspective camera, with premultiplied-alpha blending, each material's contents
+// (uploaded again when its revision changes), texture transform, filters (lookup table)
+// and shader modifiers (chroma key, circle mask). Text geometry is laid out with Qt and
+// uploaded as a texture.
+//
+// Lives on one thread with a current GL context (the render queue for the program scene).
+#pragma once
+
+#include <memory>
+
+namespace vantle {
+
+class RenderTarget;
+class Scene;
+
+class SceneGraphRenderer {
+public:
+    SceneGraphRenderer();    // needs the thread's GL context to be current
+    ~SceneGraphRenderer();
+
+    // Clears `target` to transparent black and draws `scene` into all of it.
+    void render(const Scene& scene, RenderTarget& target);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vantle
