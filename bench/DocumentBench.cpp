@@ -101,6 +101,21 @@ void BM_OpenPackage(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(TarquelleDoc::read(package.path));
 }
 
+// The file-system part of opening and saving alone, without the JSON coding.
+void BM_ReadPackageFiles(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(FileWrapper::read(package.path));
+}
+
+void BM_WritePackageFiles(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    auto tree = FileWrapper::read(package.path);
+    const QString target = package.dir.filePath(QStringLiteral("Saved.vantle"));
+    for (auto _ : state) tree->write(target);
+}
+
 void BM_SavePackage(benchmark::State& state)
 {
     Package package(int(state.range(0)));
@@ -113,6 +128,8 @@ void BM_SavePackage(benchmark::State& state)
 
 BENCHMARK(BM_OpenPackage)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackage)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPackageFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePackageFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseScriptText)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptFromParsedJson)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeScript)->Arg(1000)->Unit(benchmark::kMillisecond);

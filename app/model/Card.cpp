@@ -32,20 +32,40 @@ qint64 hundredfold(Real value)
 // Spaces, tabs and the other space separators; a carriage return is not one of them.
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
-QString trimmedBlanks(const QString& text)
+// The line without any occurrence of its marker (taken left to right, as QString::remove
+// does) and without surrounding blanks, made in one pass: this runs for every marked line
+// of every card when a document opens.
+QString without(QStringView text, QStringView marker)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start))) ++start;
-    while (end > start && isBlank(text.at(end - 1))) --end;
-    return text.mid(start, end - start);
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, from)) {
+        result.append(text.mid(from, at - from));
+        from = at + marker.size();
+    }
+    result.append(text.mid(from));
+    return result;
 }
 
-QString beforeRemark(const QString& text)
+QString contentOf(const QString& line, QStringView marker)
 {
-    const qsizetype cut = text.indexOf(QStringLiteral(" ("));
+    QString content = without(line, marker);
+    qsizetype start = 0;
+    qsizetype end = content.size();
+    while (start < end && isBlank(content.at(start))) ++start;
+    while (end > start && isBlank(content.at(end - 1))) --end;
+    if (end < content.size()) content.truncate(end);
+    if (start > 0) content.remove(0, start);
+    return content;
+}
+
+QStringView beforeRemark(QStringView text)
+{
+    const qsizetype cut = text.indexOf(u" (");
     return cut < 0 ? text : text.left(cut);
 }
+
 
 QStringList linesOf(const QString& text) { return text.split(u'\n'); }
 
@@ -146,9 +166,8 @@ std::optional<Slide::Fragment::Element> Card::fragmentElement(const QString& lin
     using Element = Slide::Fragment::Element;
     const std::optional<SlideSyntax> syntax = SlideSyntax::fromLine(line);
     if (!syntax) return std::nullopt;
-    QString content = line;
-    content.remove(syntax->rawValue(), Qt::CaseSensitive);
-    content = trimmedBlanks(content);
+    const QString marker = syntax->rawValue();
+    QString content = contentOf(line, marker);
     switch (SlideSyntax::Value(*syntax)) {
     case SlideSyntax::h1: return Element::title(content, 1);
     case SlideSyntax::h2: return Element::title(content, 2);
@@ -159,7 +178,10 @@ std::optional<Slide::Fragment::Element> Card::fragmentElement(const QString& lin
         if (pieces.size() >= 2) quotation.attribution = pieces.at(1);
         return Element::quotation(std::move(quotation));
     }
-    case SlideSyntax::bullet: return Element::bullet(beforeRemark(content));
+    case SlideSyntax::bullet: {
+        const QStringView bullet = beforeRemark(content);
+        return Element::bullet(bullet.size() == content.size() ? content : bullet.toString());
+    }
     case SlideSyntax::footnote: return Element::footnote(content);
     case SlideSyntax::image: return Element::image(content);
     case SlideSyntax::comment:
@@ -172,8 +194,8 @@ void Card::updateBullets(const QStringList& lines)
 {
     QStringList bullets;
     for (const QString& line : lines) {
-        if (!line.startsWith(QStringLiteral("* "))) continue;
-        bullets.append(beforeRemark(line).remove(QStringLiteral("* ")));
+        if (!line.startsWith(QLatin1String("* "))) continue;
+        bullets.append(without(beforeRemark(line), u"* "));
     }
 
     if (!bullets.isEmpty()) {
@@ -339,7 +361,7 @@ Json Card::written(const char* key, Json value) const
 
 Json Card::toJson() const
 {
-    Json out = Json::object();
+    Json out = json::reservedObject(21);
     auto optionalMember = [&](const char* key, bool present, auto&& encode) {
         if (present)
             out[key] = encode();

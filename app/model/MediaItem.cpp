@@ -59,7 +59,7 @@ MediaItem::MediaItem(QString filename_, QString type_, std::optional<QImage> uiI
 
 Json MediaItem::toJson() const
 {
-    Json json = Json::object();
+    Json json = json::reservedObject(12);
     json["filename"] = filename.get();
     json["type"] = type.get();
     json["currentPlaybackTime"] = currentPlaybackTime ? currentPlaybackTime->toJson() : Json(nullptr);

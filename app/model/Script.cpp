@@ -116,10 +116,11 @@ std::shared_ptr<Script> Script::fromJson(const Json& json)
 
 Json Script::toJson() const
 {
-    Json out = Json::object();
+    Json out = json::reservedObject(6);
     out["productionSoftware"] = vantle::toJson(productionSoftware());
     out["info"] = info->toJson();
     Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(cards().size());
     for (const auto& card : cards()) list.push_back(card->toJson());
     out["cards"] = std::move(list);
     out["keyCommandOptions"] = stringListJson(keyCommandOptions.get());

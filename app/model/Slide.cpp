@@ -149,7 +149,7 @@ std::optional<QImage> Slide::image(const SlideImageType& type, const FileWrapper
 
 Json Slide::toJson() const
 {
-    Json json = Json::object();
+    Json json = json::reservedObject(9);
     json["text"] = optionalText(title);
     json["mediaURL"] = absoluteMediaURL.get() ? json::fromUrl(*absoluteMediaURL.get()) : Json(nullptr);
     json["imageFilename"] = optionalText(imageFilename);

@@ -35,11 +35,25 @@ std::optional<SlideSyntax> SlideSyntax::fromRawValue(const QString& raw)
 
 std::optional<SlideSyntax> SlideSyntax::fromLine(const QString& line)
 {
-    // Last case first, so "###" is tried before "##" and "##" before "#".
-    const auto& cases = allCases();
-    for (auto it = cases.rbegin(); it != cases.rend(); ++it)
-        if (line.startsWith(it->rawValue())) return *it;
-    return std::nullopt;
+    // Decided by the first characters rather than by trying each marker: this runs for
+    // every line of every card whenever a text changes or a document opens. Of the
+    // markers only "#", "##" and "###" share a start, and the longest one present wins.
+    if (line.isEmpty()) return std::nullopt;
+    switch (line.front().unicode()) {
+    case u'#':
+        if (line.startsWith(QLatin1String("###"))) return h3;
+        if (line.startsWith(QLatin1String("##"))) return h2;
+        return h1;
+    case u'>': return quote;
+    case u'*': return bullet;
+    case u'^': return footnote;
+    case u'!': return image;
+    case u'|': return table;
+    case u'/':
+        if (line.startsWith(QLatin1String("//"))) return comment;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 QString SlideSyntax::linePrefix() const { return rawValue() + QLatin1Char(' '); }

@@ -31,7 +31,7 @@ std::shared_ptr<Triggerable> Trigger::triggerable() const
 
 Json Trigger::toJson() const
 {
-    Json j = Json::object();
+    Json j = json::reservedObject(2);
     j["base"] = int(base());
     j["payload"] = triggerable()->toJson();
     return j;

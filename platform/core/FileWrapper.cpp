@@ -2,26 +2,33 @@
 
 #include "platform/core/AtomicFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <stdexcept>
 #include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vantle {
 
 // A read-only mapping of a file as it was read, with the identity of the file it came
 // from so that a write can tell whether that file is still the same one.
 struct FileWrapper::Mapping {
-    QByteArray path;
+    QByteArray folder;   // the path of the folder holding the file
+    QByteArray name;     // the file's name in it
     const char* data = nullptr;
     qint64 size = 0;
     bool mapped = false;   // else `data` points into `bytes`
@@ -35,12 +42,10 @@ struct FileWrapper::Mapping {
         if (mapped && data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
     }
 
-    // Whether `path` still names the very file that was mapped, unchanged.
-    bool stillOnDisk() const
+    // Whether `status` describes the very file that was mapped, unchanged.
+    bool isFile(const struct stat& st) const
     {
-        struct stat st;
-        if (::stat(path.constData(), &st) != 0) return false;
-        return st.st_dev == device && st.st_ino == inode && st.st_size == size &&
+        return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
                st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec;
     }
 };
@@ -58,6 +63,33 @@ std::runtime_error pathError(const QString& what, const QString& path)
                                   .toStdString());
 }
 
+// Owns one descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+Descriptor openFolder(int parent, const char* name)
+{
+    return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 void syncPath(const QString& path, bool directory)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), (directory ? O_DIRECTORY : 0) | O_RDONLY);
@@ -65,7 +97,99 @@ void syncPath(const QString& path, bool directory)
     ::fsync(fd);
     ::close(fd);
 }
+
+bool writeAll(int fd, const char* data, qint64 left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool readAll(int fd, char* into, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size_t(size - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+// Removes a file or a whole folder below `parent`; what cannot be removed stays.
+void removeTree(int parent, const char* name)
+{
+    Descriptor folder = openFolder(parent, name);
+    if (!folder) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    DIR* stream = ::fdopendir(folder.get());
+    if (!stream) return;
+    folder.release();
+    std::vector<QByteArray> subfolders;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (entry->d_type == DT_DIR) {
+            subfolders.emplace_back(entry->d_name);
+        } else if (::unlinkat(::dirfd(stream), entry->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
+            subfolders.emplace_back(entry->d_name);
+        }
+    }
+    for (const QByteArray& subfolder : subfolders) removeTree(::dirfd(stream), subfolder.constData());
+    ::closedir(stream);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void removeTree(const QString& path) { removeTree(AT_FDCWD, QFile::encodeName(path).constData()); }
+
+// Files up to this size are read into memory; larger ones (movies) are mapped.
+constexpr qint64 readWholeLimit = 256 * 1024;
+// Files in memory up to this size are compared with the file on disk to tell whether a
+// write must replace it.
+constexpr qint64 compareLimit = 64 * 1024 * 1024;
+// Folders with at least this many entries are read by several threads: opening a file
+// costs far more than reading a small one, and different files open in parallel.
+constexpr size_t parallelReadThreshold = 64;
+thread_local bool readingInParallel = false;
+
+// The entries of a folder being read, links left out.
+struct Entry {
+    QByteArray name;
+    std::shared_ptr<FileWrapper> wrapper;
+    std::exception_ptr error;
+};
 } // namespace
+
+// The folders the files to link come from, opened once for the whole write.
+struct FileWrapper::WriteContext {
+    std::map<QByteArray, Descriptor> sources;
+    std::vector<QByteArray> written;   // files whose bytes were written, not linked
+
+    int source(const QByteArray& folder)
+    {
+        auto it = sources.find(folder);
+        if (it == sources.end())
+            it = sources.emplace(folder, Descriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))).first;
+        return it->second.get();
+    }
+};
+
+// The one file a write in place replaces.
+struct FileWrapper::Replacement {
+    Descriptor folder;
+    QByteArray name;
+    QString path;
+    const FileWrapper* file = nullptr;
+};
 
 std::shared_ptr<FileWrapper> FileWrapper::directory()
 {
@@ -79,58 +203,31 @@ std::shared_ptr<FileWrapper> FileWrapper::regularFile(QByteArray contents)
     return w;
 }
 
-namespace {
-// Files up to this size are read into memory; larger ones (movies) are mapped.
-constexpr qint64 readWholeLimit = 256 * 1024;
-} // namespace
-
 std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteArray& name, const QByteArray& fullPath,
                                                     bool followLink)
 {
-    const QString displayPath = QFile::decodeName(fullPath);
     // Inside a package links are never followed: nothing outside it is read as part of
-    // it. The document itself may be opened through a link.
-    const int fd = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) throw pathError(QStringLiteral("Cannot read"), displayPath);
+    // it. The document itself may be opened through a link. Opening does not wait for a
+    // writer when the entry is a pipe; it is refused below like any other special file.
+    const int fd = ::openat(directory, name.constData(),
+                            O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) throw pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath));
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        auto err = pathError(QStringLiteral("Cannot read"), displayPath);
+        auto err = pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath));
         ::close(fd);
         throw err;
     }
-    if (S_ISDIR(st.st_mode)) {
-        auto dir = FileWrapper::directory();
-        DIR* stream = ::fdopendir(fd);   // takes the descriptor
-        if (!stream) {
-            auto err = pathError(QStringLiteral("Cannot list"), displayPath);
-            ::close(fd);
-            throw err;
-        }
-        try {
-            while (const dirent* entry = ::readdir(stream)) {
-                const QByteArray childName(entry->d_name);
-                if (childName == "." || childName == "..") continue;
-                if (entry->d_type == DT_LNK) continue;
-                if (entry->d_type == DT_UNKNOWN) {
-                    struct stat cst;
-                    if (::fstatat(::dirfd(stream), entry->d_name, &cst, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(cst.st_mode))
-                        continue;
-                }
-                dir->children_[QFile::decodeName(childName)] = readEntry(::dirfd(stream), childName, fullPath + '/' + childName);
-            }
-        } catch (...) {
-            ::closedir(stream);
-            throw;
-        }
-        ::closedir(stream);
-        return dir;
-    }
+    if (S_ISDIR(st.st_mode)) return readDirectory(fd, fullPath);
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error(QStringLiteral("Cannot read %1: not a regular file").arg(displayPath).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: not a regular file").arg(QFile::decodeName(fullPath)).toStdString());
     }
     auto mapping = std::make_shared<Mapping>();
-    mapping->path = fullPath;
+    const qsizetype slash = fullPath.lastIndexOf('/');
+    mapping->folder = slash > 0 ? fullPath.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    mapping->name = fullPath.mid(slash + 1);
     mapping->size = st.st_size;
     mapping->device = st.st_dev;
     mapping->inode = st.st_ino;
@@ -138,7 +235,7 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
     if (st.st_size > readWholeLimit) {
         void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (data == MAP_FAILED) {
-            auto err = pathError(QStringLiteral("Cannot map"), displayPath);
+            auto err = pathError(QStringLiteral("Cannot map"), QFile::decodeName(fullPath));
             ::close(fd);
             throw err;
         }
@@ -146,15 +243,8 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
         mapping->mapped = true;
     } else if (st.st_size > 0) {
         mapping->bytes.resize(qsizetype(st.st_size));
-        qint64 got = 0;
-        while (got < st.st_size) {
-            const ssize_t n = ::read(fd, mapping->bytes.data() + got, size_t(st.st_size - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += n;
-        }
-        if (got != st.st_size) {
-            auto err = pathError(QStringLiteral("Cannot read"), displayPath);
+        if (!readAll(fd, mapping->bytes.data(), st.st_size)) {
+            auto err = pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath));
             ::close(fd);
             throw err;
         }
@@ -166,6 +256,62 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
     return file;
 }
 
+std::shared_ptr<FileWrapper> FileWrapper::readDirectory(int fd, const QByteArray& fullPath)
+{
+    DIR* stream = ::fdopendir(fd);   // takes the descriptor
+    if (!stream) {
+        auto err = pathError(QStringLiteral("Cannot list"), QFile::decodeName(fullPath));
+        ::close(fd);
+        throw err;
+    }
+    std::vector<Entry> entries;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (entry->d_type == DT_LNK) continue;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat cst;
+            if (::fstatat(::dirfd(stream), entry->d_name, &cst, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(cst.st_mode)) continue;
+        }
+        entries.push_back(Entry{QByteArray(entry->d_name), nullptr, nullptr});
+    }
+
+    const int folder = ::dirfd(stream);
+    auto readRange = [&](std::atomic<size_t>& next) {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            try {
+                entries[i].wrapper = readEntry(folder, entries[i].name, fullPath + '/' + entries[i].name);
+            } catch (...) {
+                entries[i].error = std::current_exception();
+            }
+        }
+    };
+    std::atomic<size_t> next{0};
+    const size_t helpers = entries.size() >= parallelReadThreshold && !readingInParallel
+        ? std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1)
+        : 0;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back([&] {
+                readingInParallel = true;
+                readRange(next);
+            });
+        } catch (const std::system_error&) {
+            break;   // no thread to spare: this one reads the rest
+        }
+    }
+    readRange(next);
+    for (std::thread& thread : threads) thread.join();
+    ::closedir(stream);
+
+    auto dir = FileWrapper::directory();
+    for (Entry& entry : entries) {
+        if (entry.error) std::rethrow_exception(entry.error);
+        dir->children_[QFile::decodeName(entry.name)] = std::move(entry.wrapper);
+    }
+    return dir;
+}
+
 std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
 {
     const QFileInfo info(path);
@@ -173,6 +319,8 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     return readEntry(AT_FDCWD, native, native, true);
 }
+
+const char* FileWrapper::data() const { return mapping_ ? mapping_->data : contents_.constData(); }
 
 QByteArray FileWrapper::contents() const
 {
@@ -241,42 +389,140 @@ void FileWrapper::flushWritten(const QString& staging, const std::vector<QByteAr
     if (!ok) throw pathError(QStringLiteral("Cannot flush"), staging);
 }
 
-void FileWrapper::writeRegularFile(const QString& path, std::vector<QByteArray>& written) const
+void FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QString& path, WriteContext& context) const
 {
     if (writeHook()) writeHook()(path);
-    const QByteArray native = QFile::encodeName(path);
     // An unchanged file read from disk is linked, not copied: files are only ever
-    // replaced, never changed in place, so sharing the inode is safe.
-    if (mapping_ && mapping_->stillOnDisk() && ::link(mapping_->path.constData(), native.constData()) == 0) return;
-
-    const char* data = mapping_ ? mapping_->data : contents_.constData();
-    qint64 left = mapping_ ? mapping_->size : contents_.size();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            auto err = pathError(QStringLiteral("Cannot write"), path);
-            ::close(fd);
-            throw err;
+    // replaced, never changed in place, so sharing the inode is safe. The link is checked
+    // afterwards, so a file replaced since it was read is never taken for it.
+    if (mapping_) {
+        const int source = context.source(mapping_->folder);
+        if (source >= 0 && ::linkat(source, mapping_->name.constData(), parent, name.constData(), 0) == 0) {
+            struct stat st;
+            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && mapping_->isFile(st)) return;
+            ::unlinkat(parent, name.constData(), 0);
         }
-        data += n;
-        left -= n;
+    }
+
+    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
+    if (!writeAll(fd, data(), size())) {
+        auto err = pathError(QStringLiteral("Cannot write"), path);
+        ::close(fd);
+        throw err;
     }
     if (::close(fd) != 0) throw pathError(QStringLiteral("Cannot write"), path);
-    written.push_back(native);
+    context.written.push_back(QFile::encodeName(path));
 }
 
-void FileWrapper::writeInto(const QString& path, std::vector<QByteArray>& written) const
+void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& path, WriteContext& context) const
 {
     if (kind_ == Kind::Regular) {
-        writeRegularFile(path, written);
+        writeRegularFile(parent, name, path, context);
         return;
     }
-    if (!QDir().mkdir(path)) throw pathError(QStringLiteral("Cannot create folder"), path);
-    for (const auto& [name, c] : children_) c->writeInto(path + QLatin1Char('/') + name, written);
-    syncPath(path, true);   // the folder's entries, links included
+    if (::mkdirat(parent, name.constData(), 0777) != 0) throw pathError(QStringLiteral("Cannot create folder"), path);
+    const Descriptor folder = openFolder(parent, name.constData());
+    if (!folder) throw pathError(QStringLiteral("Cannot create folder"), path);
+    for (const auto& [childName, c] : children_)
+        c->writeInto(folder.get(), QFile::encodeName(childName), path + QLatin1Char('/') + childName, context);
+    ::fsync(folder.get());   // the folder's entries, links included
+}
+
+// Whether the file at `name` in `folder`, described by `status`, holds these bytes.
+bool FileWrapper::sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const
+{
+    if (!S_ISREG(status.st_mode)) return false;
+    if (mapping_ && mapping_->isFile(status)) return true;
+    if (status.st_size != size() || size() > compareLimit) return false;
+    if (size() == 0) return true;
+    const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return false;
+    QByteArray bytes(qsizetype(size()), Qt::Uninitialized);
+    return readAll(fd.get(), bytes.data(), size()) && std::memcmp(bytes.constData(), data(), size_t(size())) == 0;
+}
+
+// Compares this folder with the folder on disk. Returns false when they differ in their
+// entries or in more than one file; the one differing file goes to `changed`.
+bool FileWrapper::matchesOnDisk(int folder, const QString& path, std::optional<Replacement>& changed) const
+{
+    {
+        Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR* stream = listing ? ::fdopendir(listing.get()) : nullptr;
+        if (!stream) return false;
+        listing.release();
+        size_t count = 0;
+        while (const dirent* entry = ::readdir(stream))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+        ::closedir(stream);
+        if (count != children_.size()) return false;
+    }
+    for (const auto& [childName, c] : children_) {
+        const QByteArray name = QFile::encodeName(childName);
+        const QString childPath = path + QLatin1Char('/') + childName;
+        struct stat st;
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (c->isDirectory()) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            const Descriptor sub = openFolder(folder, name.constData());
+            if (!sub || !c->matchesOnDisk(sub.get(), childPath, changed)) return false;
+            continue;
+        }
+        if (c->sameAsOnDisk(folder, name, st)) continue;
+        if (changed || !S_ISREG(st.st_mode)) return false;
+        changed = Replacement{Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, childPath, c.get()};
+        if (!changed->folder) return false;
+    }
+    return true;
+}
+
+void FileWrapper::announceFiles(const QString& path) const
+{
+    if (kind_ == Kind::Regular) {
+        writeHook()(path);
+        return;
+    }
+    for (const auto& [childName, c] : children_) c->announceFiles(path + QLatin1Char('/') + childName);
+}
+
+// Brings the package at `target` up to date by replacing its one changed file, when it
+// already holds this tree but for that file. Returns false, having changed nothing, when
+// it does not; the caller then writes the whole tree.
+bool FileWrapper::updateInPlace(const QString& target) const
+{
+    const Descriptor root(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root) return false;
+    std::optional<Replacement> changed;
+    if (!matchesOnDisk(root.get(), target, changed)) return false;
+    // Every file of the tree is offered to the hook, as a whole write would.
+    if (writeHook()) announceFiles(target);
+    if (!changed) return true;
+
+    // The new file is made beside the package, like a whole new tree, so a crash leaves
+    // nothing stray inside it; it is durable before it replaces the old one.
+    const QFileInfo info(target);
+    QByteArray temp;
+    Descriptor fd;
+    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                                 QString::number(QRandomGenerator::global()->generate64(), 36));
+        fd = Descriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!fd && errno != EEXIST) break;
+    }
+    if (!fd) throw pathError(QStringLiteral("Cannot create a temporary file beside"), target);
+    const FileWrapper& file = *changed->file;
+    if (!writeAll(fd.get(), file.data(), file.size()) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        auto err = pathError(QStringLiteral("Cannot write"), changed->path);
+        ::unlink(temp.constData());
+        throw err;
+    }
+    if (::renameat(AT_FDCWD, temp.constData(), changed->folder.get(), changed->name.constData()) != 0) {
+        auto err = pathError(QStringLiteral("Cannot replace"), changed->path);
+        ::unlink(temp.constData());
+        throw err;
+    }
+    ::fsync(changed->folder.get());
+    return true;
 }
 
 void FileWrapper::write(const QString& path) const
@@ -289,18 +535,21 @@ void FileWrapper::write(const QString& path) const
         writeFileAtomically(target, contents());
         return;
     }
+    if (kind_ == Kind::Directory && updateInPlace(target)) return;
 
     // Build the whole tree beside the target, then swap it in with one rename.
     QByteArray tempTemplate = QFile::encodeName(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (!mkdtemp(tempTemplate.data())) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
     const QString temp = QFile::decodeName(tempTemplate);
     const QString staging = temp + QStringLiteral("/new");
+    const Descriptor tempFolder = openFolder(AT_FDCWD, tempTemplate.constData());
     try {
-        std::vector<QByteArray> written;   // files whose bytes were written, not linked
-        writeInto(staging, written);
-        flushWritten(staging, written);
+        if (!tempFolder) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
+        WriteContext context;
+        writeInto(tempFolder.get(), QByteArrayLiteral("new"), staging, context);
+        flushWritten(staging, context.written);
     } catch (...) {
-        QDir(temp).removeRecursively();
+        removeTree(temp);
         throw;
     }
 
@@ -310,19 +559,17 @@ void FileWrapper::write(const QString& path) const
         // Exchange atomically: readers see the old tree or the new one, never neither.
         if (::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) != 0) {
             auto err = pathError(QStringLiteral("Cannot replace"), target);
-            QDir(temp).removeRecursively();
+            removeTree(temp);
             throw err;
         }
     } else if (::rename(stagingPath.constData(), targetPath.constData()) != 0) {
         auto err = pathError(QStringLiteral("Cannot create"), target);
-        QDir(temp).removeRecursively();
+        removeTree(temp);
         throw err;
     }
     syncPath(parent, true);
-    // `staging` now holds the previous contents, if any.
-    if (QFileInfo(staging).isDir()) QDir(staging).removeRecursively();
-    else QFile::remove(staging);
-    QDir().rmdir(temp);
+    // The temporary folder now holds the previous contents, if any.
+    removeTree(temp);
 }
 
 } // namespace vantle

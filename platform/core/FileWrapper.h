@@ -4,7 +4,9 @@
 //
 // Files read from disk are memory-mapped, not copied, so a package with large movies
 // opens quickly; the mapping keeps the bytes readable even after the file on disk is
-// replaced or deleted. Writing such an unchanged file again hard-links it when it can.
+// replaced or deleted. Writing such an unchanged file again hard-links it when it can,
+// and a tree that differs from what is on disk in one file at most replaces just that
+// file, which is as atomic as swapping the whole tree and far cheaper for big packages.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct stat;
 
 namespace vantle {
 
@@ -60,12 +64,20 @@ public:
 
 private:
     struct Mapping;
+    struct WriteContext;
+    struct Replacement;
 
     explicit FileWrapper(Kind kind) : kind_(kind) {}
-    void writeInto(const QString& path, std::vector<QByteArray>& written) const;
-    void writeRegularFile(const QString& path, std::vector<QByteArray>& written) const;
+    const char* data() const;
+    void writeInto(int parent, const QByteArray& name, const QString& path, WriteContext& context) const;
+    void writeRegularFile(int parent, const QByteArray& name, const QString& path, WriteContext& context) const;
+    bool updateInPlace(const QString& target) const;
+    void announceFiles(const QString& path) const;
+    bool matchesOnDisk(int folder, const QString& path, std::optional<Replacement>& changed) const;
+    bool sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const;
     static std::shared_ptr<FileWrapper> readEntry(int directory, const QByteArray& name, const QByteArray& fullPath,
                                                   bool followLink = false);
+    static std::shared_ptr<FileWrapper> readDirectory(int fd, const QByteArray& fullPath);
     static void flushWritten(const QString& staging, const std::vector<QByteArray>& written);
 
     Kind kind_;

@@ -1,9 +1,12 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/JsonWriter.h"
+
 #include <QTimeZone>
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -51,8 +54,17 @@ Json build(simdjson::dom::element element)
         Json object = Json::object();
         simdjson::dom::object source;
         if (element.get_object().get(source)) return object;
-        for (simdjson::dom::key_value_pair field : source)
-            object[std::string(field.key)] = build(field.value);   // a repeated key: the last one holds
+        // Appended in place rather than through operator[], which looks the key up and
+        // default-constructs first; the map's vector gets its size once.
+        auto& fields = object.get_ref<Json::object_t&>();
+        fields.reserve(source.size());
+        for (simdjson::dom::key_value_pair field : source) {
+            auto same = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field.key; });
+            if (same != fields.end())
+                same->second = build(field.value);   // a repeated key: the last one holds
+            else
+                fields.emplace_back(std::string(field.key), build(field.value));
+        }
         return object;
     }
     case Type::INT64: return scalar(element.get_int64());
@@ -90,7 +102,8 @@ Json parse(const std::string& text) { return parseText(text.data(), text.size())
 
 QByteArray dump(const Json& value)
 {
-    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    if (!JsonWriter::write(value, text)) text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
@@ -190,6 +203,13 @@ QDateTime toDate(const Json& value)
     const double seconds = toDouble(value);
     if (!std::isfinite(seconds)) fail("malformed date");
     return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
+}
+
+Json reservedObject(std::size_t members)
+{
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(members);
+    return object;
 }
 
 const Json& require(const Json& object, const char* key)

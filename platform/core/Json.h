@@ -62,6 +62,10 @@ QByteArray toData(const Json& value);
 Json fromDate(const QDateTime& date);
 QDateTime toDate(const Json& value);
 
+// An empty object with room for `members` keys. Records written often start from one:
+// growing the key list one key at a time copies every key again.
+Json reservedObject(std::size_t members);
+
 // Member access helpers. `require` throws CodingError naming the key when it is absent.
 const Json& require(const Json& object, const char* key);
 // Returns nullptr when absent or null.

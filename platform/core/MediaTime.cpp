@@ -39,7 +39,7 @@ bool operator<(const MediaTime& a, const MediaTime& b)
 
 Json MediaTime::toJson() const
 {
-    Json j = Json::object();
+    Json j = json::reservedObject(4);
     j["value"] = value;
     j["timescale"] = timescale;
     j["flags"] = flags;

@@ -3,6 +3,7 @@
 // deleting with undo and redo, the camera source in force, and unique ids on insertion.
 #include "app/model/Script.h"
 
+#include "app/model/URLTrigger.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/UndoManager.h"
 #include "tests/support/TestSupport.h"
@@ -370,6 +371,31 @@ TEST_F(ScriptTest, MakeIdsUniqueRenamesOnlyCardsWhoseIdIsTaken)
     const QUuid existing = script.cards()[0]->id();
     script.makeIdsUnique({script.cards()[0]});   // a card of the script itself keeps its id
     EXPECT_EQ(script.cards()[0]->id(), existing);
+}
+
+// Saves write the script with the project's own writer; its bytes must be those the
+// general writer gives, for a large script of every common member as for the fixtures.
+TEST(ScriptJson, WrittenBytesAreThoseOfTheGeneralWriter)
+{
+    Script::CardList cards;
+    for (int i = 0; i < 50; ++i) {
+        auto slide = std::make_shared<Slide>(std::nullopt, QStringLiteral("image-%1.png").arg(i));
+        slide->mediaItem = std::make_shared<MediaItem>(QStringLiteral("clip \"%1\".mp4").arg(i), QStringLiteral("public.mpeg-4"),
+                                                       std::nullopt, nullptr, i % 2 == 0, std::nullopt, false,
+                                                       MediaTime::zero(), MediaItem::FollowAction::pause, 0.1f * float(i),
+                                                       1.0f, 1.0f);
+        Card::TriggerList triggers{Trigger(std::make_shared<URLTrigger>(QUrl(QStringLiteral("vantle://next/%1").arg(i))))};
+        cards.push_back(std::make_shared<Card>(
+            QStringLiteral("# Part %1\n* Point\t\u00e9\u2318 (remark)\n> Quote ~ Someone\n^ Note /path\\x").arg(i), slide,
+            triggers, QStringLiteral("Camera %1").arg(i % 3)));
+    }
+    Script script(cards);
+    script.knownSourceNames = QStringList{QStringLiteral("Camera 0"), QStringLiteral("Desk \U0001F600")};
+    for (const Json& value : {script.toJson(), fixture("script.json"), fixture("script-segments.json")}) {
+        const std::string general = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(json::dump(value), QByteArray(general.data(), qsizetype(general.size())));
+    }
+    EXPECT_EQ(json::dump(Script::fromJson(script.toJson())->toJson()), json::dump(script.toJson()));
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace vantle;
 
@@ -134,4 +138,129 @@ TEST(FileWrapper, LinksInsideAPackageAreNotFollowedButTheDocumentMayBeOne)
     auto read = FileWrapper::read(dir.filePath(QStringLiteral("Shortcut.vantle")));
     EXPECT_TRUE(read->child(QStringLiteral("Script.json")));
     EXPECT_FALSE(read->child(QStringLiteral("Media"))->child(QStringLiteral("innocent.png")));
+}
+
+namespace {
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A package on disk and the tree read back from it, as a document holds it between saves.
+struct SavedPackage : ::testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<FileWrapper> tree;
+
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("Talk.vantle"));
+        package("{\"version\":1}", 3)->write(path);
+        tree = FileWrapper::read(path);
+    }
+    QStringList besideThePackage() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+} // namespace
+
+TEST_F(SavedPackage, OneChangedFileIsReplacedAloneAndTheRestStaysAsItIs)
+{
+    const ino_t folder = inodeOf(path);
+    const ino_t image = inodeOf(path + QStringLiteral("/Media/image1.png"));
+    tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    // A file made anew in memory with the bytes already on disk is no change either.
+    tree->child(QStringLiteral("Media"))->setChild(QStringLiteral("image0.png"), FileWrapper::regularFile(QByteArray(100, 'a')));
+    tree->write(path);
+
+    EXPECT_EQ(FileWrapper::read(path)->child(QStringLiteral("Script.json"))->contents(), QByteArray("{\"version\":2}"));
+    EXPECT_EQ(inodeOf(path), folder);
+    EXPECT_EQ(inodeOf(path + QStringLiteral("/Media/image1.png")), image);
+    EXPECT_EQ(snapshot(path).size(), 4u);
+    EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Talk.vantle")});
+}
+
+TEST_F(SavedPackage, AFailedReplacementLeavesThePackageByteIdentical)
+{
+    const auto before = snapshot(path);
+    tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    // Failing at the changed file and at an unchanged one alike.
+    for (const char* failing : {"Script.json", "image2.png"}) {
+        SCOPED_TRACE(failing);
+        FileWrapper::setWriteHook([failing](const QString& p) {
+            if (p.endsWith(QLatin1String(failing))) throw std::runtime_error("disk full");
+        });
+        EXPECT_THROW(tree->write(path), std::runtime_error);
+        FileWrapper::setWriteHook(nullptr);
+        EXPECT_EQ(snapshot(path), before);
+        EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Talk.vantle")});
+    }
+}
+
+TEST_F(SavedPackage, AWholeTreeIsWrittenWhenThePackageDiffersInMoreThanOneFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SavedPackage&)> change;
+        std::map<QString, QByteArray> expected;   // beyond the unchanged images 0 and 2
+    };
+    const QByteArray script("{\"version\":1}");
+    const std::vector<Case> cases{
+        {"a stray file on disk is dropped",
+         [](SavedPackage& p) { writeFile(p.path + QStringLiteral("/Media/stray.png"), "x"); },
+         {{"Script.json", script}, {"Media/image1.png", QByteArray(100, 'b')}}},
+        {"a file replaced on disk since it was read gets the bytes read",
+         [](SavedPackage& p) {
+             const QString image = p.path + QStringLiteral("/Media/image1.png");
+             QFile::remove(image);
+             writeFile(image, QByteArray(100, 'z'));
+             p.tree->child(QStringLiteral("Script.json"))->setContents("{}");
+         },
+         {{"Script.json", "{}"}, {"Media/image1.png", QByteArray(100, 'b')}}},
+        {"two changed files",
+         [](SavedPackage& p) {
+             p.tree->child(QStringLiteral("Script.json"))->setContents("{}");
+             p.tree->child(QStringLiteral("Media"))->child(QStringLiteral("image1.png"))->setContents("new");
+         },
+         {{"Script.json", "{}"}, {"Media/image1.png", "new"}}},
+        {"a file left out of the tree",
+         [](SavedPackage& p) { p.tree->child(QStringLiteral("Media"))->removeChild(QStringLiteral("image1.png")); },
+         {{"Script.json", script}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const ino_t folder = inodeOf(path);
+        c.change(*this);
+        tree->write(path);
+        auto expected = c.expected;
+        expected[QStringLiteral("Media/image0.png")] = QByteArray(100, 'a');
+        expected[QStringLiteral("Media/image2.png")] = QByteArray(100, 'c');
+        EXPECT_EQ(snapshot(path), expected);
+        EXPECT_NE(inodeOf(path), folder);   // swapped as a whole
+        EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Talk.vantle")});
+    }
+}
+
+TEST(FileWrapper, ManyFilesReadWholeAndAPipeIsRefusedWithoutWaitingForAWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{}", 200)->write(path);
+    auto media = FileWrapper::read(path)->child(QStringLiteral("Media"));
+    ASSERT_EQ(media->children().size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(media->child(QStringLiteral("image%1.png").arg(i))->contents(), QByteArray(100, char('a' + i))) << i;
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral("/Media/pipe.png")).constData(), 0644), 0);
+    EXPECT_THROW(FileWrapper::read(path), std::runtime_error);
 }
