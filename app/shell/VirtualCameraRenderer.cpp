@@ -25,11 +25,43 @@ void VirtualCameraRenderer::setPresentedItem(const std::shared_ptr<Presentable>&
     emit presentedItemAssigned();
 }
 
-void VirtualCameraRenderer::start() { logLine(QStringLiteral("VirtualCameraRenderer (not built): start the frame clock")); }
+void VirtualCameraRenderer::installFrameClock(std::function<void()> start, std::function<void()> cancel)
+{
+    std::lock_guard lock(mutex_);
+    startClock_ = std::move(start);
+    cancelClock_ = std::move(cancel);
+}
+
+void VirtualCameraRenderer::start()
+{
+    std::function<void()> startClock;
+    {
+        std::lock_guard lock(mutex_);
+        // Once per process: the clock's timeline starts at its first tick.
+        if (started_)
+            return;
+        started_ = bool(startClock_);
+        startClock = startClock_;
+    }
+    if (!startClock) {
+        logLine(QStringLiteral("VirtualCameraRenderer (not built): start the frame clock"));
+        return;
+    }
+    startClock();
+}
 
 void VirtualCameraRenderer::cancelFrameTimer()
 {
-    logLine(QStringLiteral("VirtualCameraRenderer (not built): stop the frame clock"));
+    std::function<void()> cancelClock;
+    {
+        std::lock_guard lock(mutex_);
+        cancelClock = cancelClock_;
+    }
+    if (!cancelClock) {
+        logLine(QStringLiteral("VirtualCameraRenderer (not built): stop the frame clock"));
+        return;
+    }
+    cancelClock();
 }
 
 } // namespace vantle

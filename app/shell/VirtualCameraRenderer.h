@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 
@@ -22,9 +24,13 @@ public:
     void setPresentedItem(const std::shared_ptr<Presentable>& item);
 
     // Starts the program frame clock, once at launch; stops it, before the process ends.
-    // Until the program output takes them over, both only log the request.
+    // Until a frame clock is installed, both only log the request.
     void start();
     void cancelFrameTimer();
+
+    // The frame clock that start() and cancelFrameTimer() drive (the renderer's, made by
+    // the application at start-up); empty functions put the logging stand-in back.
+    void installFrameClock(std::function<void()> start, std::function<void()> cancel);
 
 signals:
     // After every assignment, on the assigning thread.
@@ -35,6 +41,9 @@ private:
 
     mutable std::mutex mutex_;
     std::weak_ptr<Presentable> presentedItem_;
+    std::function<void()> startClock_;
+    std::function<void()> cancelClock_;
+    bool started_ = false;
 };
 
 } // namespace vantle

@@ -1,0 +1,313 @@
+#include "app/render/ChromaKeyFilter.h"
+
+#include "app/render/SceneNode.h"
+#include "app/shell/SourceConfiguration.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/RenderTarget.h"
+#include "platform/gpu/ShaderProgram.h"
+
+#include <QPointF>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantle {
+
+namespace {
+
+// Corners of the whole target from the vertex index; texture coordinate (0, 0) at clip
+// (-1, -1), which is row 0, the top (see RenderTarget).
+const char* const kFullFrameVertex = R"(
+const vec2 corners[4] = vec2[](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
+out vec2 uv;
+void main() {
+    uv = corners[gl_VertexID];
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Step 1. Our textures hold sRGB-encoded values, which is what the chroma formula takes.
+const char* const kDistanceFragment = R"(
+precision highp float;
+uniform sampler2D key_texture;
+uniform vec2 chroma_key;
+in vec2 uv;
+out vec4 result;
+void main() {
+    vec4 c = texture(key_texture, uv);
+    vec3 rgb = c.a > 0.0 ? max(c.rgb / c.a, 0.0) : vec3(0.0);
+    vec2 cbcr = vec2(dot(rgb, vec3(-0.100644, -0.338572, 0.439216)),
+                     dot(rgb, vec3(0.439216, -0.398942, -0.040274))) + 0.501961;
+    result = vec4(distance(chroma_key, cbcr), 0.0, 0.0, 1.0);
+}
+)";
+
+// Step 2: the neighbours weigh 2 each and the centre 1; then the two masks.
+const char* const kMatteFragment = R"(
+precision highp float;
+uniform sampler2D distances;
+uniform vec2 pixel_size;
+uniform float similarity;
+uniform float smoothness;
+uniform float spill;
+in vec2 uv;
+out vec4 result;
+void main() {
+    vec2 h = pixel_size * 0.5;
+    vec2 p0 = vec2(pixel_size.x, h.y);
+    vec2 p1 = vec2(h.x, -pixel_size.y);
+    float d = texture(distances, uv).r
+            + 2.0 * (texture(distances, uv - p0).r + texture(distances, uv + p0).r
+                   + texture(distances, uv - p1).r + texture(distances, uv + p1).r);
+    float base = d / 9.0 - similarity;
+    float full = clamp(base / smoothness, 0.0, 1.0);
+    float spillValue = clamp(base / spill, 0.0, 1.0);
+    result = vec4(full * sqrt(full), spillValue * sqrt(spillValue), 0.0, 1.0);
+}
+)";
+
+// Step 3. Spill and the adjustments work on linear light, as the picture's colours are
+// meant; texels the key leaves untouched (no spill, neutral adjustments) or removes
+// skip the conversions.
+const char* const kCompositeFunction = R"(
+uniform mediump sampler2D chroma_matte;
+uniform float opacity;
+uniform float gamma;
+uniform float brightness;
+uniform float contrast;
+uniform bool chroma_adjusts;
+vec3 chromaKeyToLinear(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+vec3 chromaKeyToSrgb(vec3 c) {
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+vec4 applyChromaKey(vec4 premultiplied, vec2 uv) {
+    vec2 mask = texture(chroma_matte, uv).rg;
+    float a = premultiplied.a * opacity * mask.r;
+    if (a <= 0.0) return vec4(0.0);
+    vec3 rgb = max(premultiplied.rgb / premultiplied.a, 0.0);
+    if (mask.g < 1.0 || chroma_adjusts) {
+        vec3 lin = chromaKeyToLinear(rgb);
+        float grey = dot(lin, vec3(0.2126, 0.7152, 0.0722));
+        lin = mix(vec3(grey), lin, mask.g);
+        lin = pow(lin, vec3(gamma)) * contrast + brightness;
+        rgb = chromaKeyToSrgb(max(lin, 0.0));
+    }
+    return vec4(clamp(rgb, 0.0, 1.0) * a, a);
+}
+)";
+
+const char* const kCompositeFragment = R"(
+uniform sampler2D key_texture;
+in vec2 uv;
+out vec4 result;
+void main() {
+    result = applyChromaKey(texture(key_texture, uv), uv);
+}
+)";
+
+std::unique_ptr<ShaderProgram> makeProgram(const char* name, const QString& fragment)
+{
+    try {
+        return std::make_unique<ShaderProgram>(QString::fromLatin1(name), QString::fromLatin1(kFullFrameVertex),
+                                               fragment);
+    } catch (const GpuError& error) {
+        qFatal("%s", error.what());
+    }
+}
+
+float floatValue(const std::map<QString, QVariant>& values, const char* key, float fallback)
+{
+    const auto found = values.find(QString::fromLatin1(key));
+    if (found == values.end()) return fallback;
+    bool ok = false;
+    const float value = found->second.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : fallback;
+}
+
+QVector2D pointValue(const std::map<QString, QVariant>& values, const char* key, QVector2D fallback)
+{
+    const auto found = values.find(QString::fromLatin1(key));
+    if (found == values.end()) return fallback;
+    if (found->second.canConvert<QVector2D>() && found->second.metaType() == QMetaType::fromType<QVector2D>())
+        return found->second.value<QVector2D>();
+    if (found->second.metaType() == QMetaType::fromType<QPointF>()) {
+        const QPointF p = found->second.toPointF();
+        return QVector2D(float(p.x()), float(p.y()));
+    }
+    return fallback;
+}
+
+// A divisor of zero makes the mask a hard step rather than NaN.
+float divisor(float value)
+{
+    return std::max(value, 1e-6f);
+}
+
+} // namespace
+
+struct ChromaKeyFilter::Gpu {
+    std::unique_ptr<ShaderProgram> distance = makeProgram("chroma_key_distance", QString::fromLatin1(kDistanceFragment));
+    std::unique_ptr<ShaderProgram> matte = makeProgram("chroma_key_matte", QString::fromLatin1(kMatteFragment));
+    std::unique_ptr<ShaderProgram> composite = makeProgram(
+        "chroma_key", QStringLiteral("precision highp float;\n") + QString::fromLatin1(kCompositeFunction) +
+                          QString::fromLatin1(kCompositeFragment));
+    std::unique_ptr<RenderTarget> distances;
+    std::unique_ptr<RenderTarget> matteTarget;
+    GLuint vertexArray = 0;
+
+    Gpu() { glGenVertexArrays(1, &vertexArray); }
+    ~Gpu() { glDeleteVertexArrays(1, &vertexArray); }
+
+    void fitTargets(QSize size)
+    {
+        if (distances && distances->size() == size) return;
+        distances = std::make_unique<RenderTarget>(size.width(), size.height(), GL_R8);
+        matteTarget = std::make_unique<RenderTarget>(size.width(), size.height(), GL_RG8);
+    }
+
+    void drawFullFrame() const
+    {
+        glBindVertexArray(vertexArray);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+    }
+};
+
+ChromaKeyFilter::Parameters ChromaKeyFilter::Parameters::from(const SourceConfiguration& configuration)
+{
+    Parameters p;
+    p.opacity = configuration.opacity.get();
+    p.similarity = configuration.chromaKeySimilarity.get();
+    p.smoothness = configuration.chromaKeySmoothness.get();
+    p.spill = configuration.chromaKeySpill.get();
+    p.gamma = configuration.gamma.get();
+    p.brightness = configuration.brightness.get();
+    p.contrast = configuration.contrast.get();
+    p.chromaKey = chroma(configuration.chromaKey.wrappedValue);
+    return p;
+}
+
+ChromaKeyFilter::Parameters ChromaKeyFilter::Parameters::fromShaderValues(const std::map<QString, QVariant>& values)
+{
+    Parameters p;
+    p.opacity = floatValue(values, "opacity", p.opacity);
+    p.similarity = floatValue(values, "similarity", p.similarity);
+    p.smoothness = floatValue(values, "smoothness", p.smoothness);
+    p.spill = floatValue(values, "spill", p.spill);
+    p.gamma = floatValue(values, "gamma", p.gamma);
+    p.brightness = floatValue(values, "brightness", p.brightness);
+    p.contrast = floatValue(values, "contrast", p.contrast);
+    p.chromaKey = pointValue(values, "chroma_key", chroma(missingContentsColor()));
+    p.pixelSize = pointValue(values, "pixel_size", p.pixelSize);
+    return p;
+}
+
+std::map<QString, QVariant> ChromaKeyFilter::Parameters::shaderValues() const
+{
+    return {
+        {QStringLiteral("opacity"), opacity},
+        {QStringLiteral("similarity"), similarity},
+        {QStringLiteral("smoothness"), smoothness},
+        {QStringLiteral("spill"), spill},
+        {QStringLiteral("gamma"), gamma},
+        {QStringLiteral("brightness"), brightness},
+        {QStringLiteral("contrast"), contrast},
+        {QStringLiteral("chroma_key"), QVariant::fromValue(chromaKey)},
+        {QStringLiteral("pixel_size"), QVariant::fromValue(pixelSize)},
+    };
+}
+
+QVector2D ChromaKeyFilter::chroma(const QColor& color)
+{
+    const QColor srgb = color.toRgb();
+    if (!srgb.isValid()) qFatal("Color conversion to sRGB failed.");
+    const float r = float(srgb.redF());
+    const float g = float(srgb.greenF());
+    const float b = float(srgb.blueF());
+    const float cb = -0.100644f * r - 0.338572f * g + 0.439216f * b + 0.501961f;
+    const float cr = 0.439216f * r - 0.398942f * g - 0.040274f * b + 0.501961f;
+    return QVector2D(cb, cr);
+}
+
+QColor ChromaKeyFilter::missingContentsColor()
+{
+    return QColor::fromRgbF(1.0f, 0.176f, 0.333f);
+}
+
+void ChromaKeyFilter::applyShader(SceneNode& node, const Parameters& parameters)
+{
+    if (!node.geometry) return;
+    node.geometry->shaderModifiers = {ShaderModifier::ChromaKey};
+    for (auto& [key, value] : parameters.shaderValues()) node.geometry->shaderValues[key] = value;
+}
+
+ChromaKeyFilter::ChromaKeyFilter(float matteScale)
+    : matteScale_(std::clamp(matteScale, 0.05f, 1.0f)), gpu_(std::make_unique<Gpu>())
+{
+}
+
+ChromaKeyFilter::~ChromaKeyFilter() = default;
+
+void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters)
+{
+    const QSize size(std::max(1, int(std::lround(picture.width() * matteScale_))),
+                     std::max(1, int(std::lround(picture.height() * matteScale_))));
+    gpu_->fitTargets(size);
+    glDisable(GL_BLEND);
+
+    gpu_->distances->bind();
+    gpu_->distance->use();
+    picture.bind(0);
+    gpu_->distance->setUniform("key_texture", 0);
+    gpu_->distance->setUniform("chroma_key", parameters.chromaKey);
+    gpu_->drawFullFrame();
+
+    gpu_->matteTarget->bind();
+    gpu_->matte->use();
+    gpu_->distances->texture().bind(0);
+    gpu_->matte->setUniform("distances", 0);
+    gpu_->matte->setUniform("pixel_size", parameters.pixelSize);
+    gpu_->matte->setUniform("similarity", parameters.similarity);
+    gpu_->matte->setUniform("smoothness", divisor(parameters.smoothness));
+    gpu_->matte->setUniform("spill", divisor(parameters.spill));
+    gpu_->drawFullFrame();
+}
+
+const Texture2D& ChromaKeyFilter::matte() const
+{
+    if (!gpu_->matteTarget) qFatal("ChromaKeyFilter::matte() before prepare()");
+    return gpu_->matteTarget->texture();
+}
+
+void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const Parameters& parameters)
+{
+    prepare(picture, parameters);
+    out.bind();
+    gpu_->composite->use();
+    picture.bind(0);
+    gpu_->composite->setUniform("key_texture", 0);
+    bindComposite(*gpu_->composite, 1, parameters);
+    gpu_->drawFullFrame();
+}
+
+const char* ChromaKeyFilter::compositeFunction()
+{
+    return kCompositeFunction;
+}
+
+void ChromaKeyFilter::bindComposite(const ShaderProgram& program, int textureUnit, const Parameters& parameters) const
+{
+    matte().bind(textureUnit);
+    program.setUniform("chroma_matte", textureUnit);
+    program.setUniform("opacity", parameters.opacity);
+    program.setUniform("gamma", parameters.gamma);
+    program.setUniform("brightness", parameters.brightness);
+    program.setUniform("contrast", parameters.contrast);
+    const bool adjusts = parameters.gamma != 1 || parameters.brightness != 0 || parameters.contrast != 1;
+    program.setUniform("chroma_adjusts", adjusts ? 1 : 0);
+}
+
+} // namespace vantle

@@ -1,0 +1,58 @@
+#include "app/render/GpuSceneFrameDrawer.h"
+
+#include "app/render/SceneGraphRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/gpu/PixelReadback.h"
+#include "platform/gpu/RenderTarget.h"
+
+namespace vantle {
+
+GpuSceneFrameDrawer::GpuSceneFrameDrawer() = default;
+
+GpuSceneFrameDrawer::~GpuSceneFrameDrawer()
+{
+    if (context_)
+        context_->makeCurrent();
+    target_.reset();
+    renderer_.reset();
+    context_.reset();
+}
+
+bool GpuSceneFrameDrawer::ready()
+{
+    if (failed_)
+        return false;
+    if (context_) {
+        context_->makeCurrent();
+        return true;
+    }
+    try {
+        context_ = GpuContext::create();
+        renderer_ = std::make_unique<SceneGraphRenderer>();
+        return true;
+    } catch (const GpuError& error) {
+        logLine(QStringLiteral("SceneRenderer: no GPU, program frames are not drawn: ") + QString::fromUtf8(error.what()));
+        renderer_.reset();
+        context_.reset();
+        failed_ = true;
+        return false;
+    }
+}
+
+bool GpuSceneFrameDrawer::draw(const Scene& scene, PixelBuffer& frame)
+{
+    if (frame.format() != PixelFormat::BGRA || !ready())
+        return false;
+    try {
+        if (!target_ || target_->width() != frame.width() || target_->height() != frame.height())
+            target_ = std::make_unique<RenderTarget>(frame.width(), frame.height());
+        renderer_->render(scene, *target_);
+    } catch (const GpuError& error) {
+        logLine(QStringLiteral("SceneRenderer: frame not drawn: ") + error.message());
+        return false;
+    }
+    return PixelReadback::readNow(*target_, frame);
+}
+
+} // namespace vantle

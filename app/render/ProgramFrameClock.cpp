@@ -1,0 +1,157 @@
+#include "app/render/ProgramFrameClock.h"
+
+#include "app/render/SceneRenderer.h"
+#include "app/render/TimeStampRenderer.h"
+#include "app/shell/Presentable.h"
+#include "platform/core/Log.h"
+
+namespace vantle {
+
+static_assert(ProgramFrameClock::timescale % 30 == 0, "a frame must be a whole number of clock ticks");
+
+MediaTime ProgramFrameClock::hostTime()
+{
+    using namespace std::chrono;
+    const auto ns = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    // Whole ticks of the clock's timescale; the later times add whole frames to it exactly.
+    return {int64_t(ns / (1'000'000'000 / timescale)), timescale, MediaTime::Valid, 0};
+}
+
+ProgramFrameClock::ProgramFrameClock(SceneRenderer& renderer, ProgramFrameSink& sink, Sources sources,
+                                     HostClock hostClock)
+    : renderer_(renderer), sink_(sink), sources_(std::move(sources)), hostClock_(std::move(hostClock))
+{
+}
+
+ProgramFrameClock::~ProgramFrameClock()
+{
+    cancel();
+    timer_.reset();
+}
+
+void ProgramFrameClock::start()
+{
+    if (timer_ || cancelled_)
+        return;
+    timer_ = std::make_unique<RepeatingTimer>(renderQueue(), interval, leeway, [this] { tick(); });
+    timer_->start();
+}
+
+void ProgramFrameClock::cancel()
+{
+    cancelled_ = true;
+    if (timer_)
+        timer_->cancel();
+}
+
+bool ProgramFrameClock::isRunning() const { return timer_ && timer_->isRunning(); }
+
+std::uint64_t ProgramFrameClock::missedTicks() const { return timer_ ? timer_->missedTicks() : 0; }
+
+void ProgramFrameClock::tick()
+{
+    assertOnRenderQueue();
+    if (inTick_)
+        qFatal("Fatal error");
+    inTick_ = true;
+    if (!clockTime_) {
+        MediaTime start = hostClock_();
+        clockTime_ = start;
+    } else {
+        clockTime_->value += frameDuration;
+    }
+    ++ticks_;
+    renderIfWatched(*clockTime_);
+    inTick_ = false;
+}
+
+std::optional<MediaTime> ProgramFrameClock::clockTime() const
+{
+    assertOnRenderQueue();
+    return clockTime_;
+}
+
+int64_t ProgramFrameClock::ticks() const
+{
+    assertOnRenderQueue();
+    return ticks_;
+}
+
+int64_t ProgramFrameClock::framesRendered() const
+{
+    assertOnRenderQueue();
+    return framesRendered_;
+}
+
+void ProgramFrameClock::setPresentationLayout(SceneLayout layout)
+{
+    renderQueueAsync([this, layout] { presentationLayout_.value = layout; });
+}
+
+SceneLayout ProgramFrameClock::presentationLayout() const
+{
+    assertOnRenderQueue();
+    return presentationLayout_.value;
+}
+
+void ProgramFrameClock::renderIfWatched(MediaTime time)
+{
+    assertOnRenderQueue();
+    if (sink_.activeStreamsCount() < 1)
+        return;
+    renderFrame(time);
+}
+
+void ProgramFrameClock::renderFrame(MediaTime time)
+{
+    assertOnRenderQueue();
+    const PixelBufferRef cameraFrame = sources_.cameraFrame ? sources_.cameraFrame() : nullptr;
+    renderer_.setCameraFrame(cameraFrame);
+    const std::shared_ptr<Presentable> item = sources_.presentedItem ? sources_.presentedItem() : nullptr;
+    renderer_.setSharedContent(item);
+    if (item && item->disablesPencilLayer())
+        renderer_.setDrawingFrame(nullptr, true);
+    else
+        renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
+    renderer_.render();
+    ++framesRendered_;
+
+    if (PixelBufferRef output = renderer_.outputPixelBuffer())
+        enqueue(*output, time);
+    if (sources_.frameRendered)
+        sources_.frameRendered();
+}
+
+void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time)
+{
+    assertOnRenderQueue();
+    PixelBufferRef sent;
+    if (sources_.stampsFrames && sources_.stampsFrames())
+        sent = TimeStampRenderer::shared().addStamp(frame, std::nullopt, time, QPointF(10, 10), 1.0);
+    else
+        sent = copyToPoolBuffer(frame);
+    if (!sent)
+        return;
+    sent->setPresentationTime(time);
+    sink_.enqueue(std::move(sent));
+}
+
+PixelBufferRef ProgramFrameClock::copyToPoolBuffer(const PixelBuffer& frame)
+{
+    assertOnRenderQueue();
+    // The renderer draws into its output frame again three frames later, so the sink gets
+    // a copy. A frame of another size or format gets a pool of its own shape: a copy never
+    // runs past the end of a frame made for another geometry.
+    if (!pool_ || pool_->geometry() != frame.geometry())
+        pool_ = std::make_unique<PixelBufferPool>(frame.geometry(), 3, 8, sink_.frameStorage());
+    PixelBufferRef copy = pool_->acquire();
+    if (!copy) {
+        logLine(QStringLiteral("Error creating pixel buffer from pool: every frame is in use"));
+        return nullptr;
+    }
+    if (!copy->copyFrom(frame))
+        return nullptr;
+    return copy;
+}
+
+} // namespace vantle

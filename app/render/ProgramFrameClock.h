@@ -1,0 +1,94 @@
+// The heartbeat of the program picture: a strict 1/30 s timer on the render queue. Each
+// tick advances a nominal clock by exactly 1/30 s (t0 + n/30, however late the tick) and,
+// while the sink has a watcher, hands the newest camera, shared-content and drawing
+// frames to the scene renderer, lets it render, and enqueues a copy of the result,
+// stamped with the clock's time, into the sink.
+//
+// Everything but start() and cancel() runs on the render queue and checks it.
+#pragma once
+
+#include "app/render/ProgramFrameSink.h"
+#include "app/render/RenderQueue.h"
+#include "app/shell/SceneLayout.h"
+#include "platform/core/MediaTime.h"
+#include "platform/dispatch/RepeatingTimer.h"
+#include "platform/media/PixelBufferPool.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class Presentable;
+class SceneRenderer;
+
+class ProgramFrameClock {
+public:
+    static constexpr std::chrono::nanoseconds interval{1'000'000'000 / 30};
+    static constexpr std::chrono::nanoseconds leeway = std::chrono::milliseconds(3);
+    // The clock's timescale: 1/30 s is exactly 3000 of its ticks.
+    static constexpr int32_t timescale = 90000;
+    static constexpr int64_t frameDuration = timescale / 30;
+
+    // What a tick reads, on the render queue. Each may be empty (nothing to read).
+    struct Sources {
+        std::function<PixelBufferRef()> cameraFrame;                  // the main camera's next frame
+        std::function<std::shared_ptr<Presentable>()> presentedItem;  // the shared content
+        std::function<PixelBufferRef()> drawingFrame;                 // the drawing app's strokes
+        std::function<bool()> stampsFrames;                           // camera-extension debugging
+        std::function<void()> frameRendered;                          // after each rendered frame
+    };
+    // The host clock's now, as media time (tests give their own).
+    using HostClock = std::function<MediaTime()>;
+    static MediaTime hostTime();
+
+    ProgramFrameClock(SceneRenderer& renderer, ProgramFrameSink& sink, Sources sources,
+                      HostClock hostClock = &ProgramFrameClock::hostTime);
+    ~ProgramFrameClock();   // cancels the timer and waits for a running tick
+
+    // Starts the timer (first tick at once); any thread. Cancelled, it does not restart.
+    void start();
+    void cancel();
+    bool isRunning() const;
+    std::uint64_t missedTicks() const;
+
+    // One tick: the timer's handler. Entered while a tick runs, it stops the process.
+    void tick();
+    // The time of the latest tick; none before the first.
+    std::optional<MediaTime> clockTime() const;
+    int64_t ticks() const;
+    int64_t framesRendered() const;
+
+    // The presentation's layout as the render queue knows it.
+    void setPresentationLayout(SceneLayout layout);
+    SceneLayout presentationLayout() const;
+
+    // The copy sent to the sink: a frame of the clock's own pool, remade whenever a frame
+    // of another size or format arrives. None when no frame could be had.
+    PixelBufferRef copyToPoolBuffer(const PixelBuffer& frame);
+
+private:
+    void renderIfWatched(MediaTime time);
+    void renderFrame(MediaTime time);
+    void enqueue(const PixelBuffer& frame, MediaTime time);
+
+    SceneRenderer& renderer_;
+    ProgramFrameSink& sink_;
+    Sources sources_;
+    HostClock hostClock_;
+    std::unique_ptr<RepeatingTimer> timer_;
+    std::atomic<bool> cancelled_{false};
+
+    // Render queue.
+    bool inTick_ = false;
+    std::optional<MediaTime> clockTime_;
+    int64_t ticks_ = 0;
+    int64_t framesRendered_ = 0;
+    OnRenderQueue<SceneLayout> presentationLayout_{SceneLayout::mainCamera};
+    std::unique_ptr<PixelBufferPool> pool_;
+};
+
+} // namespace vantle

@@ -1,0 +1,25 @@
+// Where the program frame clock delivers each program frame: the virtual camera's sink,
+// and whatever else shows the program picture. The clock renders only while the sink
+// reports a watcher.
+#pragma once
+
+#include "platform/media/PixelBuffer.h"
+
+namespace vantle {
+
+class ProgramFrameSink {
+public:
+    virtual ~ProgramFrameSink() = default;
+
+    // How many clients read the program picture now; read on the render queue each tick
+    // (implementations keep it in an atomic).
+    virtual int activeStreamsCount() const = 0;
+    // Takes a frame of its own (stamped with its presentation time) on the render queue;
+    // the clock never touches it again.
+    virtual void enqueue(PixelBufferRef frame) = 0;
+    // The storage the clock's frame copies should use: shared memory lets a sink hand
+    // frames to another process without a further copy.
+    virtual PixelBuffer::Storage frameStorage() const { return PixelBuffer::Storage::Memory; }
+};
+
+} // namespace vantle

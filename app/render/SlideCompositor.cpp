@@ -1,0 +1,155 @@
+#include "app/render/SlideCompositor.h"
+
+#include "app/render/RenderQueue.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vantle {
+
+namespace {
+
+// Redraws while something moves: often enough for a smooth fade at the program's 30 or
+// 60 frames per second.
+constexpr auto redrawInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr auto redrawLeeway = std::chrono::milliseconds(3);
+
+} // namespace
+
+SlideCompositor::SlideCompositor(Clock clock)
+    : clock_(clock ? std::move(clock) : Clock(&SlideCompositor::monotonicSeconds)),
+      pool_({PixelFormat::BGRA, width, height}, 2, 6),
+      timer_(renderQueue(), redrawInterval, redrawLeeway, [this] { tick(); })
+{
+}
+
+SlideCompositor::~SlideCompositor() { timer_.cancel(); }
+
+double SlideCompositor::monotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SlideCompositor::setSink(Sink sink)
+{
+    assertOnRenderQueue();
+    sink_ = std::move(sink);
+}
+
+void SlideCompositor::present(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design,
+                              bool showNow)
+{
+    assertOnRenderQueue();
+    const double now = clock_();
+    auto scene = std::make_unique<SlideScene>(std::move(slide), design, now);
+    if (showNow) scene->runOnAllElements(SlideSceneAction::showNow(), now);
+    current_ = scene.get();
+    scenes_.push_back(std::move(scene));
+    changed();
+}
+
+void SlideCompositor::reload(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design)
+{
+    assertOnRenderQueue();
+    if (!current_) return;
+    const double now = clock_();
+    current_->setDesign(design);
+    current_->prepareElements(std::move(slide), now);
+    current_->runOnAllElements(SlideSceneAction::showNow(), now);
+    changed();
+}
+
+void SlideCompositor::clear()
+{
+    assertOnRenderQueue();
+    const double now = clock_();
+    for (const auto& scene : scenes_) {
+        SlideScene* target = scene.get();
+        target->stopActions();
+        // The last step takes the scene off screen once its fade-out has been seen.
+        target->runOnAllElements(SlideSceneAction::sequence({SlideSceneAction::fadeOut(clearFadeDuration),
+                                                             SlideSceneAction::run([this, target] {
+                                                                 target->stopActions();
+                                                                 if (std::find(leaving_.begin(), leaving_.end(), target)
+                                                                     == leaving_.end())
+                                                                     leaving_.push_back(target);
+                                                             })}),
+                                 now);
+    }
+    changed();
+}
+
+void SlideCompositor::startAction(const CapturedElementIdentifier& target, SlideSceneAction action)
+{
+    assertOnRenderQueue();
+    if (!current_) return;
+    current_->start(target, std::move(action), clock_());
+    changed();
+}
+
+bool SlideCompositor::renderFrame(double time)
+{
+    assertOnRenderQueue();
+    PixelBufferRef frame = pool_.acquire();
+    // A consumer holding every pooled frame must not cost us the frame that ends a fade.
+    if (!frame) frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
+
+    bool settled = true;
+    if (frame) {
+        QImage image = ViewCaptureRenderer::imageOver(*frame);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        for (const auto& scene : scenes_) {
+            scene->update(time, painter);
+            settled = settled && scene->isSettled();
+        }
+        painter.end();
+        frame->setPresentationTime(MediaTime::fromSeconds(time, 600));
+    } else {
+        for (const auto& scene : scenes_) {
+            scene->advance(time);
+            settled = settled && scene->isSettled();
+        }
+    }
+
+    for (const SlideScene* gone : leaving_) {
+        if (gone == current_) current_ = nullptr;
+        std::erase_if(scenes_, [gone](const std::unique_ptr<SlideScene>& s) { return s.get() == gone; });
+    }
+    leaving_.clear();
+
+    if (frame && sink_) sink_(frame, !scenes_.empty());
+    return settled;
+}
+
+const std::vector<std::unique_ptr<SlideScene>>& SlideCompositor::scenes() const
+{
+    assertOnRenderQueue();
+    return scenes_;
+}
+
+const SlideScene* SlideCompositor::currentScene() const
+{
+    assertOnRenderQueue();
+    return current_;
+}
+
+bool SlideCompositor::isAnimating() const
+{
+    assertOnRenderQueue();
+    return timer_.isRunning();
+}
+
+void SlideCompositor::changed()
+{
+    // Draw the change at once; keep drawing by time only while something moves.
+    if (renderFrame(clock_())) timer_.cancel();
+    else timer_.start();
+}
+
+void SlideCompositor::tick()
+{
+    if (renderFrame(clock_())) timer_.cancel();
+}
+
+} // namespace vantle

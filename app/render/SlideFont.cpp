@@ -1,0 +1,91 @@
+#include "app/render/SlideFont.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace vantle {
+
+namespace {
+
+QString squeezed(QString name)
+{
+    name.remove(QLatin1Char(' '));
+    name.remove(QLatin1Char('-'));
+    return name.toLower();
+}
+
+// Look-alikes by the PostScript family prefix, best first.
+const std::vector<std::pair<QString, QStringList>>& lookAlikes()
+{
+    static const std::vector<std::pair<QString, QStringList>> table{
+        {QStringLiteral("helvetica"), {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")}},
+        {QStringLiteral("sfpro"), {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("avenir"), {QStringLiteral("URW Gothic"), QStringLiteral("Nimbus Sans")}},
+        {QStringLiteral("futura"), {QStringLiteral("URW Gothic"), QStringLiteral("Nimbus Sans")}},
+        {QStringLiteral("times"), {QStringLiteral("Nimbus Roman"), QStringLiteral("Liberation Serif"),
+                                   QStringLiteral("DejaVu Serif")}},
+        {QStringLiteral("georgia"), {QStringLiteral("C059"), QStringLiteral("Nimbus Roman"),
+                                     QStringLiteral("DejaVu Serif")}},
+        {QStringLiteral("courier"), {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"),
+                                     QStringLiteral("DejaVu Sans Mono")}},
+        {QStringLiteral("menlo"), {QStringLiteral("DejaVu Sans Mono")}},
+    };
+    return table;
+}
+
+QString resolve(const QString& postScriptName)
+{
+    const QStringList installed = QFontDatabase::families();
+    QHash<QString, QString> bySqueezedName;
+    for (const QString& family : installed) bySqueezedName.insert(squeezed(family), family);
+
+    // The family part of a PostScript name is everything before the style suffix.
+    const QString familyPart = postScriptName.section(QLatin1Char('-'), 0, 0);
+    if (const auto it = bySqueezedName.find(squeezed(familyPart)); it != bySqueezedName.end()) return *it;
+    if (const auto it = bySqueezedName.find(squeezed(postScriptName)); it != bySqueezedName.end()) return *it;
+
+    const QString key = squeezed(familyPart);
+    for (const auto& [prefix, candidates] : lookAlikes()) {
+        if (!key.startsWith(prefix)) continue;
+        for (const QString& candidate : candidates)
+            if (installed.contains(candidate)) return candidate;
+    }
+    return SlideFont::systemFamily();
+}
+
+} // namespace
+
+QString SlideFont::family(const QString& postScriptName)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> cache;
+    QMutexLocker lock(&mutex);
+    if (const auto it = cache.find(postScriptName); it != cache.end()) return *it;
+    const QString family = resolve(postScriptName);
+    cache.insert(postScriptName, family);
+    return family;
+}
+
+QString SlideFont::systemFamily() { return QStringLiteral("DejaVu Sans"); }
+
+QString SlideFont::systemSerifFamily() { return QStringLiteral("DejaVu Serif"); }
+
+QFont SlideFont::font(const QString& family, double pixelSize, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+} // namespace vantle

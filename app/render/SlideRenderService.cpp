@@ -1,0 +1,168 @@
+#include "app/render/SlideRenderService.h"
+
+#include "app/model/Slide.h"
+#include "app/model/SlideDesign.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/render/RenderQueue.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QPointer>
+
+namespace vantle {
+
+SlideRenderService::SlideRenderService(SlideCompositor::Clock clock)
+{
+    // Made on the render queue, whose timer it owns.
+    renderQueue().sync([&] { compositor_ = std::make_shared<SlideCompositor>(std::move(clock)); });
+}
+
+SlideRenderService::~SlideRenderService()
+{
+    QObject::disconnect(slideSubscription_);
+    // The compositor's last reference goes on the render queue, after the work queued for it.
+    renderQueueAsync([compositor = std::move(compositor_)]() mutable { compositor.reset(); });
+}
+
+bool SlideRenderService::presentsFullScreenImage(const Slide& slide)
+{
+    if (slide.backgroundImageFilename.get()) return true;
+    return slide.layout.get() == SlideLayout::fullScreenEphemeral && slide.absoluteMediaURL.get().has_value();
+}
+
+SlideDesignSnapshot SlideRenderService::designFor(const TarquelleDoc* document)
+{
+    if (document && document->configuration() && document->configuration()->slideDesign.get())
+        return SlideDesignSnapshot::of(*document->configuration()->slideDesign.get());
+    return SlideDesignSnapshot::of(*SlideDesign::defaultDesign());
+}
+
+void SlideRenderService::present(const std::shared_ptr<Slide>& slide, const std::shared_ptr<TarquelleDoc>& document,
+                                 bool ephemeral)
+{
+    MainQueue::precondition("SlideRenderService::present");
+    const std::shared_ptr<Slide>& current = currentSlide.get();
+    // The same slide again (the same card made live again) keeps its scene and builds.
+    if ((!slide && !current) || (slide && current && slide->id() == current->id())) return;
+
+    clearSlides();
+    if (!slide) {
+        hasScene_ = false;
+        return;
+    }
+    showingSlide.set(slide->hasContent());
+    currentSlide.set(slide);
+    ephemeralSlide_ = ephemeral ? slide : nullptr;
+    isPresentingFullScreenImage.set(presentsFullScreenImage(*slide));
+
+    QObject::disconnect(slideSubscription_);
+    QPointer<SlideRenderService> self(this);
+    slideSubscription_ = connect(slide.get(), &ObservableObject::willChange, this, [self, slide, document] {
+        // After the change is stored: the announcement comes before it.
+        MainQueue::asyncAfter(1, [self, slide, document] {
+            if (self) self->slideChanged(slide, document);
+        });
+    });
+
+    // The scene is made here rather than on a later turn, so a clear or another present
+    // that follows in the same turn finds it and fades it out.
+    std::shared_ptr<const SlideSnapshot> snapshot = SlideSnapshot::make(*slide, document.get());
+    pending_.clear();
+    completed_.clear();
+    known_.clear();
+    rememberSteps(*snapshot);
+    hasScene_ = true;
+    renderQueueAsync([compositor = compositor_, snapshot, design = designFor(document.get()), ephemeral] {
+        compositor->present(snapshot, design, ephemeral);
+    });
+}
+
+void SlideRenderService::rememberSteps(const SlideSnapshot& snapshot)
+{
+    for (SlideScene::Action& step : SlideScene::pendingSteps(snapshot, known_)) pending_.push_back(std::move(step));
+    for (int position = 0; position < snapshot.fragments.size(); ++position)
+        known_.insert(SlideScene::identifier(snapshot.fragments[position], position));
+}
+
+void SlideRenderService::slideChanged(const std::shared_ptr<Slide>& slide,
+                                      const std::shared_ptr<TarquelleDoc>& document)
+{
+    isPresentingFullScreenImage.set(presentsFullScreenImage(*slide));
+    if (!hasScene_ || currentSlide.get() != slide) return;
+    std::shared_ptr<const SlideSnapshot> snapshot = SlideSnapshot::make(*slide, document.get());
+    rememberSteps(*snapshot);
+    completed_.clear();
+    renderQueueAsync([compositor = compositor_, snapshot, design = designFor(document.get())] {
+        compositor->reload(snapshot, design);
+    });
+}
+
+void SlideRenderService::clearSlides()
+{
+    MainQueue::precondition("SlideRenderService::clearSlides");
+    pending_.clear();
+    completed_.clear();
+    renderQueueAsync([compositor = compositor_] { compositor->clear(); });
+    showingSlide.set(false);
+    currentSlide.set(nullptr);
+    isPresentingFullScreenImage.set(false);
+}
+
+bool SlideRenderService::hasPendingAction(int step) const
+{
+    if (!hasScene_) return false;
+    return step == 1 ? !pending_.empty() : !completed_.empty();
+}
+
+void SlideRenderService::startStep(const SlideScene::Action& step, const SlideSceneAction& action)
+{
+    if (const auto* run = action.get<SlideSceneAction::Run>()) {
+        if (run->action) run->action();
+        return;
+    }
+    renderQueueAsync([compositor = compositor_, target = step.target, action] {
+        compositor->startAction(target, action);
+    });
+}
+
+void SlideRenderService::performAction(int step)
+{
+    MainQueue::precondition("SlideRenderService::performAction");
+    if (!hasScene_) return;
+    emit willChange();
+    if (step == 1) {
+        if (!pending_.empty()) {
+            SlideScene::Action next = pending_.front();
+            pending_.pop_front();
+            startStep(next, next.action);
+            completed_.push_back(std::move(next));
+        }
+    } else if (!completed_.empty()) {
+        SlideScene::Action last = completed_.back();
+        completed_.pop_back();
+        startStep(last, last.action.reversed());
+        pending_.push_front(std::move(last));
+    }
+    emit changed();
+}
+
+std::shared_ptr<Slide> SlideRenderService::makeEphemeralSlide(const std::optional<QString>& text,
+                                                              const std::optional<QUrl>& imageURL)
+{
+    if (ephemeralSlide_) {
+        if (imageURL) ephemeralSlide_->absoluteMediaURL.set(*imageURL);
+        if (text) ephemeralSlide_->setFragments({SlideFragment(SlideFragmentElement::title(*text, 1), 0)});
+        return ephemeralSlide_;
+    }
+    if (imageURL)
+        return std::make_shared<Slide>(QString(), std::nullopt, *imageURL, std::nullopt,
+                                       SlideLayout::fullScreenEphemeral, std::nullopt);
+    return std::make_shared<Slide>(text.value_or(QString()), std::nullopt, std::nullopt, std::nullopt,
+                                   SlideLayout::fullScreenEphemeral, std::nullopt);
+}
+
+void SlideRenderService::setSlideLayerSink(SlideCompositor::Sink sink)
+{
+    renderQueueAsync([compositor = compositor_, sink = std::move(sink)]() mutable { compositor->setSink(std::move(sink)); });
+}
+
+} // namespace vantle

@@ -1,0 +1,136 @@
+#include "app/render/ViewCaptureRenderer.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace vantle {
+
+namespace {
+
+QColor colourOf(const SlideDesignColor& c, float opacity)
+{
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha) * opacity);
+}
+
+} // namespace
+
+ViewCaptureRenderer::ViewCaptureRenderer(SlideLayoutView content, QSize size, double scale)
+    : content_(std::move(content)), size_(size), scale_(scale), capture_(scale)
+{
+    renderSlideTexture();
+}
+
+void ViewCaptureRenderer::setContent(SlideLayoutView content)
+{
+    content_ = std::move(content);
+    renderSlideTexture();
+}
+
+void ViewCaptureRenderer::renderSlideTexture()
+{
+    QImage image(size_, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    content_.render(painter, scale_, &capture_);
+    painter.end();
+    slideImage_ = std::move(image);
+}
+
+QRectF ViewCaptureRenderer::aspectFitRect(QSizeF image, QSizeF in)
+{
+    const double a = image.width() / image.height();
+    const double r = in.width() / in.height();
+    if (r < a) return {0, (in.height() - in.width() / a) / 2, in.width(), in.width() / a};
+    return {(in.width() - a * in.height()) / 2, 0, a * in.height(), in.height()};
+}
+
+QRectF ViewCaptureRenderer::aspectFillRect(QSizeF image, QSizeF in)
+{
+    const double a = image.width() / image.height();
+    const double r = in.width() / in.height();
+    if (r < a) return {(in.width() - a * in.height()) / 2, 0, a * in.height(), in.height()};
+    return {0, (in.height() - in.width() / a) / 2, in.width(), in.width() / a};
+}
+
+void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
+                                               SlideContentMode backgroundMode, const Opacities& opacities,
+                                               const SlideDesignSnapshot& design) const
+{
+    const auto opacityOf = [&](const CapturedElementIdentifier& id, float absent) {
+        const auto it = opacities.find(id);
+        return it == opacities.end() ? absent : std::clamp(it->second, 0.0f, 1.0f);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    if (backgroundImage && !backgroundImage->isNull()) {
+        const float opacity = opacityOf(CapturedElementIdentifier::background(), 0);
+        if (opacity > 0) {
+            const QSizeF imageSize = backgroundImage->size();
+            const QRectF rect = backgroundMode == SlideContentMode::fill ? aspectFillRect(imageSize, size_)
+                                                                          : aspectFitRect(imageSize, size_);
+            painter.setClipRect(QRect(QPoint(0, 0), size_));
+            painter.setOpacity(opacity);
+            painter.drawImage(rect, *backgroundImage);
+            painter.setClipping(false);
+        }
+    }
+
+    // The design's areas take the design's colour and fade with what they frame, so a
+    // hidden bullet has no area yet and a fading slide takes its areas along.
+    const bool coloured = design.backgroundColor.has_value();
+    if (coloured && design.backgroundStyle == SlideDesignBackgroundStyle::union_) {
+        QRectF united;
+        float strongest = 0;
+        for (const auto& [id, rect] : capturedFrames()) {
+            const float opacity = opacityOf(id, 1);
+            if (opacity <= 0) continue;
+            united = united.isNull() ? rect : united.united(rect);
+            strongest = std::max(strongest, opacity);
+        }
+        if (!united.isNull()) {
+            const double padding = design.padding * size_.width() / SlideLayoutView::designWidth;
+            painter.setOpacity(1);
+            painter.fillRect(united.adjusted(-padding, -padding, padding, padding),
+                             colourOf(*design.backgroundColor, strongest));
+        }
+    }
+
+    for (const auto& [id, rect] : capturedFrames()) {
+        const float opacity = opacityOf(id, 1);
+        if (opacity <= 0) continue;
+        if (coloured && id.fragmentType == CapturedFragmentType::text
+            && design.backgroundStyle == SlideDesignBackgroundStyle::individual) {
+            painter.setOpacity(1);
+            painter.fillRect(rect, colourOf(*design.backgroundColor, opacity));
+        }
+        painter.setOpacity(opacity);
+        painter.drawImage(rect, slideImage_, rect);
+    }
+    painter.restore();
+}
+
+QImage ViewCaptureRenderer::imageOver(PixelBuffer& frame)
+{
+    if (frame.format() != PixelFormat::BGRA) return {};
+    // Premultiplied ARGB32 is B, G, R, A in memory on the little-endian machines we run on.
+    return QImage(frame.planeData(0), frame.width(), frame.height(), frame.bytesPerRow(0),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+bool ViewCaptureRenderer::drawCapturedElements(PixelBuffer& target, const std::optional<QImage>& backgroundImage,
+                                               SlideContentMode backgroundMode, const Opacities& opacities,
+                                               const SlideDesignSnapshot& design) const
+{
+    if (target.format() != PixelFormat::BGRA || target.width() != size_.width() || target.height() != size_.height())
+        return false;
+    QImage image = imageOver(target);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawCapturedElements(painter, backgroundImage, backgroundMode, opacities, design);
+    return true;
+}
+
+} // namespace vantle

@@ -1,0 +1,238 @@
+// The program frame on the GPU: one composed 1080p frame (camera with chroma key and a
+// lookup table as round picture in picture, shared content, slide) read back into a
+// pixel buffer; and the frame clock keeping its 30 ticks a second while it composes
+// such frames. Run on Mesa llvmpipe here; figures are reported, never asserted.
+#include "app/render/GpuSceneFrameDrawer.h"
+#include "app/render/LookupTable.h"
+#include "app/render/NewestFrameSink.h"
+#include "app/render/ProgramFrameClock.h"
+#include "app/render/RenderQueue.h"
+#include "app/render/SceneRenderer.h"
+#include "app/shell/SourceConfiguration.h"
+#include "app/shell/Presentable.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+using namespace vantle;
+
+namespace {
+
+PixelBufferRef greenScreenFrame(QColor subject)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 255, 0));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(subject);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(660, 240, 600, 840));
+    painter.end();
+    return PixelBuffer::fromImage(image);
+}
+
+PixelBufferRef patternFrame(QColor base)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(base);
+    QPainter painter(&image);
+    for (int x = 0; x < 1920; x += 120)
+        painter.fillRect(x, 0, 60, 1080, base.darker(140));
+    painter.end();
+    return PixelBuffer::fromImage(image);
+}
+
+class StillSource : public Presentable {
+public:
+    explicit StillSource(PixelBufferRef f) : frame(std::move(f)) {}
+    QString presentationIdentifier() const override { return QStringLiteral("bench"); }
+    PixelBufferRef nextPixelBuffer() override { return frame; }
+    PixelBufferRef frame;
+};
+
+SceneFilter warmLookupTable()
+{
+    const int n = 33;
+    QByteArray data;
+    data.reserve(n * n * n * 4);
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r) {
+                data.append(char(std::min(255, r * 255 / (n - 1) + 12)));
+                data.append(char(g * 255 / (n - 1)));
+                data.append(char(std::max(0, b * 255 / (n - 1) - 12)));
+                data.append(char(255));
+            }
+    SceneFilter filter;
+    filter.kind = SceneFilter::Kind::LookupTable;
+    filter.tag = QStringLiteral("bench-camera");
+    filter.lookupTable = std::make_shared<const LookupTable>(LookupTable::fromStored(data, n));
+    return filter;
+}
+
+// A renderer composing the full program picture: keyed camera with a lookup table as a
+// round picture in picture over shared content, with a slide on top.
+struct ComposedProgram {
+    SceneRenderer renderer{std::make_unique<GpuSceneFrameDrawer>()};
+    std::shared_ptr<StillSource> content = std::make_shared<StillSource>(patternFrame(QColor(40, 70, 160)));
+    PixelBufferRef cameras[2] = {greenScreenFrame(QColor(200, 60, 60)), greenScreenFrame(QColor(60, 60, 200))};
+    PixelBufferRef slide;
+
+    ComposedProgram()
+    {
+        QImage slideImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        slideImage.fill(Qt::transparent);
+        QPainter painter(&slideImage);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 72, QFont::Bold));
+        painter.drawText(QRect(0, 80, 1920, 200), Qt::AlignCenter, QStringLiteral("Program frame"));
+        painter.end();
+        slide = PixelBuffer::fromImage(slideImage);
+
+        auto keyed = std::make_shared<SourceConfiguration>();
+        keyed->chromaKeyEnabled = true;
+        keyed->chromaKey.wrappedValue = QColor(0, 255, 0);
+        renderer.updateCameraShaderModifiers(keyed);
+        renderer.setCameraLUT(warmLookupTable());
+        renderer.updateMainCameraLayer(SceneLayout::contentWithPictureInPicture, PictureInPictureType::circle);
+        renderQueue().sync([this] {
+            renderer.setSlideFrame(slide, true);
+            // Run the layout's fades to their end.
+            for (int i = 0; i < 3; ++i)
+                renderer.render();
+        });
+    }
+
+    // One frame as the clock composes it; `frame` alternates the camera picture so its
+    // upload is part of every frame.
+    void compose(int frame)
+    {
+        renderer.setCameraFrame(cameras[frame % 2]);
+        renderer.setSharedContent(content);
+        renderer.setDrawingFrame(nullptr, true);
+        renderer.render();
+    }
+};
+
+void BM_ComposedProgramFrame(benchmark::State& state)
+{
+    ComposedProgram program;
+    int frame = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        renderQueue().sync([&] {
+            const auto start = std::chrono::steady_clock::now();
+            program.compose(frame++);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        benchmark::DoNotOptimize(program.renderer.outputPixelBuffer());
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ComposedProgramFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ComputeStatistics("p99",
+                        [](const std::vector<double>& v) {
+                            auto sorted = v;
+                            std::sort(sorted.begin(), sorted.end());
+                            return sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * 0.99))];
+                        })
+    ->ReportAggregatesOnly(false);
+
+// Per-frame times in one long run, for a median and p99 over single frames.
+void BM_ComposedProgramFrameDistribution(benchmark::State& state)
+{
+    ComposedProgram program;
+    std::vector<double> times;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 300; ++i)
+            renderQueue().sync([&] {
+                const auto start = std::chrono::steady_clock::now();
+                program.compose(frame++);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            });
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["frames"] = double(times.size());
+}
+BENCHMARK(BM_ComposedProgramFrameDistribution)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The frame clock for 10 s, composing the program frame on every tick: ticks that came
+// later than the timer's leeway after their deadline, and ticks the timer had to skip.
+void BM_FrameClockUnderLoad(benchmark::State& state)
+{
+    ComposedProgram program;
+    NewestFrameSink sink;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::chrono::steady_clock::time_point> tickTimes;
+    const int wanted = 300;
+    int frame = 0;
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&]() -> PixelBufferRef {
+        std::lock_guard lock(mutex);
+        tickTimes.push_back(std::chrono::steady_clock::now());
+        if (int(tickTimes.size()) >= wanted)
+            finished.notify_all();
+        return program.cameras[frame++ % 2];
+    };
+    sources.presentedItem = [&] { return std::static_pointer_cast<Presentable>(program.content); };
+    for (auto _ : state) {
+        ProgramFrameClock clock(program.renderer, sink, sources);
+        clock.start();
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return int(tickTimes.size()) >= wanted; });
+        }
+        clock.cancel();
+        // Lateness against the grid t0 + n/30 of the first tick (a skipped tick is counted
+        // as missed, and the next one is measured against its own slot).
+        std::lock_guard lock(mutex);
+        int late = 0;
+        double worst = 0;
+        const auto t0 = tickTimes.front();
+        const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
+        for (const auto& t : tickTimes) {
+            const double sinceStart = std::chrono::duration<double, std::milli>(t - t0).count();
+            const double behind = sinceStart - std::floor(sinceStart / interval + 0.001) * interval;
+            worst = std::max(worst, behind);
+            if (behind > 3.0)
+                ++late;
+        }
+        const double span = std::chrono::duration<double>(tickTimes.back() - t0).count();
+        state.counters["ticks"] = double(tickTimes.size());
+        state.counters["ticks_per_s"] = double(tickTimes.size() - 1) / span;
+        state.counters["late_ticks"] = late;
+        state.counters["missed_ticks"] = double(clock.missedTicks());
+        state.counters["worst_late_ms"] = worst;
+        state.counters["frames_sent"] = sink.enqueuedCount();
+    }
+}
+BENCHMARK(BM_FrameClockUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

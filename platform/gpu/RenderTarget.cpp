@@ -1,0 +1,42 @@
+#include "platform/gpu/RenderTarget.h"
+
+#include "platform/gpu/GpuError.h"
+
+namespace vantle {
+
+RenderTarget::RenderTarget(int width, int height, GLenum internalFormat)
+{
+    texture_.allocate(width, height, internalFormat);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_.id(), 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer_);
+        throw GpuError(QStringLiteral("A render target of %1x%2 pixels is not complete (status 0x%3)")
+                           .arg(width)
+                           .arg(height)
+                           .arg(status, 0, 16));
+    }
+}
+
+RenderTarget::~RenderTarget()
+{
+    glDeleteFramebuffers(1, &framebuffer_);
+}
+
+void RenderTarget::bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width(), height());
+}
+
+void RenderTarget::clear(float red, float green, float blue, float alpha) const
+{
+    bind();
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace vantle

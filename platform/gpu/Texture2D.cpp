@@ -1,0 +1,134 @@
+#include "platform/gpu/Texture2D.h"
+
+#include "platform/gpu/GpuContext.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QtGlobal>
+
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+const GpuContext& requireContext()
+{
+    const GpuContext* context = GpuContext::ofThisThread();
+    if (!context || !context->isCurrent()) qFatal("A GPU texture was used without a current GPU context on this thread");
+    return *context;
+}
+
+} // namespace
+
+Texture2D::Texture2D()
+{
+    requireContext();
+    glGenTextures(1, &texture_);
+    glGenBuffers(1, &unpackBuffer_);
+}
+
+Texture2D::~Texture2D()
+{
+    glDeleteBuffers(1, &unpackBuffer_);
+    glDeleteTextures(1, &texture_);
+}
+
+void Texture2D::remake()
+{
+    // Immutable storage cannot change size, so a new size needs a new texture name.
+    glDeleteTextures(1, &texture_);
+    glGenTextures(1, &texture_);
+    ++allocations_;
+}
+
+void Texture2D::setSampling()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Texture2D::allocate(int width, int height, GLenum internalFormat)
+{
+    requireContext();
+    if (width <= 0 || height <= 0) qFatal("A texture of %dx%d pixels was asked for", width, height);
+    remake();
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, width, height);
+    setSampling();
+    internalFormat_ = internalFormat;
+    holdsUploads_ = false;
+    width_ = width;
+    height_ = height;
+}
+
+bool Texture2D::upload(const PixelBuffer& frame)
+{
+    if (frame.format() != PixelFormat::BGRA || !frame.geometry().isValid()) return false;
+    return uploadBGRA(frame.planeData(0), frame.width(), frame.height(), frame.bytesPerRow(0));
+}
+
+bool Texture2D::upload(const QImage& image)
+{
+    if (image.isNull()) return false;
+    // ARGB32 premultiplied is B, G, R, A in memory on little-endian machines.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        return uploadBGRA(image.constBits(), image.width(), image.height(), int(image.bytesPerLine()));
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return uploadBGRA(converted.constBits(), converted.width(), converted.height(), int(converted.bytesPerLine()));
+}
+
+bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesPerRow)
+{
+    const GpuContext& context = requireContext();
+    if (!pixels || width <= 0 || height <= 0 || bytesPerRow < 4 * width || bytesPerRow % 4 != 0) return false;
+
+    // With the BGRA extension the bytes go in as they are; without it they go in as RGBA
+    // and the texture swaps red and blue back when sampled.
+    const bool bgra = context.canUploadBGRA();
+    const GLenum format = bgra ? GL_BGRA_EXT : GL_RGBA;
+    if (!holdsUploads_ || width != width_ || height != height_) {
+        remake();
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, bgra ? GL_BGRA_EXT : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
+        setSampling();
+        if (!bgra) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        }
+        internalFormat_ = bgra ? GL_BGRA_EXT : GL_RGBA8;
+        holdsUploads_ = true;
+        width_ = width;
+        height_ = height;
+    }
+
+    const GLsizeiptr bytes = GLsizeiptr(bytesPerRow) * height;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer_);
+    // Orphaning the buffer lets the GPU finish reading the previous frame from the old one.
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    void* mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped) {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        return false;
+    }
+    std::memcpy(mapped, pixels, std::size_t(bytes));
+    glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerRow / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    return true;
+}
+
+void Texture2D::bind(int unit) const
+{
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture_);
+}
+
+} // namespace vantle

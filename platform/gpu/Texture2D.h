@@ -1,0 +1,64 @@
+// A 2D texture on the thread's GPU context (made, used and destroyed on that thread).
+// Pictures are kept top row first: texture row 0 is the picture's top row, also in render
+// targets, so a texture coordinate v = 0 is the top edge everywhere (vertex stages that
+// place pictures in y-up clip space negate y; see RenderTarget).
+//
+// Uploads take premultiplied BGRA frames and images through a pixel-unpack buffer. A
+// frame of another size than the texture holds reallocates the texture first: an upload
+// never writes outside the texture's storage. Sampling is linear with clamp-to-edge.
+#pragma once
+
+#include "platform/gpu/Gl.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace vantle {
+
+class PixelBuffer;
+
+class Texture2D {
+public:
+    Texture2D();
+    ~Texture2D();
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
+
+    // Storage of the size in `internalFormat` (GL_RGBA8, or GL_R8/GL_RG8 for masks) with
+    // undefined contents; render targets draw into it.
+    void allocate(int width, int height, GLenum internalFormat = GL_RGBA8);
+
+    // Uploads a BGRA frame (or a QImage, converted to premultiplied ARGB32 when it is not
+    // already). Returns false and leaves the texture as it was for NV12 frames, empty
+    // frames and null images.
+    bool upload(const PixelBuffer& frame);
+    bool upload(const QImage& image);
+    // Uploads `width` x `height` BGRA pixels whose rows are `bytesPerRow` apart
+    // (a multiple of 4, at least 4 x width).
+    bool uploadBGRA(const void* pixels, int width, int height, int bytesPerRow);
+
+    GLuint id() const { return texture_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    QSize size() const { return QSize(width_, height_); }
+    bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+    // Times storage was (re)made, for diagnostics.
+    int allocationCount() const { return allocations_; }
+
+    // Binds the texture to texture unit `unit`.
+    void bind(int unit) const;
+
+private:
+    void remake();
+    void setSampling();
+
+    GLuint texture_ = 0;
+    GLuint unpackBuffer_ = 0;
+    GLenum internalFormat_ = GL_RGBA8;
+    bool holdsUploads_ = false;   // storage made by an upload, in the upload format
+    int width_ = 0;
+    int height_ = 0;
+    int allocations_ = 0;
+};
+
+} // namespace vantle

@@ -1,0 +1,239 @@
+#include "app/render/ChromaKeyFilter.h"
+
+#include "app/render/SceneNode.h"
+#include "platform/gpu/PixelReadback.h"
+#include "platform/media/PixelBuffer.h"
+#include "tests/platform/gpu/GpuTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vantle;
+
+TEST(ChromaKeyFilterTest, ChromaOfColours)
+{
+    struct Case {
+        QColor color;
+        float cb;
+        float cr;
+    };
+    const Case cases[] = {
+        {QColor::fromRgbF(0, 1, 0), 0.163389f, 0.103019f},
+        {QColor::fromRgbF(1, 1, 1), 0.501961f, 0.501961f},
+        {QColor::fromRgbF(0, 0, 0), 0.501961f, 0.501961f},
+        {QColor::fromRgbF(0, 0, 1), 0.941177f, 0.461687f},
+        {QColor::fromHsvF(0.33, 1, 1), 0, 0},   // any spec: converted to sRGB first
+    };
+    for (const Case& c : cases) {
+        const QVector2D chroma = ChromaKeyFilter::chroma(c.color);
+        if (c.cb == 0) {
+            EXPECT_EQ(chroma, ChromaKeyFilter::chroma(c.color.toRgb()));
+            continue;
+        }
+        EXPECT_NEAR(chroma.x(), c.cb, 1e-5) << c.color.name().toStdString();
+        EXPECT_NEAR(chroma.y(), c.cr, 1e-5) << c.color.name().toStdString();
+    }
+}
+
+TEST(ChromaKeyFilterTest, InvalidColourStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ChromaKeyFilter::chroma(QColor()), "Color conversion to sRGB failed.");
+}
+
+TEST(ChromaKeyFilterTest, ShaderOnANodeReplacesItsModifiers)
+{
+    auto node = SceneNode::make(QStringLiteral("camera"));
+    ChromaKeyFilter::Parameters p;
+    p.similarity = 0.3f;
+    p.chromaKey = QVector2D(0.2f, 0.1f);
+    ChromaKeyFilter::applyShader(*node, p);
+    EXPECT_FALSE(node->geometry) << "no geometry: left unchanged";
+
+    node->geometry = std::make_shared<SceneGeometry>();
+    node->geometry->shaderModifiers = {ShaderModifier::CircleMask};
+    ChromaKeyFilter::applyShader(*node, p);
+    EXPECT_EQ(node->geometry->shaderModifiers, std::set<ShaderModifier>{ShaderModifier::ChromaKey});
+    for (const char* key : {"opacity", "similarity", "smoothness", "spill", "gamma", "brightness", "contrast",
+                            "chroma_key"})
+        EXPECT_TRUE(node->geometry->shaderValues.count(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(ChromaKeyFilter::Parameters::fromShaderValues(node->geometry->shaderValues), p);
+
+    // A single value changed live by its key.
+    node->geometry->shaderValues[QStringLiteral("spill")] = 0.5;
+    EXPECT_FLOAT_EQ(ChromaKeyFilter::Parameters::fromShaderValues(node->geometry->shaderValues).spill, 0.5f);
+}
+
+namespace {
+
+class ChromaKeyGpuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::gpuContext();
+        filter = std::make_unique<ChromaKeyFilter>();
+    }
+
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 36;
+
+    // Green screen with an opaque red square of 24 x 16 in the middle.
+    static QImage greenScreen()
+    {
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(qRgb(0, 255, 0));
+        for (int y = 10; y < 26; ++y)
+            for (int x = 20; x < 44; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+        return image;
+    }
+
+    static QImage uniform(QRgb colour)
+    {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        return image;
+    }
+
+    static ChromaKeyFilter::Parameters greenKey()
+    {
+        ChromaKeyFilter::Parameters p;
+        p.chromaKey = ChromaKeyFilter::chroma(QColor::fromRgbF(0, 1, 0));
+        return p;
+    }
+
+    QImage key(const QImage& picture, const ChromaKeyFilter::Parameters& p)
+    {
+        Texture2D texture;
+        EXPECT_TRUE(texture.upload(picture));
+        RenderTarget out(picture.width(), picture.height());
+        filter->apply(texture, out, p);
+        auto frame = PixelBuffer::create({PixelFormat::BGRA, out.width(), out.height()});
+        EXPECT_TRUE(PixelReadback::readNow(out, *frame));
+        return frame->toImage();
+    }
+
+    std::unique_ptr<ChromaKeyFilter> filter;
+};
+
+} // namespace
+
+TEST_F(ChromaKeyGpuTest, GreenGoesRedStaysEdgesInBetween)
+{
+    const QImage out = key(greenScreen(), greenKey());
+    EXPECT_LE(qAlpha(out.pixel(2, 2)), 2);
+    EXPECT_LE(qAlpha(out.pixel(60, 33)), 2);
+    EXPECT_GE(qAlpha(out.pixel(32, 18)), 253);
+    EXPECT_NEAR(qRed(out.pixel(32, 18)), 255, 2);
+    EXPECT_LE(qGreen(out.pixel(32, 18)), 2);
+
+    // Across the square's left edge alpha rises, with values between the extremes.
+    int between = 0;
+    int last = -1;
+    for (int x = 14; x < 26; ++x) {
+        const int alpha = qAlpha(out.pixel(x, 18));
+        EXPECT_GE(alpha, last - 1) << "x " << x;
+        last = alpha;
+        if (alpha > 10 && alpha < 245) ++between;
+    }
+    EXPECT_GE(between, 1);
+    // Premultiplied: no colour above its alpha.
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb p = out.pixel(x, y);
+            ASSERT_LE(std::max({qRed(p), qGreen(p), qBlue(p)}), qAlpha(p)) << x << "," << y;
+        }
+}
+
+TEST_F(ChromaKeyGpuTest, ParametersChangeTheKeyAsTheyShould)
+{
+    // A grey-green of a known distance d from the key: alpha follows ((d - s) / k)^1.5.
+    const QRgb colour = qRgb(60, 180, 60);
+    const QVector2D c = ChromaKeyFilter::chroma(QColor(colour));
+    const float d = (c - greenKey().chromaKey).length();
+
+    struct Case {
+        const char* name;
+        std::function<void(ChromaKeyFilter::Parameters&)> change;
+        QRgb picture;
+        int alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"far from the key: alpha kept", [](auto&) {}, qRgb(255, 0, 0), 255, 1},
+        {"opacity scales alpha", [](auto& p) { p.opacity = 0.5f; }, qRgb(255, 0, 0), 128, 2},
+        {"similarity beyond the distance keys it out", [](auto& p) { p.similarity = 0.95f; }, qRgb(255, 0, 0), 0, 1},
+        {"inside the smoothness ramp: power 1.5",
+         [d](auto& p) {
+             p.similarity = d - 0.1f;
+             p.smoothness = 0.2f;
+         },
+         colour, int(std::lround(255 * std::pow(0.5, 1.5))), 6},
+        {"beyond similarity + smoothness: opaque",
+         [d](auto& p) {
+             p.similarity = d - 0.25f;
+             p.smoothness = 0.2f;
+         },
+         colour, 255, 1},
+        {"zero smoothness is a hard step, not NaN",
+         [d](auto& p) {
+             p.similarity = d - 0.05f;
+             p.smoothness = 0;
+         },
+         colour, 255, 1},
+        {"the key colour itself is gone", [](auto&) {}, qRgb(0, 255, 0), 0, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ChromaKeyFilter::Parameters p = greenKey();
+        test.change(p);
+        const QImage out = key(uniform(test.picture), p);
+        EXPECT_NEAR(qAlpha(out.pixel(8, 8)), test.alpha, test.tolerance);
+    }
+}
+
+TEST_F(ChromaKeyGpuTest, SpillPullsNearKeyColoursToGreyAndAdjustmentsApply)
+{
+    const QRgb nearKey = qRgb(60, 180, 60);
+    ChromaKeyFilter::Parameters p = greenKey();
+    p.similarity = 0;
+    p.smoothness = 0.001f;   // fully opaque
+    p.spill = 5;             // spill value ~ (d / 5)^1.5: almost grey
+    QRgb out = key(uniform(nearKey), p).pixel(8, 8);
+    EXPECT_EQ(qAlpha(out), 255);
+    EXPECT_LE(std::abs(qRed(out) - qGreen(out)), 12) << "pulled towards grey";
+    EXPECT_LE(std::abs(qBlue(out) - qGreen(out)), 12);
+
+    p.spill = 0.001f;   // spill value 1: colour unchanged
+    out = key(uniform(nearKey), p).pixel(8, 8);
+    EXPECT_NEAR(qRed(out), 60, 2);
+    EXPECT_NEAR(qGreen(out), 180, 2);
+
+    // Neutral adjustments leave far colours as they were; brightness lifts them (in
+    // linear light: 0 + 0.5 is sRGB 188).
+    ChromaKeyFilter::Parameters adjust = greenKey();
+    out = key(uniform(qRgb(255, 0, 40)), adjust).pixel(8, 8);
+    EXPECT_NEAR(qRed(out), 255, 1);
+    EXPECT_NEAR(qGreen(out), 0, 1);
+    EXPECT_NEAR(qBlue(out), 40, 1);
+    adjust.brightness = 0.5f;
+    out = key(uniform(qRgb(255, 0, 0)), adjust).pixel(8, 8);
+    EXPECT_EQ(qRed(out), 255);
+    EXPECT_NEAR(qGreen(out), 188, 2);
+    adjust.brightness = 0;
+    adjust.gamma = 2;
+    adjust.contrast = 0.5f;
+    // sRGB 188 is linear 0.5; 0.5^2 x 0.5 = 0.125 is sRGB 99.
+    out = key(uniform(qRgb(188, 0, 0)), adjust).pixel(8, 8);
+    EXPECT_NEAR(qRed(out), 99, 2);
+}
+
+TEST_F(ChromaKeyGpuTest, HalfTransparentPicturesStayPremultiplied)
+{
+    const QImage out = key(uniform(qRgba(100, 0, 0, 128)), greenKey());
+    const QRgb p = out.pixel(8, 8);
+    EXPECT_NEAR(qAlpha(p), 128, 1);
+    EXPECT_NEAR(qRed(p), 100, 2);
+    const QImage clear = key(uniform(qRgba(0, 0, 0, 0)), greenKey());
+    EXPECT_EQ(clear.pixel(8, 8), qRgba(0, 0, 0, 0));
+}

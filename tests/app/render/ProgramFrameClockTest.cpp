@@ -1,0 +1,207 @@
+#include "app/render/ProgramFrameClock.h"
+
+#include "SceneTestSupport.h"
+#include "app/render/NewestFrameSink.h"
+#include "app/render/SceneRenderer.h"
+#include "app/shell/Presentable.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace vantle;
+using vantle::test::onRenderQueue;
+
+namespace {
+
+class DrawingOffSource : public Presentable {
+public:
+    QString presentationIdentifier() const override { return QStringLiteral("no pencil"); }
+    bool disablesPencilLayer() const override { return true; }
+};
+
+struct ClockFixture : ::testing::Test {
+    test::ManualClock sceneClock;
+    std::shared_ptr<std::vector<test::RecordingDrawer::Frame>> drawn;
+    std::unique_ptr<SceneRenderer> renderer;
+    NewestFrameSink sink;
+    MediaTime hostNow{90000 * 500, ProgramFrameClock::timescale, MediaTime::Valid, 0};
+    int rendered = 0;
+    std::unique_ptr<ProgramFrameClock> clock;
+
+    void SetUp() override
+    {
+        auto drawer = std::make_unique<test::RecordingDrawer>();
+        drawn = drawer->frames;
+        renderer = std::make_unique<SceneRenderer>(std::move(drawer), sceneClock.function());
+        makeClock({});
+    }
+    void makeClock(ProgramFrameClock::Sources sources)
+    {
+        sources.frameRendered = [this] { ++rendered; };
+        clock = std::make_unique<ProgramFrameClock>(*renderer, sink, std::move(sources), [this] { return hostNow; });
+    }
+    void TearDown() override
+    {
+        clock.reset();
+        renderer.reset();
+    }
+    void tick() { onRenderQueue([&] { clock->tick(); }); }
+};
+
+} // namespace
+
+TEST_F(ClockFixture, TicksFollowTheNominalTimelineWhateverTheirLateness)
+{
+    tick();
+    hostNow.value += 90000;   // the host clock jumps a whole second: the timeline does not
+    for (int n = 1; n <= 4; ++n)
+        tick();
+    onRenderQueue([&] {
+        const MediaTime t = *clock->clockTime();
+        EXPECT_EQ(t.timescale, 90000);
+        EXPECT_EQ(t.value, 90000 * 500 + 4 * 3000);   // t0 + 4/30 s exactly
+        EXPECT_EQ(clock->ticks(), 5);
+    });
+    auto frame = sink.newestFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->presentationTime(), (MediaTime{90000 * 500 + 4 * 3000, 90000, MediaTime::Valid, 0}));
+}
+
+TEST_F(ClockFixture, UnwatchedTicksAdvanceTheClockButRenderNothing)
+{
+    sink.setActiveStreamsCount(0);
+    tick();
+    tick();
+    onRenderQueue([&] {
+        EXPECT_EQ(clock->ticks(), 2);
+        EXPECT_EQ(clock->framesRendered(), 0);
+        EXPECT_EQ(clock->clockTime()->value, 90000 * 500 + 3000);
+    });
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(sink.enqueuedCount(), 0);
+    EXPECT_TRUE(drawn->empty());
+
+    sink.setActiveStreamsCount(2);
+    tick();
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(sink.enqueuedCount(), 1);
+}
+
+TEST_F(ClockFixture, TheSinkGetsACopyNotTheRenderersOwnFrame)
+{
+    tick();
+    auto sent = sink.newestFrame();
+    ASSERT_TRUE(sent);
+    EXPECT_NE(sent, renderer->outputPixelBuffer());
+    EXPECT_EQ(sent->geometry(), renderer->outputPixelBuffer()->geometry());
+}
+
+TEST_F(ClockFixture, FramesOfAnotherGeometryGetAPoolOfTheirOwn)
+{
+    struct Case {
+        PixelGeometry geometry;
+        std::uint32_t colour;
+    } cases[] = {
+        {{PixelFormat::BGRA, 1920, 1080}, 0xff112233},
+        {{PixelFormat::BGRA, 3840, 2160}, 0xff445566},   // larger: a pool sized for 1080p would overflow
+        {{PixelFormat::BGRA, 64, 48}, 0xff778899},
+        {{PixelFormat::NV12, 64, 48}, 0},
+    };
+    onRenderQueue([&] {
+        for (const auto& c : cases) {
+            auto frame = PixelBuffer::create(c.geometry);
+            ASSERT_TRUE(frame);
+            frame->fill(c.colour);
+            auto copy = clock->copyToPoolBuffer(*frame);
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->geometry(), c.geometry);
+            EXPECT_NE(copy, frame);
+            if (c.geometry.format == PixelFormat::BGRA) {
+                EXPECT_EQ(copy->toImage().pixel(c.geometry.width - 1, c.geometry.height - 1), c.colour);
+            }
+        }
+    });
+}
+
+TEST_F(ClockFixture, APresentedItemWithoutDrawingHidesThePencilLayer)
+{
+    auto item = std::make_shared<DrawingOffSource>();
+    ProgramFrameClock::Sources sources;
+    sources.presentedItem = [item] { return std::static_pointer_cast<Presentable>(item); };
+    sources.drawingFrame = [] { return PixelBuffer::create({PixelFormat::BGRA, 16, 16}); };
+    makeClock(sources);
+    tick();
+    onRenderQueue([&] { EXPECT_TRUE(renderer->layerStore(SceneLayerStore::pencil)->node()->hidden); });
+
+    sources.presentedItem = nullptr;
+    makeClock(sources);
+    tick();
+    onRenderQueue([&] { EXPECT_FALSE(renderer->layerStore(SceneLayerStore::pencil)->node()->hidden); });
+}
+
+TEST_F(ClockFixture, DebuggingSendsStampedCopies)
+{
+    ProgramFrameClock::Sources sources;
+    sources.stampsFrames = [] { return true; };
+    makeClock(sources);
+    tick();
+    auto sent = sink.newestFrame();
+    ASSERT_TRUE(sent);
+    EXPECT_NE(sent, renderer->outputPixelBuffer());
+    EXPECT_EQ(sent->presentationTime(), hostNow);
+    // The stamp is drawn near the bottom-left corner of an otherwise clear frame.
+    const QImage image = sent->toImage();
+    bool stamped = false;
+    for (int y = image.height() - 120; y < image.height() && !stamped; ++y)
+        for (int x = 0; x < 200 && !stamped; ++x)
+            stamped = qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_TRUE(stamped);
+}
+
+TEST_F(ClockFixture, TheTimerTicksOnTheRenderQueue)
+{
+    std::mutex mutex;
+    std::condition_variable ticked;
+    int ticks = 0;
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&]() -> PixelBufferRef {
+        assertOnRenderQueue();
+        std::lock_guard lock(mutex);
+        ++ticks;
+        ticked.notify_all();
+        return nullptr;
+    };
+    makeClock(sources);
+    clock->start();
+    {
+        std::unique_lock lock(mutex);
+        // A bound on a broken clock, not a timing assertion.
+        EXPECT_TRUE(ticked.wait_for(lock, std::chrono::seconds(10), [&] { return ticks >= 3; }));
+    }
+    clock->cancel();
+    EXPECT_FALSE(clock->isRunning());
+}
+
+TEST_F(ClockFixture, TheLayoutReachesTheRenderQueueInOrder)
+{
+    clock->setPresentationLayout(SceneLayout::aside3D);
+    clock->setPresentationLayout(SceneLayout::contentWithPictureInPicture);
+    onRenderQueue([&] { EXPECT_EQ(clock->presentationLayout(), SceneLayout::contentWithPictureInPicture); });
+}
+
+TEST_F(ClockFixture, AnOverlappingTickStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ProgramFrameClock::Sources sources;
+    ProgramFrameClock* self = nullptr;
+    sources.cameraFrame = [&]() -> PixelBufferRef {
+        self->tick();   // a tick entered while one runs
+        return nullptr;
+    };
+    makeClock(sources);
+    self = clock.get();
+    EXPECT_DEATH(tick(), "Fatal error");
+}

@@ -1,0 +1,154 @@
+#include "app/render/SceneGraphRenderer.h"
+
+#include "app/render/ChromaKeyFilter.h"
+#include "app/render/LookupTable.h"
+#include "app/render/SceneNode.h"
+#include "platform/gpu/PixelReadback.h"
+#include "platform/media/PixelBuffer.h"
+#include "tests/platform/gpu/GpuTestContext.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vantle;
+
+namespace {
+
+class SceneGraphRendererTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 36;
+
+    void SetUp() override
+    {
+        test::gpuContext();
+        renderer = std::make_unique<SceneGraphRenderer>();
+        target = std::make_unique<RenderTarget>(kWidth, kHeight);
+        // At this distance a 60° camera sees exactly one unit of height at z = 0.
+        auto eye = SceneNode::make(QStringLiteral("pov-camera"));
+        eye->camera = SceneCamera{};
+        eye->position = QVector3D(0, 0, float(0.5 / std::tan(M_PI / 6)));
+        scene.root()->addChild(eye);
+    }
+
+    // A plane filling the view at depth z (16:9, one unit high, times `scale`).
+    std::shared_ptr<SceneNode> plane(SceneMaterial::Contents contents, float z = 0, float scale = 1)
+    {
+        auto node = SceneNode::make();
+        node->geometry = std::make_shared<SceneGeometry>();
+        node->geometry->shape = PlaneShape{16.0f / 9 * scale, scale};
+        node->material = std::make_shared<SceneMaterial>();
+        node->material->setContents(std::move(contents));
+        node->position = QVector3D(0, 0, z);
+        scene.root()->addChild(node);
+        return node;
+    }
+
+    QImage render()
+    {
+        renderer->render(scene, *target);
+        auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        EXPECT_TRUE(PixelReadback::readNow(*target, *frame));
+        return frame->toImage();
+    }
+
+    Scene scene;
+    std::unique_ptr<SceneGraphRenderer> renderer;
+    std::unique_ptr<RenderTarget> target;
+};
+
+} // namespace
+
+TEST_F(SceneGraphRendererTest, PlanesFillTheViewAndBlendBackToFront)
+{
+    plane(QColor(255, 0, 0));
+    // Added first but nearer: drawn after the far plane, half transparent, smaller.
+    auto near = plane(QColor(0, 0, 255), 0.1f, 0.5f);
+    near->opacity = 0.5f;
+    near->removeFromParent();
+    scene.root()->addChild(near);
+
+    QImage out = render();
+    EXPECT_EQ(out.pixel(2, 2), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(out.pixel(kWidth - 3, kHeight - 3), qRgba(255, 0, 0, 255));
+    const QRgb middle = out.pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(qRed(middle), 128, 2);
+    EXPECT_NEAR(qBlue(middle), 127, 2);
+    EXPECT_EQ(qAlpha(middle), 255);
+
+    near->hidden = true;
+    out = render();
+    EXPECT_EQ(out.pixel(kWidth / 2, kHeight / 2), qRgba(255, 0, 0, 255));
+}
+
+TEST_F(SceneGraphRendererTest, ImagesKeepTheirTopUpAndNewContentsAreUploaded)
+{
+    QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(0, 0, 255));
+    picture.setPixel(0, 0, qRgb(255, 255, 0));
+    picture.setPixel(1, 0, qRgb(255, 255, 0));
+    auto node = plane(picture);
+    QImage out = render();
+    EXPECT_EQ(out.pixel(kWidth / 2, 3), qRgba(255, 255, 0, 255)) << "top row at the top";
+    EXPECT_EQ(out.pixel(kWidth / 2, kHeight - 4), qRgba(0, 0, 255, 255));
+
+    node->material->setContents(QColor(0, 255, 0));
+    out = render();
+    EXPECT_EQ(out.pixel(kWidth / 2, 3), qRgba(0, 255, 0, 255));
+}
+
+TEST_F(SceneGraphRendererTest, ShaderModifiersAndLookupTablesApply)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SceneNode&)> setUp;
+        QPoint where;
+        QRgb expected;
+        int tolerance;
+    };
+    const auto invert = std::make_shared<const LookupTable>(
+        LookupTable::fromCube(QString::fromUtf8(test::readFixture(QStringLiteral("render/invert-3.cube")))));
+    const Case cases[] = {
+        {"circle mask: the middle stays",
+         [](SceneNode& n) { n.geometry->shaderModifiers = {ShaderModifier::CircleMask}; }, {kWidth / 2, kHeight / 2},
+         qRgba(255, 255, 255, 255), 0},
+        {"circle mask: the left edge is outside",
+         [](SceneNode& n) { n.geometry->shaderModifiers = {ShaderModifier::CircleMask}; }, {4, kHeight / 2},
+         qRgba(0, 0, 0, 0), 0},
+        {"circle mask: a true circle, its diameter the plane's height",
+         [](SceneNode& n) { n.geometry->shaderModifiers = {ShaderModifier::CircleMask}; },
+         {kWidth / 2 + kHeight / 2 - 3, kHeight / 2}, qRgba(255, 255, 255, 255), 0},
+        {"chroma key of white keys it out",
+         [](SceneNode& n) {
+             ChromaKeyFilter::Parameters p;
+             p.chromaKey = ChromaKeyFilter::chroma(Qt::white);
+             ChromaKeyFilter::applyShader(n, p);
+         },
+         {kWidth / 2, kHeight / 2}, qRgba(0, 0, 0, 0), 2},
+        {"chroma key of green keeps white",
+         [](SceneNode& n) {
+             ChromaKeyFilter::Parameters p;
+             p.chromaKey = ChromaKeyFilter::chroma(Qt::green);
+             ChromaKeyFilter::applyShader(n, p);
+         },
+         {kWidth / 2, kHeight / 2}, qRgba(255, 255, 255, 255), 2},
+        {"lookup table filter grades the picture",
+         [invert](SceneNode& n) {
+             n.material->filters.push_back({SceneFilter::Kind::LookupTable, QStringLiteral("lut"), invert});
+         },
+         {kWidth / 2, kHeight / 2}, qRgba(0, 0, 0, 255), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = plane(QColor(255, 255, 255));
+        c.setUp(*node);
+        const QRgb got = render().pixel(c.where);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
+        EXPECT_NEAR(qAlpha(got), qAlpha(c.expected), c.tolerance);
+        node->removeFromParent();
+    }
+}
