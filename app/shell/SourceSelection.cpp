@@ -1,10 +1,32 @@
 #include "app/shell/SourceSelection.h"
 
+#include "app/shell/Presentable.h"
+#include "app/shell/VeskoCamera.h"
+
+#include <QHash>
+#include <QUrl>
+
+#include <algorithm>
+
 namespace vantle {
 
 SourceSelection::SourceSelection(Kind kind, QString cameraName, bool isContinuityCamera)
     : kind_(kind), cameraName_(std::move(cameraName)), isContinuityCamera_(isContinuityCamera)
 {
+}
+
+SourceSelection SourceSelection::captureDevice(std::shared_ptr<CaptureStream> stream)
+{
+    SourceSelection selection(Kind::captureDevice, {});
+    selection.stream_ = std::move(stream);
+    return selection;
+}
+
+SourceSelection SourceSelection::veskoCamera(std::shared_ptr<VeskoCamera> camera)
+{
+    SourceSelection selection(Kind::veskoCamera, {});
+    selection.camera_ = std::move(camera);
+    return selection;
 }
 
 SourceSelection SourceSelection::captureDevice(QString localizedName, QString disambiguatingName, bool isContinuityCamera)
@@ -19,12 +41,29 @@ SourceSelection SourceSelection::none() { return SourceSelection(Kind::none, {})
 
 SourceSelection SourceSelection::debugImageCamera() { return SourceSelection(Kind::debugImageCamera, {}); }
 
+bool SourceSelection::isContinuityCamera() const { return stream_ ? stream_->isContinuityCamera() : isContinuityCamera_; }
+
+QString SourceSelection::name() const
+{
+    switch (kind_) {
+    case Kind::captureDevice:
+        return stream_ ? stream_->sourceName() : cameraName_;
+    case Kind::veskoCamera:
+        return camera_ ? camera_->name() : cameraName_;
+    case Kind::none:
+        return QStringLiteral("none");
+    case Kind::debugImageCamera:
+        return QStringLiteral("debug");
+    }
+    return {};
+}
+
 QString SourceSelection::displayName() const
 {
     switch (kind_) {
     case Kind::captureDevice:
     case Kind::veskoCamera:
-        return cameraName_;
+        return name();
     case Kind::none:
         return QStringLiteral("Select camera...");
     case Kind::debugImageCamera:
@@ -33,18 +72,73 @@ QString SourceSelection::displayName() const
     return {};
 }
 
-QString SourceSelection::name() const
+std::optional<QString> SourceSelection::selectedSubsourceID() const
+{
+    // The webcam-app camera does not tell the shell its sub-sources yet.
+    return std::nullopt;
+}
+
+bool SourceSelection::isRunning() const
 {
     switch (kind_) {
     case Kind::captureDevice:
+        return stream_ && stream_->isRunning();
     case Kind::veskoCamera:
-        return cameraName_;
+        return false;
+    case Kind::none:
+        return false;
+    case Kind::debugImageCamera:
+        return true;
+    }
+    return false;
+}
+
+void SourceSelection::start() const
+{
+    if (kind_ == Kind::captureDevice && stream_) stream_->start();
+}
+
+void SourceSelection::stop() const
+{
+    if (kind_ == Kind::captureDevice && stream_) stream_->stop();
+}
+
+QString SourceSelection::deepLink() const
+{
+    // The characters a URL path may hold as they are, beyond the unreserved ones.
+    static const QByteArray pathCharacters("!$&'()*+,/:;=@");
+    return QStringLiteral("vantle://camera/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(displayName(), pathCharacters));
+}
+
+QString SourceSelection::description() const
+{
+    switch (kind_) {
+    case Kind::captureDevice:
+        return QStringLiteral("captureDevice(%1)").arg(name());
+    case Kind::veskoCamera:
+        return QStringLiteral("veskoCamera(%1)").arg(name());
     case Kind::none:
         return QStringLiteral("none");
     case Kind::debugImageCamera:
-        return QStringLiteral("debug");
+        return QStringLiteral("debugImageCamera");
     }
     return {};
 }
+
+std::shared_ptr<Presentable> SourceSelection::presentable() const
+{
+    if (kind_ == Kind::captureDevice && stream_) return stream_->presentable();
+    if (kind_ == Kind::veskoCamera) return std::dynamic_pointer_cast<Presentable>(camera_);
+    return nullptr;
+}
+
+bool SourceSelection::contains(const std::vector<SourceSelection>& list, const SourceSelection& selection)
+{
+    const QString wanted = selection.name();
+    return std::any_of(list.begin(), list.end(), [&](const SourceSelection& s) { return s.name() == wanted; });
+}
+
+std::size_t qHash(const SourceSelection& selection, std::size_t seed) { return ::qHash(selection.name(), seed); }
 
 } // namespace vantle

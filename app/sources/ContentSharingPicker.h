@@ -1,0 +1,36 @@
+// The dialog from which the user picks what a card shares: the displays, applications
+// or windows the screen capture lists. It only picks a capture name; nothing starts
+// until the card goes live.
+#pragma once
+
+#include "app/sources/ScreenCapture.h"
+
+#include <QDialog>
+
+class QListWidget;
+
+namespace vantle {
+
+class ContentSharingPicker : public QDialog {
+    Q_OBJECT
+public:
+    ContentSharingPicker(ScreenCapture& state, ScreenCapture::ShareType type, QWidget* parent = nullptr);
+
+    // The capture names offered, in the order shown.
+    QStringList names() const;
+    // Picks the row showing `name` and accepts; false when no row shows it.
+    bool pick(const QString& name);
+
+signals:
+    void picked(const QString& captureName);
+    void cancelled();
+
+private:
+    void fill();
+
+    ScreenCapture& state_;
+    ScreenCapture::ShareType type_;
+    QListWidget* list_;
+};
+
+} // namespace vantle

@@ -1,0 +1,107 @@
+#include "app/sources/MovieAudioRouting.h"
+
+#include "app/model/MediaItem.h"
+#include "app/shell/AudioRouter.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QPointer>
+
+#include <mutex>
+
+namespace vantle {
+
+namespace {
+
+std::mutex connectorMutex;
+MovieAudioRouting::Connector& connectorSlot()
+{
+    static MovieAudioRouting::Connector connector;
+    return connector;
+}
+
+} // namespace
+
+void MovieAudioRouting::installConnector(Connector connector)
+{
+    std::lock_guard lock(connectorMutex);
+    connectorSlot() = std::move(connector);
+}
+
+MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObject* parent)
+    : QObject(parent), mediaItem_(std::move(mediaItem))
+{
+    MediaItem& item = *mediaItem_;
+    volume_ = item.volume.get();
+    itemMuted_ = item.mute.get();
+    if (!item.mute.get()) router_ = std::make_shared<AudioRouter>(item.filename.get());
+
+    QPointer<MovieAudioRouting> self(this);
+    if (router_)
+        MainQueue::async([self] {
+            if (self && self->router_) self->router_->isMuted = self->mediaItem_->mute.get();
+        });
+    // The item's settings are what the movie's own output would follow; here that is
+    // the gain of the sound handed to the mixer.
+    item.mute.sink(this, [this](const bool& muted) { itemMuted_ = muted; });
+    item.volume.sink(this, [this](const float& volume) { volume_ = volume; });
+    if (router_) {
+        routerMuted_ = router_->isMuted.get();
+        router_->isMuted.sink(this, [this, self](const bool& muted) {
+            routerMuted_ = muted;
+            MainQueue::async([self, muted] {
+                if (self) self->mediaItem_->mute = muted;
+            });
+        });
+    }
+}
+
+MovieAudioRouting::~MovieAudioRouting() = default;
+
+void MovieAudioRouting::connect()
+{
+    if (!router_) return;
+    Connector connector;
+    {
+        std::lock_guard lock(connectorMutex);
+        connector = connectorSlot();
+    }
+    if (!connector) return;
+    if (Input input = connector(router_->sourceId(), 48000, 2))
+        input_.store(std::make_shared<const Input>(std::move(input)));
+}
+
+void MovieAudioRouting::disconnect()
+{
+    input_.store(nullptr);
+    router_.reset();
+    routerMuted_ = false;
+}
+
+bool MovieAudioRouting::isConnected() const { return input_.load() != nullptr; }
+
+void MovieAudioRouting::toggleMute(std::optional<bool> muted)
+{
+    logLine(QStringLiteral("Toggle mute"));
+    if (!router_) return;
+    router_->isMuted = muted.value_or(!router_->isMuted.get());
+    mediaItem_->mute = router_->isMuted.get();
+}
+
+float MovieAudioRouting::targetVolume() const
+{
+    return itemMuted_ || routerMuted_ ? 0.0f : volume_.load();
+}
+
+void MovieAudioRouting::deliver(const float* samples, int frames, double seconds)
+{
+    const auto input = input_.load();
+    if (!input || frames <= 0) return;
+    const float gain = targetVolume();
+    const size_t count = size_t(frames) * 2;
+    scaled_.resize(count);
+    for (size_t i = 0; i < count; ++i) scaled_[i] = samples[i] * gain;
+    (*input)(scaled_.data(), frames, seconds);
+}
+
+} // namespace vantle

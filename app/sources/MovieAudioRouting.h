@@ -1,0 +1,67 @@
+// The sound side of a movie publisher: the movie's channel in the mix (an AudioRouter
+// named after the media item's file, made unless the item starts muted), the mirroring
+// of mute and volume between the media item and that router, and the hand-over of the
+// decoded sound (48 kHz stereo float) to the mixer's movie input. The sound reaches the
+// mix through that input only; nothing plays it out a second time.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantle {
+
+class AudioRouter;
+class MediaItem;
+
+class MovieAudioRouting : public QObject {
+    Q_OBJECT
+public:
+    // Takes interleaved stereo samples at 48 kHz with the movie's target volume already
+    // applied, and the media time of the first one; called on the movie's decode queue.
+    using Input = std::function<void(const float* samples, int frames, double seconds)>;
+    // Makes the mixer's movie input for a source (its name, sample rate, channel count);
+    // installed by the audio engine. Without one, connecting yields no input.
+    using Connector = std::function<Input(const QString& name, double sampleRate, unsigned channelCount)>;
+    static void installConnector(Connector connector);
+
+    // Main thread. Sets up the mirroring at once; the router takes the item's mute on the
+    // next main-queue turn.
+    explicit MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObject* parent = nullptr);
+    ~MovieAudioRouting() override;
+
+    // Nothing for an item muted at creation, and after disconnect().
+    AudioRouter* router() const { return router_.get(); }
+    std::shared_ptr<AudioRouter> sharedRouter() const { return router_; }
+
+    // Opens the mixer's movie input (when there is a router).
+    void connect();
+    // Closes the input and drops the router for good.
+    void disconnect();
+    bool isConnected() const;
+
+    // "Toggle mute": flips the router's mute, or sets it; the media item's mute follows.
+    void toggleMute(std::optional<bool> muted);
+
+    // The decoded sound; any thread but one at a time (the decode queue).
+    void deliver(const float* samples, int frames, double seconds);
+
+    // The gain now applied to the sound: 0 while muted, else the item's volume.
+    float targetVolume() const;
+
+private:
+    std::shared_ptr<MediaItem> mediaItem_;
+    std::shared_ptr<AudioRouter> router_;
+    std::atomic<std::shared_ptr<const Input>> input_;
+    std::atomic<float> volume_{1.0f};
+    std::atomic<bool> itemMuted_{false};
+    std::atomic<bool> routerMuted_{false};
+    std::vector<float> scaled_;   // decode queue only
+};
+
+} // namespace vantle

@@ -1,0 +1,429 @@
+#include "app/sources/ScreenCapture.h"
+
+#include "app/model/Card.h"
+#include "app/sources/BrowserWindowSharing.h"
+#include "app/sources/ContentSharingPicker.h"
+#include "platform/capture/DisplayList.h"
+#include "platform/capture/WindowList.h"
+#include "platform/capture/WindowListChange.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <algorithm>
+
+namespace vantle {
+
+namespace {
+
+ShareableWindow shareable(const WindowInfo& window)
+{
+    ShareableWindow shared;
+    shared.windowId = window.windowId;
+    shared.title = window.title.value_or(QString());
+    if (window.owningApplication)
+        shared.owningApplication = ShareableWindow::Application{window.owningApplication->name,
+                                                                window.owningApplication->bundleIdentifier};
+    return shared;
+}
+
+QString bundleOf(const WindowInfo& window)
+{
+    return window.owningApplication ? window.owningApplication->bundleIdentifier : QString();
+}
+
+// Whether a list shows anything new: windows told apart by id and title, displays by id
+// and frame.
+bool differs(const ScreenCapture::Content& before, const ScreenCapture::Content& after)
+{
+    if (before.displays != after.displays) return true;
+    return !WindowListChange::between(ScreenCapture::filterWindows(before.windows),
+                                      ScreenCapture::filterWindows(after.windows))
+                .isEmpty();
+}
+
+} // namespace
+
+ScreenCapture::ScreenCapture(bool poll)
+{
+    if (!poll) return;
+    pollTimer_.setInterval(2000);
+    pollTimer_.setTimerType(Qt::CoarseTimer);
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    pollTimer_.start();
+    refresh();
+}
+
+ScreenCapture::~ScreenCapture()
+{
+    *alive_ = false;
+    alive_.reset();
+    refreshQueue_.sync([] {});
+    for (const StreamPtr& stream : streams.get()) halt(*stream);
+}
+
+const QStringList& ScreenCapture::excludedApps()
+{
+    static const QStringList apps{QStringLiteral("com.apple.WindowManager"), QStringLiteral("com.apple.controlcenter"),
+                                  QStringLiteral("com.apple.systemuiserver"), QStringLiteral("com.apple.notificationcenterui"),
+                                  QStringLiteral("com.apple.dock")};
+    return apps;
+}
+
+const QStringList& ScreenCapture::ownBundleIdentifiers()
+{
+    static const QStringList own{QStringLiteral("oskavel.VantleKestrune"), QStringLiteral("vantle-kestrune")};
+    return own;
+}
+
+QString ScreenCapture::captureName(const WindowInfo& window)
+{
+    const auto& owner = window.owningApplication;
+    return (owner ? owner->name : QString()) + QStringLiteral(": ") + window.title.value_or(QString());
+}
+
+std::vector<WindowInfo> ScreenCapture::filterWindows(const std::vector<WindowInfo>& windows)
+{
+    std::vector<WindowInfo> sorted = windows;
+    auto ownerName = [](const WindowInfo& w) { return w.owningApplication ? w.owningApplication->name : QString(); };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const WindowInfo& a, const WindowInfo& b) { return ownerName(a) < ownerName(b); });
+    std::vector<WindowInfo> kept;
+    for (const WindowInfo& window : sorted) {
+        if (!window.owningApplication || window.owningApplication->name.isEmpty()) continue;
+        const QString bundle = window.owningApplication->bundleIdentifier;
+        if (ownBundleIdentifiers().contains(bundle)) continue;
+        if (!window.title || (window.title->isEmpty() && bundle != QLatin1String("com.apple.Photos"))) continue;
+        if (window.frame.width() <= 40 || window.frame.height() <= 40) continue;
+        if (excludedApps().contains(bundle)) continue;
+        kept.push_back(window);
+    }
+    return kept;
+}
+
+std::optional<ScreenCapture::Content> ScreenCapture::listContent(QString* error)
+{
+    auto displays = DisplayList::current(error);
+    if (!displays) return std::nullopt;
+    auto windows = WindowList::current(error);
+    if (!windows) return std::nullopt;
+    return Content{std::move(*displays), std::move(*windows)};
+}
+
+void ScreenCapture::refresh(std::function<void()> done)
+{
+    std::weak_ptr<bool> alive = alive_;
+    refreshQueue_.async([this, alive, done = std::move(done)]() mutable {
+        if (alive.expired()) return;
+        QString error;
+        std::optional<Content> listed = listContent(&error);
+        // Results reach the main thread in the order they were listed: this queue is serial.
+        MainQueue::async([this, alive, listed = std::move(listed), error, done = std::move(done)]() mutable {
+            if (alive.expired()) return;
+            if (!listed) logLine(QStringLiteral("Error refreshing windows ") + error);
+            else if (!content_ || differs(*content_, *listed)) accept(std::move(*listed));
+            if (done) done();
+        });
+    });
+}
+
+void ScreenCapture::accept(Content content)
+{
+    content_ = std::move(content);
+    updateLists();
+}
+
+void ScreenCapture::updateLists()
+{
+    if (!content_) {
+        displays = std::nullopt;
+        return;
+    }
+    std::vector<DisplayInfo> ordered = content_->displays;
+    const QString desktop = sharedDesktopName.get();
+    for (size_t i = 1; i < ordered.size(); ++i)
+        if (ordered[i].captureName() == desktop) std::rotate(ordered.begin(), ordered.begin() + long(i), ordered.begin() + long(i) + 1);
+    displays = ordered;
+
+    const std::vector<WindowInfo> listed = filterWindows(content_->windows);
+    std::vector<ShareableWindow> shared;
+    for (const WindowInfo& window : listed) shared.push_back(shareable(window));
+    windows = listed;
+    allWindows = shared;
+
+    const std::optional<QString> browser = browserIdentifier();
+    std::vector<WindowInfo> browsers;
+    for (const WindowInfo& window : listed)
+        if (window.owningApplication ? browser && bundleOf(window) == *browser : !browser) browsers.push_back(window);
+    browserWindows = browsers;
+
+    std::vector<Application> apps;
+    for (const WindowInfo& window : content_->windows) {
+        if (!window.owningApplication) continue;
+        const Application& app = *window.owningApplication;
+        if (std::find(apps.begin(), apps.end(), app) != apps.end()) continue;
+        const bool ownsListed = std::any_of(listed.begin(), listed.end(),
+                                            [&](const WindowInfo& w) { return w.owningApplication == app; });
+        if (ownsListed) apps.push_back(app);
+    }
+    applications = apps;
+
+    std::vector<QString> names;
+    for (const WindowInfo& window : listed) names.push_back(captureName(window));
+    for (const DisplayInfo& display : ordered) names.push_back(display.captureName());
+    allNames = names;
+}
+
+std::optional<QString> ScreenCapture::browserIdentifier()
+{
+    if (!browserIdentifier_) browserIdentifier_ = queryDefaultBrowser();
+    return *browserIdentifier_;
+}
+
+std::optional<QString> ScreenCapture::queryDefaultBrowser() { return BrowserWindowSharing::defaultBrowserIdentifier(); }
+
+void ScreenCapture::openInBrowser(const QUrl& url) { BrowserWindowSharing::open(url); }
+
+std::optional<ScreenCapture::Application> ScreenCapture::browserApplication()
+{
+    const std::optional<QString> browser = browserIdentifier();
+    if (!browser) return std::nullopt;
+    std::optional<Application> found;
+    for (const Application& app : applications.get().value_or(std::vector<Application>{}))
+        if (app.bundleIdentifier == *browser) {
+            found = app;
+            break;
+        }
+    logLine(QStringLiteral("id ") + *browser + QLatin1Char(' ') + (found ? found->name : QStringLiteral("nil")));
+    return found;
+}
+
+QString ScreenCapture::resolvedCaptureName(const QString& name)
+{
+    if (name == QLatin1String("default-browser")) {
+        const auto browser = browserApplication();
+        return browser ? browser->name : name;
+    }
+    if (name == QLatin1String("default-desktop")) return sharedDesktopName.get();
+    return name;
+}
+
+void ScreenCapture::keepAndSelect(const StreamPtr& stream, bool select)
+{
+    std::vector<StreamPtr> kept = streams.get();
+    kept.push_back(stream);
+    streams = kept;
+    if (select) selectedStream = stream;
+}
+
+void ScreenCapture::halt(WindowStream& stream) { stream.stop(); }
+
+PresentingHost* ScreenCapture::startStream(const QString& name)
+{
+    for (const StreamPtr& stream : streams.get())
+        if (stream->name() == name) return this;
+    const auto& shownDisplays = displays.get();
+    if (shownDisplays) {
+        for (const DisplayInfo& display : *shownDisplays) {
+            if (display.captureName() != name) continue;
+            QString error;
+            if (StreamPtr stream = WindowStream::make(display, &error)) keepAndSelect(stream, true);
+            else logLine(QStringLiteral("Cannot capture ") + name + QStringLiteral(": ") + error);
+            if (sharedDesktopName.get() != name) sharedDesktopName.set(name);
+            return this;
+        }
+    }
+    for (const Application& app : applications.get().value_or(std::vector<Application>{}))
+        if (app.name == name) {
+            startStream(app);
+            return this;
+        }
+    for (const WindowInfo& window : windows.get().value_or(std::vector<WindowInfo>{}))
+        if (captureName(window) == name) {
+            startStream(window);
+            return this;
+        }
+    // Wired phones and tablets cannot be captured on this platform.
+    return nullptr;
+}
+
+bool ScreenCapture::startStream(const Application& application, QString* error)
+{
+    const auto& shownDisplays = displays.get();
+    if (!shownDisplays || shownDisplays->empty()) return false;
+    const DisplayInfo* chosen = &shownDisplays->front();
+    for (const DisplayInfo& display : *shownDisplays)
+        if (display.captureName() == sharedDesktopName.get()) {
+            chosen = &display;
+            break;
+        }
+    StreamPtr stream = WindowStream::make(application, *chosen, true, error);
+    if (!stream) return false;
+    keepAndSelect(stream, true);
+    return true;
+}
+
+bool ScreenCapture::startStream(const WindowInfo& window, QString* error)
+{
+    StreamPtr stream = WindowStream::make(window, true, error);
+    if (!stream) return false;
+    keepAndSelect(stream, true);
+    return true;
+}
+
+bool ScreenCapture::startAudioStream(const WindowInfo& window, QString* error)
+{
+    StreamPtr stream = WindowStream::make(window, true, error);
+    if (!stream) return false;
+    stream->videoEnabled = false;
+    stream->audioEnabled = true;
+    keepAndSelect(stream, false);
+    return true;
+}
+
+ScreenCapture::StreamPtr ScreenCapture::makeStream(const QString& captureName_, bool audio)
+{
+    const QString name = resolvedCaptureName(captureName_);
+    const std::vector<DisplayInfo> shownDisplays = displays.get().value_or(std::vector<DisplayInfo>{});
+    for (const DisplayInfo& display : shownDisplays)
+        if (display.captureName() == name) return WindowStream::make(display);
+    for (const Application& app : applications.get().value_or(std::vector<Application>{})) {
+        if (app.name != name) continue;
+        for (const DisplayInfo& display : shownDisplays)
+            if (display.captureName() == sharedDesktopName.get()) return WindowStream::make(app, display, audio);
+    }
+    for (const WindowInfo& window : windows.get().value_or(std::vector<WindowInfo>{}))
+        if (captureName(window) == name) return WindowStream::make(window, audio);
+    return nullptr;
+}
+
+void ScreenCapture::stopStreams(const QString& bundleIdentifier)
+{
+    std::vector<StreamPtr> taken;
+    for (const StreamPtr& stream : streams.get())
+        if (stream->window && stream->window->owningApplication &&
+            stream->window->owningApplication->bundleIdentifier == bundleIdentifier)
+            taken.push_back(stream);
+    for (const StreamPtr& stream : taken) removeStream(stream);
+}
+
+void ScreenCapture::removeStream(const StreamPtr& stream)
+{
+    if (!stream) return;
+    halt(*stream);
+    std::vector<StreamPtr> kept = streams.get();
+    std::erase_if(kept, [&](const StreamPtr& s) { return s->id == stream->id; });
+    streams = kept;
+    if (selectedStream.get() == stream) selectedStream = nullptr;
+}
+
+void ScreenCapture::stopAllStreams()
+{
+    for (const StreamPtr& stream : streams.get()) halt(*stream);
+    streams = std::vector<StreamPtr>{};
+    if (selectedStream.get()) halt(*selectedStream.get());
+    selectedStream = nullptr;
+    currentBrowserWindow_.reset();
+    currentlySharingBrowserURL_.reset();
+    confirmingBrowserWindow = false;
+}
+
+void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<void(bool)> done)
+{
+    for (const WindowInfo& listed : windows.get().value_or(std::vector<WindowInfo>{}))
+        if (listed.windowId == window.windowId) {
+            QString error;
+            const bool ok = startAudioStream(listed, &error);
+            if (!ok) logLine(QStringLiteral("Cannot capture the audio of ") + captureName(listed) + QStringLiteral(": ") + error);
+            if (done) done(ok);
+            return;
+        }
+    if (done) done(false);
+}
+
+void ScreenCapture::stopAudioCapture(const QString& bundleIdentifier) { stopStreams(bundleIdentifier); }
+
+void ScreenCapture::presentingHost(const QString& captureName_, HostCompletion done)
+{
+    const QString name = resolvedCaptureName(captureName_);
+    const StreamPtr& selected = selectedStream.get();
+    if (selected && selected->name() == name && selected->started.get()) {
+        if (done) done(this);
+        return;
+    }
+    refresh([this, name, done = std::move(done)] {
+        PresentingHost* host = startStream(name);
+        if (done) done(host);
+    });
+}
+
+void ScreenCapture::showURLInBrowser(const QUrl& url, HostCompletion done)
+{
+    refresh([this, url, done = std::move(done)] {
+        const auto& listed = browserWindows.get();
+        const bool stillShown = currentBrowserWindow_ && listed &&
+                                std::any_of(listed->begin(), listed->end(), [&](const WindowInfo& w) {
+                                    return w.windowId == currentBrowserWindow_->windowId;
+                                });
+        if (currentlySharingBrowserURL_ == url && stillShown) {
+            if (done) done(this);
+            return;
+        }
+        std::weak_ptr<bool> alive = alive_;
+        MainQueue::async([this, alive, url] {
+            if (alive.expired()) return;
+            BrowserWindowSharing::keepOurWindowInFront([&] { openInBrowser(url); });
+            confirmingBrowserWindow = true;
+        });
+        currentlySharingBrowserURL_ = url;
+        if (done) done(this);
+    });
+}
+
+void ScreenCapture::confirmFirstBrowserWindow()
+{
+    const auto& listed = browserWindows.get();
+    if (!listed || listed->empty()) return;
+    const WindowInfo first = listed->front();
+    QString error;
+    if (!startStream(first, &error)) {
+        logLine(QStringLiteral("Cannot capture the browser window: ") + error);
+        return;
+    }
+    currentBrowserWindow_ = first;
+    confirmingBrowserWindow = false;
+}
+
+void ScreenCapture::showContentPicker(ShareType type, const std::vector<std::shared_ptr<Card>>& focusedCards)
+{
+    if (type != ShareType::display && type != ShareType::app && type != ShareType::window) return;
+    // Nothing is stopped: the picker only picks a name, started later by the card.
+    contentPickerFocusedCards_ = focusedCards;
+    contentPickerType_ = type;
+    auto* picker = new ContentSharingPicker(*this, type);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &ContentSharingPicker::picked, this, [this](const QString& name) { applyPickedName(name); });
+    connect(picker, &ContentSharingPicker::cancelled, this, [this] { applyPickedName(std::nullopt); });
+    picker->open();
+}
+
+void ScreenCapture::applyPickedName(const std::optional<QString>& name)
+{
+    if (!name) {
+        contentPickerFocusedCards_.reset();
+        return;
+    }
+    if (!contentPickerFocusedCards_ || !contentPickerType_) return;
+    if (name->isEmpty()) return;
+    for (const std::shared_ptr<Card>& card : *contentPickerFocusedCards_)
+        MainQueue::async([card, picked = *name] { card->sharedSourceName = std::optional<QString>(picked); });
+}
+
+void ScreenCapture::stop(std::function<void()> done)
+{
+    stopAllStreams();
+    if (done) done();
+}
+
+std::shared_ptr<Presentable> ScreenCapture::presentable() const { return selectedStream.get(); }
+
+} // namespace vantle

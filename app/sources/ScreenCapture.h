@@ -1,0 +1,127 @@
+// The screen-capture state that runs: it keeps the lists of what can be captured
+// (displays, applications, windows, the default browser's windows and all their capture
+// names) up to date from the X server, owns the window streams that put a display, an
+// application or a window into the program picture, and resolves the capture names
+// stored on cards into running streams. Main thread.
+//
+// The lists are polled every 2 seconds on a queue of their own and rebuilt only when
+// something a list shows changed: a window opened, closed or was renamed, or a display
+// changed. Applications are the owners of listed windows, in the order of their first
+// window.
+#pragma once
+
+#include "app/shell/ScreenCaptureState.h"
+#include "app/sources/WindowStream.h"
+#include "platform/capture/DisplayInfo.h"
+#include "platform/capture/WindowInfo.h"
+#include "platform/dispatch/SerialQueue.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace vantle {
+
+class Card;
+
+class ScreenCapture : public ScreenCaptureState {
+    Q_OBJECT
+public:
+    using Application = WindowInfo::Application;
+    using StreamPtr = std::shared_ptr<WindowStream>;
+
+    // What the X server last reported.
+    struct Content {
+        std::vector<DisplayInfo> displays;
+        std::vector<WindowInfo> windows;
+    };
+
+    enum class ShareType { display, app, window, secondCamera, website };
+
+    // `poll` starts the 2-second refresh (off in design previews and in tests).
+    explicit ScreenCapture(bool poll = true);
+    ~ScreenCapture() override;
+
+    // Applications whose windows are never listed (kept from the stored documents' world).
+    static const QStringList& excludedApps();
+    // This program's own identifiers: its desktop-entry id and its window class.
+    static const QStringList& ownBundleIdentifiers();
+    // The capturable windows, sorted by owner name (stably).
+    static std::vector<WindowInfo> filterWindows(const std::vector<WindowInfo>& windows);
+    static QString captureName(const WindowInfo& window);
+
+    Published<std::optional<std::vector<Application>>> applications{this};
+    Published<std::optional<std::vector<DisplayInfo>>> displays{this};
+    // allWindows (the base's) lists the same windows as `windows`, in the shell's terms.
+    Published<std::optional<std::vector<WindowInfo>>> windows{this};
+    Published<std::optional<std::vector<WindowInfo>>> browserWindows{this};
+    Published<std::vector<StreamPtr>> streams{this};
+    Published<StreamPtr> selectedStream{this};
+    Published<std::vector<QString>> allNames{this};
+
+    const std::optional<Content>& content() const { return content_; }
+
+    // Lists the content on the refresh queue; on the main thread accepts it when it
+    // changed (rebuilding the lists), then runs `done`.
+    void refresh(std::function<void()> done = {});
+    // Accepts `content` as if the X server had reported it (the refresh's main-thread step).
+    void accept(Content content);
+
+    std::optional<Application> browserApplication();
+    QString resolvedCaptureName(const QString& name);
+
+    // The stream operations; the error is the capture's own reason.
+    PresentingHost* startStream(const QString& resolvedName);
+    bool startStream(const Application& application, QString* error = nullptr);
+    bool startStream(const WindowInfo& window, QString* error = nullptr);
+    bool startAudioStream(const WindowInfo& window, QString* error = nullptr);
+    StreamPtr makeStream(const QString& captureName, bool audio);
+    void stopStreams(const QString& bundleIdentifier);
+    void removeStream(const StreamPtr& stream);
+    void stopAllStreams();
+
+    // Browser sharing
+    std::optional<QString> browserIdentifier();
+    std::optional<QUrl> currentlySharingBrowserURL() const { return currentlySharingBrowserURL_; }
+    std::optional<WindowInfo> currentBrowserWindow() const { return currentBrowserWindow_; }
+
+    // The content-sharing picker: our own dialog, which only picks a name for the cards.
+    void showContentPicker(ShareType type, const std::vector<std::shared_ptr<Card>>& focusedCards);
+    // The picked capture name for the pending cards (the dialog's answer); nothing for a cancel.
+    void applyPickedName(const std::optional<QString>& name);
+
+    // ScreenCaptureState
+    void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {}) override;
+    void stopAudioCapture(const QString& bundleIdentifier) override;
+    void confirmFirstBrowserWindow() override;
+    void presentingHost(const QString& captureName, HostCompletion done) override;
+    void showURLInBrowser(const QUrl& url, HostCompletion done) override;
+    void stop(std::function<void()> done) override;
+    std::shared_ptr<Presentable> presentable() const override;
+
+protected:
+    // Asks the desktop for the default browser's desktop-entry id; tests stand in.
+    virtual std::optional<QString> queryDefaultBrowser();
+    // Hands the page to the browser; tests stand in.
+    virtual void openInBrowser(const QUrl& url);
+    // Lists the X server's content, on the refresh queue; tests stand in.
+    virtual std::optional<Content> listContent(QString* error);
+
+private:
+    void updateLists();
+    void keepAndSelect(const StreamPtr& stream, bool select);
+    static void halt(WindowStream& stream);
+    void watch(const StreamPtr& stream);
+
+    std::optional<Content> content_;
+    std::optional<std::optional<QString>> browserIdentifier_;
+    std::optional<QUrl> currentlySharingBrowserURL_;
+    std::optional<WindowInfo> currentBrowserWindow_;
+    std::optional<std::vector<std::shared_ptr<Card>>> contentPickerFocusedCards_;
+    std::optional<ShareType> contentPickerType_;
+    SerialQueue refreshQueue_{QStringLiteral("screen-capture-refresh-queue")};
+    QTimer pollTimer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace vantle

@@ -1,0 +1,66 @@
+// One connection to the session's PipeWire daemon on a thread loop of its own, and the
+// nodes the daemon knows. Capture inputs own one each, so their callbacks never share a
+// thread with another client of ours.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct pw_thread_loop;
+struct pw_core;
+struct pw_context;
+
+namespace vantle {
+
+class PipeWireConnection {
+public:
+    struct Node {
+        std::uint32_t id = 0;
+        std::uint64_t serial = 0;
+        QString name;          // node.name
+        QString description;   // node.description
+        QString mediaClass;    // media.class
+    };
+
+    PipeWireConnection() = default;
+    ~PipeWireConnection();
+    PipeWireConnection(const PipeWireConnection&) = delete;
+    PipeWireConnection& operator=(const PipeWireConnection&) = delete;
+
+    // Starts the loop and connects ($PIPEWIRE_RUNTIME_DIR or $XDG_RUNTIME_DIR); false
+    // when no daemon answers.
+    bool open(const char* threadName);
+    void close();
+    bool isOpen() const { return core_ != nullptr; }
+
+    // Every node the daemon has announced, in registry order, once the daemon confirmed
+    // it sent them all. Empty when not open. Not on the loop's thread.
+    std::vector<Node> nodes();
+
+    // CLOCK_MONOTONIC in nanoseconds: the time base inputs stamp their data with.
+    static std::int64_t monotonicNs();
+
+    pw_thread_loop* loop() const { return loop_; }
+    pw_core* core() const { return core_; }
+
+    // Holds the loop's lock: every call into PipeWire from another thread takes it.
+    class Lock {
+    public:
+        explicit Lock(const PipeWireConnection& connection);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        pw_thread_loop* loop_;
+    };
+
+private:
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+};
+
+} // namespace vantle

@@ -1,0 +1,263 @@
+#include "app/sources/CaptureDeviceStream.h"
+
+#include "app/render/RenderQueue.h"
+#include "app/sources/VirtualCameraAudience.h"
+#include "platform/media/PixelBufferPool.h"
+#include "tests/app/sources/FakeCaptureSession.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace vantle;
+
+namespace {
+
+class CountedAudience final : public VirtualCameraAudience {
+public:
+    int activeStreamsCount() const override { return count.load(); }
+    std::atomic<int> count{0};
+};
+
+class CaptureDeviceStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VirtualCameraAudience::setCurrent(nullptr);
+        stream = makeStream(QStringLiteral("Desk Cam"), std::nullopt, &session);
+    }
+    void TearDown() override { VirtualCameraAudience::setCurrent(nullptr); }
+
+    static std::shared_ptr<CaptureDeviceStream> makeStream(const QString& name, const std::optional<QString>& alias,
+                                                           test::FakeCaptureSession** fake)
+    {
+        CaptureDevice device;
+        device.backend = CaptureDevice::Backend::v4l2;
+        device.uniqueID = QStringLiteral("v4l2:usb-1");
+        device.localizedName = name;
+        return CaptureDeviceStream::make(device, alias, nullptr, [fake](const CaptureDevice&, QString*) {
+            auto session = std::make_unique<test::FakeCaptureSession>();
+            *fake = session.get();
+            return session;
+        });
+    }
+
+    void push(std::int64_t tick, int width = 64, int height = 48, std::uint32_t argb = 0xff00ff00)
+    {
+        test::SolidFrame frame(width, height, argb, tick);
+        session->push(frame.frame);
+    }
+
+    // The frame clock's pick, on the render queue.
+    std::int64_t nextTick()
+    {
+        std::int64_t tick = -1;
+        renderQueue().sync([&] {
+            if (const auto frame = stream->nextPixelBuffer()) tick = frame->presentationTime().value;
+        });
+        return tick;
+    }
+    std::size_t queued()
+    {
+        std::size_t n = 0;
+        renderQueue().sync([&] { n = stream->queuedFrameCount(); });
+        return n;
+    }
+
+    test::FakeCaptureSession* session = nullptr;
+    std::shared_ptr<CaptureDeviceStream> stream;
+};
+
+} // namespace
+
+// Five frames before the clock asks leave frames 2 to 5; the clock walks them oldest
+// first and then shows the last one again until a newer one comes.
+TEST_F(CaptureDeviceStreamTest, BacklogAndFrameSelection)
+{
+    stream->start();
+    EXPECT_EQ(nextTick(), -1) << "nothing before the first frame";
+    for (int tick = 1; tick <= 5; ++tick) push(tick);
+    EXPECT_EQ(queued(), 4u);
+    for (std::int64_t expected : {2, 3, 4, 5, 5, 5}) EXPECT_EQ(nextTick(), expected);
+    EXPECT_EQ(queued(), 1u) << "the last frame stays";
+    push(6);
+    EXPECT_EQ(nextTick(), 5);
+    EXPECT_EQ(nextTick(), 6);
+    EXPECT_EQ(nextTick(), 6);
+}
+
+// Stopping clears the waiting frames once the render queue has run the clearing; a
+// stopped stream can start again. Both are logged with the source name.
+TEST_F(CaptureDeviceStreamTest, StopClearsAndRestarts)
+{
+    test::LogCapture log;
+    std::atomic<int> told{0};
+    std::atomic<std::int64_t> lastTold{0};
+    stream->start([&](MediaTime time, const PixelBufferRef& frame) {
+        EXPECT_TRUE(isOnRenderQueue());
+        EXPECT_EQ(frame->presentationTime(), time);
+        lastTold = time.value;
+        ++told;
+    });
+    EXPECT_TRUE(stream->isRunning());
+    for (int tick = 1; tick <= 3; ++tick) push(tick);
+    EXPECT_EQ(queued(), 3u);
+    EXPECT_EQ(told.load(), 3);
+    EXPECT_EQ(lastTold.load(), 3);
+
+    stream->stop();
+    EXPECT_FALSE(stream->isRunning());
+    EXPECT_EQ(nextTick(), -1);
+    push(4);   // a late frame from a stopped session goes nowhere
+    EXPECT_EQ(nextTick(), -1);
+    EXPECT_EQ(told.load(), 3) << "the callback went with the stop";
+
+    stream->start();
+    push(7);
+    EXPECT_EQ(nextTick(), 7);
+    EXPECT_TRUE(log.contains(QStringLiteral("Started camera Desk Cam")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Stopped camera Desk Cam")));
+}
+
+// While nobody watches the virtual camera, frames are dropped at once; a preview still
+// gets them but the frame clock does not.
+TEST_F(CaptureDeviceStreamTest, UnwatchedFramesAreDropped)
+{
+    auto audience = std::make_shared<CountedAudience>();
+    VirtualCameraAudience::setCurrent(audience);
+    stream->start();
+    push(1);
+    EXPECT_EQ(queued(), 0u);
+
+    stream->attachPreview();
+    push(2);
+    EXPECT_EQ(queued(), 0u);
+    ASSERT_TRUE(stream->latestPreviewFrame());
+    EXPECT_EQ(stream->latestPreviewFrame()->presentationTime().value, 2);
+
+    audience->count = 1;
+    push(3);
+    EXPECT_EQ(nextTick(), 3);
+    stream->detachPreview();
+    EXPECT_FALSE(stream->latestPreviewFrame());
+    EXPECT_TRUE(session->isRunning()) << "the owner still runs it";
+}
+
+// A preview alone runs the device, and lets go of it when it leaves; the stream does not
+// count as started by it.
+TEST_F(CaptureDeviceStreamTest, PreviewRunsTheDeviceOnItsOwn)
+{
+    stream->attachPreview();
+    EXPECT_TRUE(session->isRunning());
+    EXPECT_FALSE(stream->isRunning());
+    push(1);
+    EXPECT_EQ(queued(), 0u) << "not started: nothing for the frame clock";
+    EXPECT_TRUE(test::spinUntil([&] { return stream->latestPreviewFrame() != nullptr; }));
+    stream->detachPreview();
+    EXPECT_FALSE(session->isRunning());
+}
+
+// Any change of shape gets a new pool: the same width with another height must not be
+// copied into the old buffers. Each copy has its frame's own size and colour.
+TEST_F(CaptureDeviceStreamTest, NewPoolForEveryShape)
+{
+    stream->start();
+    const struct {
+        int width, height;
+        std::uint32_t argb;
+    } frames[] = {{64, 48, 0xffff0000}, {64, 96, 0xff0000ff}, {32, 96, 0xff00ff00}, {32, 96, 0xffffffff}};
+    std::int64_t tick = 0;
+    for (const auto& f : frames) {
+        push(++tick, f.width, f.height, f.argb);
+        PixelBufferRef shown;
+        renderQueue().sync([&] {
+            while (stream->queuedFrameCount() > 1) stream->nextPixelBuffer();
+            shown = stream->nextPixelBuffer();
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->width(), f.width);
+        EXPECT_EQ(shown->height(), f.height);
+        const QImage image = shown->toImage();
+        EXPECT_EQ(image.pixel(f.width - 1, f.height - 1), f.argb);
+        PixelGeometry geometry;
+        stream->cameraThread().sync([&] { geometry = stream->lastKnownPixelBufferGeometry(); });
+        EXPECT_EQ(geometry, (PixelGeometry{PixelFormat::BGRA, f.width, f.height}));
+    }
+
+    // The copy shared with movie playback: a frame of another format but the same size
+    // gets a pool of its own too.
+    std::shared_ptr<PixelBufferPool> pool;
+    PixelGeometry last;
+    auto bgra = PixelBuffer::create({PixelFormat::BGRA, 16, 16});
+    auto nv12 = PixelBuffer::create({PixelFormat::NV12, 16, 16});
+    ASSERT_TRUE(CaptureDeviceStream::copyPixelBuffer(*bgra, pool, last));
+    const auto firstPool = pool;
+    const auto copy = CaptureDeviceStream::copyPixelBuffer(*nv12, pool, last);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(pool, firstPool);
+    EXPECT_EQ(copy->format(), PixelFormat::NV12);
+    EXPECT_EQ(last, nv12->geometry());
+}
+
+// When every buffer of the pool is still held downstream the frame is dropped, with the
+// console line.
+TEST_F(CaptureDeviceStreamTest, ExhaustedPoolDropsTheFrame)
+{
+    std::shared_ptr<PixelBufferPool> pool;
+    PixelGeometry last;
+    auto source = PixelBuffer::create({PixelFormat::BGRA, 8, 8});
+    std::vector<PixelBufferRef> held;
+    test::LogCapture log;
+    for (int i = 0; i < 20; ++i)
+        if (auto copy = CaptureDeviceStream::copyPixelBuffer(*source, pool, last)) held.push_back(copy);
+    EXPECT_LT(held.size(), 20u);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Error creating pixel buffer from pool: "));
+    }));
+}
+
+// What the stream answers as a source of the program picture.
+TEST_F(CaptureDeviceStreamTest, PresentableAnswers)
+{
+    test::FakeCaptureSession* other = nullptr;
+    const auto twin = makeStream(QStringLiteral("Desk Cam"), std::nullopt, &other);
+    const auto aliased = makeStream(QStringLiteral("Desk Cam"), QStringLiteral("Desk Cam (1)"), &other);
+    EXPECT_NE(stream->presentationIdentifier(), twin->presentationIdentifier());
+    EXPECT_TRUE(stream->presentationIdentifier().startsWith(QStringLiteral("Desk Cam")));
+    EXPECT_EQ(stream->presentationIdentifier().size(), QStringLiteral("Desk Cam").size() + 36);
+    EXPECT_EQ(aliased->title(), QStringLiteral("Desk Cam (1)"));
+    EXPECT_EQ(aliased->shareName(), QStringLiteral("Desk Cam (1)"));
+    EXPECT_EQ(stream->title(), QStringLiteral("Desk Cam"));
+    EXPECT_TRUE(stream->needsTextureCopy());
+    EXPECT_FALSE(stream->disablesPencilLayer());
+    EXPECT_FALSE(stream->videoTransform());
+    EXPECT_FALSE(stream->opacity());
+    stream->saveZoom(AffineTransform::identity());
+    EXPECT_FALSE(stream->savedZoom());
+    EXPECT_EQ(stream->presentable().get(), static_cast<Presentable*>(stream.get()));
+}
+
+// A camera that goes away mid-stream says so; the stream keeps working as an object.
+TEST_F(CaptureDeviceStreamTest, VanishedCameraGivesAState)
+{
+    stream->start();
+    push(1);
+    session->vanish();
+    ASSERT_TRUE(test::spinUntil([&] { return stream->captureState.get() == CaptureSession::State::disconnected; }));
+    EXPECT_FALSE(stream->isRunning());
+    EXPECT_EQ(nextTick(), 1) << "the last frame stays until the owner stops";
+    stream->stop();
+    EXPECT_EQ(nextTick(), -1);
+}
+
+// A device that cannot be opened makes no stream.
+TEST(CaptureDeviceStreamMakeTest, FailsWhenTheDeviceCannotOpen)
+{
+    CaptureDevice device;
+    device.backend = CaptureDevice::Backend::v4l2;
+    device.devicePath = QStringLiteral("/nonexistent/video0");
+    QString error;
+    EXPECT_EQ(CaptureDeviceStream::make(device, std::nullopt, &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -1,0 +1,107 @@
+#include "app/sources/VideoSourcePickerControl.h"
+
+#include "app/model/Card.h"
+#include "app/shell/Settings.h"
+#include "app/sources/CaptureDeviceStream.h"
+#include "app/sources/VideoSourceSelector.h"
+#include "app/sources/VideoSources.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/UndoManager.h"
+#include "tests/app/sources/FakeCaptureSession.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vantle;
+
+namespace {
+
+class VideoSourcePickerControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<Defaults>(folder.filePath(QStringLiteral("defaults.json")));
+        VideoSources::Dependencies deps;
+        deps.store = store.get();
+        deps.makeStream = [](const CaptureDevice& device, const std::optional<QString>& name) {
+            return CaptureDeviceStream::make(device, name, nullptr, [](const CaptureDevice&, QString*) {
+                return std::make_unique<test::FakeCaptureSession>();
+            });
+        };
+        sources = std::make_unique<VideoSources>(deps);
+        std::vector<CaptureDevice> devices;
+        for (const char* name : {"Desk", "Hidden Cam", "Studio"}) {
+            CaptureDevice d;
+            d.backend = CaptureDevice::Backend::v4l2;
+            d.localizedName = QString::fromLatin1(name);
+            d.uniqueID = QStringLiteral("v4l2:") + d.localizedName;
+            devices.push_back(d);
+        }
+        sources->rebuildSources(devices, std::nullopt);
+        Settings::shared().configuration(SourceSelection::captureDevice(QStringLiteral("Hidden Cam")))->isHidden = true;
+    }
+    void TearDown() override
+    {
+        Settings::shared().configuration(SourceSelection::captureDevice(QStringLiteral("Hidden Cam")))->isHidden = false;
+    }
+
+    static QStringList rows(const VideoSourcePickerControl& picker)
+    {
+        QStringList list;
+        for (int i = 0; i < picker.comboBox()->count(); ++i) list << picker.comboBox()->itemText(i);
+        return list;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Defaults> store;
+    std::unique_ptr<VideoSources> sources;
+};
+
+} // namespace
+
+// Hidden sources are not offered; a chosen name no source has (or a hidden one) is shown
+// last, marked as missing; choosing the empty row stores nothing.
+TEST_F(VideoSourcePickerControlTest, RowsAndMissingChoice)
+{
+    std::optional<QString> chosen;
+    VideoSourcePickerControl picker(Binding<std::optional<QString>>::to(&chosen), *sources, Settings::shared());
+    ASSERT_EQ(sources->videoSources->size(), 3u);
+    EXPECT_EQ(rows(picker), (QStringList{"", "Desk", "Studio"}));
+
+    chosen = QStringLiteral("Unplugged");
+    picker.refresh();
+    EXPECT_EQ(rows(picker), (QStringList{"", "Desk", "Studio", "Unplugged"}));
+    EXPECT_EQ(picker.comboBox()->currentIndex(), 3);
+    EXPECT_FALSE(picker.comboBox()->itemIcon(3).isNull() && picker.comboBox()->itemData(3, Qt::FontRole).isNull());
+
+    // Hidden but named by the card: listed as missing only.
+    chosen = QStringLiteral("Hidden Cam");
+    picker.refresh();
+    EXPECT_EQ(rows(picker), (QStringList{"", "Desk", "Studio"}));
+
+    emit picker.comboBox()->activated(2);
+    EXPECT_EQ(chosen, QStringLiteral("Studio"));
+    emit picker.comboBox()->activated(0);
+    EXPECT_EQ(chosen, std::nullopt);
+}
+
+// The card's choice is undoable; undo and redo only set the name.
+TEST_F(VideoSourcePickerControlTest, SelectorUndoAndRedo)
+{
+    auto card = std::make_shared<Card>(QStringLiteral("card"));
+    UndoManager undo;
+    VideoSourceSelector selector(*sources, Settings::shared(), card, nullptr, false, &undo);
+    ASSERT_EQ(sources->videoSources->size(), 3u);
+    const auto activeBefore = sources->activeSources->size();
+    emit selector.picker()->comboBox()->activated(1);
+    EXPECT_EQ(card->cameraSourceName.get(), QStringLiteral("Desk"));
+    EXPECT_EQ(sources->activeSources->size(), activeBefore + 1) << "the chosen source is activated";
+
+    undo.undo();
+    EXPECT_EQ(card->cameraSourceName.get(), std::nullopt);
+    undo.redo();
+    EXPECT_EQ(card->cameraSourceName.get(), QStringLiteral("Desk"));
+}

@@ -1,0 +1,122 @@
+#include "platform/media/CaptureDeviceDiscovery.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/PixelBuffer.h"
+
+#include "tests/platform/media/PipeWireFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace vantle;
+
+namespace {
+
+class PipeWireCameraBackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pipeWire = new test::PrivatePipeWire;
+        skipReason = pipeWire->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete pipeWire;
+        pipeWire = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+    }
+
+    static std::optional<CaptureDevice> find(const CaptureDeviceDiscovery& discovery, const QString& name)
+    {
+        for (const CaptureDevice& d : discovery.devices())
+            if (d.localizedName == name) return d;
+        return std::nullopt;
+    }
+
+    static inline test::PrivatePipeWire* pipeWire = nullptr;
+    static inline QString skipReason;
+};
+
+CaptureDeviceDiscovery::Options pipeWireOnly()
+{
+    CaptureDeviceDiscovery::Options options;
+    options.v4l2 = false;
+    return options;
+}
+
+} // namespace
+
+// A video source node is listed by its description as soon as it appears, and dropped by
+// id when it goes; its pixels arrive through a session; the session tells when the camera
+// went away mid-stream.
+TEST_F(PipeWireCameraBackendTest, ListsCapturesAndNoticesRemoval)
+{
+    CaptureDeviceDiscovery discovery(pipeWireOnly());
+    QProcess* camera = pipeWire->startCamera(QStringLiteral("test-cam"), QStringLiteral("Test Camera"), 0xff00ff00);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return find(discovery, QStringLiteral("Test Camera")).has_value(); }));
+    const CaptureDevice device = *find(discovery, QStringLiteral("Test Camera"));
+    EXPECT_EQ(device.backend, CaptureDevice::Backend::pipeWire);
+    EXPECT_EQ(device.uniqueID, "pipewire:test-cam");
+    EXPECT_NE(device.nodeSerial, 0u);
+
+    QString error;
+    auto session = device.openSession(&error);
+    ASSERT_TRUE(session) << error.toStdString();
+    std::mutex mutex;
+    PixelBufferRef latest;
+    std::atomic<int> frames{0};
+    std::atomic<CaptureSession::State> lastState{CaptureSession::State::stopped};
+    session->setFrameHandler([&](const CapturedFrame& frame) {
+        auto bgra = PixelBuffer::create({PixelFormat::BGRA, frame.width, frame.height});
+        if (!frame.convertInto(*bgra)) return;
+        std::lock_guard lock(mutex);
+        latest = bgra;
+        ++frames;
+    });
+    session->setStateHandler([&](CaptureSession::State state, const QString&) { lastState = state; });
+    ASSERT_TRUE(session->startRunning());
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return frames.load() >= 3; }))
+        << "no frames; nodes:\n" << pipeWire->listing(QStringLiteral("Link")).toStdString();
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(latest->width(), 640);
+        ASSERT_EQ(latest->height(), 480);
+        const QImage image = latest->toImage();
+        EXPECT_EQ(image.pixel(320, 240), 0xff00ff00u);
+        EXPECT_EQ(image.pixel(0, 479), 0xff00ff00u);
+    }
+
+    QSignalSpy disconnected(&discovery, &CaptureDeviceDiscovery::deviceDisconnected);
+    pipeWire->stopCamera(camera);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return !find(discovery, QStringLiteral("Test Camera")); }));
+    ASSERT_EQ(disconnected.size(), 1);
+    EXPECT_EQ(disconnected[0][0].value<CaptureDevice>().nodeId, device.nodeId);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return lastState.load() == CaptureSession::State::disconnected; }));
+    EXPECT_FALSE(session->isRunning());
+    session->stopRunning();
+}
+
+// Two nodes of one description are two devices, told apart by id.
+TEST_F(PipeWireCameraBackendTest, SameNameTwice)
+{
+    CaptureDeviceDiscovery discovery(pipeWireOnly());
+    QProcess* a = pipeWire->startCamera(QStringLiteral("cam-a"), QStringLiteral("Twin Cam"), 0xffff0000, 320, 240);
+    QProcess* b = pipeWire->startCamera(QStringLiteral("cam-b"), QStringLiteral("Twin Cam"), 0xff0000ff, 320, 240);
+    auto twins = [&] {
+        int n = 0;
+        for (const auto& d : discovery.devices()) n += d.localizedName == QLatin1String("Twin Cam");
+        return n;
+    };
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return twins() == 2; }));
+    pipeWire->stopCamera(a);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return twins() == 1; }));
+    const auto left = find(discovery, QStringLiteral("Twin Cam"));
+    EXPECT_EQ(left->uniqueID, "pipewire:cam-b");
+    pipeWire->stopCamera(b);
+}
