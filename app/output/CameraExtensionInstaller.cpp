@@ -1,0 +1,241 @@
+#include "app/output/CameraExtensionInstaller.h"
+
+#include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vantle {
+
+namespace {
+
+constexpr const char* kHelperName = "oskavel_Vantle_Kestrune_Camera";
+
+struct StatusName {
+    CameraExtensionInstaller::Status status;
+    const char* text;
+};
+constexpr StatusName kStatusNames[] = {
+    {CameraExtensionInstaller::Status::unknown, "unknown"},
+    {CameraExtensionInstaller::Status::notInstalled, "notInstalled"},
+    {CameraExtensionInstaller::Status::installed, "installed"},
+    {CameraExtensionInstaller::Status::uninstalled, "uninstalled"},
+    {CameraExtensionInstaller::Status::requiresReboot, "requiresReboot"},
+    {CameraExtensionInstaller::Status::requiresApproval, "requiresApproval"},
+};
+
+} // namespace
+
+CameraExtensionInstaller& CameraExtensionInstaller::shared()
+{
+    static auto* instance = new CameraExtensionInstaller(Defaults::standard());
+    return *instance;
+}
+
+CameraExtensionInstaller::CameraExtensionInstaller(Defaults& store, QObject* parent) : ObservableObject(parent), store_(store)
+{
+    status.setSilently(statusFromText(store_.stringValue(QString::fromLatin1(kStatusKey))));
+}
+
+CameraExtensionInstaller::~CameraExtensionInstaller()
+{
+    // A helper run as our child ends with us; a user service keeps running.
+    if (child_ && child_->state() != QProcess::NotRunning) {
+        child_->terminate();
+        if (!child_->waitForFinished(2000)) child_->kill();
+        child_->waitForFinished(2000);
+    }
+}
+
+QString CameraExtensionInstaller::statusText(Status value)
+{
+    for (const auto& entry : kStatusNames)
+        if (entry.status == value) return QString::fromLatin1(entry.text);
+    return QStringLiteral("unknown");
+}
+
+CameraExtensionInstaller::Status CameraExtensionInstaller::statusFromText(const QString& text)
+{
+    for (const auto& entry : kStatusNames)
+        if (text == QLatin1String(entry.text)) return entry.status;
+    return Status::unknown;
+}
+
+QString CameraExtensionInstaller::progressText(Progress value)
+{
+    switch (value) {
+    case Progress::installing: return QStringLiteral("installing");
+    case Progress::uninstalling: return QStringLiteral("uninstalling");
+    case Progress::error: return QStringLiteral("error");
+    }
+    return {};
+}
+
+void CameraExtensionInstaller::setStatus(Status value)
+{
+    store_.setValue(QString::fromLatin1(kStatusKey), Json(statusText(value).toStdString()));
+    status.set(value);
+}
+
+QString CameraExtensionInstaller::helperExecutable() const
+{
+    if (!helperExecutable_.isEmpty()) return helperExecutable_;
+    if (const QByteArray fromEnv = qgetenv("VANTLE_CAMERA_HELPER"); !fromEnv.isEmpty()) return QString::fromLocal8Bit(fromEnv);
+    const QDir app(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {app.filePath(QString::fromLatin1(kHelperName)),
+                                     app.filePath(QStringLiteral("../libexec/") + QString::fromLatin1(kHelperName)),
+                                     app.filePath(QStringLiteral("../camera-extension/") + QString::fromLatin1(kHelperName))})
+        if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
+    return app.filePath(QString::fromLatin1(kHelperName));
+}
+
+bool CameraExtensionInstaller::usesUserService() const
+{
+    if (mode_ != Mode::Automatic) return mode_ == Mode::UserService;
+    // A user service manager listens on its private socket in the runtime directory.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/systemd/private")) &&
+           !QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty();
+}
+
+QString CameraExtensionInstaller::unitPath() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user/") +
+           QString::fromLatin1(kUnitName);
+}
+
+QString CameraExtensionInstaller::unitText() const
+{
+    return QStringLiteral("[Unit]\nDescription=Vantle Kestrune virtual camera\nAfter=pipewire.service\n\n"
+                          "[Service]\nType=simple\nExecStart=%1\nRestart=on-failure\nRestartSec=1\n\n"
+                          "[Install]\nWantedBy=default.target\n")
+        .arg(helperExecutable());
+}
+
+void CameraExtensionInstaller::install()
+{
+    ++generation_;
+    errorMessage.set(std::nullopt);
+    progress.set(Progress::installing);
+    if (!QFileInfo(helperExecutable()).isExecutable())
+        return requestFailed(QStringLiteral("The camera helper is missing: ") + helperExecutable());
+    if (!usesUserService()) return installChild();
+    QDir().mkpath(QFileInfo(unitPath()).absolutePath());
+    QFile unit(unitPath());
+    if (!unit.open(QIODevice::WriteOnly | QIODevice::Truncate) || unit.write(unitText().toUtf8()) < 0 || !unit.flush())
+        return requestFailed(QStringLiteral("Cannot write ") + unitPath() + QStringLiteral(": ") + unit.errorString());
+    unit.close();
+    runSystemctl({{QStringLiteral("daemon-reload")},
+                  {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}},
+                 [this] { requestFinished(Result::completed); });
+}
+
+void CameraExtensionInstaller::uninstall()
+{
+    ++generation_;
+    errorMessage.set(std::nullopt);
+    progress.set(Progress::uninstalling);
+    if (!usesUserService()) return uninstallChild();
+    runSystemctl({{QStringLiteral("disable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}}, [this] {
+        QFile::remove(unitPath());
+        runSystemctl({{QStringLiteral("daemon-reload")}}, [this] { requestFinished(Result::completed); });
+    });
+}
+
+void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std::function<void()> done)
+{
+    if (steps.isEmpty()) return done();
+    auto* process = new QProcess(this);
+    const int generation = generation_;
+    QStringList arguments{QStringLiteral("--user")};
+    arguments += steps.first();
+    const QList<QStringList> rest = steps.mid(1);
+    connect(process, &QProcess::finished, this, [=, this](int code, QProcess::ExitStatus exit) {
+        process->deleteLater();
+        if (generation != generation_) return;
+        if (exit != QProcess::NormalExit || code != 0) {
+            const QString output = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+            return requestFailed(QStringLiteral("systemctl ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed") +
+                                 (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+        }
+        runSystemctl(rest, done);
+    });
+    connect(process, &QProcess::errorOccurred, this, [=, this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || generation != generation_) return;
+        process->deleteLater();
+        requestFailed(QStringLiteral("Cannot run systemctl: ") + process->errorString());
+    });
+    process->start(QStringLiteral("systemctl"), arguments);
+}
+
+void CameraExtensionInstaller::installChild()
+{
+    // Installing over a running helper replaces it.
+    if (child_ && child_->state() != QProcess::NotRunning) {
+        child_->terminate();
+        if (!child_->waitForFinished(2000)) child_->kill();
+        child_->waitForFinished(2000);
+    }
+    child_ = std::make_unique<QProcess>();
+    child_->setProcessChannelMode(QProcess::ForwardedChannels);
+    const int generation = generation_;
+    QProcess* child = child_.get();
+    connect(child, &QProcess::started, this, [this, generation] {
+        if (generation == generation_) requestFinished(Result::completed);
+    });
+    connect(child, &QProcess::errorOccurred, this, [this, child, generation](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && generation == generation_)
+            requestFailed(QStringLiteral("The camera helper could not be started: ") + child->errorString());
+    });
+    connect(child, &QProcess::finished, this, [](int code, QProcess::ExitStatus exit) {
+        logLine(QStringLiteral("Virtual camera: the camera helper ended (") +
+                (exit == QProcess::NormalExit ? QStringLiteral("status %1").arg(code) : QStringLiteral("crashed")) +
+                QStringLiteral(")"));
+    });
+    child->start(helperExecutable(), helperArguments_);
+}
+
+void CameraExtensionInstaller::uninstallChild()
+{
+    if (child_ && child_->state() != QProcess::NotRunning) {
+        child_->terminate();
+        if (!child_->waitForFinished(3000)) child_->kill();
+        child_->waitForFinished(3000);
+    }
+    requestFinished(Result::completed);
+}
+
+void CameraExtensionInstaller::requestNeedsUserApproval()
+{
+    setStatus(Status::requiresApproval);
+}
+
+void CameraExtensionInstaller::requestFinished(Result result)
+{
+    switch (result) {
+    case Result::completed:
+        setStatus(progress.get() == Progress::uninstalling ? Status::uninstalled : Status::installed);
+        break;
+    case Result::willCompleteAfterReboot: setStatus(Status::requiresReboot); break;
+    case Result::other: setStatus(Status::unknown); break;
+    }
+    QPointer<CameraExtensionInstaller> self(this);
+    MainQueue::asyncAfter(300, [self] {
+        if (self && self->rescan_) self->rescan_();
+    });
+}
+
+void CameraExtensionInstaller::requestFailed(const QString& message)
+{
+    progress.set(Progress::error);
+    errorMessage.set(message);
+}
+
+} // namespace vantle

@@ -1,0 +1,88 @@
+// Installs and uninstalls the camera helper process "oskavel.Vantle.Kestrune.Camera":
+// as a systemd user service where the user's service manager runs (the unit is written
+// into the user's unit folder, enabled and started; uninstalling stops, disables and
+// removes it), or else as a child process of the application. It keeps the last known
+// status across launches and publishes the progress and the error text of the request in
+// flight. Used on the main thread; requests finish there too.
+#pragma once
+
+#include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+namespace vantle {
+
+class Defaults;
+
+class CameraExtensionInstaller : public ObservableObject {
+    Q_OBJECT
+public:
+    enum class Status { unknown, notInstalled, installed, uninstalled, requiresReboot, requiresApproval };
+    enum class Progress { installing, uninstalling, error };
+    // How a request ends, as the request itself reports it.
+    enum class Result { completed, willCompleteAfterReboot, other };
+    enum class Mode { Automatic, UserService, ChildProcess };
+
+    static constexpr const char* kExtensionIdentifier = "oskavel.Vantle.Kestrune.Camera";
+    static constexpr const char* kStatusKey = "installation-status-2";
+    static constexpr const char* kUnitName = "oskavel.VantleKestrune.Camera.service";
+
+    static CameraExtensionInstaller& shared();
+    explicit CameraExtensionInstaller(Defaults& store, QObject* parent = nullptr);
+    ~CameraExtensionInstaller() override;
+
+    static QString statusText(Status status);
+    static Status statusFromText(const QString& text);   // unknown for any other text
+    static QString progressText(Progress progress);
+
+    Published<Status> status{this, Status::unknown};
+    Published<std::optional<Progress>> progress{this, std::nullopt};
+    Published<std::optional<QString>> errorMessage{this, std::nullopt};
+
+    void install();
+    void uninstall();
+
+    // The request's outcome (public: the service and child-process paths, and tests, end
+    // requests through these).
+    void requestNeedsUserApproval();
+    void requestFinished(Result result);
+    void requestFailed(const QString& message);
+
+    // Where the helper is; by default $VANTLE_CAMERA_HELPER, else beside the application
+    // or in its libexec folder.
+    void setHelperExecutable(QString path) { helperExecutable_ = std::move(path); }
+    QString helperExecutable() const;
+    // Arguments for the helper run as a child process (tests point it at their socket).
+    void setHelperArguments(QStringList arguments) { helperArguments_ = std::move(arguments); }
+    void setMode(Mode mode) { mode_ = mode; }
+    bool usesUserService() const;
+    // Asked 0.3 s after every finished request: look for the camera again.
+    void setRescan(std::function<void()> rescan) { rescan_ = std::move(rescan); }
+    QProcess* childProcess() const { return child_.get(); }
+
+private:
+    void setStatus(Status value);
+    void installChild();
+    void uninstallChild();
+    void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
+    QString unitPath() const;
+    QString unitText() const;
+
+    Defaults& store_;
+    Mode mode_ = Mode::Automatic;
+    QString helperExecutable_;
+    QStringList helperArguments_;
+    std::function<void()> rescan_;
+    std::unique_ptr<QProcess> child_;
+    int generation_ = 0;   // requests that were overtaken by a newer one end silently
+};
+
+} // namespace vantle

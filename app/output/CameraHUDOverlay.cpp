@@ -1,0 +1,107 @@
+#include "app/output/CameraHUDOverlay.h"
+
+#include "app/shell/AppState.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/Presentable.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/PresentingHost.h"
+#include "app/shell/SystemSymbol.h"
+#include "platform/core/Defaults.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace vantle {
+
+CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, QWidget* parent)
+    : QWidget(parent), inTeleprompterWindow_(inTeleprompterWindow), store_(store)
+{
+    setObjectName(QStringLiteral("CameraHUDOverlay"));
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    if (inTeleprompterWindow_) {
+        caption_ = new QLabel(this);
+        caption_->setTextFormat(Qt::RichText);
+        caption_->setWordWrap(true);
+        caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 90);"));
+        connect(&HUDService::shared(), &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
+    }
+    resetZoom_ = new QPushButton(SystemSymbol::icon(QStringLiteral("arrow.up.left.and.arrow.down.right.square.fill")),
+                                 tr("Reset Zoom"), this);
+    resetZoom_->setFlat(true);
+    connect(resetZoom_, &QPushButton::clicked, this, [] { AppState::shared().resetSharedContentTransform(); });
+    AppState::shared().sinkSharedContentTransform(this, [this](const AffineTransform& current) {
+        resetZoom_->setVisible(showsResetZoom(current, storedZoom_ ? storedZoom_() : std::nullopt));
+    });
+    connect(&Presentation::shared(), &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
+
+    setStoredZoom([]() -> std::optional<AffineTransform> {
+        PresentingHost* host = Presentation::shared().currentPresentingHost();
+        const auto presentable = host ? host->presentable() : nullptr;
+        return presentable ? presentable->savedZoom() : std::nullopt;
+    });
+}
+
+void CameraHUDOverlay::setStoredZoom(StoredZoom storedZoom)
+{
+    storedZoom_ = std::move(storedZoom);
+    refresh();
+}
+
+bool CameraHUDOverlay::showsResetZoom(const AffineTransform& current, const std::optional<AffineTransform>& stored)
+{
+    return current != stored.value_or(AffineTransform::identity());
+}
+
+QString CameraHUDOverlay::captionHtml(const QString& caption)
+{
+    QString html = caption.toHtmlEscaped();
+    static const QRegularExpression strong(QStringLiteral("__(.+?)__"));
+    static const QRegularExpression emphasis(QStringLiteral("(?<![\\w_])_(.+?)_(?![\\w_])"));
+    html.replace(strong, QStringLiteral("<b>\\1</b>"));
+    html.replace(emphasis, QStringLiteral("<i>\\1</i>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+bool CameraHUDOverlay::isResetZoomShown() const
+{
+    return !resetZoom_->isHidden();
+}
+
+void CameraHUDOverlay::refresh()
+{
+    resetZoom_->setVisible(
+        showsResetZoom(AppState::shared().sharedContentTransform(), storedZoom_ ? storedZoom_() : std::nullopt));
+    if (caption_) {
+        QFont font = caption_->font();
+        font.setPointSize(int(store_.intValue(QString::fromLatin1(kFontSizeKey), 18)));
+        caption_->setFont(font);
+        caption_->setText(captionHtml(HUDService::shared().captionText.get()));
+    }
+    place();
+}
+
+void CameraHUDOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void CameraHUDOverlay::place()
+{
+    if (caption_) {
+        const double maxWidth = store_.doubleValue(QString::fromLatin1(kMaxWidthKey), 500);
+        const double offsetX = store_.doubleValue(QString::fromLatin1(kOffsetXKey), 0);
+        const double offsetY = store_.doubleValue(QString::fromLatin1(kOffsetYKey), 50);
+        const int w = std::max(1, std::min(width(), int(maxWidth)));
+        const int h = caption_->heightForWidth(w) > 0 ? caption_->heightForWidth(w) : caption_->sizeHint().height();
+        caption_->setGeometry(int((width() - w) / 2.0 + offsetX), int(offsetY), w, h);
+    }
+    resetZoom_->adjustSize();
+    resetZoom_->move((width() - resetZoom_->width()) / 2, height() - resetZoom_->height() - 8);
+}
+
+} // namespace vantle

@@ -1,0 +1,57 @@
+// What lies over the program tile: in the teleprompter window the caption of the live
+// card (strong and emphasised bullets as the teleprompter marks them), placed by the
+// camera-HUD width and offsets; and a "Reset Zoom" button while the shared content's
+// zoom differs from the one stored for the presented source.
+#pragma once
+
+#include "platform/core/AffineTransform.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace vantle {
+
+class Defaults;
+
+class CameraHUDOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kFontSizeKey = "desktopHUDFontSize";
+    static constexpr const char* kMaxWidthKey = "camera-hud-teleprompter-max-width";
+    static constexpr const char* kOffsetXKey = "camera-hud-teleprompter-text-offset-x";
+    static constexpr const char* kOffsetYKey = "camera-hud-teleprompter-text-offset-y";
+
+    // The presented source's stored zoom; none when nothing is presented or nothing stored.
+    using StoredZoom = std::function<std::optional<AffineTransform>()>;
+
+    explicit CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, QWidget* parent = nullptr);
+
+    void setStoredZoom(StoredZoom storedZoom);
+
+    static bool showsResetZoom(const AffineTransform& current, const std::optional<AffineTransform>& stored);
+    // The caption as rich text: "__x__" strong, "_x_" emphasised, the rest escaped.
+    static QString captionHtml(const QString& caption);
+
+    bool isResetZoomShown() const;
+    QLabel* captionLabel() const { return caption_; }
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    const bool inTeleprompterWindow_;
+    Defaults& store_;
+    QLabel* caption_ = nullptr;
+    QPushButton* resetZoom_ = nullptr;
+    StoredZoom storedZoom_;
+};
+
+} // namespace vantle

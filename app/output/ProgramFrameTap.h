@@ -1,0 +1,56 @@
+// The newest program frame, for readers off the render queue (the program window, the
+// frame export): the frame clock enqueues into this sink, which keeps a reference to the
+// frame and passes it on to the virtual camera's sink. A kept frame is never drawn into
+// again (the clock hands each sink a frame of its own), so readers may look at it for as
+// long as they hold it, without a copy.
+#pragma once
+
+#include "app/render/ProgramFrameSink.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <cstdint>
+
+namespace vantle {
+
+class ProgramFrameTap : public ProgramFrameSink {
+public:
+    // The tap the application's frame clock feeds; made on first use, any thread.
+    static ProgramFrameTap& shared();
+
+    explicit ProgramFrameTap(ProgramFrameSink* downstream = nullptr);
+
+    // Where frames go on; nullptr keeps them here only. The caller keeps it alive.
+    void setDownstream(ProgramFrameSink* downstream) { downstream_.store(downstream); }
+
+    // The downstream's readers plus the windows watching here: the clock renders while
+    // anyone looks at the picture.
+    int activeStreamsCount() const override;
+    void enqueue(PixelBufferRef frame) override;   // render queue
+    PixelBuffer::Storage frameStorage() const override;
+
+    // A program window showing the picture counts as a reader. Any thread.
+    void addWatcher() { watchers_.fetch_add(1); }
+    void removeWatcher() { watchers_.fetch_sub(1); }
+
+    // The last frame enqueued, none before the first; any thread.
+    PixelBufferRef newestFrame() const { return newest_.load(); }
+    // Counts enqueued frames: a reader sees whether the picture changed.
+    std::uint64_t serial() const { return serial_.load(); }
+    // The newest frame as an image over its pixels (no copy; the image keeps the frame
+    // alive); a null image before the first frame or for a frame that is not BGRA.
+    QImage newestImage() const;
+    static QImage imageOver(const PixelBufferRef& frame);
+
+    // Makes every program window show this tap's frames and count as its watcher.
+    void feedProgramWindows();
+
+private:
+    std::atomic<ProgramFrameSink*> downstream_;
+    std::atomic<PixelBufferRef> newest_;
+    std::atomic<std::uint64_t> serial_{0};
+    std::atomic<int> watchers_{0};
+};
+
+} // namespace vantle

@@ -1,0 +1,369 @@
+#include "app/output/Recorder.h"
+
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+#include "recording-service/ReelkeepProtocol.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <thread>
+
+namespace vantle::output {
+
+namespace {
+
+int startTimeoutMs = 10000;
+int stopTimeoutMs = 30000;
+
+Recorder::ScriptSummarizer& summarizer()
+{
+    static Recorder::ScriptSummarizer instance;
+    return instance;
+}
+
+// The videos folder as the user's xdg-user-dirs configuration names it.
+QString configuredVideosFolder()
+{
+    const QString configHome = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                                   ? QDir::home().filePath(QStringLiteral(".config"))
+                                   : qEnvironmentVariable("XDG_CONFIG_HOME");
+    QFile file(QDir(configHome).filePath(QStringLiteral("user-dirs.dirs")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    static const QRegularExpression line(QStringLiteral("^\\s*XDG_VIDEOS_DIR\\s*=\\s*\"(.*)\"\\s*$"));
+    while (!file.atEnd()) {
+        const auto match = line.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (!match.hasMatch()) continue;
+        QString value = match.captured(1);
+        value.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+        if (value.startsWith(QStringLiteral("$HOME"))) value = QDir::homePath() + value.mid(5);
+        // A relative value is not allowed by the format; ignore it rather than guess.
+        return QDir::isAbsolutePath(value) ? value : QString();
+    }
+    return {};
+}
+
+// `path` itself when neither it nor its card log exists, else "name (2).ext", "(3)", ...
+QString uniquePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    auto taken = [](const QString& candidate) {
+        const QFileInfo c(candidate);
+        return c.exists() || QFileInfo::exists(c.dir().filePath(c.completeBaseName() + QStringLiteral(".txt")));
+    };
+    if (!taken(path)) return path;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+QString withTextExtension(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+}
+
+// Copies without ever leaving a half-written file at `to`: a temporary sibling is renamed
+// into place. `replace` lets an existing file go; otherwise a free name is picked.
+std::optional<QString> copyInto(const QString& from, const QString& to, bool replace)
+{
+    const QString target = replace ? to : uniquePath(to);
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial)) return std::nullopt;
+    if (replace) QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return std::nullopt;
+    }
+    return target;
+}
+
+} // namespace
+
+Recorder::Recorder(std::optional<QString> outputPath, QObject* parent) : ObservableObject(parent)
+{
+    MainQueue::precondition("Recorder");
+    if (outputPath) {
+        outputPath_ = *outputPath;
+        uniqueCopy_ = false;
+    } else {
+        const QString folder = recordingsFolder();
+        QDir().mkpath(folder);   // a failure shows later, as failed copies and log writes
+        QString base = QStringLiteral("Vantle Recording");
+        if (const auto document = Presentation::shared().latestDoc.get())
+            if (document->lastKnownURL && document->lastKnownURL->isLocalFile())
+                base = QFileInfo(document->lastKnownURL->toLocalFile()).completeBaseName();
+        const QString name = base + QStringLiteral(" - ") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".mov");
+        outputPath_ = uniquePath(QDir(folder).filePath(name));
+    }
+    metadataOutputPath_ = withTextExtension(outputPath_);
+    logLine(QStringLiteral("Created recorder with output ") + outputPath_);
+}
+
+Recorder::~Recorder()
+{
+    if (timer_) timer_->stop();
+    closeSession();
+}
+
+QString Recorder::recordingsFolder()
+{
+    QString videos = qEnvironmentVariable("XDG_VIDEOS_DIR");
+    if (videos.isEmpty() || !QDir::isAbsolutePath(videos)) videos = configuredVideosFolder();
+    if (videos.isEmpty()) videos = QDir::home().filePath(QStringLiteral("Videos"));
+    return QDir(videos).filePath(QStringLiteral("Vantle Kestrune Recordings"));
+}
+
+QString Recorder::formatTime(int seconds)
+{
+    return QString::asprintf("%i:%02d", seconds / 60, seconds % 60);
+}
+
+void Recorder::setReplyTimeouts(int startMs, int stopMs)
+{
+    startTimeoutMs = startMs;
+    stopTimeoutMs = stopMs;
+}
+
+void Recorder::setScriptSummarizer(ScriptSummarizer instance) { summarizer() = std::move(instance); }
+
+void Recorder::call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments,
+                    int timeoutMs, std::function<void(const QDBusMessage&)> replied)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), path, interface, method);
+    message.setArguments(arguments);
+    // The bus ends the call with an error when the deadline passes, so a reply that
+    // never comes still ends the wait.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, timeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, replied = std::move(replied)] {
+        watcher->deleteLater();
+        replied(watcher->reply());
+    });
+}
+
+void Recorder::startRecording(std::function<void()> completion)
+{
+    MainQueue::precondition("Recorder");
+    if (startCompletion_ || !sessionPath_.isEmpty() || recording.get()) {
+        // One recording per recorder: a second start only reports back.
+        if (completion) MainQueue::async(std::move(completion));
+        return;
+    }
+    startCompletion_ = completion ? std::move(completion) : [] {};
+    preparing = true;
+    recordingProgress = true;
+    if (Settings::shared().allowChatGPTSummaries.get()) startSummary();
+
+    call(QString::fromLatin1(ReelkeepProtocol::objectPath), QString::fromLatin1(ReelkeepProtocol::interfaceName),
+         QStringLiteral("OpenSession"), {}, startTimeoutMs, [this](const QDBusMessage& reply) {
+             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                 logLine(QStringLiteral("Cannot reach the recording service: ") + reply.errorMessage());
+                 fail(reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                          ? QString::fromLatin1(noAnswerText)
+                          : reply.errorMessage());
+                 return;
+             }
+             sessionPath_ = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
+             if (stopped_) {
+                 closeSession();
+                 if (auto done = std::exchange(startCompletion_, {})) done();
+                 return;
+             }
+             logLine(QStringLiteral("We got a connection to the remote service ") + sessionPath_);
+             call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StartRecording"),
+                  {QString::fromLatin1(audioDeviceUID)}, startTimeoutMs, [this](const QDBusMessage& answer) {
+                      if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+                          logLine(QStringLiteral("Recording did not start: ") + answer.errorMessage());
+                          fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                                   ? QString::fromLatin1(noAnswerText)
+                                   : answer.errorMessage());
+                          closeSession();
+                          return;
+                      }
+                      startReplied(answer.arguments().first().toString());
+                  });
+         });
+}
+
+void Recorder::startReplied(const QString& reply)
+{
+    logLine(QStringLiteral("Result of proxy.startRecording(audioDeviceUUID: ") + QLatin1String(audioDeviceUID) +
+            QStringLiteral(") string was: ") + reply);
+    if (reply != QLatin1String(ReelkeepProtocol::recordingReply)) {
+        // A failure text: the recording is not running, whatever else the reply says.
+        fail(reply);
+        closeSession();
+        return;
+    }
+    if (stopped_) {
+        // Stopped while the start was on its way: the stop's answer ends it.
+        preparing = false;
+        if (auto done = std::exchange(startCompletion_, {})) done();
+        return;
+    }
+    recording = true;
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setTimerType(Qt::PreciseTimer);
+        connect(timer_, &QTimer::timeout, this, &Recorder::tick);
+    }
+    timer_->start(1000);
+    formattedTime = QStringLiteral("0:00");
+    recordingProgress = false;
+    preparing = false;
+    if (auto done = std::exchange(startCompletion_, {})) done();
+}
+
+void Recorder::fail(const QString& text)
+{
+    recording = false;
+    preparing = false;
+    recordingProgress = false;
+    if (timer_) timer_->stop();
+    failure = text.isEmpty() ? QString::fromLatin1(noAnswerText) : text;
+    if (auto done = std::exchange(startCompletion_, {})) done();
+    if (auto done = std::exchange(stopCompletion_, {})) done();
+}
+
+void Recorder::tick()
+{
+    timeRecorded = timeRecorded.get() + 1;
+    formattedTime = formatTime(int(timeRecorded.get()));
+}
+
+void Recorder::stopRecording(std::function<void()> completion)
+{
+    MainQueue::precondition("Recorder");
+    if (!completion) completion = [] {};
+    if (stopCompletion_) {
+        // Already stopping: the first request's answer serves this one too.
+        stopCompletion_ = [first = std::move(stopCompletion_), second = std::move(completion)] {
+            first();
+            second();
+        };
+        return;
+    }
+    stopped_ = true;
+    recordingProgress = true;
+    recording = false;
+    if (timer_) timer_->stop();
+    if (sessionPath_.isEmpty() || recordingAvailable.get()) {
+        completion();
+        return;
+    }
+    stopCompletion_ = std::move(completion);
+    call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StopRecording"), {},
+         stopTimeoutMs, [this](const QDBusMessage& answer) {
+             if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() < 2) {
+                 logLine(QStringLiteral("Recording did not stop: ") + answer.errorMessage());
+                 fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                          ? QString::fromLatin1(noAnswerText)
+                          : answer.errorMessage());
+                 return;
+             }
+             stopReplied(answer.arguments().at(0).toString(), answer.arguments().at(1).toString());
+         });
+}
+
+void Recorder::stopReplied(const QString& url, const QString& error)
+{
+    const QString source = url.isEmpty() ? QString() : QUrl(url).toLocalFile();
+    logLine(QStringLiteral("Saved to ") + source + QLatin1Char(' ') + error);
+    auto finish = [this](std::optional<QString> copied) {
+        if (copied) {
+            outputPath_ = *copied;
+        } else if (failure.get().isEmpty()) {
+            failure = QStringLiteral("The movie could not be copied to ") + outputPath_;
+        }
+        recordingProgress = false;
+        recordingAvailable = true;
+        // The service's copy is no longer needed: closing the session deletes it.
+        closeSession();
+        if (auto done = std::exchange(stopCompletion_, {})) done();
+    };
+    if (source.isEmpty() || source == outputPath_) {
+        if (!error.isEmpty()) failure = error;
+        finish(source.isEmpty() ? std::nullopt : std::optional<QString>(source));
+        return;
+    }
+    // Movies are large: copy off the main thread and come back with where it landed.
+    QPointer<Recorder> self(this);
+    std::thread([self, source, target = outputPath_, replace = !uniqueCopy_, finish]() mutable {
+        auto copied = copyInto(source, target, replace);
+        MainQueue::async([self, copied = std::move(copied), finish = std::move(finish)]() mutable {
+            if (self) finish(std::move(copied));
+        });
+    }).detach();
+}
+
+void Recorder::closeSession()
+{
+    if (sessionPath_.isEmpty()) return;
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), sessionPath_,
+                                                          QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName),
+                                                          QStringLiteral("Close"));
+    message.setAutoStartService(false);
+    QDBusConnection::sessionBus().send(message);
+    sessionPath_.clear();
+}
+
+void Recorder::appendCardLog(const Card& card)
+{
+    const auto slide = card.slide.get();
+    if (!slide || !slide->title.get()) return;
+    appendEntry(formattedTime.get() + QLatin1Char(' ') + *slide->title.get());
+}
+
+void Recorder::startSummary()
+{
+    const auto document = Presentation::shared().latestDoc.get();
+    if (!document || !document->script() || !summarizer()) return;
+    QPointer<Recorder> self(this);
+    summarizer()(document->script()->fullText(), [self](std::optional<QString> summary) {
+        if (!summary) return;
+        // Card entries are appended on the main thread; so is this one, so they never mix.
+        MainQueue::async([self, text = summary->trimmed() + QStringLiteral("\n\n")] {
+            if (self) self->appendEntry(text);
+        });
+    });
+}
+
+void Recorder::appendEntry(const QString& entry)
+{
+    MainQueue::precondition("Recorder card log");
+    const QByteArray bytes = (entry + QLatin1Char('\n')).toUtf8();
+    if (!QFileInfo::exists(metadataOutputPath_)) {
+        QSaveFile file(metadataOutputPath_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            logLine(QStringLiteral("Error creating file: ") + file.errorString());
+        return;
+    }
+    QFile file(metadataOutputPath_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        logLine(QStringLiteral("Error appending to file: ") + file.errorString());
+}
+
+} // namespace vantle::output

@@ -1,0 +1,62 @@
+#include "app/output/RecordingControls.h"
+
+#include "app/output/Recorder.h"
+#include "app/output/RecordingInProgressControls.h"
+#include "app/shell/AppState.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace vantle::output {
+
+RecordingControls::RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting, QWidget* parent)
+    : QWidget(parent), startPresenting_(std::move(startPresenting)),
+      record_(new QPushButton(QIcon::fromTheme(QStringLiteral("media-record")), tr("Record"), this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(record_);
+    record_->setFlat(true);
+    record_->setStyleSheet(QStringLiteral("color: red;"));
+    connect(record_, &QPushButton::clicked, this, [this] { record(startPresenting_); });
+    connect(&AppState::shared(), &ObservableObject::changed, this, &RecordingControls::refresh);
+    connect(&Settings::shared(), &ObservableObject::changed, this, &RecordingControls::refresh);
+    refresh();
+}
+
+void RecordingControls::record(const std::shared_ptr<TarquelleDoc>& document)
+{
+    if (document) {
+        Presentation& presentation = Presentation::shared();
+        const auto presented = presentation.latestDoc.get() ? presentation.latestDoc.get() : presentation.latestRegisteredDoc;
+        if (presented != document) {
+            presentation.finish([document] {
+                Presentation::shared().next(document);
+                AppState::shared().makeRecorder();
+            });
+            return;
+        }
+    }
+    AppState::shared().makeRecorder();
+}
+
+void RecordingControls::refresh()
+{
+    const bool allowed = Settings::shared().allowRecording.get();
+    setVisible(allowed);
+    const auto held = std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get());
+    record_->setVisible(!held);
+    if (held == shownRecorder_.lock() && (held || !inProgress_)) return;
+    shownRecorder_ = held;
+    // Replaced later: this may run inside one of the old controls' own handlers.
+    if (inProgress_) inProgress_->deleteLater();
+    inProgress_ = nullptr;
+    if (held) {
+        inProgress_ = new RecordingInProgressControls(held, this);
+        layout()->addWidget(inProgress_);
+    }
+}
+
+} // namespace vantle::output

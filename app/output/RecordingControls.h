@@ -1,0 +1,44 @@
+// The record button, or the running recording's controls while the application state
+// holds a recorder. Hidden while recording is not allowed in the settings. Given a
+// document, recording first presents that document when it is not the one presented.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QPushButton;
+
+namespace vantle {
+
+class TarquelleDoc;
+
+namespace output {
+
+class Recorder;
+
+class RecordingControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting = nullptr, QWidget* parent = nullptr);
+
+    QPushButton* recordButton() const { return record_; }
+    // The in-progress controls while a recorder is held, else nullptr.
+    QWidget* inProgressControls() const { return inProgress_; }
+
+    // Presents `document` unless it is already the presented one, then makes and starts
+    // a recorder.
+    static void record(const std::shared_ptr<TarquelleDoc>& document);
+
+private:
+    void refresh();
+
+    std::shared_ptr<TarquelleDoc> startPresenting_;
+    QPushButton* record_;
+    QPointer<QWidget> inProgress_;
+    std::weak_ptr<Recorder> shownRecorder_;
+};
+
+} // namespace output
+} // namespace vantle

@@ -1,0 +1,94 @@
+#include "app/output/RecordingInProgressControls.h"
+
+#include "app/output/Recorder.h"
+#include "app/shell/AppState.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace vantle::output {
+
+RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent)
+    : QWidget(parent), recorder_(std::move(recorder)), time_(new QLabel(this)),
+      finish_(new QPushButton(QIcon::fromTheme(QStringLiteral("media-playback-stop")), tr("Finish"), this)),
+      reveal_(new QPushButton(QIcon::fromTheme(QStringLiteral("document-open-folder")), tr("Show File"), this)),
+      dismiss_(new QPushButton(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(time_);
+    layout->addWidget(finish_);
+    layout->addWidget(reveal_);
+    layout->addWidget(dismiss_);
+    time_->setWordWrap(false);
+    finish_->setFlat(true);
+    reveal_->setFlat(true);
+    dismiss_->setFlat(true);
+    finish_->setStyleSheet(QStringLiteral("color: red;"));
+
+    connect(finish_, &QPushButton::clicked, this, [this] { recorder_->stopRecording(std::function<void()>{}); });
+    connect(reveal_, &QPushButton::clicked, this, [this] { revealFile(recorder_->outputPath()); });
+    connect(dismiss_, &QPushButton::clicked, this, &RecordingInProgressControls::dismissOrCancel);
+    connect(recorder_.get(), &ObservableObject::changed, this, &RecordingInProgressControls::refresh);
+    refresh();
+}
+
+void RecordingInProgressControls::refresh()
+{
+    // A failed recording shows why instead of a time that no longer counts.
+    time_->setText(recorder_->failure.get().isEmpty() ? recorder_->formattedTime.get() : recorder_->failure.get());
+    finish_->setVisible(recorder_->recording.get());
+    reveal_->setVisible(recorder_->recordingAvailable.get());
+    const bool available = recorder_->recordingAvailable.get();
+    dismiss_->setText(available ? tr("OK") : tr("Cancel"));
+    dismiss_->setIcon(QIcon::fromTheme(available ? QStringLiteral("dialog-ok") : QStringLiteral("dialog-cancel")));
+}
+
+void RecordingInProgressControls::dismissOrCancel()
+{
+    if (!recorder_->recording.get()) {
+        discard();
+        return;
+    }
+    if (confirmation_) return;
+    confirmation_ = new QMessageBox(QMessageBox::Question, tr("Cancel recording after %1?").arg(recorder_->formattedTime.get()),
+                                    tr("Cancel recording after %1?").arg(recorder_->formattedTime.get()), QMessageBox::NoButton,
+                                    this);
+    auto* remove = confirmation_->addButton(tr("Delete Recording"), QMessageBox::DestructiveRole);
+    confirmation_->addButton(tr("Continue Recording"), QMessageBox::RejectRole);
+    confirmation_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(confirmation_, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
+        confirmation_ = nullptr;
+        if (button == remove) discard();
+    });
+    connect(confirmation_, &QObject::destroyed, this, [this] { confirmation_ = nullptr; });
+    confirmation_->open();
+}
+
+void RecordingInProgressControls::discard()
+{
+    // Releasing the recorder ends its recording without keeping the movie. This widget
+    // is usually rebuilt by its owner in response, so nothing may follow.
+    if (AppState::shared().recorder.get().get() == static_cast<vantle::Recorder*>(recorder_.get()))
+        AppState::shared().recorder = nullptr;
+}
+
+void RecordingInProgressControls::revealFile(const QString& path)
+{
+    QDBusMessage show = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    show.setArguments({QStringList{QUrl::fromLocalFile(path).toString()}, QString()});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(show, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace vantle::output

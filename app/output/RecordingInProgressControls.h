@@ -1,0 +1,46 @@
+// The controls of the recording that the application state holds: elapsed time, Finish,
+// Show File, and OK or Cancel (asking first while the recording runs, since cancelling
+// throws the recording away).
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QMessageBox;
+class QPushButton;
+
+namespace vantle::output {
+
+class Recorder;
+
+class RecordingInProgressControls : public QWidget {
+    Q_OBJECT
+public:
+    RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent = nullptr);
+
+    QLabel* timeLabel() const { return time_; }
+    QPushButton* finishButton() const { return finish_; }
+    QPushButton* revealButton() const { return reveal_; }
+    QPushButton* dismissButton() const { return dismiss_; }
+    // The cancel confirmation while it is shown, else nullptr.
+    QMessageBox* confirmation() const { return confirmation_; }
+
+    // Shows the file in the desktop's file manager, else opens its folder.
+    static void revealFile(const QString& path);
+
+private:
+    void refresh();
+    void dismissOrCancel();
+    void discard();
+
+    std::shared_ptr<Recorder> recorder_;
+    QLabel* time_;
+    QPushButton* finish_;
+    QPushButton* reveal_;
+    QPushButton* dismiss_;
+    QMessageBox* confirmation_ = nullptr;
+};
+
+} // namespace vantle::output

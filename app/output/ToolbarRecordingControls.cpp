@@ -1,0 +1,57 @@
+#include "app/output/ToolbarRecordingControls.h"
+
+#include "app/output/Recorder.h"
+#include "app/output/RecordingInProgressControls.h"
+#include "app/shell/AppState.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace vantle::output {
+
+ToolbarRecordingControls::ToolbarRecordingControls(QWidget* parent)
+    : QWidget(parent), record_(new QToolButton(this)), busy_(new QProgressBar(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(record_);
+    layout->addWidget(busy_);
+    record_->setText(tr("Record"));
+    record_->setIcon(QIcon::fromTheme(QStringLiteral("media-record")));
+    record_->setIconSize(QSize(16, 16));
+    record_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    busy_->setRange(0, 0);   // indeterminate
+    busy_->setTextVisible(false);
+    busy_->setMaximumWidth(60);
+    connect(record_, &QToolButton::clicked, this, [this] {
+        kickedOff_ = true;
+        refresh();
+        QPointer<ToolbarRecordingControls> self(this);
+        AppState::shared().makeRecorder([self] {
+            if (!self) return;
+            self->kickedOff_ = false;
+            self->refresh();
+        });
+    });
+    connect(&AppState::shared(), &ObservableObject::changed, this, &ToolbarRecordingControls::refresh);
+    refresh();
+}
+
+void ToolbarRecordingControls::refresh()
+{
+    const auto held = std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get());
+    record_->setVisible(!held && !kickedOff_);
+    busy_->setVisible(!held && kickedOff_);
+    if (held == shownRecorder_.lock() && (held || !inProgress_)) return;
+    shownRecorder_ = held;
+    if (inProgress_) inProgress_->deleteLater();
+    inProgress_ = nullptr;
+    if (held) {
+        inProgress_ = new RecordingInProgressControls(held, this);
+        layout()->addWidget(inProgress_);
+    }
+}
+
+} // namespace vantle::output

@@ -1,0 +1,37 @@
+// The window toolbar's record button: a busy indicator while the recorder is being made,
+// then the running recording's controls. Shown whatever the settings allow.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QProgressBar;
+class QToolButton;
+
+namespace vantle::output {
+
+class Recorder;
+
+class ToolbarRecordingControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolbarRecordingControls(QWidget* parent = nullptr);
+
+    QToolButton* recordButton() const { return record_; }
+    QProgressBar* busyIndicator() const { return busy_; }
+    QWidget* inProgressControls() const { return inProgress_; }
+    bool kickedOff() const { return kickedOff_; }
+
+private:
+    void refresh();
+
+    QToolButton* record_;
+    QProgressBar* busy_;
+    QPointer<QWidget> inProgress_;
+    std::weak_ptr<Recorder> shownRecorder_;
+    bool kickedOff_ = false;
+};
+
+} // namespace vantle::output

@@ -1,0 +1,41 @@
+#include "app/output/VirtualCameraClientInformation.h"
+
+#include "app/output/CameraExtensionDevice.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QPointer>
+
+namespace vantle {
+
+VirtualCameraClientInformation::VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes,
+                                                               QObject* parent)
+    : ObservableObject(parent), passes_(std::move(passes))
+{
+    if (!device) return;
+    // Each subscription delivers the current value at once, then every change.
+    countChanged(device->activeStreamsCount.get());
+    device->activeStreamsCount.sink(this, [this](const int& count) { countChanged(count); });
+    virtualCameraClientProcessIdentifiers.set(device->clientProcessIdentifiers.get());
+    device->clientProcessIdentifiers.sink(
+        this, [this](const std::vector<std::int32_t>& pids) { virtualCameraClientProcessIdentifiers.set(pids); });
+    virtualCameraClientNames.set(device->clientApplicationNames.get());
+    device->clientApplicationNames.sink(this, [this](const QStringList& names) { virtualCameraClientNames.set(names); });
+}
+
+void VirtualCameraClientInformation::countChanged(int count)
+{
+    virtualCameraActiveStreamCount.set(count);
+    QPointer<VirtualCameraClientInformation> self(this);
+    // Both passes touch the video sources, which belong to the main thread: queue them
+    // there in the order the counts came.
+    MainQueue::async([self, count] {
+        if (!self) return;
+        if (count == 0) {
+            if (self->passes_.stopRunningSources) self->passes_.stopRunningSources();
+        } else if (count > 0) {
+            if (self->passes_.startStoppedSources) self->passes_.startStoppedSources();
+        }
+    });
+}
+
+} // namespace vantle

@@ -1,0 +1,45 @@
+// The mirror of the virtual camera's clients for the diagnostics view: the process ids of
+// the applications connected to it, the number of its readers and their names. It also
+// acts on that number: when the last reader goes the active video sources are stopped,
+// and when one comes back the stopped ones are started again. Both passes run on the main
+// thread, which owns the video sources; values arrive there too.
+#pragma once
+
+#include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vantle {
+
+class CameraExtensionDevice;
+
+class VirtualCameraClientInformation : public ObservableObject {
+    Q_OBJECT
+public:
+    // What the passes do with the active sources, in their order: stop every running
+    // source (after the sources' change notice), start every stopped one (likewise).
+    struct SourcePasses {
+        std::function<void()> stopRunningSources;
+        std::function<void()> startStoppedSources;
+    };
+
+    // Subscribes to `device` when there is one now; without one nothing is subscribed,
+    // now or later, and the values keep their initial contents.
+    VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes, QObject* parent = nullptr);
+
+    Published<std::vector<std::int32_t>> virtualCameraClientProcessIdentifiers{this, {}};
+    Published<int> virtualCameraActiveStreamCount{this, 1};
+    Published<QStringList> virtualCameraClientNames{this, {}};
+
+private:
+    void countChanged(int count);
+
+    SourcePasses passes_;
+};
+
+} // namespace vantle

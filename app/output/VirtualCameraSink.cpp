@@ -1,0 +1,365 @@
+#include "app/output/VirtualCameraSink.h"
+
+#include "camera-extension/protocol/CameraSocket.h"
+#include "platform/core/Log.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace vantle {
+
+namespace {
+
+// How often a missing helper is looked for again.
+constexpr int kReconnectMs = 250;
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+VirtualCameraSink::VirtualCameraSink(QString socketPath, QObject* parent)
+    : QObject(parent), socketPath_((socketPath.isEmpty() ? defaultSocketPath() : socketPath).toStdString())
+{
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+VirtualCameraSink::~VirtualCameraSink()
+{
+    stopping_ = true;
+    wake();
+    if (thread_.joinable()) thread_.join();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+QString VirtualCameraSink::defaultSocketPath()
+{
+    return QString::fromStdString(camera::defaultSocketPath());
+}
+
+void VirtualCameraSink::start()
+{
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] { run(); });
+}
+
+void VirtualCameraSink::wake()
+{
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void VirtualCameraSink::post(void (VirtualCameraSink::*signal)())
+{
+    QMetaObject::invokeMethod(this, [this, signal] { emit(this->*signal)(); }, Qt::QueuedConnection);
+}
+
+VirtualCameraSink::Counters VirtualCameraSink::counters() const
+{
+    std::lock_guard lock(mutex_);
+    return counters_;
+}
+
+std::optional<VirtualCameraSink::Device> VirtualCameraSink::device() const
+{
+    std::lock_guard lock(mutex_);
+    return device_;
+}
+
+Json VirtualCameraSink::properties() const
+{
+    std::lock_guard lock(mutex_);
+    return properties_;
+}
+
+std::vector<VirtualCameraSink::Reader> VirtualCameraSink::readers() const
+{
+    std::lock_guard lock(mutex_);
+    return readers_;
+}
+
+void VirtualCameraSink::run()
+{
+    bool reportedMissing = false;
+    while (!stopping_) {
+        if (!connected_) {
+            if (connectOnce()) {
+                reportedMissing = false;
+            } else {
+                if (!reportedMissing)
+                    logLine(QStringLiteral("Virtual camera: no camera helper at ") + QString::fromStdString(socketPath_));
+                reportedMissing = true;
+                pollfd wait{wakeFd_, POLLIN, 0};
+                ::poll(&wait, 1, kReconnectMs);
+                std::uint64_t drained;
+                [[maybe_unused]] ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
+                continue;
+            }
+        }
+        int fd;
+        {
+            std::lock_guard lock(mutex_);
+            fd = socket_ ? socket_->fd() : -1;
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) {
+            std::uint64_t drained;
+            [[maybe_unused]] ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
+        }
+        if (!fds[0].revents) continue;
+        for (;;) {
+            camera::CameraSocket::Received received;
+            {
+                std::lock_guard lock(mutex_);
+                if (!socket_) break;
+                received = socket_->receive();
+            }
+            if (received.fd >= 0) ::close(received.fd);   // the helper passes none
+            if (received.status == camera::CameraSocket::Status::WouldBlock) break;
+            if (received.status != camera::CameraSocket::Status::Ok) {
+                lost(received.status == camera::CameraSocket::Status::Malformed
+                         ? QStringLiteral("malformed message from the camera helper: ") + QString::fromStdString(received.error)
+                         : QStringLiteral("the camera helper went away"));
+                break;
+            }
+            handle(received.message);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    socket_.reset();
+}
+
+bool VirtualCameraSink::connectOnce()
+{
+    auto socket = camera::CameraSocket::connect(socketPath_, nullptr);
+    if (!socket.isOpen()) return false;
+    {
+        std::lock_guard lock(mutex_);
+        socket_ = std::make_unique<camera::CameraSocket>(std::move(socket));
+        registrations_.clear();
+        inFlight_.clear();
+        sinkStreamId_ = 0;
+    }
+    connected_ = true;
+    logLine(QStringLiteral("Virtual camera: connected to the camera helper"));
+    QMetaObject::invokeMethod(this, [this] { emit connectionChanged(true); }, Qt::QueuedConnection);
+    return true;
+}
+
+void VirtualCameraSink::lost(const QString& why)
+{
+    {
+        std::lock_guard lock(mutex_);
+        socket_.reset();
+        // The helper's mappings went with it: every buffer is ours again and must be
+        // passed anew to the next helper.
+        registrations_.clear();
+        inFlight_.clear();
+        sinkStreamId_ = 0;
+        device_.reset();
+        properties_ = Json::object();
+        readers_.clear();
+    }
+    connected_ = false;
+    sinkRunning_ = false;
+    activeStreams_ = 0;
+    logLine(QStringLiteral("Virtual camera: ") + why);
+    QMetaObject::invokeMethod(this, [this] { emit connectionChanged(false); }, Qt::QueuedConnection);
+    post(&VirtualCameraSink::deviceChanged);
+    post(&VirtualCameraSink::propertiesChanged);
+}
+
+void VirtualCameraSink::handle(const camera::Message& message)
+{
+    using camera::MessageType;
+    switch (message.type) {
+    case MessageType::Device: {
+        const Json json = Json::parse(message.textPayload(), nullptr, false);
+        if (!json.is_object()) return logLine(QStringLiteral("Virtual camera: unreadable device description"));
+        Device device;
+        device.name = text(json.value("name", std::string()));
+        device.model = text(json.value("model", std::string()));
+        device.uniqueID = text(json.value("deviceID", std::string()));
+        if (auto node = json.find("node"); node != json.end() && node->is_object()) {
+            device.nodeName = text(node->value("name", std::string()));
+            device.nodeId = node->value("id", 0u);
+            device.nodeSerial = node->value("serial", std::uint64_t(0));
+        }
+        if (auto streams = json.find("streams"); streams != json.end() && streams->is_array())
+            for (const auto& s : *streams)
+                if (s.is_object()) device.streams.push_back({s.value("id", 0u), text(s.value("name", std::string()))});
+        std::lock_guard lock(mutex_);
+        device_ = device;
+        // The sink is the second of exactly two streams. Streams replaced by the helper
+        // (a frame-rate change) mean a new sink: start that one, frames for the old one
+        // are no longer consumed.
+        const std::uint32_t sink = device.streams.size() == 2 ? device.streams[1].id : 0;
+        if (sink != sinkStreamId_) {
+            sinkStreamId_ = sink;
+            sinkRunning_ = false;
+            if (sink) sendLocked(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sink, 0}));
+        }
+        post(&VirtualCameraSink::deviceChanged);
+        return;
+    }
+    case MessageType::Properties: {
+        Json json = Json::parse(message.textPayload(), nullptr, false);
+        if (!json.is_object()) return logLine(QStringLiteral("Virtual camera: unreadable property notice"));
+        std::vector<Reader> readers;
+        if (auto list = json.find("readers"); list != json.end() && list->is_array())
+            for (const auto& r : *list)
+                if (r.is_object()) readers.push_back({r.value("pid", 0), text(r.value("name", std::string()))});
+        if (auto stco = json.find("stco"); stco != json.end() && stco->is_number_integer())
+            activeStreams_ = int(stco->get<std::int64_t>());
+        {
+            std::lock_guard lock(mutex_);
+            properties_ = std::move(json);
+            readers_ = std::move(readers);
+        }
+        post(&VirtualCameraSink::propertiesChanged);
+        return;
+    }
+    case MessageType::ReleaseBuffer: {
+        auto release = message.as<camera::BufferRelease>();
+        if (!release) return;
+        PixelBufferRef frame;   // dropped outside the lock: it may go back to its pool
+        std::lock_guard lock(mutex_);
+        auto it = inFlight_.find(release->bufferId);
+        if (it == inFlight_.end()) return;
+        frame = std::move(it->second);
+        inFlight_.erase(it);
+        switch (camera::ReleaseReason(release->reason)) {
+        case camera::ReleaseReason::Published: ++counters_.published; break;
+        case camera::ReleaseReason::Rejected: ++counters_.rejected; break;
+        default: ++counters_.notConsumed; break;
+        }
+        return;
+    }
+    case MessageType::SinkState: {
+        auto state = message.as<camera::SinkCommand>();
+        if (!state) return;
+        std::lock_guard lock(mutex_);
+        if (state->sinkStreamId == sinkStreamId_) sinkRunning_ = state->started != 0;
+        return;
+    }
+    default:
+        return;   // a newer helper's message we do not know: harmless
+    }
+}
+
+bool VirtualCameraSink::sendLocked(const camera::Message& message, int fd)
+{
+    if (!socket_) return false;
+    return socket_->send(message, fd) == camera::CameraSocket::Status::Ok;
+}
+
+std::optional<std::uint32_t> VirtualCameraSink::registerLocked(const PixelBufferRef& frame)
+{
+    if (auto it = registrations_.find(frame.get()); it != registrations_.end()) {
+        if (it->second.buffer.lock() == frame) return it->second.id;
+        registrations_.erase(it);   // a freed buffer's address reused
+    }
+    // Buffers freed since (a pool replaced) are forgotten on the helper's side too.
+    for (auto it = registrations_.begin(); it != registrations_.end();) {
+        if (it->second.buffer.expired()) {
+            sendLocked(camera::Message::of(camera::MessageType::RemoveBuffer, camera::BufferId{it->second.id}));
+            it = registrations_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const camera::BufferDescription description{nextBufferId_, camera::kFormatBGRA, frame->width(), frame->height(),
+                                                frame->bytesPerRow(0), 0, std::uint64_t(frame->dataSize())};
+    if (!sendLocked(camera::Message::of(camera::MessageType::AddBuffer, description), frame->sharedMemoryFd()))
+        return std::nullopt;
+    registrations_[frame.get()] = {frame, nextBufferId_};
+    return nextBufferId_++;
+}
+
+PixelBufferRef VirtualCameraSink::acquireBuffer()
+{
+    std::lock_guard lock(poolMutex_);
+    const PixelGeometry geometry{PixelFormat::BGRA, kWidth, kHeight};
+    if (!pool_ || pool_->geometry() != geometry)
+        pool_ = std::make_shared<PixelBufferPool>(geometry, 0, kQueueSize + 1, PixelBuffer::Storage::SharedMemory);
+    return pool_->acquire();
+}
+
+VirtualCameraSink::EnqueueResult VirtualCameraSink::dropped(EnqueueResult result, const char* why)
+{
+    std::lock_guard lock(mutex_);
+    ++counters_.dropped;
+    // One line per kind of trouble, not one per frame.
+    if (lastDrop_ != result) logLine(QStringLiteral("Virtual camera: dropping frames: ") + QString::fromUtf8(why));
+    lastDrop_ = result;
+    return result;
+}
+
+VirtualCameraSink::EnqueueResult VirtualCameraSink::enqueue(const PixelBufferRef& frame)
+{
+    if (!frame) return EnqueueResult::Failed;
+    if (frame->format() != PixelFormat::BGRA) return dropped(EnqueueResult::Unsupported, "not a BGRA frame");
+    if (!connected_ || !sinkRunning_) return dropped(EnqueueResult::NotConnected, "the camera helper's sink is not running");
+
+    PixelBufferRef shared = frame;
+    if (frame->storage() != PixelBuffer::Storage::SharedMemory || frame->sharedMemoryFd() < 0) {
+        // Not one of ours: the one copy goes into shared memory. A frame of another
+        // size gets a pool of its own size, never a buffer too small for it.
+        {
+            std::lock_guard lock(poolMutex_);
+            if (!pool_ || pool_->geometry() != frame->geometry())
+                pool_ = std::make_shared<PixelBufferPool>(frame->geometry(), 0, kQueueSize + 1, PixelBuffer::Storage::SharedMemory);
+            shared = pool_->acquire();
+        }
+        if (!shared) return dropped(EnqueueResult::NoFreeBuffer, "the camera's queue is full");
+        shared->copyFrom(*frame);
+    }
+
+    std::lock_guard lock(mutex_);
+    if (!socket_) return EnqueueResult::NotConnected;
+    if (int(inFlight_.size()) >= kQueueSize + 1) {
+        ++counters_.dropped;
+        return EnqueueResult::NoFreeBuffer;
+    }
+    const auto id = registerLocked(shared);
+    if (!id) {
+        ++counters_.dropped;
+        return EnqueueResult::WouldBlock;
+    }
+    if (inFlight_.count(*id)) {
+        ++counters_.dropped;
+        return EnqueueResult::Busy;
+    }
+    const MediaTime pts = frame->presentationTime();
+    const camera::FrameAnnouncement announcement{sinkStreamId_, *id, camera::kFormatBGRA, shared->width(), shared->height(),
+                                                 shared->bytesPerRow(0), pts.value, pts.timescale, 0};
+    const auto status = socket_->send(camera::Message::of(camera::MessageType::Frame, announcement));
+    if (status != camera::CameraSocket::Status::Ok) {
+        ++counters_.dropped;
+        if (lastDrop_ != EnqueueResult::WouldBlock)
+            logLine(QStringLiteral("Virtual camera: dropping frames: the camera helper is not reading"));
+        lastDrop_ = EnqueueResult::WouldBlock;
+        return status == camera::CameraSocket::Status::WouldBlock ? EnqueueResult::WouldBlock : EnqueueResult::Failed;
+    }
+    inFlight_[*id] = shared;
+    ++counters_.sent;
+    lastDrop_.reset();
+    return EnqueueResult::Sent;
+}
+
+bool VirtualCameraSink::setProperties(const Json& values)
+{
+    std::lock_guard lock(mutex_);
+    return sendLocked(camera::Message::text(camera::MessageType::SetProperties, values.dump()));
+}
+
+} // namespace vantle

@@ -1,0 +1,153 @@
+// The application's end of the virtual camera's sink: a connection to the camera helper
+// process over its socket, through which program frames travel in shared memory. Frames
+// are 1920x1080 BGRA buffers of a shared-memory pool; each buffer's memfd is passed once,
+// then every frame is a short announcement naming its buffer, and the buffer comes back
+// to the pool when the helper releases it. `enqueue()` never waits: with the helper slow,
+// gone or not watched, the frame is dropped and the result says why. The connection is
+// kept up by a thread of its own that reconnects whenever the helper (re)appears.
+#pragma once
+
+#include "platform/core/Json.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vantle {
+
+namespace camera {
+class CameraSocket;
+struct Message;
+} // namespace camera
+
+class VirtualCameraSink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1920;
+    static constexpr int kHeight = 1080;
+    // The sink advertises a queue of three buffers.
+    static constexpr int kQueueSize = 3;
+
+    enum class EnqueueResult {
+        Sent,          // announced to the helper
+        NotConnected,  // no helper, or its sink is not started
+        NoFreeBuffer,  // every buffer is still with the helper: its queue is full
+        Busy,          // this very buffer is still with the helper
+        WouldBlock,    // the socket is full
+        Failed,        // the connection broke while sending
+        Unsupported,   // not a BGRA frame
+    };
+
+    struct Stream {
+        std::uint32_t id = 0;
+        QString name;
+    };
+    struct Device {
+        QString name;
+        QString model;
+        QString uniqueID;
+        QString nodeName;
+        std::uint32_t nodeId = 0;
+        std::uint64_t nodeSerial = 0;
+        std::vector<Stream> streams;   // the source first, the sink second
+    };
+    struct Reader {
+        std::int32_t pid = 0;
+        QString name;
+    };
+    struct Counters {
+        std::uint64_t sent = 0;
+        std::uint64_t published = 0;
+        std::uint64_t notConsumed = 0;
+        std::uint64_t rejected = 0;
+        std::uint64_t dropped = 0;   // never sent (see EnqueueResult)
+    };
+
+    // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR.
+    explicit VirtualCameraSink(QString socketPath = {}, QObject* parent = nullptr);
+    ~VirtualCameraSink() override;
+    static QString defaultSocketPath();
+
+    // Starts connecting (and reconnecting after every loss) until destruction.
+    void start();
+
+    // Any thread.
+    bool isConnected() const { return connected_.load(); }
+    bool isSinkRunning() const { return sinkRunning_.load(); }
+    // Readers of the camera's source stream; 0 while not connected.
+    int activeStreamsCount() const { return activeStreams_.load(); }
+    Counters counters() const;
+    std::optional<Device> device() const;
+    Json properties() const;             // the helper's last property notice ({} before one)
+    std::vector<Reader> readers() const;
+
+    // A free shared-memory frame to render into; enqueuing it then costs no copy.
+    // nullptr while every buffer is with the helper.
+    PixelBufferRef acquireBuffer();
+    // Announces `frame` to the helper. A frame of this sink's pool goes as it is; any
+    // other frame is first copied into a free buffer of a pool of its geometry.
+    EnqueueResult enqueue(const PixelBufferRef& frame);
+
+    // Writes status properties (a JSON object keyed by four-character code). False when
+    // the message could not be sent.
+    bool setProperties(const Json& values);
+
+signals:
+    // Emitted on the thread this object lives in (the main thread).
+    void connectionChanged(bool connected);
+    void deviceChanged();
+    void propertiesChanged();
+
+private:
+    struct Registration {
+        std::weak_ptr<PixelBuffer> buffer;
+        std::uint32_t id = 0;
+    };
+
+    void run();
+    bool connectOnce();
+    void handle(const camera::Message& message);
+    void lost(const QString& why);
+    void wake();
+    void post(void (VirtualCameraSink::*signal)());
+    EnqueueResult dropped(EnqueueResult result, const char* why);
+    // Under mutex_.
+    bool sendLocked(const camera::Message& message, int fd = -1);
+    std::optional<std::uint32_t> registerLocked(const PixelBufferRef& frame);
+
+    const std::string socketPath_;
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<camera::CameraSocket> socket_;
+    std::map<const PixelBuffer*, Registration> registrations_;
+    std::map<std::uint32_t, PixelBufferRef> inFlight_;
+    std::uint32_t nextBufferId_ = 1;
+    std::uint32_t sinkStreamId_ = 0;
+    std::optional<Device> device_;
+    Json properties_ = Json::object();
+    std::vector<Reader> readers_;
+    Counters counters_;
+    std::optional<EnqueueResult> lastDrop_;   // what the last dropped frame met, until one is sent
+
+    std::mutex poolMutex_;
+    std::shared_ptr<PixelBufferPool> pool_;
+
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> sinkRunning_{false};
+    std::atomic<int> activeStreams_{0};
+    std::atomic<bool> stopping_{false};
+    int wakeFd_ = -1;
+    std::thread thread_;
+};
+
+} // namespace vantle

@@ -1,0 +1,53 @@
+// The sink stream "Vantle.Video.Sink": the queue of frames the application announced,
+// at most three deep, of which the device takes one per tick of its clock. It only
+// borrows the application's buffers: every frame that leaves the queue, published or
+// not, is handed back to its client so the buffer returns to the application's pool.
+#pragma once
+
+#include "camera-extension/SharedFrameBuffer.h"
+#include "camera-extension/protocol/CameraProtocol.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantle {
+
+class ClientConnection;
+
+class StreamSink {
+public:
+    static constexpr int kQueueSize = 3;
+    static constexpr int kWidth = 1920;
+    static constexpr int kHeight = 1080;
+
+    struct QueuedFrame {
+        std::weak_ptr<ClientConnection> client;
+        camera::FrameAnnouncement frame{};
+        std::shared_ptr<SharedFrameBuffer> buffer;
+    };
+
+    enum class Accepted { Queued, Rejected, Full };
+
+    explicit StreamSink(std::uint32_t streamId) : streamId_(streamId) {}
+
+    std::uint32_t streamId() const { return streamId_; }
+    static const char* name() { return "Vantle.Video.Sink"; }
+
+    // Queues a frame that matched its buffer; a frame of another size or format than
+    // the sink's one format is rejected with `why`, and a full queue takes nothing.
+    Accepted enqueue(QueuedFrame frame, std::string* why);
+    std::optional<QueuedFrame> takeOldest();
+    // Everything still queued (for the client or for everyone), to be handed back.
+    std::vector<QueuedFrame> drain(const ClientConnection* client = nullptr);
+    int count() const { return int(queue_.size()); }
+
+private:
+    std::uint32_t streamId_;
+    std::deque<QueuedFrame> queue_;
+};
+
+} // namespace vantle

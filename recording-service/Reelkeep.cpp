@@ -1,0 +1,168 @@
+#include "recording-service/Reelkeep.h"
+
+#include "platform/core/Log.h"
+#include "platform/media/PipeWireConnection.h"
+#include "recording-service/MovieRecording.h"
+#include "recording-service/ReelkeepProtocol.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFile>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+
+namespace vantle {
+
+namespace {
+
+const PipeWireConnection::Node* findCamera(const std::vector<PipeWireConnection::Node>& nodes)
+{
+    // The virtual camera is told by its name, as other programs show it.
+    for (const auto& node : nodes)
+        if (node.mediaClass == QLatin1String("Video/Source") &&
+            (node.description.contains(QLatin1String("Vantle")) || node.name.contains(QLatin1String("Vantle"))))
+            return &node;
+    return nullptr;
+}
+
+const PipeWireConnection::Node* findMicrophone(const std::vector<PipeWireConnection::Node>& nodes, const QString& uid)
+{
+    for (const auto& node : nodes)
+        if (node.mediaClass.startsWith(QLatin1String("Audio/Source")) && node.name == uid) return &node;
+    return nullptr;
+}
+
+} // namespace
+
+Reelkeep::Reelkeep(QString owner, QDir folder, MovieWriter::VideoCodec codec, QObject* parent)
+    : QObject(parent), owner_(std::move(owner)), folder_(std::move(folder)), codec_(codec)
+{
+}
+
+Reelkeep::~Reelkeep()
+{
+    discard();
+    logLine(QStringLiteral("Recording service gone"));
+}
+
+bool Reelkeep::fromOwner()
+{
+    if (!calledFromDBus() || message().service() == owner_) return true;
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("This recording belongs to another caller"));
+    return false;
+}
+
+QString Reelkeep::StartRecording(const QString& audioDeviceUID)
+{
+    if (!fromOwner()) return {};
+    // One recording per session: a second start would orphan a movie being written.
+    if (recording_) return QString::fromLatin1(ReelkeepProtocol::alreadyRecording);
+
+    PipeWireConnection connection;
+    const auto nodes = connection.open("reelkeep-lookup") ? connection.nodes() : std::vector<PipeWireConnection::Node>{};
+    connection.close();
+    const auto* camera = findCamera(nodes);
+    if (!camera) return QString::fromLatin1(ReelkeepProtocol::noCamera);
+    const auto* microphone = findMicrophone(nodes, audioDeviceUID);
+    if (!microphone) return QString::fromLatin1(ReelkeepProtocol::noMicrophone);
+
+    logLine(QStringLiteral("Start capture session..."));
+    moviePath_ = folder_.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mov"));
+    recording_ = std::make_unique<MovieRecording>(moviePath_, codec_);
+    QPointer<Reelkeep> self(this);
+    QString error;
+    const bool ok = recording_->start(
+        camera->serial, microphone->serial,
+        [self] {
+            QMetaObject::invokeMethod(qApp, [self] {
+                if (self) self->recordingStarted();
+            }, Qt::QueuedConnection);
+        },
+        [self](const QString& path, const QString& failure) {
+            QMetaObject::invokeMethod(qApp, [self, path, failure] {
+                if (self) self->recordingFinished(path, failure);
+            }, Qt::QueuedConnection);
+        },
+        &error);
+    if (!ok) {
+        logLine(QStringLiteral("Cannot record: ") + error);
+        recording_.reset();
+        return QString::fromLatin1(ReelkeepProtocol::cannotAdd);
+    }
+    logLine(QStringLiteral("Start recording to ") + moviePath_);
+    setDelayedReply(true);
+    startedCallback_ = message();
+    return {};
+}
+
+QString Reelkeep::StopRecording(QString& errorText)
+{
+    if (!fromOwner()) return {};
+    if (!recording_) {
+        errorText = QString::fromLatin1(ReelkeepProtocol::notRecording);
+        return {};
+    }
+    if (finished_) {
+        // The recording ended by itself: answer with what it left.
+        errorText = finishedError_;
+        return finishedPath_.isEmpty() ? QString() : QUrl::fromLocalFile(finishedPath_).toString();
+    }
+    // A later stop replaces an earlier one's reply; that one is answered with nothing.
+    if (completionCallback_) reply(completionCallback_, {QString(), QString::fromLatin1(ReelkeepProtocol::notRecording)});
+    setDelayedReply(true);
+    completionCallback_ = message();
+    recording_->stop();
+    return {};
+}
+
+void Reelkeep::Close()
+{
+    if (!fromOwner()) return;
+    discard();
+    emit closed();
+}
+
+void Reelkeep::callerGone()
+{
+    discard();
+    emit closed();
+}
+
+void Reelkeep::recordingStarted()
+{
+    logLine(QStringLiteral("Started recording to ") + QUrl::fromLocalFile(moviePath_).toString());
+    reply(startedCallback_, {QString::fromLatin1(ReelkeepProtocol::recordingReply)});
+}
+
+void Reelkeep::recordingFinished(const QString& path, const QString& error)
+{
+    logLine(QStringLiteral("Finished recording to ") + QUrl::fromLocalFile(moviePath_).toString() + QLatin1Char(' ') + error);
+    finished_ = true;
+    finishedPath_ = path;
+    finishedError_ = error;
+    // Ended before it ever started: the start is answered with the failure.
+    if (startedCallback_) reply(startedCallback_, {error.isEmpty() ? QString::fromLatin1(ReelkeepProtocol::cannotAdd) : error});
+    reply(completionCallback_, {path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString(), error});
+}
+
+void Reelkeep::reply(std::optional<QDBusMessage>& pending, const QList<QVariant>& arguments)
+{
+    if (!pending) return;
+    QDBusMessage answer = pending->createReply(arguments);
+    pending.reset();
+    QDBusConnection::sessionBus().send(answer);
+}
+
+void Reelkeep::discard()
+{
+    if (recording_) recording_->stopAndWait();
+    recording_.reset();
+    startedCallback_.reset();
+    completionCallback_.reset();
+    // Nobody reads the movie after the session ends: the caller copied it or let it go.
+    if (!moviePath_.isEmpty()) QFile::remove(moviePath_);
+    moviePath_.clear();
+}
+
+} // namespace vantle

@@ -1,0 +1,234 @@
+// The device observer and the client mirror against a fake camera helper: a listening
+// camera socket in the test that sends the helper's notices and records what the
+// application writes. No PipeWire needed; the real helper is covered elsewhere.
+#include "app/output/CameraExtensionDevice.h"
+#include "app/output/VirtualCameraClientInformation.h"
+#include "app/output/VirtualCameraSink.h"
+#include "app/shell/CredentialStore.h"
+#include "app/shell/Settings.h"
+#include "camera-extension/protocol/CameraSocket.h"
+#include "platform/core/Defaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::spinUntil;
+
+class FakeHelper {
+public:
+    explicit FakeHelper(const std::string& path)
+    {
+        std::string error;
+        server_ = camera::CameraSocket::listen(path, &error);
+    }
+    bool accept()
+    {
+        return spinUntil([&] {
+            client_ = server_.accept();
+            return client_.isOpen();
+        });
+    }
+    void sendDevice(std::vector<std::uint32_t> streams, std::uint64_t serial = 77,
+                    const char* id = "E6690F0C-B369-4C7F-AE90-F4BA7666CC83")
+    {
+        Json device{{"name", "Vantle"}, {"model", "Vantle Model"}, {"deviceID", id}};
+        device["node"] = {{"name", "vantle-kestrune-stream"}, {"id", 40}, {"serial", serial}};
+        device["streams"] = Json::array();
+        for (auto s : streams) device["streams"].push_back({{"id", s}, {"name", "s"}});
+        client_.send(camera::Message::text(camera::MessageType::Device, device.dump()));
+    }
+    void sendProperties(const Json& properties)
+    {
+        client_.send(camera::Message::text(camera::MessageType::Properties, properties.dump()));
+    }
+    // Everything the application sent since the last call.
+    std::vector<camera::Message> received()
+    {
+        std::vector<camera::Message> messages;
+        for (;;) {
+            auto r = client_.receive();
+            if (r.fd >= 0) ::close(r.fd);
+            if (r.status != camera::CameraSocket::Status::Ok) break;
+            messages.push_back(std::move(r.message));
+        }
+        return messages;
+    }
+    std::vector<Json> writes()
+    {
+        std::vector<Json> out;
+        for (const auto& m : received())
+            if (m.type == camera::MessageType::SetProperties) out.push_back(Json::parse(m.textPayload()));
+        return out;
+    }
+
+private:
+    camera::CameraSocket server_;
+    camera::CameraSocket client_;
+};
+
+class CameraExtensionDeviceTest : public ::testing::Test {
+protected:
+    CameraExtensionDeviceTest()
+        : defaults_(dir_.filePath("defaults.json")), credentials_("vantle-test", dir_.filePath("credentials.json"), CredentialStore::Backend::FileOnly),
+          settings_(defaults_, credentials_), helper_(socketPath()), sink_(QString::fromStdString(socketPath()))
+    {
+    }
+    std::string socketPath() const { return dir_.filePath("camera.sock").toStdString(); }
+    // Connects the sink and gives it a device with two streams.
+    void connectDevice()
+    {
+        sink_.start();
+        ASSERT_TRUE(helper_.accept());
+        helper_.sendDevice({11, 12});
+        ASSERT_TRUE(spinUntil([&] { return sink_.device().has_value(); }));
+        test::spinEvents();
+    }
+
+    QTemporaryDir dir_;
+    Defaults defaults_;
+    CredentialStore credentials_;
+    Settings settings_;
+    FakeHelper helper_;
+    VirtualCameraSink sink_;
+};
+
+TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
+{
+    connectDevice();
+    CameraExtensionDevice device(sink_, settings_, "e6690f0c-b369-4c7f-ae90-f4ba7666cc83");
+    EXPECT_EQ(device.activeStreamsCount.get(), 1);   // before any notice
+    EXPECT_TRUE(device.clientProcessIdentifiers->empty());
+    EXPECT_EQ(device.deviceObjectID(), 77u);
+    EXPECT_EQ(device.sinkStreamID(), 12u);
+
+    int counts = 0, lists = 0;
+    device.activeStreamsCount.sink(nullptr, [&](const int&) { ++counts; });
+    device.clientProcessIdentifiers.sink(nullptr, [&](const std::vector<std::int32_t>&) { ++lists; });
+
+    helper_.sendProperties({{"pids", "12,abc,,+7,-3"}, {"clco", 3}, {"stco", 0}, {"fpsi", 30}, {"dbng", false}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 0; }));
+    EXPECT_EQ(device.clientProcessIdentifiers.get(), (std::vector<std::int32_t>{12, 7, -3}));
+    EXPECT_EQ(counts, 1);
+    EXPECT_EQ(lists, 1);
+
+    // The same values again publish nothing; a changed count publishes only the count.
+    helper_.sendProperties({{"pids", "12,7,-3"}, {"stco", 0}});
+    helper_.sendProperties({{"pids", "12,7,-3"}, {"stco", 2}, {"readers", {{{"pid", 7}, {"name", "gst-launch-1.0"}}}}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 2; }));
+    EXPECT_EQ(counts, 2);
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(device.clientApplicationNames.get(), QStringList{"gst-launch-1.0"});
+
+    // Missing or mistyped values store nothing.
+    helper_.sendProperties({{"stco", "two"}});
+    ASSERT_TRUE(spinUntil([&] { return sink_.properties().value("stco", Json()).is_string(); }));
+    test::spinEvents();
+    EXPECT_EQ(device.activeStreamsCount.get(), 2);
+    EXPECT_EQ(device.clientProcessIdentifiers->size(), 3u);
+}
+
+TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew)
+{
+    connectDevice();
+    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    EXPECT_EQ(device.sinkStreamID(), 12u);
+    struct Case {
+        std::vector<std::uint32_t> streams;
+        std::optional<std::uint32_t> sink;
+    } cases[] = {{{21, 22}, 22u}, {{31}, std::nullopt}, {{41, 42, 43}, std::nullopt}, {{51, 52}, 52u}};
+    for (const auto& c : cases) {
+        helper_.sendDevice(c.streams);
+        ASSERT_TRUE(spinUntil([&] { return sink_.device() && sink_.device()->streams.size() == c.streams.size() &&
+                                           sink_.device()->streams[0].id == c.streams[0]; }));
+        EXPECT_EQ(device.sinkStreamID(), c.sink);
+    }
+    // Another device's helper is not this device.
+    CameraExtensionDevice other(sink_, settings_, "00000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(other.deviceObjectID());
+    EXPECT_FALSE(other.sinkStreamID());
+}
+
+TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelper)
+{
+    connectDevice();
+    helper_.received();
+    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    std::vector<Json> writes;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto& w : helper_.writes()) writes.push_back(w);
+        return writes.size() >= 2;
+    }));
+    EXPECT_EQ(writes[0], (Json{{"dbng", false}}));
+    EXPECT_EQ(writes[1], (Json{{"fpsi", 30}}));
+
+    writes.clear();
+    settings_.use60fps.set(true);
+    settings_.use60fps.set(false);
+    settings_.debugCameraExtension.set(true);
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto& w : helper_.writes()) writes.push_back(w);
+        return writes.size() >= 3;
+    }));
+    EXPECT_EQ(writes[0], (Json{{"fpsi", 60}}));
+    EXPECT_EQ(writes[1], (Json{{"fpsi", 30}}));
+    EXPECT_EQ(writes[2], (Json{{"dbng", true}}));
+
+    // A replaced helper (a new node) gets both settings again.
+    writes.clear();
+    helper_.sendDevice({61, 62}, 99);
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto& w : helper_.writes()) writes.push_back(w);
+        return writes.size() >= 2;
+    }));
+    EXPECT_EQ(writes[0], (Json{{"dbng", true}}));
+    EXPECT_EQ(writes[1], (Json{{"fpsi", 30}}));
+}
+
+TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
+{
+    // The sink never connects: no device, no ids, the initial values stay.
+    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    settings_.use60fps.set(true);
+    EXPECT_FALSE(device.deviceObjectID());
+    EXPECT_FALSE(device.sinkStreamID());
+    device.update();
+    EXPECT_EQ(device.activeStreamsCount.get(), 1);
+    EXPECT_EQ(sink_.enqueue(sink_.acquireBuffer()), VirtualCameraSink::EnqueueResult::NotConnected);
+}
+
+TEST_F(CameraExtensionDeviceTest, ClientMirrorStopsAndStartsSourcesOnTheMainThread)
+{
+    connectDevice();
+    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    std::vector<QString> passes;
+    VirtualCameraClientInformation::SourcePasses sourcePasses{[&] { passes.push_back("stop"); },
+                                                              [&] { passes.push_back("start"); }};
+
+    // No observer: nothing subscribed, ever.
+    VirtualCameraClientInformation without(nullptr, sourcePasses);
+    EXPECT_EQ(without.virtualCameraActiveStreamCount.get(), 1);
+
+    VirtualCameraClientInformation info(&device, sourcePasses);
+    // The current count (1) arrives at once: a start pass, queued to the main thread.
+    EXPECT_TRUE(passes.empty());
+    test::spinEvents();
+    EXPECT_EQ(passes, (std::vector<QString>{"start"}));
+
+    helper_.sendProperties({{"pids", "5,6"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] { return info.virtualCameraActiveStreamCount.get() == 0; }));
+    test::spinEvents();
+    EXPECT_EQ(info.virtualCameraClientProcessIdentifiers.get(), (std::vector<std::int32_t>{5, 6}));
+    helper_.sendProperties({{"pids", "5,6"}, {"stco", 1}});
+    ASSERT_TRUE(spinUntil([&] { return info.virtualCameraActiveStreamCount.get() == 1; }));
+    test::spinEvents();
+    EXPECT_EQ(passes, (std::vector<QString>{"start", "stop", "start"}));
+    EXPECT_EQ(without.virtualCameraActiveStreamCount.get(), 1);
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,195 @@
+// The "Output" menu's tree and the "Program Feed" rows: titles, order, check marks,
+// radio choices, and the items that reach program output.
+#include "app/output/CameraExtensionInstaller.h"
+#include "app/output/OutputMenus.h"
+#include "app/output/ProgramFeedMenu.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/shell/AudioState.h"
+#include "app/shell/ExtensionState.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/Settings.h"
+#include "app/shell/StudioOutputMenu.h"
+#include "platform/core/Defaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+class FakeScreenCapture : public ScreenCaptureState {};
+
+class NamedDevice : public ProgramFeedDevice {
+public:
+    explicit NamedDevice(QString name) : name_(std::move(name)) {}
+    QString name() const override { return name_; }
+    bool isSendingProgramFeed() const override { return false; }
+    void startProgramFeed() override {}
+    void stopProgramFeed() override {}
+    bool hasEncoder() const override { return false; }
+    MediaTime programFeedFrameRate() const override { return {}; }
+    void encode(PixelBufferRef, MediaTime, MediaTime) override {}
+
+private:
+    QString name_;
+};
+
+ShareableWindow window(quint64 id, const QString& app, const QString& title)
+{
+    ShareableWindow w;
+    w.windowId = id;
+    w.title = title;
+    w.owningApplication = ShareableWindow::Application{app, app};
+    return w;
+}
+
+// "-" for a separator, "[x] " or "[ ] " before checkable titles, "(label) " for disabled rows.
+QStringList rows(const QMenu& menu)
+{
+    QStringList out;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) {
+            out << "-";
+            continue;
+        }
+        QString prefix = a->isCheckable() ? (a->isChecked() ? "[x] " : "[ ] ") : (!a->isEnabled() ? "(label) " : "");
+        out << prefix + a->text();
+    }
+    return out;
+}
+
+QAction* find(const QMenu& menu, const QString& title)
+{
+    for (QAction* a : menu.actions())
+        if (a->text() == title) return a;
+    return nullptr;
+}
+
+class OutputMenusTest : public ::testing::Test {
+protected:
+    OutputMenusTest()
+    {
+        state_.setWindowStreamFactory([this](const ShareableWindow& w, QString*) {
+            ++started_;
+            return std::make_shared<ProgramFeedWindow>(ProgramFeedState::displayName(w), nullptr, nullptr);
+        });
+        menu_.setRefreshShareableContent([this] { ++refreshes_; });
+    }
+
+    QTemporaryDir dir_;
+    Defaults store_{dir_.filePath("defaults.json")};
+    FakeScreenCapture screen_;
+    ProgramFeedState state_{store_, screen_};
+    ProgramFeedMenu menu_{state_, screen_};
+    int started_ = 0;
+    int refreshes_ = 0;
+};
+
+TEST_F(OutputMenusTest, ProgramFeedRowsWithoutDevicesOrWindows)
+{
+    QMenu menu;
+    menu_.fill(&menu);
+    EXPECT_EQ(rows(menu), (QStringList{"[ ] Send Output to Vesko", "-", "(label) Output",
+                                       "(label) Launch Vesko on iOS device to continue", "-", "(label) Source",
+                                       "[x] Virtual Camera"}));
+    EXPECT_EQ(refreshes_, 1);
+    find(menu, "Send Output to Vesko")->trigger();
+    EXPECT_TRUE(state_.shouldSendToVesko.get());
+}
+
+TEST_F(OutputMenusTest, DeviceRowsAreRadioChoicesByName)
+{
+    state_.devices.set({std::make_shared<NamedDevice>("iPhone"), std::make_shared<NamedDevice>("iPad")});
+    state_.outputDeviceName.set("iPad");
+    QMenu menu;
+    menu_.fill(&menu);
+    EXPECT_EQ(rows(menu).mid(2, 3), (QStringList{"(label) Output", "[ ] iPhone", "[x] iPad"}));
+    find(menu, "iPad")->trigger();   // on stays on
+    EXPECT_EQ(state_.outputDeviceName.get(), "iPad");
+    find(menu, "iPhone")->trigger();
+    EXPECT_EQ(state_.outputDeviceName.get(), "iPhone");
+    EXPECT_EQ(state_.sourceName.get(), QString());   // the menu never writes the remembered name
+}
+
+TEST_F(OutputMenusTest, WindowRowsStartTheirStreamOnlyWhenOff)
+{
+    screen_.allWindows.set(std::vector<ShareableWindow>{window(1, "Keynote", "Deck"), window(2, "Keynote", "Deck"),
+                                                        window(3, "Mail", "Inbox")});
+    QMenu menu;
+    menu_.fill(&menu);
+    menu.actions().at(7)->trigger();   // the first "Keynote: Deck"
+    state_.waitForPendingStarts();
+    test::spinEvents();
+    EXPECT_EQ(started_, 1);
+    menu_.fill(&menu);
+    // Both windows of that name carry the check mark; the camera row does not.
+    EXPECT_EQ(rows(menu).mid(6),
+              (QStringList{"[ ] Virtual Camera", "[x] Keynote: Deck", "[x] Keynote: Deck", "[ ] Mail: Inbox"}));
+    menu.actions().at(8)->trigger();   // on: nothing
+    state_.waitForPendingStarts();
+    test::spinEvents();
+    EXPECT_EQ(started_, 1);
+    EXPECT_EQ(menu.actions().at(7)->data().toULongLong(), 1u);
+
+    find(menu, "Virtual Camera")->trigger();
+    EXPECT_EQ(state_.activeSource.get(), ProgramFeedSource::virtualCamera());
+}
+
+TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
+{
+    CameraExtensionInstaller installer(store_);
+    installer.setMode(CameraExtensionInstaller::Mode::ChildProcess);
+    installer.setHelperExecutable(dir_.filePath("none"));
+    OutputMenus outputs(installer, state_, screen_, CurrentFrameExport([] { return PixelBufferRef(); }));
+    outputs.install();
+
+    StudioOutputMenu studio(ExtensionState::shared(), AudioState::shared(), Settings::shared());
+    QMenu output;
+    studio.addItems(&output);
+    QStringList top;
+    for (QAction* a : output.actions()) top << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(top, (QStringList{"Headphone Output", "-", "Virtual Camera", "Virtual Mic", "Program Feed",
+                                "Recording (Experimental)", "Current Frame"}));
+
+    QMenu* camera = find(output, "Virtual Camera")->menu();
+    EXPECT_EQ(rows(*camera).mid(0, 4),
+              (QStringList{"Install Camera Extension", "Uninstall Camera Extension", "-", "-"}));
+    find(*camera, "Install Camera Extension")->trigger();
+    EXPECT_TRUE(installer.errorMessage.get().has_value());   // the request reached the installer
+
+    struct Key {
+        const char* submenu;
+        const char* item;
+        QKeySequence keys;
+    } keys[] = {{"Virtual Mic", "Install Virtual Mic", QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_I)},
+                {"Virtual Mic", "Uninstall Virtual Mic", QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_U)},
+                {"Current Frame", "Copy Current Frame", QKeySequence(Qt::ALT | Qt::Key_F)},
+                {"Current Frame", "Save Current Frame", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)}};
+    for (const auto& k : keys) {
+        QAction* item = find(*find(output, k.submenu)->menu(), k.item);
+        ASSERT_TRUE(item) << k.item;
+        EXPECT_EQ(item->shortcut(), k.keys) << k.item;
+    }
+
+    int installs = 0;
+    outputs.setVirtualMic([&] { ++installs; }, {});
+    find(*find(output, "Virtual Mic")->menu(), "Install Virtual Mic")->trigger();
+    EXPECT_EQ(installs, 1);
+
+    QMenu* recording = find(output, "Recording (Experimental)")->menu();
+    const bool before = Settings::shared().allowRecording.get();
+    find(*recording, "Allow Recording")->trigger();
+    EXPECT_EQ(Settings::shared().allowRecording.get(), !before);
+    Settings::shared().allowRecording.set(before);
+
+    QMenu* feed = find(output, "Program Feed")->menu();
+    emit feed->aboutToShow();
+    EXPECT_EQ(feed->actions().first()->text(), "Send Output to Vesko");
+}
+
+} // namespace
+} // namespace vantle

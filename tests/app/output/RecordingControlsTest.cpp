@@ -1,0 +1,138 @@
+// The recording controls follow the held recorder's state, and cancelling asks first only
+// while a recording runs.
+#include "app/output/Recorder.h"
+#include "app/output/RecordingControls.h"
+#include "app/output/RecordingInProgressControls.h"
+#include "app/output/ToolbarRecordingControls.h"
+#include "app/shell/AppState.h"
+#include "app/shell/Settings.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vantle::output {
+namespace {
+
+using test::spinEvents;
+
+class RecordingControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_VIDEOS_DIR", videos_.path().toLocal8Bit());
+        Settings::shared().allowRecording.set(true);
+    }
+    void TearDown() override
+    {
+        AppState::shared().recorder = nullptr;
+        spinEvents();
+        Settings::shared().allowRecording.set(false);
+        qunsetenv("XDG_VIDEOS_DIR");
+    }
+    std::shared_ptr<Recorder> hold()
+    {
+        auto recorder = std::make_shared<Recorder>();
+        AppState::shared().recorder = recorder;
+        spinEvents();
+        return recorder;
+    }
+    QTemporaryDir videos_;
+};
+
+TEST_F(RecordingControlsTest, TheSettingHidesOnlyTheDeckControls)
+{
+    Settings::shared().allowRecording.set(false);
+    QWidget window;
+    auto* controls = new RecordingControls(nullptr, &window);
+    auto* toolbar = new ToolbarRecordingControls(&window);
+    window.show();
+    EXPECT_FALSE(controls->isVisible());
+    EXPECT_TRUE(toolbar->recordButton()->isVisible());
+    Settings::shared().allowRecording.set(true);
+    EXPECT_TRUE(controls->isVisible());
+    EXPECT_TRUE(controls->recordButton()->isVisible());
+}
+
+TEST_F(RecordingControlsTest, ControlsFollowTheRecordersStates)
+{
+    RecordingControls controls;
+    controls.show();
+    const auto recorder = hold();
+    ASSERT_NE(controls.inProgressControls(), nullptr);
+    EXPECT_FALSE(controls.recordButton()->isVisible());
+    auto* progress = qobject_cast<RecordingInProgressControls*>(controls.inProgressControls());
+    ASSERT_NE(progress, nullptr);
+
+    const struct {
+        bool recording, available;
+        const char* time;
+        bool finish, reveal;
+        const char* third;
+    } states[] = {
+        {false, false, "Get Ready...", false, false, "Cancel"},   // created or preparing
+        {true, false, "0:12", true, false, "Cancel"},             // recording
+        {false, false, "0:12", false, false, "Cancel"},           // stopping
+        {false, true, "0:12", false, true, "OK"},                 // available
+    };
+    for (const auto& s : states) {
+        recorder->formattedTime = QString::fromLatin1(s.time);
+        recorder->recording = s.recording;
+        recorder->recordingAvailable = s.available;
+        EXPECT_EQ(progress->timeLabel()->text(), QString::fromLatin1(s.time));
+        EXPECT_EQ(progress->finishButton()->isVisible(), s.finish) << s.time << s.recording;
+        EXPECT_EQ(progress->revealButton()->isVisible(), s.reveal) << s.available;
+        EXPECT_EQ(progress->dismissButton()->text(), QString::fromLatin1(s.third));
+    }
+
+    recorder->failure = QStringLiteral("Unable to access the camera.");
+    EXPECT_EQ(progress->timeLabel()->text(), QStringLiteral("Unable to access the camera."));
+}
+
+TEST_F(RecordingControlsTest, CancellingARunningRecordingAsksFirst)
+{
+    RecordingControls controls;
+    controls.show();
+    auto recorder = hold();
+    auto* progress = qobject_cast<RecordingInProgressControls*>(controls.inProgressControls());
+    ASSERT_NE(progress, nullptr);
+    recorder->recording = true;
+    recorder->formattedTime = QStringLiteral("0:12");
+
+    progress->dismissButton()->click();
+    ASSERT_NE(progress->confirmation(), nullptr);
+    EXPECT_EQ(progress->confirmation()->text(), QStringLiteral("Cancel recording after 0:12?"));
+    auto button = [&](const QString& text) -> QAbstractButton* {
+        for (auto* b : progress->confirmation()->buttons())
+            if (b->text() == text) return b;
+        return nullptr;
+    };
+    ASSERT_NE(button(QStringLiteral("Continue Recording")), nullptr);
+    button(QStringLiteral("Continue Recording"))->click();
+    spinEvents();
+    EXPECT_EQ(AppState::shared().recorder.get(), recorder);
+
+    progress->dismissButton()->click();
+    ASSERT_NE(progress->confirmation(), nullptr);
+    button(QStringLiteral("Delete Recording"))->click();
+    spinEvents();
+    EXPECT_EQ(AppState::shared().recorder.get(), nullptr);
+    EXPECT_TRUE(controls.recordButton()->isVisible());
+    EXPECT_EQ(controls.inProgressControls(), nullptr);
+
+    // Not recording (preparing, stopping, available): discarded without a question.
+    recorder = hold();
+    progress = qobject_cast<RecordingInProgressControls*>(controls.inProgressControls());
+    ASSERT_NE(progress, nullptr);
+    progress->dismissButton()->click();
+    spinEvents();
+    EXPECT_EQ(AppState::shared().recorder.get(), nullptr);
+}
+
+} // namespace
+} // namespace vantle::output

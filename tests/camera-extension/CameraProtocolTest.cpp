@@ -1,0 +1,147 @@
+// The socket protocol between the application and the camera helper: the texts both
+// sides must decode the same way, and the packets a hostile peer might send.
+#include "camera-extension/protocol/CameraSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+namespace vantle::camera {
+namespace {
+
+TEST(CameraProtocolTest, ProcessIdTextsDecodeAsBothSidesAgree)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {"", {}},
+        {"12,abc,,+7,-3", {12, 7, -3}},
+        {"4021", {4021}},
+        {"1 ,2", {2}},                          // a space is not a digit
+        {"2147483647,2147483648,-2147483648", {2147483647, -2147483648}},
+        {"99999999999999999999,5", {5}},
+        {"+,-,,", {}},
+        {"7,7", {7, 7}},                        // order and repeats kept
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeProcessIds(c.text), c.ids) << c.text;
+    EXPECT_EQ(encodeProcessIds({12, 7, -3}), "12,7,-3");
+    EXPECT_EQ(encodeProcessIds({}), "");
+    EXPECT_EQ(decodeProcessIds(encodeProcessIds({1, 22, 333})), (std::vector<std::int32_t>{1, 22, 333}));
+}
+
+TEST(CameraProtocolTest, PropertyNamesAndSelectors)
+{
+    EXPECT_EQ(propertyName(kPids), "4cc_pids_glob_0000");
+    EXPECT_EQ(propertyName(kFpsi), "4cc_fpsi_glob_0000");
+    EXPECT_EQ(fourCharCode("stco"), 0x7374636Fu);
+    EXPECT_EQ(fourCharCode("glob"), 0x676C6F62u);
+    EXPECT_EQ(fourCharCode("abc"), 0u);
+    EXPECT_EQ(fourCharCode("abcde"), 0u);
+}
+
+TEST(CameraProtocolTest, MessagesSurviveTheTripAndBadPacketsAreNamed)
+{
+    const FrameAnnouncement frame{7, 3, kFormatBGRA, 1920, 1080, 7680, 42, 30, 0};
+    const auto bytes = encode(Message::of(MessageType::Frame, frame));
+    std::string error;
+    auto decoded = decode(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->type, MessageType::Frame);
+    auto back = decoded->as<FrameAnnouncement>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bufferId, 3u);
+    EXPECT_EQ(back->ptsValue, 42);
+    EXPECT_FALSE(decoded->as<BufferRelease>());   // a record of another size
+
+    struct Bad {
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    auto withHeader = [](std::uint32_t magic, std::uint16_t version, std::uint32_t payloadSize, std::size_t actual) {
+        const MessageHeader header{magic, version, 5, payloadSize};
+        std::vector<std::uint8_t> b(sizeof header + actual);
+        std::memcpy(b.data(), &header, sizeof header);
+        return b;
+    };
+    const Bad bad[] = {
+        {{1, 2, 3}, "message shorter than its header"},
+        {withHeader(0xDEADBEEF, kProtocolVersion, 0, 0), "not a camera message (bad magic)"},
+        {withHeader(kMagic, 99, 0, 0), "unsupported protocol version"},
+        {withHeader(kMagic, kProtocolVersion, 100, 10), "payload size does not match the packet"},
+        {withHeader(kMagic, kProtocolVersion, std::uint32_t(kMaxPayload + 1), 0), "payload too large"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(decode(b.bytes.data(), b.bytes.size(), &error));
+        EXPECT_EQ(error, b.error);
+    }
+}
+
+// Over a real socket pair: descriptors arrive with their message, stray ones are closed,
+// and garbage is reported rather than taken for a message.
+TEST(CameraProtocolTest, SocketCarriesOneDescriptorAndRejectsGarbage)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+    CameraSocket a(pair[0]), b(pair[1]);
+
+    EXPECT_EQ(b.receive().status, CameraSocket::Status::WouldBlock);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ASSERT_EQ(a.send(Message::of(MessageType::AddBuffer, BufferDescription{1, 0, 2, 2, 8, 0, 16}), pipeFds[0]),
+              CameraSocket::Status::Ok);
+    ::close(pipeFds[0]);
+    auto received = b.receive();
+    ASSERT_EQ(received.status, CameraSocket::Status::Ok);
+    EXPECT_EQ(received.message.type, MessageType::AddBuffer);
+    ASSERT_GE(received.fd, 0);
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+    char c = 0;
+    EXPECT_EQ(::read(received.fd, &c, 1), 1);   // the very pipe came across
+    ::close(received.fd);
+    ::close(pipeFds[1]);
+
+    const char garbage[] = "GET / HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(::send(a.fd(), garbage, sizeof garbage, 0), ssize_t(sizeof garbage));
+    received = b.receive();
+    EXPECT_EQ(received.status, CameraSocket::Status::Malformed);
+    EXPECT_EQ(received.error, "not a camera message (bad magic)");
+    EXPECT_EQ(received.fd, -1);
+
+    std::vector<char> huge(kMaxPayload + 4096, 'x');
+    ASSERT_EQ(::send(a.fd(), huge.data(), huge.size(), 0), ssize_t(huge.size()));
+    EXPECT_EQ(b.receive().status, CameraSocket::Status::Malformed);
+
+    a.close();
+    EXPECT_EQ(b.receive().status, CameraSocket::Status::Closed);
+}
+
+TEST(CameraProtocolTest, ListeningSocketIsPrivateAndNotStolen)
+{
+    const std::string path = "/tmp/vantle-camera-protocol-test-" + std::to_string(::getpid()) + ".sock";
+    std::string error;
+    CameraSocket server = CameraSocket::listen(path, &error);
+    ASSERT_TRUE(server.isOpen()) << error;
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // A second helper does not take over a live socket.
+    EXPECT_FALSE(CameraSocket::listen(path, &error).isOpen());
+    EXPECT_NE(error.find("another camera helper"), std::string::npos);
+
+    CameraSocket client = CameraSocket::connect(path, &error);
+    ASSERT_TRUE(client.isOpen()) << error;
+    CameraSocket accepted = server.accept();
+    ASSERT_TRUE(accepted.isOpen());
+    EXPECT_EQ(accepted.peer().uid, ::getuid());
+    EXPECT_EQ(accepted.peer().pid, ::getpid());
+    server.close();
+    // A stale file left behind is replaced.
+    CameraSocket again = CameraSocket::listen(path, &error);
+    EXPECT_TRUE(again.isOpen()) << error;
+    ::unlink(path.c_str());
+}
+
+} // namespace
+} // namespace vantle::camera

@@ -1,0 +1,308 @@
+// The application's recorder: naming, the card log and the elapsed time on their own; the
+// whole road against the real recording service in a private PipeWire; and its deadlines
+// against a service that answers nothing.
+#include "app/model/Card.h"
+#include "app/model/Slide.h"
+#include "app/output/Recorder.h"
+#include "recording-service/ReelkeepProtocol.h"
+#include "tests/recording-service/support/RecordingTestSession.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using output::Recorder;
+using test::RecordingTestSession;
+using test::spinUntil;
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::shared_ptr<Card> cardTitled(std::optional<QString> title)
+{
+    return std::make_shared<Card>(QStringLiteral("text"), title ? std::make_shared<Slide>(*title) : nullptr);
+}
+
+// Points the videos folder somewhere private for the test's life.
+class VideosFolder {
+public:
+    VideosFolder() { qputenv("XDG_VIDEOS_DIR", dir_.path().toLocal8Bit()); }
+    ~VideosFolder() { qunsetenv("XDG_VIDEOS_DIR"); }
+    QString recordings() const { return dir_.filePath(QStringLiteral("Vantle Kestrune Recordings")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(RecorderNaming, ElapsedTimeIsMinutesAndTwoDigitSeconds)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } cases[] = {{0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {61, "1:01"}, {67, "1:07"}, {3600, "60:00"}};
+    for (const auto& c : cases) EXPECT_EQ(Recorder::formatTime(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}
+
+TEST(RecorderNaming, TheRecordingsFolderFollowsTheUsersVideosFolder)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qunsetenv("XDG_VIDEOS_DIR");
+    EXPECT_EQ(Recorder::recordingsFolder(), QDir::home().filePath(QStringLiteral("Videos/Vantle Kestrune Recordings")));
+
+    QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+    dirs.close();
+    EXPECT_EQ(Recorder::recordingsFolder(), QDir::homePath() + QStringLiteral("/Filme/Vantle Kestrune Recordings"));
+
+    qputenv("XDG_VIDEOS_DIR", "/srv/videos");
+    EXPECT_EQ(Recorder::recordingsFolder(), QStringLiteral("/srv/videos/Vantle Kestrune Recordings"));
+    qunsetenv("XDG_VIDEOS_DIR");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(RecorderNaming, NewRecordersNeverShareAMovieName)
+{
+    VideosFolder videos;
+    Recorder first;
+    const QFileInfo movie(first.outputPath());
+    EXPECT_EQ(movie.absolutePath(), videos.recordings());
+    EXPECT_TRUE(QDir(videos.recordings()).exists());
+    EXPECT_TRUE(movie.fileName().startsWith(QStringLiteral("Vantle Recording - ")));
+    EXPECT_TRUE(movie.fileName().endsWith(QStringLiteral(".mov")));
+    EXPECT_EQ(first.metadataOutputPath(), movie.absolutePath() + QLatin1Char('/') + movie.completeBaseName() + QStringLiteral(".txt"));
+
+    // A movie, or only a card log, already there under the name is left alone: block
+    // this second's name and the next one's so the clash does not hang on the clock.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList blocked;
+    for (int offset : {0, 1}) {
+        const QString stem = QStringLiteral("Vantle Recording - ") + now.addSecs(offset).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+        QFile movieFile(QDir(videos.recordings()).filePath(stem + QStringLiteral(".mov")));
+        ASSERT_TRUE(movieFile.open(QIODevice::WriteOnly));
+        QFile logFile(QDir(videos.recordings()).filePath(stem + QStringLiteral(" (2).txt")));
+        ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+        blocked << stem;
+    }
+    Recorder second;
+    const QString name = QFileInfo(second.outputPath()).fileName();
+    EXPECT_TRUE(name == blocked[0] + QStringLiteral(" (3).mov") || name == blocked[1] + QStringLiteral(" (3).mov"))
+        << name.toStdString();
+}
+
+TEST(RecorderCardLog, EntriesCarryTheTimeShownAndTheSlideTitle)
+{
+    VideosFolder videos;
+    Recorder recorder;
+    recorder.appendCardLog(*cardTitled(QStringLiteral("Welcome")));
+    recorder.appendCardLog(*cardTitled(std::nullopt));   // no slide: nothing
+    recorder.appendCardLog(*std::make_shared<Card>(QStringLiteral("no title"), std::make_shared<Slide>()));
+    recorder.formattedTime = QStringLiteral("1:07");
+    recorder.appendCardLog(*cardTitled(QStringLiteral("Grüße")));
+    EXPECT_EQ(readAll(recorder.metadataOutputPath()), QStringLiteral("Get Ready... Welcome\n1:07 Grüße\n"));
+}
+
+// A recording service that takes every request and answers none.
+class SilentService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "oskavel.Vantle.Reelkeep1")
+public slots:
+    Q_SCRIPTABLE QDBusObjectPath OpenSession()
+    {
+        if (!answerOpen) {
+            setDelayedReply(true);
+            return {};
+        }
+        return QDBusObjectPath(QStringLiteral("/oskavel/Vantle/Reelkeep/session/1"));
+    }
+
+public:
+    bool answerOpen = true;
+};
+
+class SilentSession : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "oskavel.Vantle.Reelkeep1.Session")
+public slots:
+    Q_SCRIPTABLE QString StartRecording(const QString&)
+    {
+        setDelayedReply(true);
+        return {};
+    }
+    Q_SCRIPTABLE QString StopRecording(QString&)
+    {
+        setDelayedReply(true);
+        return {};
+    }
+    Q_SCRIPTABLE void Close() {}
+};
+
+TEST(RecorderDeadlines, AServiceThatNeverAnswersEndsEachWaitOnce)
+{
+    if (test::PrivateSessionBus::address().isEmpty()) GTEST_SKIP() << "needs dbus-daemon";
+    QDBusConnection fake = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent-reelkeep"));
+    ASSERT_TRUE(fake.isConnected());
+    SilentService service;
+    SilentSession session;
+    ASSERT_TRUE(fake.registerObject(QString::fromLatin1(ReelkeepProtocol::objectPath), &service, QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(fake.registerObject(QStringLiteral("/oskavel/Vantle/Reelkeep/session/1"), &session,
+                                    QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(fake.registerService(QString::fromLatin1(ReelkeepProtocol::serviceName)));
+    Recorder::setReplyTimeouts(300, 300);
+    VideosFolder videos;
+
+    for (const bool answerOpen : {true, false}) {
+        service.answerOpen = answerOpen;
+        Recorder recorder;
+        int started = 0, stopped = 0;
+        recorder.startRecording([&] { ++started; });
+        EXPECT_TRUE(recorder.preparing.get());
+        ASSERT_TRUE(spinUntil([&] { return started > 0; }, 20000)) << answerOpen;
+        EXPECT_FALSE(recorder.preparing.get());
+        EXPECT_FALSE(recorder.recording.get());
+        EXPECT_EQ(recorder.failure.get(), QString::fromLatin1(Recorder::noAnswerText));
+        recorder.stopRecording([&] { ++stopped; });
+        ASSERT_TRUE(spinUntil([&] { return stopped > 0; }, 20000));
+        test::spinEvents();
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(stopped, 1);
+        EXPECT_FALSE(recorder.recordingAvailable.get());
+    }
+    fake.unregisterService(QString::fromLatin1(ReelkeepProtocol::serviceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent-reelkeep"));
+    Recorder::setReplyTimeouts(10000, 30000);
+}
+
+class RecorderWithServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (RecordingTestSession::missingPrograms().isEmpty()) session_ = new RecordingTestSession;
+    }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        session_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (const QString missing = RecordingTestSession::missingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.toStdString();
+        ASSERT_TRUE(session_->isReady());
+        ASSERT_TRUE(session_->startCamera());
+        ASSERT_TRUE(session_->startMicrophone());
+        if (!session_->serviceRunning()) {
+            ASSERT_TRUE(session_->startService());
+        }
+    }
+    static RecordingTestSession* session_;
+};
+
+RecordingTestSession* RecorderWithServiceTest::session_ = nullptr;
+
+TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
+{
+    VideosFolder videos;
+    Recorder recorder;
+    recorder.appendCardLog(*cardTitled(QStringLiteral("Before")));
+    bool started = false, stopped = false;
+    recorder.startRecording([&] { started = true; });
+    ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
+    ASSERT_TRUE(recorder.recording.get()) << recorder.failure.get().toStdString();
+    EXPECT_EQ(recorder.formattedTime.get(), QStringLiteral("0:00"));
+    EXPECT_FALSE(recorder.preparing.get());
+    // Let the timer tick once, so the log shows a running time.
+    ASSERT_TRUE(spinUntil([&] { return recorder.timeRecorded.get() >= 2; }, 10000));
+    recorder.appendCardLog(*cardTitled(QStringLiteral("Running")));
+
+    // Someone drops a file under the movie's name meanwhile: the copy goes beside it.
+    QFile blocker(recorder.outputPath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not ours");
+    blocker.close();
+    const QString blocked = recorder.outputPath();
+
+    recorder.stopRecording([&] { stopped = true; });
+    EXPECT_FALSE(recorder.recording.get());
+    ASSERT_TRUE(spinUntil([&] { return stopped; }, 60000));
+    EXPECT_TRUE(recorder.recordingAvailable.get());
+    EXPECT_FALSE(recorder.recordingProgress.get());
+    EXPECT_EQ(recorder.failure.get(), QString());
+    EXPECT_NE(recorder.outputPath(), blocked);
+    EXPECT_EQ(readAll(blocked), QStringLiteral("not ours"));
+    ASSERT_TRUE(QFileInfo::exists(recorder.outputPath()));
+    const auto probe = session_->probe(recorder.outputPath());
+    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("video")));
+    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("audio")));
+    const QStringList log = readAll(recorder.metadataOutputPath()).split(QLatin1Char('\n'));
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0], QStringLiteral("Get Ready... Before"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+:[0-9][0-9] Running$")).match(log[1]).hasMatch()) << log[1].toStdString();
+
+    // The service lets its own copy go once ours is made.
+    EXPECT_TRUE(spinUntil([&] {
+        for (const QFileInfo& sub : QDir(session_->temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!QDir(sub.filePath()).entryList({QStringLiteral("*.mov")}, QDir::Files).isEmpty()) return false;
+        return true;
+    }, 10000));
+}
+
+TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingKeepsNoMovie)
+{
+    VideosFolder videos;
+    QString output;
+    {
+        Recorder recorder;
+        output = recorder.outputPath();
+        bool started = false;
+        recorder.startRecording([&] { started = true; });
+        ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
+        ASSERT_TRUE(recorder.recording.get());
+    }
+    EXPECT_TRUE(spinUntil([&] {
+        for (const QFileInfo& sub : QDir(session_->temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!QDir(sub.filePath()).entryList({QStringLiteral("*.mov")}, QDir::Files).isEmpty()) return false;
+        return true;
+    }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(RecorderWithServiceTest, AFailureTextFromTheServiceIsAFailedRecording)
+{
+    VideosFolder videos;
+    session_->stopCamera();
+    Recorder recorder;
+    int started = 0, stopped = 0;
+    recorder.startRecording([&] { ++started; });
+    ASSERT_TRUE(spinUntil([&] { return started > 0; }, 30000));
+    EXPECT_FALSE(recorder.recording.get());
+    EXPECT_FALSE(recorder.preparing.get());
+    EXPECT_EQ(recorder.failure.get(), QString::fromLatin1(ReelkeepProtocol::noCamera));
+    EXPECT_EQ(recorder.formattedTime.get(), QStringLiteral("Get Ready..."));
+    recorder.stopRecording([&] { ++stopped; });
+    EXPECT_EQ(stopped, 1);
+    test::spinEvents();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(recorder.recordingAvailable.get());
+}
+
+} // namespace
+} // namespace vantle
+
+#include "RecorderTest.moc"

@@ -1,0 +1,185 @@
+// The recording service end to end: a private PipeWire with test nodes for the camera and
+// the microphone, the real service process, and calls over the session bus as the
+// application makes them.
+#include "recording-service/ReelkeepProtocol.h"
+#include "tests/recording-service/support/RecordingTestSession.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::RecordingTestSession;
+using test::spinUntil;
+
+// One recording session of the service, as a caller holds it.
+class Session {
+public:
+    Session()
+    {
+        QDBusInterface service(QString::fromLatin1(ReelkeepProtocol::serviceName), QString::fromLatin1(ReelkeepProtocol::objectPath),
+                               QString::fromLatin1(ReelkeepProtocol::interfaceName), QDBusConnection::sessionBus());
+        const QDBusReply<QDBusObjectPath> reply = service.call(QStringLiteral("OpenSession"));
+        if (reply.isValid()) path_ = reply.value().path();
+    }
+    bool isOpen() const { return !path_.isEmpty(); }
+
+    // Waits for the reply however long the recording takes to start.
+    QString start(const QString& uid)
+    {
+        QDBusPendingReply<QString> reply = call(QStringLiteral("StartRecording"), {uid});
+        return reply.isValid() ? reply.value() : QStringLiteral("error: ") + reply.error().message();
+    }
+    struct Stopped {
+        QString url, error;
+        bool answered = false;
+    };
+    Stopped stop()
+    {
+        QDBusPendingReply<QString, QString> reply = call(QStringLiteral("StopRecording"), {});
+        if (!reply.isValid()) return {};
+        return {reply.argumentAt<0>(), reply.argumentAt<1>(), true};
+    }
+    void close() { call(QStringLiteral("Close"), {}); }
+
+private:
+    QDBusPendingCall call(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), path_,
+                                                              QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message, 60000);
+        spinUntil([&] { return pending.isFinished(); }, 60000);
+        return pending;
+    }
+    QString path_;
+};
+
+// Lets the recording run for about `ms`: the movie's length is what is checked, loosely.
+void recordFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    spinUntil([&] { return clock.hasExpired(ms); }, ms + 5000);
+}
+
+class ReelkeepTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!RecordingTestSession::missingPrograms().isEmpty()) return;
+        session_ = new RecordingTestSession;
+    }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        session_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (const QString missing = RecordingTestSession::missingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.toStdString();
+        ASSERT_TRUE(session_->isReady()) << "the private PipeWire did not come up";
+        ASSERT_TRUE(session_->startCamera());
+        ASSERT_TRUE(session_->startMicrophone());
+        if (!session_->serviceRunning()) {
+            ASSERT_TRUE(session_->startService());
+        }
+    }
+
+    static RecordingTestSession* session_;
+};
+
+RecordingTestSession* ReelkeepTest::session_ = nullptr;
+
+TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAMovieThatCloseDeletes)
+{
+    Session session;
+    ASSERT_TRUE(session.isOpen());
+    ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
+    recordFor(2000);
+    const auto stopped = session.stop();
+    ASSERT_TRUE(stopped.answered);
+    EXPECT_EQ(stopped.error, QString());
+    const QString file = QUrl(stopped.url).toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(file)) << stopped.url.toStdString();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".mov")));
+    EXPECT_TRUE(file.startsWith(session_->temporaryFolder()));
+
+    const auto probe = session_->probe(file);
+    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("video")));
+    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("audio")));
+    EXPECT_TRUE(probe.codecNames.contains(QStringLiteral("h264")));
+    EXPECT_TRUE(probe.codecNames.contains(QStringLiteral("aac")));
+    EXPECT_GT(probe.duration, 1.0);
+    EXPECT_LT(probe.duration, 6.0);
+
+    // Stopping again answers with the same movie rather than hanging.
+    EXPECT_EQ(session.stop().url, stopped.url);
+    session.close();
+    EXPECT_TRUE(spinUntil([&] { return !QFileInfo::exists(file); }, 10000));
+}
+
+TEST_F(ReelkeepTest, AMovieStaysReadableWhenTheServiceIsKilledMidRecording)
+{
+    Session session;
+    ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
+    recordFor(2500);
+    const QDir folder(session_->temporaryFolder());
+    QStringList found;
+    for (const QFileInfo& sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QFileInfo& movie : QDir(sub.filePath()).entryInfoList({QStringLiteral("*.mov")}, QDir::Files))
+            found << movie.filePath();
+    ASSERT_EQ(found.size(), 1);
+    session_->killService();
+
+    const auto probe = session_->probe(found.first());
+    EXPECT_TRUE(probe.readable);
+    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("video")));
+
+    // A new start of the service sweeps what the dead one left.
+    ASSERT_TRUE(session_->startService());
+    EXPECT_FALSE(QFileInfo::exists(found.first()));
+}
+
+TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
+{
+    {
+        Session session;
+        EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")), QString::fromLatin1(ReelkeepProtocol::noMicrophone));
+        // Letter case counts.
+        EXPECT_EQ(session.start(QStringLiteral("vantleaudiodevice_uid")), QString::fromLatin1(ReelkeepProtocol::noMicrophone));
+        const auto stopped = session.stop();
+        EXPECT_TRUE(stopped.answered);
+        EXPECT_EQ(stopped.url, QString());
+        EXPECT_EQ(stopped.error, QString::fromLatin1(ReelkeepProtocol::notRecording));
+        session.close();
+    }
+    {
+        Session session;
+        ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
+        EXPECT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QString::fromLatin1(ReelkeepProtocol::alreadyRecording));
+        const auto stopped = session.stop();
+        EXPECT_TRUE(QFileInfo::exists(QUrl(stopped.url).toLocalFile()));
+        session.close();
+    }
+    {
+        // Only a camera whose name holds the word as written counts.
+        session_->startCamera(QStringLiteral("vantle lower case"));
+        Session session;
+        EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")), QString::fromLatin1(ReelkeepProtocol::noCamera));
+        session.close();
+    }
+}
+
+} // namespace
+} // namespace vantle
