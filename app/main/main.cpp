@@ -1,5 +1,6 @@
 // The executable's entry: records the application's identity, then runs the application
-// until it terminates.
+// with its picture, sources and outputs until it terminates.
+#include "app/main/ProgramParts.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/TarquelleApp.h"
 
@@ -7,5 +8,5 @@ int main(int argc, char** argv)
 {
     vantle::Bundle::setMain({QStringLiteral("Vantle Kestrune"), QStringLiteral(VANTLE_VERSION_STRING),
                              QStringLiteral(VANTLE_BUILD_NUMBER)});
-    return vantle::TarquelleApp::main(argc, argv);
+    return vantle::TarquelleApp::main(argc, argv, [] { return std::make_shared<vantle::ProgramParts>(); });
 }

@@ -70,7 +70,7 @@ void scaleText(QWidget* content)
 }
 } // namespace
 
-int TarquelleApp::main(int argc, char** argv)
+int TarquelleApp::main(int argc, char** argv, const std::function<std::shared_ptr<void>()>& makeProgramParts)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(Bundle::name());
@@ -94,6 +94,7 @@ int TarquelleApp::main(int argc, char** argv)
     case SingleInstance::Role::primary: break;
     }
 
+    const std::shared_ptr<void> programParts = makeProgramParts ? makeProgramParts() : nullptr;
     TarquelleApp tarquelle;
     QObject::connect(&instance, &SingleInstance::requestReceived, &tarquelle,
                      [&tarquelle](const QStringList& paths, const QStringList& forwardedURLs) {

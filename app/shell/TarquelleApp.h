@@ -4,6 +4,9 @@
 // QApplication and before any window.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "app/shell/AppStorage.h"
 #include "app/shell/Scene.h"
 
@@ -37,7 +40,9 @@ class TarquelleApp : public QObject {
 public:
     // The process entry: makes the QApplication, hands the request to a running
     // instance or becomes it, runs the event loop. Returns the process status.
-    static int main(int argc, char** argv);
+    // `makeProgramParts`, when given, makes the program's picture, sources and outputs
+    // once this process is the running instance; they live until the event loop ends.
+    static int main(int argc, char** argv, const std::function<std::shared_ptr<void>()>& makeProgramParts = {});
 
     TarquelleApp();
     ~TarquelleApp() override;

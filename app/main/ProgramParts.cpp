@@ -1,0 +1,187 @@
+#include "app/main/ProgramParts.h"
+
+#include "app/output/CameraExtensionInstaller.h"
+#include "app/output/OutputMenus.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/output/ProgramFrameTap.h"
+#include "app/output/Recorder.h"
+#include "app/output/VirtualCameraSink.h"
+#include "app/render/LookupTable.h"
+#include "app/render/ProgramFrameClock.h"
+#include "app/render/ProgramFrameSink.h"
+#include "app/render/RenderQueue.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/ShellFrameSources.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/AppState.h"
+#include "app/shell/AppleDeviceFrames.h"
+#include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/SceneRendererService.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/SlideService.h"
+#include "app/shell/VideoSourcesService.h"
+#include "app/shell/VideoSourcesState.h"
+#include "app/shell/VirtualCameraRenderer.h"
+#include "app/sources/CameraLayerControl.h"
+#include "app/sources/DeviceFrameCatalogue.h"
+#include "app/sources/MoviePlaybackHostImpl.h"
+#include "app/sources/ScreenCapture.h"
+#include "app/sources/VideoSources.h"
+#include "app/sources/VirtualCameraAudience.h"
+#include "platform/core/Log.h"
+#include "platform/media/CaptureDeviceDiscovery.h"
+
+#include <atomic>
+
+namespace vantle {
+
+namespace {
+
+// The frame clock's sink: frames go to the camera helper process, copied once by the
+// clock straight into shared memory that the helper maps.
+class VirtualCameraFrameSink final : public ProgramFrameSink {
+public:
+    explicit VirtualCameraFrameSink(VirtualCameraSink& sink) : sink_(sink) {}
+
+    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
+    void enqueue(PixelBufferRef frame) override { sink_.enqueue(frame); }
+    PixelBuffer::Storage frameStorage() const override { return PixelBuffer::Storage::SharedMemory; }
+
+private:
+    VirtualCameraSink& sink_;
+};
+
+// How many applications read the virtual camera, for the cameras' capture gate.
+class SinkAudience final : public VirtualCameraAudience {
+public:
+    explicit SinkAudience(VirtualCameraSink& sink) : sink_(sink) {}
+    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
+
+private:
+    VirtualCameraSink& sink_;
+};
+
+// The camera settings act on the program scene's camera layer.
+class SceneCameraLayer final : public CameraLayerControl {
+public:
+    explicit SceneCameraLayer(SceneRenderer& renderer) : renderer_(renderer) {}
+
+    void setCameraLUT(const std::shared_ptr<const LookupTable>& lut) override
+    {
+        if (!lut) {
+            renderer_.setCameraLUT(std::nullopt);
+            return;
+        }
+        SceneFilter filter;
+        filter.kind = SceneFilter::Kind::LookupTable;
+        filter.tag = QStringLiteral("camera-lut");
+        filter.lookupTable = lut;
+        renderer_.setCameraLUT(filter);
+    }
+    void setBackgroundImage(const QImage& image) override
+    {
+        logLine(QStringLiteral("Camera background image %1").arg(image.isNull() ? QStringLiteral("cleared") : QStringLiteral("set")));
+    }
+    void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) override
+    {
+        renderer_.updateCameraShaderModifiers(configuration);
+    }
+    void setCameraVisible(bool visible) override { renderer_.setCameraVisible(visible); }
+    void setCameraShaderValue(const ShaderValue& value, const QString& key) override
+    {
+        if (const auto* number = std::get_if<float>(&value))
+            renderer_.setCameraShaderValue(QVariant(*number), key);
+        else
+            renderer_.setCameraShaderValue(QVariant(std::get<QPointF>(value)), key);
+    }
+
+private:
+    SceneRenderer& renderer_;
+};
+
+} // namespace
+
+struct ProgramParts::Parts {
+    SceneRenderer& renderer = SceneRenderer::shared();
+    VirtualCameraSink cameraSink;
+    VirtualCameraFrameSink frameSink{cameraSink};
+    SceneCameraLayer cameraLayer{renderer};
+    CaptureDeviceDiscovery discovery;
+    std::unique_ptr<VideoSources> videoSources;
+    std::unique_ptr<ScreenCapture> screenCapture;
+    MoviePlaybackHostImpl movies;
+    DeviceFrameCatalogue deviceFrames;
+    SlideRenderService slides;
+    std::unique_ptr<OutputMenus> outputMenus;
+    std::unique_ptr<ShellFrameSources> frameSources;
+    std::unique_ptr<ProgramFrameClock> frameClock;
+};
+
+ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
+{
+    Parts& p = *parts_;
+    SceneRendererService::install(&p.renderer);
+    CameraLayerControl::install(&p.cameraLayer);
+
+    p.cameraSink.start();
+    VideoSources::Dependencies dependencies;
+    dependencies.discovery = &p.discovery;
+    dependencies.cameraLayer = &p.cameraLayer;
+    VirtualCameraSink* sink = &p.cameraSink;
+    dependencies.makeExtensionDevice = [sink](const CaptureDevice&) -> std::shared_ptr<VirtualCameraAudience> {
+        return std::make_shared<SinkAudience>(*sink);
+    };
+    p.videoSources = std::make_unique<VideoSources>(std::move(dependencies));
+    VideoSourcesState::install(p.videoSources.get());
+    VideoSourcesService::install(p.videoSources.get());
+
+    p.screenCapture = std::make_unique<ScreenCapture>();
+    ScreenCaptureState::install(p.screenCapture.get());
+    MoviePlaybackHost::install(&p.movies);
+    AppleDeviceFrames::install(&p.deviceFrames);
+
+    SceneRenderer* renderer = &p.renderer;
+    p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
+    SlideService::install(&p.slides);
+
+    // Program windows and the frame export read the newest frame at the tap, which passes
+    // every frame on to the virtual camera.
+    ProgramFrameTap& tap = ProgramFrameTap::shared();
+    tap.setDownstream(&p.frameSink);
+    tap.feedProgramWindows();
+    ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
+    p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
+    p.outputMenus->install();
+    AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
+        made(std::make_shared<output::Recorder>());
+    });
+
+    p.frameSources = std::make_unique<ShellFrameSources>();
+    ProgramFrameClock::Sources sources = p.frameSources->sources();
+    sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
+    p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
+    p.frameSources->followLayout(*p.frameClock);
+    ProgramFrameClock* clock = p.frameClock.get();
+    VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+}
+
+ProgramParts::~ProgramParts()
+{
+    Parts& p = *parts_;
+    VirtualCameraRenderer::shared().installFrameClock({}, {});
+    p.frameClock->cancel();
+    AppState::setRecorderFactory({});
+    ProgramFrameTap::shared().setDownstream(nullptr);
+    SlideService::install(nullptr);
+    AppleDeviceFrames::install(nullptr);
+    MoviePlaybackHost::install(nullptr);
+    ScreenCaptureState::install(nullptr);
+    VideoSourcesService::install(nullptr);
+    VideoSourcesState::install(nullptr);
+    CameraLayerControl::install(nullptr);
+    SceneRendererService::install(nullptr);
+    // Work already queued for the render queue may still name these parts: let it run.
+    renderQueue().sync([] {});
+}
+
+} // namespace vantle
