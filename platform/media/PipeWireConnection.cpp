@@ -139,4 +139,13 @@ PipeWireConnection::Lock::~Lock()
     if (loop_) pw_thread_loop_unlock(loop_);
 }
 
+pw_stream* PipeWireConnection::makeCaptureStream(const char* name, const char* mediaType, const char* role,
+                                                std::uint64_t targetSerial) const
+{
+    pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, mediaType, PW_KEY_MEDIA_CATEGORY, "Capture",
+                                             PW_KEY_MEDIA_ROLE, role, PW_KEY_NODE_DONT_RECONNECT, "true", nullptr);
+    pw_properties_setf(props, PW_KEY_TARGET_OBJECT, "%llu", static_cast<unsigned long long>(targetSerial));
+    return pw_stream_new(core_, name, props);
+}
+
 } // namespace vantle

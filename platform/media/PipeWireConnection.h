@@ -11,6 +11,7 @@
 struct pw_thread_loop;
 struct pw_core;
 struct pw_context;
+struct pw_stream;
 
 namespace vantle {
 
@@ -44,6 +45,12 @@ public:
 
     pw_thread_loop* loop() const { return loop_; }
     pw_core* core() const { return core_; }
+
+    // A capture stream of `mediaType` ("Audio", "Video") with `role` that links only to the
+    // node with that serial and never moves to another; nullptr when PipeWire refuses it.
+    // Call with the loop locked.
+    pw_stream* makeCaptureStream(const char* name, const char* mediaType, const char* role,
+                                 std::uint64_t targetSerial) const;
 
     // Holds the loop's lock: every call into PipeWire from another thread takes it.
     class Lock {

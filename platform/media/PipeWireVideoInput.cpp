@@ -101,10 +101,7 @@ bool PipeWireVideoInput::start(std::uint64_t nodeSerial, Handler handler, QStrin
         return false;
     }
     PipeWireConnection::Lock lock(stream->connection);
-    pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                             PW_KEY_MEDIA_ROLE, "Camera", PW_KEY_NODE_DONT_RECONNECT, "true", nullptr);
-    pw_properties_setf(props, PW_KEY_TARGET_OBJECT, "%llu", static_cast<unsigned long long>(nodeSerial));
-    stream->stream = pw_stream_new(stream->connection.core(), "Vantle Kestrune recording video", props);
+    stream->stream = stream->connection.makeCaptureStream("Vantle Kestrune recording video", "Video", "Camera", nodeSerial);
     if (!stream->stream) {
         if (error) *error = QStringLiteral("Cannot create a PipeWire stream");
         return false;
