@@ -3,14 +3,11 @@
 // suite and killed after it; plus the camera helper and GStreamer clients run in it.
 #pragma once
 
+#include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -27,57 +24,25 @@ public:
         return missing.join(QStringLiteral(", "));
     }
 
-    PipeWireSession() : dir_(QDir::tempPath() + QStringLiteral("/vantle-pw-XXXXXX"))
+    PipeWireSession()
     {
-        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        env_.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), dir_.path());
-        env_.remove(QStringLiteral("PIPEWIRE_REMOTE"));
-        if (!env_.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
-            const QString address = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("bus"));
-            dbus_ = start(QStringLiteral("dbus-daemon"),
-                          {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + address});
-            spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("bus"))); }, 5000);
-            env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        }
-        pipewire_ = start(QStringLiteral("pipewire"), {});
-        ready_ = spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("pipewire-0"))); }, 10000);
-        wireplumber_ = start(QStringLiteral("wireplumber"), {});
-        // The session manager is up once it is a client of the daemon.
-        ready_ = ready_ && spinUntil([&] { return run(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Client")})
-                                                      .contains("WirePlumber"); },
-                                     10000);
+        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, {}, QProcess::MergedChannels}).isEmpty();
     }
 
     ~PipeWireSession()
     {
-        for (auto* process : {gst_.get(), helper_.get(), wireplumber_.get(), pipewire_.get(), dbus_.get()}) stop(process);
+        for (auto* process : {gst_.get(), helper_.get()}) stop(process);
     }
 
     bool isReady() const { return ready_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return daemon_.path(name); }
     QString socketPath() const { return path(QStringLiteral("vantle-kestrune-camera.sock")); }
-    const QProcessEnvironment& environment() const { return env_; }
+    const QProcessEnvironment& environment() const { return daemon_.environment(); }
 
-    // Runs a short command in the session and returns its standard output.
-    QByteArray run(const QString& program, const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(env_);
-        process.start(program, arguments);
-        process.waitForFinished(5000);
-        return process.readAllStandardOutput();
-    }
-
+    QByteArray run(const QString& program, const QStringList& arguments) const { return daemon_.run(program, arguments); }
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env_);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(program, arguments);
-        process->waitForStarted(5000);
-        return process;
+        return daemon_.launch(program, arguments);
     }
 
     // The camera helper, serving socketPath(); true once it listens.
@@ -111,20 +76,11 @@ public:
     }
     void stopReader() { stop(gst_.get()); }
 
-    static void stop(QProcess* process)
-    {
-        if (!process || process->state() == QProcess::NotRunning) return;
-        process->terminate();
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
+    static void stop(QProcess* process) { PipeWireDaemon::end(process); }
 
 private:
-    QTemporaryDir dir_;
-    QProcessEnvironment env_;
-    std::unique_ptr<QProcess> dbus_, pipewire_, wireplumber_, helper_, gst_;
+    PipeWireDaemon daemon_;
+    std::unique_ptr<QProcess> helper_, gst_;
     mutable QString helperLog_;
     bool ready_ = false;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/recording-service/support/PrivateSessionBus.h"
+#include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -12,10 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -32,42 +30,24 @@ public:
         return missing.join(QStringLiteral(", "));
     }
 
-    RecordingTestSession() : dir_(QDir::tempPath() + QStringLiteral("/vantle-rec-XXXXXX"))
+    RecordingTestSession()
     {
-        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        env_.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), dir_.path());
-        env_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));
-        env_.remove(QStringLiteral("PIPEWIRE_REMOTE"));
         // A bus of this process's own: parallel tests each run a service by the same name.
-        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), PrivateSessionBus::address());
-        pipewire_ = start(QStringLiteral("pipewire"), {});
-        ready_ = spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("pipewire-0"))); }, 10000);
-        wireplumber_ = start(QStringLiteral("wireplumber"), {});
-        ready_ = ready_ && spinUntil([&] { return run(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Client")})
-                                                      .contains("WirePlumber"); },
-                                     10000);
+        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, PrivateSessionBus::address(), QProcess::ForwardedChannels})
+                     .isEmpty();
+        QDir(daemon_.path(QStringLiteral("tmp"))).mkpath(QStringLiteral("."));
+        daemon_.setVariable(QStringLiteral("TMPDIR"), temporaryFolder());
     }
 
     ~RecordingTestSession()
     {
-        for (auto* process : {service_.get(), camera_.get(), microphone_.get(), wireplumber_.get(), pipewire_.get()})
-            stop(process);
+        for (auto* process : {service_.get(), camera_.get(), microphone_.get()}) stop(process);
     }
 
     bool isReady() const { return ready_; }
-    QString temporaryFolder() const { return dir_.filePath(QStringLiteral("tmp")); }
+    QString temporaryFolder() const { return daemon_.path(QStringLiteral("tmp")); }
 
-    QByteArray run(const QString& program, const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(env_);
-        process.start(program, arguments);
-        process.waitForFinished(20000);
-        return process.readAllStandardOutput();
-    }
+    QByteArray run(const QString& program, const QStringList& arguments) const { return daemon_.run(program, arguments, 20000); }
 
     // A test pattern published as a video source node by that name and description.
     bool startCamera(const QString& description = QStringLiteral("Vantle Kestrune Stream"))
@@ -84,7 +64,7 @@ public:
     void stopCamera()
     {
         stop(camera_.get());
-        spinUntil([&] { return !hasNode(QStringLiteral("vantle-kestrune-stream")); }, 10000);
+        daemon_.waitForNode(QStringLiteral("vantle-kestrune-stream"), false);
     }
 
     // A test tone published as an audio source node named `uid`.
@@ -145,36 +125,17 @@ public:
         return result;
     }
 
-    static void stop(QProcess* process)
-    {
-        if (!process || process->state() == QProcess::NotRunning) return;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
+    static void stop(QProcess* process) { PipeWireDaemon::end(process, 5000); }
 
 private:
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env_);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(program, arguments);
-        process->waitForStarted(5000);
-        return process;
+        return daemon_.launch(program, arguments);
     }
-    bool hasNode(const QString& name) const
-    {
-        return run(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Node")})
-            .contains(QStringLiteral("node.name = \"%1\"").arg(name).toUtf8());
-    }
-    bool waitForNode(const QString& name) const { return spinUntil([&] { return hasNode(name); }, 10000); }
+    bool waitForNode(const QString& name) const { return daemon_.waitForNode(name); }
 
-    QTemporaryDir dir_;
-    QProcessEnvironment env_;
-    std::unique_ptr<QProcess> pipewire_, wireplumber_, camera_, microphone_, service_;
+    PipeWireDaemon daemon_;
+    std::unique_ptr<QProcess> camera_, microphone_, service_;
     bool ready_ = false;
 };
 
