@@ -37,10 +37,14 @@ bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Sp
 // of every card when a document opens.
 QString without(QStringView text, QStringView marker)
 {
+    // Every marker but three is one character, which is found far faster on its own.
+    const auto next = [&](qsizetype from) {
+        return marker.size() == 1 ? text.indexOf(marker.front(), from) : text.indexOf(marker, from);
+    };
     QString result;
     result.reserve(text.size());
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, from)) {
+    for (qsizetype at = next(from); at >= 0; at = next(from)) {
         result.append(text.mid(from, at - from));
         from = at + marker.size();
     }
@@ -48,7 +52,7 @@ QString without(QStringView text, QStringView marker)
     return result;
 }
 
-QString contentOf(const QString& line, QStringView marker)
+QString contentOf(QStringView line, QStringView marker)
 {
     QString content = without(line, marker);
     qsizetype start = 0;
@@ -66,8 +70,7 @@ QStringView beforeRemark(QStringView text)
     return cut < 0 ? text : text.left(cut);
 }
 
-
-QStringList linesOf(const QString& text) { return text.split(u'\n'); }
+QList<QStringView> viewsOf(const QStringList& lines) { return QList<QStringView>(lines.begin(), lines.end()); }
 
 void collectTexts(const Json& value, QStringList& out)
 {
@@ -91,32 +94,15 @@ std::optional<Card::Version> Card::versionFromRawValue(qint64 raw)
     return std::nullopt;
 }
 
-Card::Card(StartingValues) : id_(QUuid::createUuid())
-{
-    // Assigning a member means the user (or code acting for them) replaced it, so the
-    // value that could not be read is no longer the card's.
-    replacesUndecoded(keyCommand, "keyCommand");
-    replacesUndecoded(ecammSceneUUID, "ecammSceneUUID");
-    replacesUndecoded(ecammSceneTitle, "ecammSceneTitle");
-    replacesUndecoded(mimoLiveLayerSetId, "mimoLiveLayerSetId");
-    replacesUndecoded(obsSceneName, "obsSceneName");
-    replacesUndecoded(cameraSourceName, "cameraSourceName");
-    replacesUndecoded(sharedSourceName, "sharedSourceName");
-    replacesUndecoded(placeholderText, "placeholderText");
-    replacesUndecoded(slide, "slide");
-    replacesUndecoded(triggers, "triggers");
-    replacesUndecoded(musicControl, "musicControl");
-    replacesUndecoded(transform, "transform");
-    replacesUndecoded(sharedCameraSettings, "sharedCameraSettings");
-    replacesUndecoded(templateId, "templateId");
-    replacesUndecoded(generatedContent, "generatedContent");
-}
+// The id is left for the maker to set: a decoded card has its stored one.
+Card::Card(StartingValues) {}
 
 Card::Card(QString text, std::shared_ptr<Slide> slide_, std::optional<TriggerList> triggers_,
            std::optional<QString> cameraSourceName_, std::optional<QString> sharedSourceName_,
            std::shared_ptr<MusicControl> musicControl_)
     : Card(StartingValues{})
 {
+    id_ = QUuid::createUuid();
     text_.setSilently(std::move(text));
     slide.setSilently(std::move(slide_));
     triggers.setSilently(std::move(triggers_));
@@ -130,6 +116,7 @@ Card::Card(QString text, std::shared_ptr<Slide> slide_, std::optional<TriggerLis
 std::shared_ptr<Card> Card::withPlaceholderText(QString placeholderText)
 {
     std::shared_ptr<Card> card(new Card(StartingValues{}));
+    card->id_ = QUuid::createUuid();
     card->placeholderText.setSilently(std::move(placeholderText));
     card->version.setSilently(Version::moveAllSlideContentIntoMarkdown);
     card->deriveFromText();
@@ -137,12 +124,14 @@ std::shared_ptr<Card> Card::withPlaceholderText(QString placeholderText)
 }
 
 template <typename T>
-void Card::replacesUndecoded(Published<T>& member, const char* key)
+void Card::keepUndecoded(Published<T>& member, const char* key, const Json& value)
 {
+    undecoded_[key] = value;
+    // Assigning the member means the user (or code acting for them) replaced it, so the
+    // value that could not be read is no longer the card's. Only members holding such a
+    // value subscribe: a document opens thousands of cards that hold none.
     member.sink(nullptr, [this, key](const T&) { undecoded_.erase(key); });
 }
-
-void Card::keepUndecoded(const char* key, const Json& value) { undecoded_[key] = value; }
 
 void Card::setText(QString text)
 {
@@ -154,14 +143,20 @@ void Card::sinkText(QObject* context, Published<QString>::Sink fn) { text_.sink(
 
 void Card::deriveFromText()
 {
-    const QStringList lines = linesOf(text());
-    updateBullets(lines);
-    updateFragments(lines);
+    // Views into the text: splitting into strings would copy every line of every card
+    // when a document opens.
+    const QList<QStringView> lines = QStringView(text()).split(u'\n');
+    deriveBullets(lines);
+    deriveFragments(lines);
 }
+
+void Card::updateBullets(const QStringList& lines) { deriveBullets(viewsOf(lines)); }
+
+void Card::updateFragments(const QStringList& lines) { deriveFragments(viewsOf(lines)); }
 
 // --- Text and derived slide content -------------------------------------------------------
 
-std::optional<Slide::Fragment::Element> Card::fragmentElement(const QString& line)
+std::optional<Slide::Fragment::Element> Card::fragmentElement(QStringView line)
 {
     using Element = Slide::Fragment::Element;
     const std::optional<SlideSyntax> syntax = SlideSyntax::fromLine(line);
@@ -190,10 +185,10 @@ std::optional<Slide::Fragment::Element> Card::fragmentElement(const QString& lin
     return std::nullopt;
 }
 
-void Card::updateBullets(const QStringList& lines)
+void Card::deriveBullets(const QList<QStringView>& lines)
 {
     QStringList bullets;
-    for (const QString& line : lines) {
+    for (QStringView line : lines) {
         if (!line.startsWith(QLatin1String("* "))) continue;
         bullets.append(without(beforeRemark(line), u"* "));
     }
@@ -211,7 +206,7 @@ void Card::updateBullets(const QStringList& lines)
         if (current && *current == bullets) return;
         emit willChange();
         slide.get()->announceChange();
-        slide.get()->setBullets(bullets);
+        slide.get()->setBullets(std::move(bullets));
         emit changed();
         return;
     }
@@ -227,10 +222,11 @@ void Card::updateBullets(const QStringList& lines)
     if (had) emit changed();
 }
 
-void Card::updateFragments(const QStringList& lines)
+void Card::deriveFragments(const QList<QStringView>& lines)
 {
     QList<Slide::Fragment> fragments;
-    for (const QString& line : lines)
+    fragments.reserve(lines.size());
+    for (QStringView line : lines)
         if (auto element = fragmentElement(line)) fragments.append(Slide::Fragment(std::move(*element), int(fragments.size())));
 
     emit willChange();
@@ -364,30 +360,30 @@ Json Card::toJson() const
     Json out = json::reservedObject(21);
     auto optionalMember = [&](const char* key, bool present, auto&& encode) {
         if (present)
-            out[key] = encode();
+            json::append(out, key, encode());
         else if (auto kept = undecoded_.find(key); kept != undecoded_.end())
-            out[key] = kept->second;
+            json::append(out, key, kept->second);
     };
     auto optionalText = [&](const char* key, const std::optional<QString>& value) {
         optionalMember(key, value.has_value(), [&] { return Json(*value); });
     };
 
-    out["id"] = json::fromUuid(id_);
-    out["text"] = text();
-    out["keyCommand"] = written("keyCommand", textOrNull(keyCommand.get()));
-    out["ecammSceneUUID"] = written("ecammSceneUUID", textOrNull(ecammSceneUUID.get()));
-    out["ecammSceneTitle"] = written("ecammSceneTitle", textOrNull(ecammSceneTitle.get()));
-    out["obsSceneName"] = written("obsSceneName", textOrNull(obsSceneName.get()));
+    json::append(out, "id", json::fromUuid(id_));
+    json::append(out, "text", text());
+    json::append(out, "keyCommand", written("keyCommand", textOrNull(keyCommand.get())));
+    json::append(out, "ecammSceneUUID", written("ecammSceneUUID", textOrNull(ecammSceneUUID.get())));
+    json::append(out, "ecammSceneTitle", written("ecammSceneTitle", textOrNull(ecammSceneTitle.get())));
+    json::append(out, "obsSceneName", written("obsSceneName", textOrNull(obsSceneName.get())));
     optionalText("mimoLiveLayerSetId", mimoLiveLayerSetId.get());
     optionalText("cameraSourceName", cameraSourceName.get());
     optionalText("sharedSourceName", sharedSourceName.get());
-    out["pictureInPicture"] = pictureInPicture.get();
+    json::append(out, "pictureInPicture", pictureInPicture.get());
     optionalMember("musicControl", musicControl.get() != nullptr, [&] { return musicControl.get()->toJson(); });
-    out["demoMode"] = demoMode.get();
+    json::append(out, "demoMode", demoMode.get());
     optionalMember("transform", transform.get().has_value(), [&] { return transform.get()->toJson(); });
     optionalMember("sharedCameraSettings", sharedCameraSettings.get().has_value(),
                    [&] { return sharedCameraSettings.get()->toJson(); });
-    out["version"] = int(version.get());
+    json::append(out, "version", int(version.get()));
     optionalMember("slide", slide.get() != nullptr, [&] { return slide.get()->toJson(); });
     optionalText("placeholderText", placeholderText.get());
     optionalMember("triggers", triggers.get().has_value(), [&] {
@@ -409,52 +405,52 @@ std::shared_ptr<Card> Card::fromJson(const Json& json)
 
     // Each optional member on its own: a value that does not read leaves the member at its
     // starting value. Members that can be absent keep such a value as stored.
-    auto read = [&](const char* key, auto decode, auto store, bool keep = true) {
+    auto read = [&](const char* key, auto decode, auto store) {
         const Json* value = json::find(json, key);
         if (!value) return;
         try {
             store(decode(*value));
         } catch (const std::exception&) {
-            if (keep) card->keepUndecoded(key, *value);
         }
     };
-    auto text = [&](Published<std::optional<QString>>& member) {
-        return [&member](QString value) { member.setSilently(std::move(value)); };
+    auto readKept = [&](auto& member, const char* key, auto decode) {
+        const Json* value = json::find(json, key);
+        if (!value) return;
+        try {
+            member.setSilently(decode(*value));
+        } catch (const std::exception&) {
+            card->keepUndecoded(member, key, *value);
+        }
     };
 
-    read("keyCommand", json::toQString, text(card->keyCommand));
-    read("ecammSceneUUID", json::toQString, text(card->ecammSceneUUID));
-    read("mimoLiveLayerSetId", json::toQString, text(card->mimoLiveLayerSetId));
-    read("ecammSceneTitle", json::toQString, text(card->ecammSceneTitle));
-    read("obsSceneName", json::toQString, text(card->obsSceneName));
-    read("placeholderText", json::toQString, text(card->placeholderText));
+    readKept(card->keyCommand, "keyCommand", json::toQString);
+    readKept(card->ecammSceneUUID, "ecammSceneUUID", json::toQString);
+    readKept(card->mimoLiveLayerSetId, "mimoLiveLayerSetId", json::toQString);
+    readKept(card->ecammSceneTitle, "ecammSceneTitle", json::toQString);
+    readKept(card->obsSceneName, "obsSceneName", json::toQString);
+    readKept(card->placeholderText, "placeholderText", json::toQString);
     // A version this format does not know is read as the oldest one.
     card->version.setSilently(Version::original);
     read("version", [](const Json& v) { return versionFromRawValue(json::toInt(v)); },
-         [&](std::optional<Version> v) { if (v) card->version.setSilently(*v); }, false);
-    read("slide", Slide::fromJson, [&](std::shared_ptr<Slide> s) {
-        card->slide.setSilently(std::move(s));
-        if (card->version.get() != Version::moveAllSlideContentIntoMarkdown) card->migrateFromOriginal();
+         [&](std::optional<Version> v) { if (v) card->version.setSilently(*v); });
+    readKept(card->slide, "slide", Slide::fromJson);
+    if (card->slide.get() && card->version.get() != Version::moveAllSlideContentIntoMarkdown) card->migrateFromOriginal();
+    readKept(card->triggers, "triggers", [](const Json& v) {
+        if (!v.is_array()) throw CodingError("triggers are not a list");
+        TriggerList list;
+        list.reserve(v.size());
+        for (const Json& element : v) list.push_back(Trigger::fromJson(element));
+        return list;
     });
-    read("triggers",
-         [](const Json& v) {
-             if (!v.is_array()) throw CodingError("triggers are not a list");
-             TriggerList list;
-             for (const Json& element : v) list.push_back(Trigger::fromJson(element));
-             return list;
-         },
-         [&](TriggerList list) { card->triggers.setSilently(std::move(list)); });
-    read("cameraSourceName", json::toQString, text(card->cameraSourceName));
-    read("pictureInPicture", json::toBool, [&](bool v) { card->pictureInPicture.setSilently(v); }, false);
-    read("musicControl", MusicControl::fromJson, [&](std::shared_ptr<MusicControl> m) { card->musicControl.setSilently(std::move(m)); });
-    read("demoMode", json::toBool, [&](bool v) { card->demoMode.setSilently(v); }, false);
-    read("transform", AffineTransform::fromJson, [&](AffineTransform t) { card->transform.setSilently(t); });
-    read("sharedCameraSettings", SourceSettings::fromJson,
-         [&](SourceSettings s) { card->sharedCameraSettings.setSilently(std::move(s)); });
-    read("templateId", json::toQString, text(card->templateId));
-    read("generatedContent", GeneratedCardContent::fromJson,
-         [&](std::shared_ptr<GeneratedCardContent> g) { card->generatedContent.setSilently(std::move(g)); });
-    read("sharedSourceName", json::toQString, text(card->sharedSourceName));
+    readKept(card->cameraSourceName, "cameraSourceName", json::toQString);
+    read("pictureInPicture", json::toBool, [&](bool v) { card->pictureInPicture.setSilently(v); });
+    readKept(card->musicControl, "musicControl", MusicControl::fromJson);
+    read("demoMode", json::toBool, [&](bool v) { card->demoMode.setSilently(v); });
+    readKept(card->transform, "transform", AffineTransform::fromJson);
+    readKept(card->sharedCameraSettings, "sharedCameraSettings", SourceSettings::fromJson);
+    readKept(card->templateId, "templateId", json::toQString);
+    readKept(card->generatedContent, "generatedContent", GeneratedCardContent::fromJson);
+    readKept(card->sharedSourceName, "sharedSourceName", json::toQString);
 
     card->deriveFromText();
     return card;
@@ -463,8 +459,10 @@ std::shared_ptr<Card> Card::fromJson(const Json& json)
 void Card::migrateFromOriginal()
 {
     const Slide& s = *slide.get();
-    if (s.title.get()) setText(SlideSyntax(SlideSyntax::h1).prefixingLines(*s.title.get()) + text());
-    if (s.imageFilename.get()) setText(SlideSyntax(SlideSyntax::image).prefixingLines(*s.imageFilename.get()) + text());
+    // Silently, like the rest of decoding; the caller derives the slide content once.
+    if (s.title.get()) text_.setSilently(SlideSyntax(SlideSyntax::h1).prefixingLines(*s.title.get()) + text());
+    if (s.imageFilename.get())
+        text_.setSilently(SlideSyntax(SlideSyntax::image).prefixingLines(*s.imageFilename.get()) + text());
     version.setSilently(Version::moveAllSlideContentIntoMarkdown);
 }
 

@@ -112,7 +112,7 @@ public:
     // --- Text and derived slide content ------------------------------------------------
     // The slide element one line of card text yields, or none for an unmarked, comment
     // or table line.
-    static std::optional<Slide::Fragment::Element> fragmentElement(const QString& line);
+    static std::optional<Slide::Fragment::Element> fragmentElement(QStringView line);
     // Both take the text split at line feeds; bullets run first, then fragments.
     void updateBullets(const QStringList& lines);
     void updateFragments(const QStringList& lines);
@@ -129,13 +129,14 @@ private:
     struct StartingValues {};
     explicit Card(StartingValues);
 
-    void keepUndecoded(const char* key, const Json& value);
-    // Drops the kept JSON of a key once its member is assigned.
+    // Keeps the JSON of a member that could not be read, until the member is assigned.
     template <typename T>
-    void replacesUndecoded(Published<T>& member, const char* key);
+    void keepUndecoded(Published<T>& member, const char* key, const Json& value);
     bool holdsUndecoded(const char* key) const { return undecoded_.count(key) != 0; }
     Json written(const char* key, Json value) const;
     void deriveFromText();
+    void deriveBullets(const QList<QStringView>& lines);
+    void deriveFragments(const QList<QStringView>& lines);
     void migrateFromOriginal();
 
     QUuid id_;

@@ -60,18 +60,18 @@ MediaItem::MediaItem(QString filename_, QString type_, std::optional<QImage> uiI
 Json MediaItem::toJson() const
 {
     Json json = json::reservedObject(12);
-    json["filename"] = filename.get();
-    json["type"] = type.get();
-    json["currentPlaybackTime"] = currentPlaybackTime ? currentPlaybackTime->toJson() : Json(nullptr);
-    json["loop"] = loop.get();
-    json["mute"] = mute.get();
-    json["volume"] = json::fromFloat(volume);
-    json["playbackRate"] = json::fromFloat(playbackRate);
-    json["opacity"] = json::fromFloat(opacity);
-    json["startTime"] = startTime->toJson();
-    if (endTime.get()) json["endTime"] = endTime.get()->toJson();
-    json["followAction"] = rawValue(followAction);
-    json["shouldMuteMicrophone"] = shouldMuteMicrophone.get();
+    json::append(json, "filename", filename.get());
+    json::append(json, "type", type.get());
+    json::append(json, "currentPlaybackTime", currentPlaybackTime ? currentPlaybackTime->toJson() : Json(nullptr));
+    json::append(json, "loop", loop.get());
+    json::append(json, "mute", mute.get());
+    json::append(json, "volume", json::fromFloat(volume));
+    json::append(json, "playbackRate", json::fromFloat(playbackRate));
+    json::append(json, "opacity", json::fromFloat(opacity));
+    json::append(json, "startTime", startTime->toJson());
+    if (endTime.get()) json::append(json, "endTime", endTime.get()->toJson());
+    json::append(json, "followAction", rawValue(followAction));
+    json::append(json, "shouldMuteMicrophone", shouldMuteMicrophone.get());
     return json;
 }
 

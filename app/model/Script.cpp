@@ -1,6 +1,7 @@
 #include "app/model/Script.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/core/JsonParallel.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
@@ -117,15 +118,15 @@ std::shared_ptr<Script> Script::fromJson(const Json& json)
 Json Script::toJson() const
 {
     Json out = json::reservedObject(6);
-    out["productionSoftware"] = vantle::toJson(productionSoftware());
-    out["info"] = info->toJson();
+    json::append(out, "productionSoftware", vantle::toJson(productionSoftware()));
+    json::append(out, "info", info->toJson());
     Json list = Json::array();
-    list.get_ref<Json::array_t&>().reserve(cards().size());
-    for (const auto& card : cards()) list.push_back(card->toJson());
-    out["cards"] = std::move(list);
-    out["keyCommandOptions"] = stringListJson(keyCommandOptions.get());
-    out["knownSourceNames"] = stringListJson(knownSourceNames.get());
-    if (productionSoftwareDocumentId.get()) out["productionSoftwareDocumentId"] = *productionSoftwareDocumentId.get();
+    // Writing a card only reads it, so the cards of a long script are written side by side.
+    json::fillList(list.get_ref<Json::array_t&>(), cards().size(), [&](size_t i) { return cards()[i]->toJson(); });
+    json::append(out, "cards", std::move(list));
+    json::append(out, "keyCommandOptions", stringListJson(keyCommandOptions.get()));
+    json::append(out, "knownSourceNames", stringListJson(knownSourceNames.get()));
+    if (productionSoftwareDocumentId.get()) json::append(out, "productionSoftwareDocumentId", *productionSoftwareDocumentId.get());
     return out;
 }
 

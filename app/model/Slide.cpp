@@ -48,8 +48,7 @@ Slide::Slide(std::optional<QString> title_, std::optional<QString> imageFilename
       mediaItem(this, nullptr),
       absoluteMediaURL(this, std::nullopt),
       previewURL(this, std::nullopt),
-      layout(this, layout_.value_or(defaultLayout())),
-      id_(QUuid::createUuid())
+      layout(this, layout_.value_or(defaultLayout()))
 {
     setTitleFragment();
 }
@@ -62,6 +61,12 @@ Slide::Slide(QString title_, std::optional<QStringList> givenBullets, std::optio
     absoluteMediaURL.setSilently(std::move(absoluteMediaURL_));
     quotation_ = std::move(givenQuotation);
     backgroundImageFilename.setSilently(std::move(backgroundImageFilename_));
+}
+
+QUuid Slide::id() const
+{
+    if (id_.isNull()) id_ = QUuid::createUuid();
+    return id_;
 }
 
 void Slide::setTitleFragment()
@@ -150,15 +155,15 @@ std::optional<QImage> Slide::image(const SlideImageType& type, const FileWrapper
 Json Slide::toJson() const
 {
     Json json = json::reservedObject(9);
-    json["text"] = optionalText(title);
-    json["mediaURL"] = absoluteMediaURL.get() ? json::fromUrl(*absoluteMediaURL.get()) : Json(nullptr);
-    json["imageFilename"] = optionalText(imageFilename);
-    json["layout"] = rawValue(layout);
-    if (mediaItem.get()) json["mediaItem"] = mediaItem.get()->toJson();
-    json["darkText"] = darkText.get();
-    json["backgroundImageFilename"] = optionalText(backgroundImageFilename);
-    json["animatesBullets"] = animatesBullets.get();
-    json["backgroundMode"] = rawValue(backgroundMode);
+    json::append(json, "text", optionalText(title));
+    json::append(json, "mediaURL", absoluteMediaURL.get() ? json::fromUrl(*absoluteMediaURL.get()) : Json(nullptr));
+    json::append(json, "imageFilename", optionalText(imageFilename));
+    json::append(json, "layout", rawValue(layout));
+    if (mediaItem.get()) json::append(json, "mediaItem", mediaItem.get()->toJson());
+    json::append(json, "darkText", darkText.get());
+    json::append(json, "backgroundImageFilename", optionalText(backgroundImageFilename));
+    json::append(json, "animatesBullets", animatesBullets.get());
+    json::append(json, "backgroundMode", rawValue(backgroundMode));
     return json;
 }
 

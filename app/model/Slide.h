@@ -52,7 +52,7 @@ public:
           std::optional<Quotation> quotation, Layout layout, std::optional<QString> backgroundImageFilename);
 
     // Fresh for every instance, also for a slide read from JSON.
-    QUuid id() const { return id_; }
+    QUuid id() const;
 
     Published<std::optional<QString>> title;                    // stored under "text"
     Published<bool> animatesBullets;
@@ -102,7 +102,8 @@ public:
 private:
     void setTitleFragment();
 
-    QUuid id_;
+    // Made on first use: most slides of an opened document are never asked for theirs.
+    mutable QUuid id_;
     QList<Fragment> fragments_;
     std::optional<QStringList> bullets_;
     std::optional<Quotation> quotation_;

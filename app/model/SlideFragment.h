@@ -12,7 +12,12 @@ struct SlideFragment {
     using Element = SlideFragmentElement;
 
     // A fragment with a fresh id.
-    SlideFragment(Element element, int index) : id(QUuid::createUuid()), element(std::move(element)), index(index) {}
+    SlideFragment(Element element, int index) : id(freshId()), element(std::move(element)), index(index) {}
+
+    // A random (version 4) id from the fast generator: every derivation numbers its
+    // fragments afresh, thousands of them when a document opens, and these ids only need
+    // to differ from one another, not to come from the system's random source.
+    static QUuid freshId();
 
     QUuid id;          // the fragment's identity
     Element element;

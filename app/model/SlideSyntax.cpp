@@ -33,7 +33,7 @@ std::optional<SlideSyntax> SlideSyntax::fromRawValue(const QString& raw)
     return std::nullopt;
 }
 
-std::optional<SlideSyntax> SlideSyntax::fromLine(const QString& line)
+std::optional<SlideSyntax> SlideSyntax::fromLine(QStringView line)
 {
     // Decided by the first characters rather than by trying each marker: this runs for
     // every line of every card whenever a text changes or a document opens. Of the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -24,7 +25,7 @@ public:
     static std::optional<SlideSyntax> fromRawValue(const QString& raw);
     // The kind of one line (without its line break), or none for plain teleprompter
     // text. The marker must start the line; no space is needed after it.
-    static std::optional<SlideSyntax> fromLine(const QString& line);
+    static std::optional<SlideSyntax> fromLine(QStringView line);
 
     // The marker: "#", "##", "###", ">", "*", "^", "!", "//" or "|".
     QString rawValue() const;

@@ -32,8 +32,8 @@ std::shared_ptr<Triggerable> Trigger::triggerable() const
 Json Trigger::toJson() const
 {
     Json j = json::reservedObject(2);
-    j["base"] = int(base());
-    j["payload"] = triggerable()->toJson();
+    json::append(j, "base", int(base()));
+    json::append(j, "payload", triggerable()->toJson());
     return j;
 }
 

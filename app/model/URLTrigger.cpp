@@ -11,7 +11,7 @@ QString URLTrigger::systemImageName() const { return QStringLiteral("circle.circ
 Json URLTrigger::toJson() const
 {
     Json j = Json::object();
-    j["url"] = json::fromUrl(url.get());
+    json::append(j, "url", json::fromUrl(url.get()));
     return j;
 }
 

@@ -287,7 +287,7 @@ std::shared_ptr<FileWrapper> FileWrapper::readDirectory(int fd, const QByteArray
     };
     std::atomic<size_t> next{0};
     const size_t helpers = entries.size() >= parallelReadThreshold && !readingInParallel
-        ? std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1)
+        ? std::min<size_t>(7, std::max(1u, std::thread::hardware_concurrency()) - 1)
         : 0;
     std::vector<std::thread> threads;
     for (size_t i = 0; i < helpers; ++i) {
@@ -459,18 +459,19 @@ bool FileWrapper::matchesOnDisk(int folder, const QString& path, std::optional<R
     }
     for (const auto& [childName, c] : children_) {
         const QByteArray name = QFile::encodeName(childName);
-        const QString childPath = path + QLatin1Char('/') + childName;
+        // Made only when needed: most of a package's thousands of files are unchanged.
+        const auto childPath = [&] { return path + QLatin1Char('/') + childName; };
         struct stat st;
         if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (c->isDirectory()) {
             if (!S_ISDIR(st.st_mode)) return false;
             const Descriptor sub = openFolder(folder, name.constData());
-            if (!sub || !c->matchesOnDisk(sub.get(), childPath, changed)) return false;
+            if (!sub || !c->matchesOnDisk(sub.get(), childPath(), changed)) return false;
             continue;
         }
         if (c->sameAsOnDisk(folder, name, st)) continue;
         if (changed || !S_ISREG(st.st_mode)) return false;
-        changed = Replacement{Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, childPath, c.get()};
+        changed = Replacement{Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, childPath(), c.get()};
         if (!changed->folder) return false;
     }
     return true;

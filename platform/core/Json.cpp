@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/JsonParallel.h"
 #include "platform/core/JsonWriter.h"
 
 #include <QTimeZone>
@@ -9,7 +10,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace vantle::json {
 
@@ -46,8 +51,11 @@ Json build(simdjson::dom::element element)
         auto& items = array.get_ref<Json::array_t&>();
         simdjson::dom::array source;
         if (element.get_array().get(source)) return array;
-        items.reserve(source.size());
-        for (simdjson::dom::element item : source) items.push_back(build(item));
+        std::vector<simdjson::dom::element> elements;
+        elements.reserve(source.size());
+        for (simdjson::dom::element item : source) elements.push_back(item);
+        // A script's card list: each card's tree is built on its own.
+        fillList(items, elements.size(), [&](size_t i) { return build(elements[i]); });
         return array;
     }
     case Type::OBJECT: {
@@ -160,7 +168,20 @@ bool toBool(const Json& value)
 
 Json fromUuid(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    // Written straight from the bytes: every card of a document is saved with its id.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const unsigned char bytes[16] = {
+        uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+        uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+        id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7]};
+    char text[36];
+    char* out = text;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = '-';
+        *out++ = hex[bytes[i] >> 4];
+        *out++ = hex[bytes[i] & 0xF];
+    }
+    return std::string(text, sizeof text);
 }
 
 QUuid toUuid(const Json& value)
@@ -212,20 +233,38 @@ Json reservedObject(std::size_t members)
     return object;
 }
 
+namespace {
+// The member named `key`, or nullptr. Records hold a few dozen keys and decoders look up
+// every one of them; comparing lengths first spares the general lookup's text comparison
+// (and its strlen) with each stored key.
+const Json* member(const Json& object, const char* key)
+{
+    const std::string_view wanted(key);
+    for (const auto& [name, value] : object.get_ref<const Json::object_t&>())
+        if (name.size() == wanted.size() && std::memcmp(name.data(), wanted.data(), wanted.size()) == 0) return &value;
+    return nullptr;
+}
+} // namespace
+
 const Json& require(const Json& object, const char* key)
 {
     if (!object.is_object()) fail(std::string("expected an object holding \"") + key + "\"");
-    auto it = object.find(key);
-    if (it == object.end()) fail(std::string("missing key \"") + key + "\"");
-    return *it;
+    const Json* value = member(object, key);
+    if (!value) fail(std::string("missing key \"") + key + "\"");
+    return *value;
 }
 
 const Json* find(const Json& object, const char* key)
 {
     if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
+    const Json* value = member(object, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+void append(Json& object, const char* key, Json value)
+{
+    object.get_ref<Json::object_t&>().emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                                    std::forward_as_tuple(std::move(value)));
 }
 
 Json enumPayload(const char* caseName, Json value)

@@ -70,6 +70,9 @@ Json reservedObject(std::size_t members);
 const Json& require(const Json& object, const char* key);
 // Returns nullptr when absent or null.
 const Json* find(const Json& object, const char* key);
+// Adds a member the object does not hold yet, without looking the key up first as
+// operator[] does: encoders that write each key once use it.
+void append(Json& object, const char* key, Json value);
 
 // Lenient optional read: absent, null or mistyped gives std::nullopt.
 template <typename Decode>

@@ -1,10 +1,16 @@
 #include "platform/core/JsonWriter.h"
 
+#include "platform/core/JsonParallel.h"
+
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vantle {
 
@@ -18,6 +24,19 @@ constexpr std::array<bool, 256> escaped = [] {
     return table;
 }();
 
+constexpr std::uint64_t lowBits = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of `word` is a control character, quote or backslash.
+constexpr bool needsEscape(std::uint64_t word)
+{
+    const auto zeroByte = [](std::uint64_t v) { return (v - lowBits) & ~v & highBits; };
+    // Bytes below 0x20 borrow when 0x20 is taken from them; bytes from 0x80 up are left
+    // to the other two tests, which they pass, and to the UTF-8 check.
+    const std::uint64_t control = (word - 0x20 * lowBits) & ~word & highBits;
+    return (control | zeroByte(word ^ (0x22 * lowBits)) | zeroByte(word ^ (0x5C * lowBits))) != 0;
+}
+
 bool writeString(const std::string& text, std::string& out)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -25,7 +44,17 @@ bool writeString(const std::string& text, std::string& out)
     const char* run = text.data();
     const char* const end = run + text.size();
     unsigned char seen = 0;
+    std::uint64_t seenWords = 0;
     for (const char* p = run; p != end; ++p) {
+        // Eight bytes at a time past the plain stretches, which are nearly all of a text.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (needsEscape(word)) break;
+            seenWords |= word;
+            p += 8;
+        }
+        if (p == end) break;
         const auto c = static_cast<unsigned char>(*p);
         seen |= c;
         if (!escaped[c]) continue;
@@ -48,7 +77,8 @@ bool writeString(const std::string& text, std::string& out)
     out.append(run, size_t(end - run));
     out += '"';
     // Only valid UTF-8 is copied as it is; the general writer replaces broken sequences.
-    return (seen & 0x80) == 0 || simdjson::validate_utf8(text.data(), text.size());
+    const bool ascii = (seen & 0x80) == 0 && (seenWords & highBits) == 0;
+    return ascii || simdjson::validate_utf8(text.data(), text.size());
 }
 
 template <typename Integer>
@@ -71,6 +101,30 @@ void writeFloat(double value, std::string& out)
     out.append(buffer, size_t(end - buffer));
 }
 
+// The elements of a long list (a script's cards) written in chunks side by side, then
+// joined in order: the same text as one after the other.
+bool writeInParallel(const std::vector<Json>& elements, std::string& out)
+{
+    constexpr size_t perChunk = 16;
+    const size_t chunks = (elements.size() + perChunk - 1) / perChunk;
+    std::vector<std::string> texts(chunks);
+    std::atomic<bool> written{true};
+    json::forEachChunk(chunks, [&](size_t chunk) {
+        std::string& text = texts[chunk];
+        const size_t end = std::min(elements.size(), (chunk + 1) * perChunk);
+        for (size_t i = chunk * perChunk; i < end && written; ++i) {
+            if (i > 0) text += ',';
+            if (!JsonWriter::write(elements[i], text)) written = false;
+        }
+    });
+    if (!written) return false;
+    size_t size = out.size();
+    for (const std::string& text : texts) size += text.size();
+    out.reserve(size + 1);
+    for (const std::string& text : texts) out += text;
+    return true;
+}
+
 } // namespace
 
 bool JsonWriter::write(const Json& value, std::string& out)
@@ -91,9 +145,15 @@ bool JsonWriter::write(const Json& value, std::string& out)
         return true;
     }
     case Type::array: {
+        const auto& elements = value.get_ref<const Json::array_t&>();
         out += '[';
+        if (elements.size() >= json::parallelThreshold) {
+            if (!writeInParallel(elements, out)) return false;
+            out += ']';
+            return true;
+        }
         bool first = true;
-        for (const Json& element : value.get_ref<const Json::array_t&>()) {
+        for (const Json& element : elements) {
             if (!first) out += ',';
             first = false;
             if (!write(element, out)) return false;

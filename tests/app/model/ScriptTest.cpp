@@ -398,5 +398,21 @@ TEST(ScriptJson, WrittenBytesAreThoseOfTheGeneralWriter)
     EXPECT_EQ(json::dump(Script::fromJson(script.toJson())->toJson()), json::dump(script.toJson()));
 }
 
+// The cards of a long script are written, and read, side by side: each record must land
+// at its card's place, and a read-back script must write the same bytes.
+TEST(ScriptJson, LongScriptsKeepEveryCardInPlace)
+{
+    Script::CardList cards;
+    for (int i = 0; i < 300; ++i) cards.push_back(card(QStringLiteral("# Card %1\n* Point %1").arg(i)));
+    Script script(cards);
+    const Json written = script.toJson();
+    ASSERT_EQ(written["cards"].size(), cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(written["cards"][i], cards[i]->toJson()) << i;
+    const auto read = Script::fromJson(json::parse(json::dump(written)));
+    ASSERT_EQ(read->cards().size(), cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(read->cards()[i]->id(), cards[i]->id()) << i;
+    EXPECT_EQ(json::dump(read->toJson()), json::dump(written));
+}
+
 } // namespace
 } // namespace vantle

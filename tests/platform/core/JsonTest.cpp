@@ -118,3 +118,21 @@ TEST(Json, ParserKeepsNumberKindsAndRefusesHostileNesting)
     EXPECT_THROW(json::parse(deep), CodingError);
     EXPECT_THROW(json::parse(std::string("{\"a\":\"\xff\"}")), CodingError);
 }
+
+TEST(Json, LongListsReadAsTheGeneralParserReadsThem)
+{
+    // Long lists are read in parts side by side: the parts must join in order, also for
+    // lists inside such lists and around the size where the sharing out starts.
+    for (const int count : {127, 128, 129, 1000}) {
+        std::string text = "{\"cards\":[";
+        for (int i = 0; i < count; ++i) {
+            if (i) text += ',';
+            text += R"({"id":)" + std::to_string(i) + R"(,"f":)" + std::to_string(i) + R"(.5,"t":"c\"ard","x":1,"x":2,)"
+                + R"("inner":[)";
+            for (int k = 0; k < 130; ++k) text += (k ? "," : "") + std::to_string(k * i);
+            text += "]}";
+        }
+        text += "]}";
+        EXPECT_EQ(json::parse(text), Json::parse(text)) << count;
+    }
+}

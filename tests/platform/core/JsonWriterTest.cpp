@@ -67,3 +67,28 @@ TEST(JsonWriter, RewritesEveryStoredFixtureByteForByte)
     }
     EXPECT_GT(checked, 10);
 }
+
+TEST(JsonWriter, LongListsAndEveryEscapePositionAsTheGeneralWriter)
+{
+    // Texts are scanned several bytes at a time and long lists written in parts side by
+    // side: an escape or a non-ASCII byte at any position, and the joins, must not show.
+    Json list = Json::array();
+    for (const char* special : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xc3\xa9", " ", "~"}) {
+        for (size_t at = 0; at < 20; ++at) {
+            std::string text(20, 'a');
+            text.insert(at, special);
+            list.push_back(text);
+            list.push_back(Json::object({{text, Json::array({at, text})}}));
+        }
+    }
+    ASSERT_GT(list.size(), 300u);
+    EXPECT_EQ(writerText(list), generalText(list));
+    Json nested = Json::array();
+    for (int i = 0; i < 200; ++i) nested.push_back(list);
+    EXPECT_EQ(writerText(nested), generalText(nested));
+
+    // A broken text deep in a long list still hands the value to the general writer.
+    list.push_back(Json::object({{"k", std::string("\xff")}}));
+    std::string text;
+    EXPECT_FALSE(JsonWriter::write(list, text));
+}
