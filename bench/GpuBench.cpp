@@ -213,6 +213,9 @@ void BM_ChromaKeyMatte(benchmark::State& state)
     frame.cameraTexture.upload(*frame.camera);
     std::vector<double> ms;
     for (auto _ : state) {
+        // As if a new camera frame had come: the filter keeps its matte for a picture that
+        // did not change.
+        frame.cameraTexture.markContentsChanged();
         const auto start = std::chrono::steady_clock::now();
         frame.key.prepare(frame.cameraTexture, frame.parameters);
         glFinish();

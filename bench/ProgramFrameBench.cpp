@@ -79,15 +79,16 @@ SceneFilter warmLookupTable()
     return filter;
 }
 
-// A renderer composing the full program picture: keyed camera with a lookup table as a
-// round picture in picture over shared content, with a slide on top.
+// A renderer composing the full program picture: the camera with a lookup table as a
+// round picture in picture over shared content, with a slide on top; or, full frame, the
+// keyed camera with its lookup table over the content, with the slide on top.
 struct ComposedProgram {
     SceneRenderer renderer{std::make_unique<GpuSceneFrameDrawer>()};
     std::shared_ptr<StillSource> content = std::make_shared<StillSource>(patternFrame(QColor(40, 70, 160)));
     PixelBufferRef cameras[2] = {greenScreenFrame(QColor(200, 60, 60)), greenScreenFrame(QColor(60, 60, 200))};
     PixelBufferRef slide;
 
-    ComposedProgram()
+    explicit ComposedProgram(SceneLayout layout = SceneLayout::contentWithPictureInPicture)
     {
         QImage slideImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
         slideImage.fill(Qt::transparent);
@@ -103,12 +104,16 @@ struct ComposedProgram {
         keyed->chromaKey.wrappedValue = QColor(0, 255, 0);
         renderer.updateCameraShaderModifiers(keyed);
         renderer.setCameraLUT(warmLookupTable());
-        renderer.updateMainCameraLayer(SceneLayout::contentWithPictureInPicture, PictureInPictureType::circle);
+        renderer.updateMainCameraLayer(layout, PictureInPictureType::circle);
         renderQueue().sync([this] {
             renderer.setSlideFrame(slide, true);
-            // Run the layout's fades to their end.
-            for (int i = 0; i < 3; ++i)
-                renderer.render();
+            // The layout's fades run on the monotonic clock: render until they have ended,
+            // so every measured frame shows the settled picture.
+            const auto settled = std::chrono::steady_clock::now() +
+                                 std::chrono::duration<double>(SceneRenderer::cameraFadeDuration * 2 + 0.1);
+            int frame = 0;
+            while (std::chrono::steady_clock::now() < settled)
+                compose(frame++);
         });
     }
 
@@ -154,7 +159,7 @@ BENCHMARK(BM_ComposedProgramFrame)
 // Per-frame times in one long run, for a median and p99 over single frames.
 void BM_ComposedProgramFrameDistribution(benchmark::State& state)
 {
-    ComposedProgram program;
+    ComposedProgram program(SceneLayout(state.range(0)));
     std::vector<double> times;
     int frame = 0;
     for (auto _ : state) {
@@ -170,7 +175,12 @@ void BM_ComposedProgramFrameDistribution(benchmark::State& state)
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     state.counters["frames"] = double(times.size());
 }
-BENCHMARK(BM_ComposedProgramFrameDistribution)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedProgramFrameDistribution)
+    ->ArgName("layout")
+    ->Arg(int(SceneLayout::contentWithPictureInPicture))
+    ->Arg(int(SceneLayout::mainCamera))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The frame clock for 10 s, composing the program frame on every tick: ticks that came
 // later than the timer's leeway after their deadline, and ticks the timer had to skip.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vantle {
 
@@ -92,7 +93,8 @@ vec4 applyChromaKey(vec4 premultiplied, vec2 uv) {
         vec3 lin = chromaKeyToLinear(rgb);
         float grey = dot(lin, vec3(0.2126, 0.7152, 0.0722));
         lin = mix(vec3(grey), lin, mask.g);
-        lin = pow(lin, vec3(gamma)) * contrast + brightness;
+        if (gamma != 1.0) lin = pow(lin, vec3(gamma));
+        lin = lin * contrast + brightness;
         rgb = chromaKeyToSrgb(max(lin, 0.0));
     }
     return vec4(clamp(rgb, 0.0, 1.0) * a, a);
@@ -157,6 +159,21 @@ struct ChromaKeyFilter::Gpu {
     std::unique_ptr<RenderTarget> distances;
     std::unique_ptr<RenderTarget> matteTarget;
     GLuint vertexArray = 0;
+    int runs = 0;
+
+    // What the matte was last made from.
+    struct Made {
+        GLuint picture = 0;
+        std::uint64_t revision = 0;
+        QSize size;
+        QVector2D chromaKey;
+        QVector2D pixelSize;
+        float similarity = 0;
+        float smoothness = 0;
+        float spill = 0;
+        bool operator==(const Made&) const = default;
+    };
+    std::optional<Made> made;
 
     Gpu() { glGenVertexArrays(1, &vertexArray); }
     ~Gpu() { glDeleteVertexArrays(1, &vertexArray); }
@@ -164,6 +181,7 @@ struct ChromaKeyFilter::Gpu {
     void fitTargets(QSize size)
     {
         if (distances && distances->size() == size) return;
+        made.reset();
         distances = std::make_unique<RenderTarget>(size.width(), size.height(), GL_R8);
         matteTarget = std::make_unique<RenderTarget>(size.width(), size.height(), GL_RG8);
     }
@@ -251,11 +269,18 @@ ChromaKeyFilter::ChromaKeyFilter(float matteScale)
 
 ChromaKeyFilter::~ChromaKeyFilter() = default;
 
-void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters)
+void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize)
 {
-    const QSize size(std::max(1, int(std::lround(picture.width() * matteScale_))),
-                     std::max(1, int(std::lround(picture.height() * matteScale_))));
+    QSize size(std::max(1, int(std::lround(picture.width() * matteScale_))),
+               std::max(1, int(std::lround(picture.height() * matteScale_))));
+    if (shownSize.isValid() && !shownSize.isEmpty()) size = size.boundedTo(shownSize);
     gpu_->fitTargets(size);
+    const Gpu::Made wanted{picture.id(),         picture.contentRevision(), size, parameters.chromaKey,
+                           parameters.pixelSize, parameters.similarity,     divisor(parameters.smoothness),
+                           divisor(parameters.spill)};
+    if (gpu_->made == wanted) return;
+    gpu_->made = wanted;
+    ++gpu_->runs;
     glDisable(GL_BLEND);
 
     gpu_->distances->bind();
@@ -274,6 +299,11 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     gpu_->matte->setUniform("smoothness", divisor(parameters.smoothness));
     gpu_->matte->setUniform("spill", divisor(parameters.spill));
     gpu_->drawFullFrame();
+}
+
+int ChromaKeyFilter::matteRuns() const
+{
+    return gpu_->runs;
 }
 
 const Texture2D& ChromaKeyFilter::matte() const

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QVector2D>
@@ -81,8 +82,14 @@ public:
     ChromaKeyFilter& operator=(const ChromaKeyFilter&) = delete;
 
     // Steps (1) and (2) for `picture`: afterwards matte() holds, per matte texel, the key
-    // alpha factor in red and the spill value in green. Leaves its own framebuffer bound.
-    void prepare(const Texture2D& picture, const Parameters& parameters);
+    // alpha factor in red and the spill value in green. A valid `shownSize` (the picture's
+    // size where it is drawn, in pixels) caps the matte at that size: a picture shown
+    // small needs no finer matte. Nothing is drawn again while the picture's contents,
+    // the matte's size and the parameters of steps (1) and (2) stay as they were. May
+    // leave its own framebuffer bound.
+    void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize());
+    // Times steps (1) and (2) ran, for diagnostics.
+    int matteRuns() const;
     const Texture2D& matte() const;
 
     // All three steps: the keyed, premultiplied picture over the whole of `out`

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace vantle {
@@ -51,6 +52,73 @@ QImage textImage(const TextShape& text)
     return image;
 }
 
+// Where a plane lands on the target, in pixels with row 0 at the top (the vertex stage
+// negates y): the corners of texture coordinate (0, 0) and (1, 1), and whether the plane
+// is an upright rectangle there (seen straight on, not turned).
+struct Footprint {
+    QPointF topLeft;
+    QPointF bottomRight;
+    bool upright = false;
+    QSizeF size() const { return QSizeF(std::abs(bottomRight.x() - topLeft.x()), std::abs(bottomRight.y() - topLeft.y())); }
+};
+
+Footprint footprint(const QMatrix4x4& modelViewProjection, QSize target)
+{
+    // Strip order of kUnitPlane: top left, top right, bottom left, bottom right.
+    QPointF corner[4];
+    for (int i = 0; i < 4; ++i) {
+        const QVector4D clip = modelViewProjection * QVector4D(kUnitPlane[i * 5], kUnitPlane[i * 5 + 1], 0, 1);
+        if (clip.w() <= 0) return {};
+        corner[i] = QPointF((clip.x() / clip.w() + 1) * 0.5 * target.width(), (1 - clip.y() / clip.w()) * 0.5 * target.height());
+    }
+    constexpr double slack = 1.0 / 64;
+    Footprint f;
+    f.topLeft = corner[0];
+    f.bottomRight = corner[3];
+    f.upright = std::abs(corner[0].y() - corner[1].y()) < slack && std::abs(corner[2].y() - corner[3].y()) < slack &&
+                std::abs(corner[0].x() - corner[2].x()) < slack && std::abs(corner[1].x() - corner[3].x()) < slack;
+    return f;
+}
+
+bool isWhole(double value)
+{
+    return std::abs(value - std::round(value)) < 1.0 / 64;
+}
+
+// The smallest rectangle holding every texel with some alpha of BGRA (or ARGB32) pixels;
+// empty when all are transparent. Premultiplied texels of alpha 0 add nothing "over"
+// what lies beneath, so a plane need only be drawn where this rectangle shows. An opaque
+// picture is told after a pixel or two per row.
+QRect visibleBounds(const std::uint8_t* pixels, int width, int height, qsizetype bytesPerRow)
+{
+    auto alpha = [&](int x, int y) { return pixels[y * bytesPerRow + 4 * x + 3]; };
+    auto rowHasAlpha = [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (alpha(x, y)) return true;
+        return false;
+    };
+    int top = 0;
+    while (top < height && !rowHasAlpha(top)) ++top;
+    if (top == height) return {};
+    int bottom = height - 1;
+    while (bottom > top && !rowHasAlpha(bottom)) --bottom;
+    // Each row is searched only beyond what the rows before already showed.
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = width - 1; x > right; --x)
+            if (alpha(x, y)) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QImage colourImage(const QColor& colour)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -69,6 +137,8 @@ struct SceneGraphRenderer::Impl {
         std::unique_ptr<Texture2D> texture;
         std::shared_ptr<Texture2D> shared;
         std::unique_ptr<ChromaKeyFilter> key;
+        // Where the picture has any alpha, in texels; unknown means all of it.
+        std::optional<QRect> visible;
         bool seen = false;
 
         const Texture2D* picture() const { return shared ? shared.get() : texture.get(); }
@@ -94,6 +164,18 @@ struct SceneGraphRenderer::Impl {
     Texture2D missingContents;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
+    // The part of a plane that holds its picture's visible texels, rewritten per draw.
+    GLuint cropVertexArray = 0;
+    GLuint cropVertexBuffer = 0;
+    // Texel-exact sampling for planes that put one texel on one pixel: the same picture
+    // as linear sampling at texel centres, at a fraction of a software renderer's cost.
+    GLuint exactSampler = 0;
+
+    // Per render: the target is cleared lazily, so a first plane that covers all of it
+    // writes every pixel itself; until something is drawn blending has nothing to blend
+    // with (over transparent black, "over" is the source itself).
+    bool targetCleared = false;
+    bool drewAny = false;
 
     Impl()
     {
@@ -107,12 +189,29 @@ struct SceneGraphRenderer::Impl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(1);
+        glGenVertexArrays(1, &cropVertexArray);
+        glGenBuffers(1, &cropVertexBuffer);
+        glBindVertexArray(cropVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, cropVertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitPlane), kUnitPlane, GL_DYNAMIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glGenSamplers(1, &exactSampler);
+        glSamplerParameteri(exactSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(exactSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(exactSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(exactSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
     ~Impl()
     {
+        glDeleteSamplers(1, &exactSampler);
+        glDeleteBuffers(1, &cropVertexBuffer);
+        glDeleteVertexArrays(1, &cropVertexArray);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteVertexArrays(1, &vertexArray);
     }
@@ -136,13 +235,19 @@ struct SceneGraphRenderer::Impl {
         entry.shared.reset();
         if (!entry.texture) entry.texture = std::make_unique<Texture2D>();
         bool uploaded = false;
-        if (const auto* image = std::get_if<QImage>(&material->contents))
+        entry.visible.reset();
+        if (const auto* image = std::get_if<QImage>(&material->contents)) {
             uploaded = entry.texture->upload(*image);
-        else if (const auto* colour = std::get_if<QColor>(&material->contents))
+            if (uploaded && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_ARGB32))
+                entry.visible = visibleBounds(image->constBits(), image->width(), image->height(), image->bytesPerLine());
+        } else if (const auto* colour = std::get_if<QColor>(&material->contents)) {
             uploaded = entry.texture->upload(colourImage(*colour));
-        else if (const auto* frame = std::get_if<PixelBufferRef>(&material->contents))
+        } else if (const auto* frame = std::get_if<PixelBufferRef>(&material->contents)) {
             uploaded = *frame && entry.texture->upload(**frame);
-        else if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(&material->contents)) {
+            if (uploaded)
+                entry.visible = visibleBounds((*frame)->planeData(0), (*frame)->width(), (*frame)->height(),
+                                              (*frame)->bytesPerRow(0));
+        } else if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(&material->contents)) {
             entry.shared = *texture;
             uploaded = bool(*texture);
         }
@@ -208,6 +313,8 @@ struct SceneGraphRenderer::Impl {
         AffineTransform contentsTransform;
         std::shared_ptr<const LookupTable> table;
         if (const auto* text = std::get_if<TextShape>(&geometry->shape)) {
+            // An empty text is a transparent picture: drawing it changes no pixel.
+            if (text->text.isEmpty()) return;
             picture = textTexture(geometry, *text);
             if (!picture) return;
             planeSize = QSizeF(text->height * picture->width() / double(picture->height()), text->height);
@@ -227,8 +334,27 @@ struct SceneGraphRenderer::Impl {
             if (!picture && options.chromaKey) picture = &missingContents;
             if (!picture) return;
         }
+        // Every variant of the plane shader turns a transparent texel into a transparent
+        // result, so only the part of the plane with visible texels is drawn (with two
+        // texels to spare for the linear filter's reach).
+        std::optional<QRectF> crop;
+        if (material && picture == material->picture() && material->visible && contentsTransform.isIdentity()) {
+            const QRect& visible = *material->visible;
+            if (visible.isEmpty()) return;
+            const double w = picture->width(), h = picture->height();
+            const QRectF part(QPointF(std::max(0, visible.left() - 2) / w, std::max(0, visible.top() - 2) / h),
+                              QPointF(std::min(w, visible.right() + 3.0) / w, std::min(h, visible.bottom() + 3.0) / h));
+            if (part != QRectF(0, 0, 1, 1)) crop = part;
+        }
         const Texture3D* cube = table ? cubeTexture(table) : nullptr;
         options.lookupTable = cube != nullptr;
+
+        QMatrix4x4 model = item.world;
+        model.scale(float(planeSize.width()), float(planeSize.height()), 1);
+        const QMatrix4x4 modelViewProjection = viewProjection * model;
+        const Footprint onTarget = footprint(modelViewProjection, target.size());
+        // Only a plane that no face culling can take away may stand in for the clear.
+        const bool mayBeCulled = node.material && !node.material->doubleSided;
 
         ChromaKeyFilter::Parameters keyParameters;
         ChromaKeyFilter* key = nullptr;
@@ -242,23 +368,42 @@ struct SceneGraphRenderer::Impl {
                 if (!missingKey) missingKey = std::make_unique<ChromaKeyFilter>();
                 key = missingKey.get();
             }
-            key->prepare(*picture, keyParameters);
+            // The matte need not be finer than the plane is shown (a picture in picture is a
+            // fraction of the frame).
+            key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize());
         }
 
+        // Every pixel centre inside the plane's rectangle.
+        const bool coversTarget = onTarget.upright && !mayBeCulled && !crop && onTarget.topLeft.x() < 0.25 &&
+                                  onTarget.topLeft.y() < 0.25 && onTarget.bottomRight.x() > target.width() - 0.25 &&
+                                  onTarget.bottomRight.y() > target.height() - 0.25;
+        if (!drewAny && !coversTarget && !targetCleared) {
+            target.clear(0, 0, 0, 0);
+            targetCleared = true;
+        }
         target.bind();
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (drewAny) {
+            glEnable(GL_BLEND);
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        drewAny = true;
         if (node.material && !node.material->doubleSided)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
 
-        QMatrix4x4 model = item.world;
-        model.scale(float(planeSize.width()), float(planeSize.height()), 1);
+        // One texel per pixel, on whole pixels, with the contents untransformed.
+        const bool texelExact = onTarget.upright && contentsTransform.isIdentity() &&
+                                isWhole(onTarget.topLeft.x()) && isWhole(onTarget.topLeft.y()) &&
+                                std::abs(onTarget.bottomRight.x() - onTarget.topLeft.x() - picture->width()) < 1.0 / 64 &&
+                                std::abs(onTarget.bottomRight.y() - onTarget.topLeft.y() - picture->height()) < 1.0 / 64;
+
         const ShaderProgram& p = program(options);
         p.use();
-        p.setUniform("model_view_projection", viewProjection * model);
+        p.setUniform("model_view_projection", modelViewProjection);
         glUniformMatrix3fv(p.uniformLocation("contents_transform"), 1, GL_FALSE,
                            contentsMatrix(contentsTransform).constData());
         picture->bind(0);
@@ -270,9 +415,22 @@ struct SceneGraphRenderer::Impl {
             p.setUniform("lookup_table", 2);
             p.setUniform("lookup_table_size", float(cube->dimension()));
         }
-        glBindVertexArray(vertexArray);
+        glBindSampler(0, texelExact ? exactSampler : 0);
+        if (crop) {
+            const float l = float(crop->left()), r = float(crop->right()), t = float(crop->top()), b = float(crop->bottom());
+            const float part[] = {l - 0.5f, 0.5f - t, 0, l, t, r - 0.5f, 0.5f - t, 0, r, t,
+                                  l - 0.5f, 0.5f - b, 0, l, b, r - 0.5f, 0.5f - b, 0, r, b};
+            glBindBuffer(GL_ARRAY_BUFFER, cropVertexBuffer);
+            // New storage each time: an earlier draw still queued keeps reading the old.
+            glBufferData(GL_ARRAY_BUFFER, sizeof(part), part, GL_STREAM_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindVertexArray(cropVertexArray);
+        } else {
+            glBindVertexArray(vertexArray);
+        }
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindVertexArray(0);
+        glBindSampler(0, 0);
     }
 
     std::unique_ptr<ChromaKeyFilter> missingKey;
@@ -284,7 +442,8 @@ SceneGraphRenderer::~SceneGraphRenderer() = default;
 
 void SceneGraphRenderer::render(const Scene& scene, RenderTarget& target)
 {
-    target.clear(0, 0, 0, 0);
+    impl_->targetCleared = false;
+    impl_->drewAny = false;
     QMatrix4x4 viewProjection;
     if (const auto pov = scene.pointOfView()) {
         const SceneCamera camera = pov->camera.value_or(SceneCamera{});
@@ -293,7 +452,9 @@ void SceneGraphRenderer::render(const Scene& scene, RenderTarget& target)
         viewProjection *= pov->worldTransform().inverted();
     }
     for (const Scene::DrawItem& item : scene.drawList()) impl_->draw(item, viewProjection, target);
+    if (!impl_->drewAny && !impl_->targetCleared) target.clear(0, 0, 0, 0);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
     Impl::dropUnseen(impl_->materials);
     Impl::dropUnseen(impl_->texts);
     Impl::dropUnseen(impl_->cubes);

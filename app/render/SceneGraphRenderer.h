@@ -4,6 +4,12 @@
 // and shader modifiers (chroma key, circle mask). Text geometry is laid out with Qt and
 // uploaded as a texture.
 //
+// On a software renderer every pixel a pass touches costs, so passes that would not change
+// the picture are left out: the clear when the first plane covers the whole target, the
+// blending of the first plane (there is nothing under it yet), the transparent margins of a
+// picture (a slide's title over nothing), a matte finer than the plane is shown and a matte
+// of an unchanged picture; planes that put one texel on one pixel sample it exactly.
+//
 // Lives on one thread with a current GL context (the render queue for the program scene).
 #pragma once
 

@@ -28,6 +28,8 @@ RenderTarget::~RenderTarget()
 
 void RenderTarget::bind() const
 {
+    // Bound to be drawn into: whatever was derived from the picture is stale.
+    texture_.markContentsChanged();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width(), height());
 }

@@ -5,7 +5,8 @@
 
 #include <QtGlobal>
 
-#include <cstring>
+#include <atomic>
+
 
 namespace vantle {
 
@@ -24,12 +25,10 @@ Texture2D::Texture2D()
 {
     requireContext();
     glGenTextures(1, &texture_);
-    glGenBuffers(1, &unpackBuffer_);
 }
 
 Texture2D::~Texture2D()
 {
-    glDeleteBuffers(1, &unpackBuffer_);
     glDeleteTextures(1, &texture_);
 }
 
@@ -39,6 +38,7 @@ void Texture2D::remake()
     glDeleteTextures(1, &texture_);
     glGenTextures(1, &texture_);
     ++allocations_;
+    markContentsChanged();
 }
 
 void Texture2D::setSampling()
@@ -104,25 +104,22 @@ bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesP
         height_ = height;
     }
 
-    const GLsizeiptr bytes = GLsizeiptr(bytesPerRow) * height;
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer_);
-    // Orphaning the buffer lets the GPU finish reading the previous frame from the old one.
-    glBufferData(GL_PIXEL_UNPACK_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    void* mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    if (!mapped) {
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        return false;
-    }
-    std::memcpy(mapped, pixels, std::size_t(bytes));
-    glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
-
+    // GL copies client memory before glTexSubImage2D returns, so the caller's frame may
+    // go back to its pool right after.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerRow / 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    markContentsChanged();
     return true;
+}
+
+void Texture2D::markContentsChanged() const
+{
+    static std::atomic<std::uint64_t> next{0};
+    revision_ = ++next;
 }
 
 void Texture2D::bind(int unit) const

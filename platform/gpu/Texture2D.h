@@ -3,7 +3,8 @@
 // targets, so a texture coordinate v = 0 is the top edge everywhere (vertex stages that
 // place pictures in y-up clip space negate y; see RenderTarget).
 //
-// Uploads take premultiplied BGRA frames and images through a pixel-unpack buffer. A
+// Uploads take premultiplied BGRA frames and images straight from their memory (on a
+// software renderer a pixel-unpack buffer only adds a copy and fresh pages per frame). A
 // frame of another size than the texture holds reallocates the texture first: an upload
 // never writes outside the texture's storage. Sampling is linear with clamp-to-edge.
 #pragma once
@@ -12,6 +13,8 @@
 
 #include <QImage>
 #include <QSize>
+
+#include <cstdint>
 
 namespace vantle {
 
@@ -44,6 +47,11 @@ public:
     bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
     // Times storage was (re)made, for diagnostics.
     int allocationCount() const { return allocations_; }
+    // Changes whenever the contents may have changed (an upload, new storage, a render
+    // target drawing into it), to a value no texture had before: passes derived from the
+    // picture redo their work only when it moves.
+    std::uint64_t contentRevision() const { return revision_; }
+    void markContentsChanged() const;
 
     // Binds the texture to texture unit `unit`.
     void bind(int unit) const;
@@ -53,12 +61,12 @@ private:
     void setSampling();
 
     GLuint texture_ = 0;
-    GLuint unpackBuffer_ = 0;
     GLenum internalFormat_ = GL_RGBA8;
     bool holdsUploads_ = false;   // storage made by an upload, in the upload format
     int width_ = 0;
     int height_ = 0;
     int allocations_ = 0;
+    mutable std::uint64_t revision_ = 0;
 };
 
 } // namespace vantle

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace vantle;
 
@@ -236,4 +237,53 @@ TEST_F(ChromaKeyGpuTest, HalfTransparentPicturesStayPremultiplied)
     EXPECT_NEAR(qRed(p), 100, 2);
     const QImage clear = key(uniform(qRgba(0, 0, 0, 0)), greenKey());
     EXPECT_EQ(clear.pixel(8, 8), qRgba(0, 0, 0, 0));
+}
+
+TEST_F(ChromaKeyGpuTest, TheMatteIsRemadeOnlyWhenWhatItIsMadeOfChanges)
+{
+    Texture2D picture;
+    ASSERT_TRUE(picture.upload(greenScreen()));
+    ChromaKeyFilter::Parameters p = greenKey();
+    filter->prepare(picture, p);
+    ASSERT_EQ(filter->matteRuns(), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool remakes;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false},
+        {"only a composite value", [&] { p.gamma = 1.4f; p.opacity = 0.5f; }, false},
+        {"the similarity", [&] { p.similarity = 0.2f; }, true},
+        {"the key colour", [&] { p.chromaKey = ChromaKeyFilter::chroma(QColor(0, 0, 255)); }, true},
+        {"the tap spacing", [&] { p.pixelSize = QVector2D(1.0f / 64, 1.0f / 36); }, true},
+        {"a new upload of the same picture", [&] { ASSERT_TRUE(picture.upload(greenScreen())); }, true},
+    };
+    for (const Step& step : steps) {
+        const int before = filter->matteRuns();
+        step.change();
+        filter->prepare(picture, p);
+        EXPECT_EQ(filter->matteRuns() - before, step.remakes ? 1 : 0) << step.what;
+    }
+
+    // A picture drawn by a render target is new contents each time it is drawn into.
+    RenderTarget drawn(kWidth, kHeight);
+    drawn.clear(0, 1, 0, 1);
+    filter->prepare(drawn.texture(), p);
+    const int before = filter->matteRuns();
+    drawn.clear(1, 0, 0, 1);
+    filter->prepare(drawn.texture(), p);
+    EXPECT_EQ(filter->matteRuns() - before, 1);
+}
+
+TEST_F(ChromaKeyGpuTest, APictureShownSmallGetsASmallerMatte)
+{
+    Texture2D picture;
+    ASSERT_TRUE(picture.upload(greenScreen()));
+    filter->prepare(picture, greenKey(), QSize(16, 9));
+    EXPECT_EQ(filter->matte().size(), QSize(16, 9));
+    // Never larger than the matte of the picture itself.
+    filter->prepare(picture, greenKey(), QSize(4000, 4000));
+    EXPECT_EQ(filter->matte().size(), QSize(kWidth / 2, kHeight / 2));
 }

@@ -152,3 +152,72 @@ TEST_F(SceneGraphRendererTest, ShaderModifiersAndLookupTablesApply)
         node->removeFromParent();
     }
 }
+
+TEST_F(SceneGraphRendererTest, EveryFrameStartsFromTransparentWhateverItsFirstPlane)
+{
+    // A frame that leaves the target full of blue, then frames whose first plane does not
+    // write every pixel opaquely: nothing of the blue may show through.
+    auto blue = plane(QColor(0, 0, 255));
+    render();
+    blue->removeFromParent();
+
+    auto small = plane(QColor(255, 0, 0), 0, 0.5f);
+    QImage out = render();
+    EXPECT_EQ(out.pixel(1, 1), qRgba(0, 0, 0, 0)) << "beside a plane that does not fill the frame";
+    EXPECT_EQ(out.pixel(kWidth / 2, kHeight / 2), qRgba(255, 0, 0, 255));
+    small->removeFromParent();
+
+    auto half = plane(QColor(255, 0, 0));
+    half->opacity = 0.5f;
+    out = render();
+    const QRgb middle = out.pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(qAlpha(middle), 128, 1) << "a half-transparent first plane is not blended over the last frame";
+    EXPECT_EQ(qBlue(middle), 0);
+    EXPECT_EQ(qAlpha(out.pixel(1, 1)), qAlpha(middle));
+}
+
+TEST_F(SceneGraphRendererTest, MostlyTransparentPicturesShowJustTheirVisibleTexels)
+{
+    plane(QColor(255, 0, 0));
+    QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    auto overlay = plane(picture, 0.0001f);
+    QImage out = render();
+    EXPECT_EQ(out.pixel(kWidth / 2, kHeight / 2), qRgba(255, 0, 0, 255)) << "a transparent picture draws nothing";
+
+    // Visible texels at opposite corners and one half-transparent one in between: the
+    // drawn part spans them all, and the transparent texels leave the red as it was.
+    picture.setPixel(kWidth - 1, 0, qRgba(255, 255, 255, 255));
+    picture.setPixel(0, kHeight - 1, qRgba(0, 0, 255, 255));
+    picture.setPixel(20, 10, qRgba(0, 0, 128, 128));
+    overlay->material->setContents(picture);
+    out = render();
+    const struct {
+        QPoint where;
+        QRgb expected;
+    } cases[] = {
+        {{kWidth - 1, 0}, qRgba(255, 255, 255, 255)},
+        {{0, kHeight - 1}, qRgba(0, 0, 255, 255)},
+        {{kWidth / 2, kHeight / 2}, qRgba(255, 0, 0, 255)},
+        {{1, 1}, qRgba(255, 0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        const QRgb got = out.pixel(c.where);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), 3) << c.where.x() << "," << c.where.y();
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 3) << c.where.x() << "," << c.where.y();
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 3) << c.where.x() << "," << c.where.y();
+        EXPECT_EQ(qAlpha(got), 255) << c.where.x() << "," << c.where.y();
+    }
+    // Over red, half blue: (127, 0, 128).
+    const QRgb between = out.pixel(20, 10);
+    EXPECT_NEAR(qRed(between), 127, 3);
+    EXPECT_NEAR(qBlue(between), 128, 3);
+
+    // A visible texel alone in the middle of a row is found too.
+    picture.fill(Qt::transparent);
+    picture.setPixel(40, 20, qRgba(0, 255, 0, 255));
+    overlay->material->setContents(picture);
+    out = render();
+    EXPECT_NEAR(qGreen(out.pixel(40, 20)), 255, 3);
+    EXPECT_EQ(out.pixel(10, 20), qRgba(255, 0, 0, 255));
+}

@@ -39,9 +39,13 @@ TEST(GpuContextTest, MakesAContextOnTheDefaultDisplay)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the default EGL display needs an X server here";
     std::thread([] {
-        auto context = GpuContext::create(GpuContext::Display::Default);
-        EXPECT_EQ(context->display(), GpuContext::Display::Default);
-        EXPECT_TRUE(context->isCurrent());
+        try {
+            auto context = GpuContext::create(GpuContext::Display::Default);
+            EXPECT_EQ(context->display(), GpuContext::Display::Default);
+            EXPECT_TRUE(context->isCurrent());
+        } catch (const GpuError& error) {
+            ADD_FAILURE() << "no context on the default display: " << error.what();
+        }
     }).join();
 }
 
