@@ -4,6 +4,7 @@
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/media/MjpegDecoder.h"
 #include "platform/media/PixelBufferPool.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ constexpr std::size_t kBacklog = 4;
 constexpr int kPoolMinimum = 3;
 // The backlog, the frame the renderer copies from, a preview's frame and one in the copy.
 constexpr int kPoolMaximum = 8;
+constexpr int kStandingBacklogPicks = 3;
 
 std::atomic<bool>& debugStamping()
 {
@@ -104,6 +106,7 @@ void CaptureDeviceStream::stop()
     renderQueueAsync([self = shared_from_this()] {
         self->newFrameCallback_.value = nullptr;
         self->pixelBuffers_.value.clear();
+        self->standingBacklogPicks_.value = 0;
     });
 }
 
@@ -155,7 +158,9 @@ void CaptureDeviceStream::captureOutput(const CapturedFrame& frame)
     const bool previewing = previewing_.load() > 0;
     if (!watched && !previewing) return;
 
-    PixelBufferRef copy = copyPixelBuffer(frame, pixelBufferPool_, lastKnownPixelBufferGeometry_);
+    if (CapturedFrame::isCompressed(frame.format) && !mjpegDecoder_)
+        mjpegDecoder_ = std::make_unique<MjpegDecoder>(sourceName());
+    PixelBufferRef copy = copyPixelBuffer(frame, pixelBufferPool_, lastKnownPixelBufferGeometry_, mjpegDecoder_.get());
     if (!copy) return;
 
     if (previewing) {
@@ -199,7 +204,17 @@ PixelBufferRef CaptureDeviceStream::nextPixelBuffer()
 {
     assertOnRenderQueue();
     auto& queue = pixelBuffers_.value;
+    int& standing = standingBacklogPicks_.value;
     if (queue.size() >= 2) {
+        // A burst drains by itself, one frame a tick. But when the camera and the clock run
+        // at the same rate, a backlog built up at start never drains and the picture stays
+        // that many frames late for good: after a few picks like that, skip to the two
+        // newest frames.
+        standing = queue.size() >= 3 ? standing + 1 : 0;
+        if (standing >= kStandingBacklogPicks) {
+            while (queue.size() > 2) queue.pop_front();
+            standing = 0;
+        }
         PixelBufferRef oldest = std::move(queue.front());
         queue.pop_front();
         return oldest;
@@ -239,16 +254,22 @@ PixelBufferRef CaptureDeviceStream::copyPixelBuffer(const PixelBuffer& source, s
 }
 
 PixelBufferRef CaptureDeviceStream::copyPixelBuffer(const CapturedFrame& source, std::shared_ptr<PixelBufferPool>& pool,
-                                                    PixelGeometry& lastKnownGeometry)
+                                                    PixelGeometry& lastKnownGeometry, MjpegDecoder* decoder)
 {
-    if (!source.isValid()) return nullptr;
-    const PixelGeometry geometry{PixelFormat::BGRA, source.width, source.height};
-    if (!pool || geometry != lastKnownGeometry) {
-        createPixelBufferPool(pool, geometry, kPoolMinimum);
-        lastKnownGeometry = geometry;
+    const auto frameFromPool = [&](const PixelGeometry& geometry) -> PixelBufferRef {
+        if (!pool || geometry != lastKnownGeometry) {
+            createPixelBufferPool(pool, geometry, kPoolMinimum);
+            lastKnownGeometry = geometry;
+        }
+        return pool ? acquireFrom(*pool) : nullptr;
+    };
+    if (CapturedFrame::isCompressed(source.format)) {
+        if (!decoder) return nullptr;
+        // Broken pictures (empty ones too) are the decoder's to count.
+        return decoder->decode(source.planes[0].data, source.planes[0].size, source.presentationTime, frameFromPool);
     }
-    if (!pool) return nullptr;
-    PixelBufferRef copy = acquireFrom(*pool);
+    if (!source.isValid()) return nullptr;
+    PixelBufferRef copy = frameFromPool({PixelFormat::BGRA, source.width, source.height});
     if (!copy || !source.convertInto(*copy)) return nullptr;
     return copy;
 }

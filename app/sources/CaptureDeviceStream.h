@@ -4,6 +4,7 @@
 // them oldest first, and shows the last one again while no newer frame has come. Nothing
 // is done per frame while nobody watches the virtual camera and no preview looks on.
 // The device is opened once; previews share these frames instead of opening it again.
+// Cameras that send MJPEG are decoded on the same queue, straight into the pool's frame.
 #pragma once
 
 #include "app/shell/Presentable.h"
@@ -28,6 +29,7 @@
 
 namespace vantle {
 
+class MjpegDecoder;
 class PixelBufferPool;
 
 class CaptureDeviceStream : public ObservableObject,
@@ -90,11 +92,13 @@ public:
 
     // The copy into a pool of the caller's, shared with movie playback: a new pool
     // (three buffers at least) whenever the source's width, height or format differs
-    // from `lastKnownGeometry`. Nothing when the pool has no free buffer.
+    // from `lastKnownGeometry`. Nothing when the pool has no free buffer. A compressed
+    // camera frame goes through `decoder` (nothing without one), and the size its
+    // picture declares decides the pool.
     static PixelBufferRef copyPixelBuffer(const PixelBuffer& source, std::shared_ptr<PixelBufferPool>& pool,
                                           PixelGeometry& lastKnownGeometry);
     static PixelBufferRef copyPixelBuffer(const CapturedFrame& source, std::shared_ptr<PixelBufferPool>& pool,
-                                          PixelGeometry& lastKnownGeometry);
+                                          PixelGeometry& lastKnownGeometry, MjpegDecoder* decoder = nullptr);
     static void createPixelBufferPool(std::shared_ptr<PixelBufferPool>& pool, PixelGeometry like, int minimumBufferCount);
 
     // Stamps every queued frame with its time (the camera-extension debugging aid); set
@@ -118,9 +122,12 @@ private:
     // Camera queue only.
     std::shared_ptr<PixelBufferPool> pixelBufferPool_;
     PixelGeometry lastKnownPixelBufferGeometry_;
+    std::unique_ptr<MjpegDecoder> mjpegDecoder_;   // made with the first MJPEG frame
 
     // Render queue only.
     OnRenderQueue<std::deque<PixelBufferRef>> pixelBuffers_;
+    // Picks in a row that left two or more frames waiting: a backlog that no longer drains.
+    OnRenderQueue<int> standingBacklogPicks_;
     OnRenderQueue<NewFrameCallback> newFrameCallback_;
 
     // Main thread.

@@ -12,15 +12,56 @@ namespace {
 // Webcams send limited-range BT.601 YUV.
 inline std::uint8_t clampByte(int value) { return std::uint8_t(std::clamp(value, 0, 255)); }
 
-inline void yuvToBGRA(int y, int u, int v, std::uint8_t* out)
+// The terms of the BT.601 limited-range conversion, by sample value, and a clamp by
+// table: every pixel of every camera frame goes through here, so a pixel costs a few
+// lookups and adds.
+struct YuvTables {
+    int luma[256];
+    int red[256], green[256], greenFromU[256], blue[256];   // red, green from V; green, blue from U
+    std::uint8_t clamp[1024];
+    static constexpr int clampOffset = 384;
+
+    YuvTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = 298 * (i - 16) + 128;
+            red[i] = 409 * (i - 128);
+            green[i] = -208 * (i - 128);
+            greenFromU[i] = -100 * (i - 128);
+            blue[i] = 516 * (i - 128);
+        }
+        for (int i = 0; i < 1024; ++i) clamp[i] = clampByte(i - clampOffset);
+    }
+    std::uint8_t clamped(int value) const { return clamp[std::clamp((value >> 8) + clampOffset, 0, 1023)]; }
+};
+
+const YuvTables& yuvTables()
 {
-    const int c = 298 * (y - 16);
-    const int d = u - 128;
-    const int e = v - 128;
-    out[0] = clampByte((c + 516 * d + 128) >> 8);
-    out[1] = clampByte((c - 100 * d - 208 * e + 128) >> 8);
-    out[2] = clampByte((c + 409 * e + 128) >> 8);
-    out[3] = 255;
+    static const YuvTables tables;
+    return tables;
+}
+
+// One row of YUV (any of the camera layouts, described by where luma and chroma sit and
+// how far apart their samples are) into BGRA. Chroma is shared by each pair of pixels,
+// so its terms are looked up once per pair.
+template <int lumaStep, int chromaStep>
+void yuvRowToBGRA(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out, int width)
+{
+    const YuvTables& t = yuvTables();
+    for (int x = 0; x < width; x += 2) {
+        const int i = x / 2;
+        const int cu = u[i * chromaStep], cv = v[i * chromaStep];
+        const int red = t.red[cv], green = t.green[cv] + t.greenFromU[cu], blue = t.blue[cu];
+        const int pixels = x + 1 < width ? 2 : 1;
+        for (int k = 0; k < pixels; ++k) {
+            const int c = t.luma[luma[(x + k) * lumaStep]];
+            std::uint8_t* p = out + (x + k) * 4;
+            p[0] = t.clamped(c + blue);
+            p[1] = t.clamped(c + green);
+            p[2] = t.clamped(c + red);
+            p[3] = 255;
+        }
+    }
 }
 
 int halfUp(int value) { return (value + 1) / 2; }
@@ -38,6 +79,8 @@ std::pair<int, int> planeExtent(CapturedFrame::Format format, int plane, int wid
         return plane == 0 ? std::pair{width, height} : std::pair{halfUp(width) * 2, halfUp(height)};
     case F::I420:
         return plane == 0 ? std::pair{width, height} : std::pair{halfUp(width), halfUp(height)};
+    case F::MJPEG:
+        return {0, 0};
     }
     return {0, 0};
 }
@@ -64,6 +107,7 @@ QString CapturedFrame::formatName(Format format)
     case Format::UYVY: return QStringLiteral("UYVY");
     case Format::NV12: return QStringLiteral("NV12");
     case Format::I420: return QStringLiteral("I420");
+    case Format::MJPEG: return QStringLiteral("MJPEG");
     }
     return {};
 }
@@ -72,6 +116,8 @@ bool CapturedFrame::isValid() const
 {
     constexpr int kMaximumSide = 16384;
     if (width <= 0 || height <= 0 || width > kMaximumSide || height > kMaximumSide) return false;
+    // The rows of a JPEG are the decoder's business; it needs the bytes, all of them.
+    if (isCompressed(format)) return planes[0].data && planes[0].size > 0;
     for (int p = 0; p < planeCountFor(format); ++p) {
         const auto [rowBytes, rows] = planeExtent(format, p, width, height);
         const Plane& plane = planes[std::size_t(p)];
@@ -84,7 +130,7 @@ bool CapturedFrame::isValid() const
 
 bool CapturedFrame::convertInto(PixelBuffer& bgra) const
 {
-    if (!isValid()) return false;
+    if (!isValid() || isCompressed(format)) return false;
     if (bgra.format() != PixelFormat::BGRA || bgra.width() != width || bgra.height() != height) return false;
 
     std::uint8_t* const out = bgra.planeData(0);
@@ -100,8 +146,10 @@ bool CapturedFrame::convertInto(PixelBuffer& bgra) const
             break;
         case Format::BGRx:
             for (int x = 0; x < width; ++x) {
-                std::memcpy(row + x * 4, in + x * 4, 3);
-                row[x * 4 + 3] = 255;
+                std::uint32_t value;
+                std::memcpy(&value, in + x * 4, 4);
+                value |= 0xff000000u;
+                std::memcpy(row + x * 4, &value, 4);
             }
             break;
         case Format::RGBx:
@@ -114,30 +162,24 @@ bool CapturedFrame::convertInto(PixelBuffer& bgra) const
             }
             break;
         case Format::YUY2:
-        case Format::UYVY: {
-            const bool yFirst = format == Format::YUY2;
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* pair = in + (x / 2) * 4;
-                const int luma = yFirst ? pair[(x & 1) * 2] : pair[1 + (x & 1) * 2];
-                const int u = yFirst ? pair[1] : pair[0];
-                const int v = yFirst ? pair[3] : pair[2];
-                yuvToBGRA(luma, u, v, row + x * 4);
-            }
+            yuvRowToBGRA<2, 4>(in, in + 1, in + 3, row, width);
             break;
-        }
+        case Format::UYVY:
+            yuvRowToBGRA<2, 4>(in + 1, in, in + 2, row, width);
+            break;
         case Format::NV12: {
-            const Plane& uv = planes[1];
-            const std::uint8_t* chroma = uv.data + std::size_t(y / 2) * uv.bytesPerRow;
-            for (int x = 0; x < width; ++x)
-                yuvToBGRA(in[x], chroma[(x / 2) * 2], chroma[(x / 2) * 2 + 1], row + x * 4);
+            const std::uint8_t* chroma = planes[1].data + std::size_t(y / 2) * planes[1].bytesPerRow;
+            yuvRowToBGRA<1, 2>(in, chroma, chroma + 1, row, width);
             break;
         }
         case Format::I420: {
             const std::uint8_t* u = planes[1].data + std::size_t(y / 2) * planes[1].bytesPerRow;
             const std::uint8_t* v = planes[2].data + std::size_t(y / 2) * planes[2].bytesPerRow;
-            for (int x = 0; x < width; ++x) yuvToBGRA(in[x], u[x / 2], v[x / 2], row + x * 4);
+            yuvRowToBGRA<1, 1>(in, u, v, row, width);
             break;
         }
+        case Format::MJPEG:
+            break;
         }
     }
     bgra.setPresentationTime(presentationTime);

@@ -1,6 +1,7 @@
 #include "platform/media/PipeWireCameraBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/media/CameraMode.h"
 #include "platform/media/CaptureSession.h"
 
 #include <pipewire/pipewire.h>
@@ -161,24 +162,65 @@ private:
         }();
         pw_registry_add_listener(registry_, &registryListener_, &registryEvents, this);
 
-        std::uint8_t buffer[1024];
+        std::uint8_t buffer[4096];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-        spa_rectangle defaultSize = SPA_RECTANGLE(1280, 720), minSize = SPA_RECTANGLE(1, 1),
-                      maxSize = SPA_RECTANGLE(8192, 8192);
-        spa_fraction defaultRate = SPA_FRACTION(30, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(240, 1);
-        const spa_pod* params[1];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-            SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
-                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_YUY2,
-                                   SPA_VIDEO_FORMAT_UYVY, SPA_VIDEO_FORMAT_NV12, SPA_VIDEO_FORMAT_I420),
-            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+        // The ladder of CameraMode, as formats in order of preference: PipeWire takes the
+        // first one of ours that the camera's formats meet.
+        const spa_pod* params[6];
+        std::uint32_t count = 0;
+        for (const Rung rung : {Rung::wantedSizeFullMotion, Rung::fullMotion, Rung::anything})
+            for (const bool compressed : {false, true}) params[count++] = enumFormat(builder, rung, compressed);
         const int result = pw_stream_connect(
             stream_, PW_DIRECTION_INPUT, PW_ID_ANY,
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, count);
         return result == 0;
+    }
+
+    enum class Rung { wantedSizeFullMotion, fullMotion, anything };
+
+    static const spa_pod* enumFormat(spa_pod_builder& builder, Rung rung, bool compressed)
+    {
+        spa_rectangle wantedSize = SPA_RECTANGLE(CameraMode::wantedWidth, CameraMode::wantedHeight),
+                      minSize = SPA_RECTANGLE(1, 1), maxSize = SPA_RECTANGLE(8192, 8192);
+        spa_fraction wantedRate = SPA_FRACTION(std::uint32_t(CameraMode::wantedRate), 1),
+                     fullMotion = SPA_FRACTION(std::uint32_t(CameraMode::fullMotionRate), 1),
+                     noRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(240, 1);
+        spa_pod_frame frame;
+        spa_pod_builder_push_object(&builder, &frame, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+        spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+                            SPA_POD_Id(compressed ? SPA_MEDIA_SUBTYPE_mjpg : SPA_MEDIA_SUBTYPE_raw), 0);
+        if (!compressed)
+            spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_format,
+                                SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
+                                                       SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx,
+                                                       SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_YUY2,
+                                                       SPA_VIDEO_FORMAT_UYVY, SPA_VIDEO_FORMAT_NV12,
+                                                       SPA_VIDEO_FORMAT_I420),
+                                0);
+        if (rung == Rung::wantedSizeFullMotion)
+            spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&wantedSize), 0);
+        else
+            spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size,
+                                SPA_POD_CHOICE_RANGE_Rectangle(&wantedSize, &minSize, &maxSize), 0);
+        spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_framerate,
+                            SPA_POD_CHOICE_RANGE_Fraction(&wantedRate, rung == Rung::anything ? &noRate : &fullMotion,
+                                                          &maxRate),
+                            0);
+        return static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &frame));
+    }
+
+    // A JPEG's size varies with what the camera sees; buffers sized for a quiet picture
+    // cut busy ones short. Ask for room for the worst a camera sends (two bytes a pixel).
+    void askForRoomForJpegs(int width, int height)
+    {
+        const int room = int(std::min<std::int64_t>(std::int64_t(width) * height * 2 + 65536, 64 << 20));
+        std::uint8_t buffer[512];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+        const spa_pod* params[1] = {static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(4, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
+            SPA_POD_CHOICE_RANGE_Int(room, room, INT32_MAX)))};
+        pw_stream_update_params(stream_, params, 1);
     }
 
     void lost(const QString& message)
@@ -208,9 +250,19 @@ private:
         auto* self = static_cast<PipeWireCaptureSession*>(data);
         if (id != SPA_PARAM_Format || !param) return;
         std::uint32_t mediaType = 0, mediaSubtype = 0;
-        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video ||
-            mediaSubtype != SPA_MEDIA_SUBTYPE_raw)
+        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video) return;
+        if (mediaSubtype == SPA_MEDIA_SUBTYPE_mjpg) {
+            spa_video_info_mjpg info{};
+            if (spa_format_video_mjpg_parse(param, &info) < 0) return;
+            self->format_ = Negotiated{CapturedFrame::Format::MJPEG, int(info.size.width), int(info.size.height)};
+            self->askForRoomForJpegs(int(info.size.width), int(info.size.height));
+            logLine(QStringLiteral("Camera %1 sends MJPEG at %2 x %3")
+                        .arg(self->device_.localizedName)
+                        .arg(info.size.width)
+                        .arg(info.size.height));
             return;
+        }
+        if (mediaSubtype != SPA_MEDIA_SUBTYPE_raw) return;
         spa_video_info_raw info{};
         if (spa_format_video_raw_parse(param, &info) < 0) return;
         const auto format = frameFormat(info.format);
@@ -240,7 +292,13 @@ private:
         frame.height = format_->height;
         frame.presentationTime = monotonicNow();
         const int planes = CapturedFrame::planeCountFor(frame.format);
-        if (int(buffer->n_datas) >= planes) {
+        if (CapturedFrame::isCompressed(frame.format)) {
+            // The JPEG's own byte count; the decoder finds its size and its faults.
+            const spa_data& d = buffer->datas[0];
+            if (!d.data || !d.chunk || d.chunk->offset > d.maxsize) return;
+            frame.planes[0] = {static_cast<const std::uint8_t*>(d.data) + d.chunk->offset, 0,
+                               std::min<std::size_t>(d.chunk->size, d.maxsize - d.chunk->offset)};
+        } else if (int(buffer->n_datas) >= planes) {
             for (int p = 0; p < planes; ++p) {
                 const spa_data& d = buffer->datas[p];
                 if (!d.data || !d.chunk || d.chunk->offset > d.maxsize) return;
@@ -269,7 +327,7 @@ private:
             }
         }
         // Devices that leave the stride open are tightly packed.
-        if (frame.planes[0].bytesPerRow == 0 && planes == 1)
+        if (frame.planes[0].bytesPerRow == 0 && planes == 1 && !CapturedFrame::isCompressed(frame.format))
             frame.planes[0].bytesPerRow =
                 (frame.format == CapturedFrame::Format::YUY2 || frame.format == CapturedFrame::Format::UYVY)
                     ? (frame.width + 1) / 2 * 4 : frame.width * 4;

@@ -1,6 +1,7 @@
 #include "platform/media/V4l2CameraBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/media/CameraMode.h"
 #include "platform/media/CaptureSession.h"
 
 #include <QDir>
@@ -96,25 +97,28 @@ private:
             message = QStringLiteral("%1 reports no capture format").arg(device_.devicePath);
             return false;
         }
-        std::set<std::uint32_t> offered;
-        v4l2_fmtdesc description{};
-        description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        for (; retryIoctl(fd_, VIDIOC_ENUM_FMT, &description) == 0; ++description.index)
-            offered.insert(description.pixelformat);
-        const auto& wanted = V4l2CameraBackend::preferredFormats();
-        const auto chosen = std::find_if(wanted.begin(), wanted.end(), [&](std::uint32_t f) { return offered.count(f); });
-        if (chosen == wanted.end()) {
+        const std::vector<OfferedMode> offered = offeredModes(format.fmt.pix);
+        std::vector<V4l2CameraBackend::Mode> modes;
+        for (const OfferedMode& o : offered) modes.push_back(o.mode);
+        const auto chosen = V4l2CameraBackend::chooseMode(modes);
+        if (!chosen) {
+            std::set<std::uint32_t> fourccs;
+            for (const auto& m : modes) fourccs.insert(m.fourcc);
             QStringList names;
-            for (std::uint32_t f : offered) names << V4l2CameraBackend::fourccText(f);
+            for (std::uint32_t f : fourccs) names << V4l2CameraBackend::fourccText(f);
             message = QStringLiteral("%1 offers only formats we cannot read (%2)").arg(device_.localizedName, names.join(QStringLiteral(", ")));
             return false;
         }
-        format.fmt.pix.pixelformat = *chosen;
+        const OfferedMode& mode = offered[*chosen];
+        format.fmt.pix.pixelformat = mode.mode.fourcc;
+        format.fmt.pix.width = std::uint32_t(mode.mode.width);
+        format.fmt.pix.height = std::uint32_t(mode.mode.height);
         format.fmt.pix.field = V4L2_FIELD_NONE;
         if (retryIoctl(fd_, VIDIOC_S_FMT, &format) != 0 || !V4l2CameraBackend::frameFormat(format.fmt.pix.pixelformat)) {
-            message = QStringLiteral("%1 refused the format %2").arg(device_.localizedName, V4l2CameraBackend::fourccText(*chosen));
+            message = QStringLiteral("%1 refused the format %2").arg(device_.localizedName, V4l2CameraBackend::fourccText(mode.mode.fourcc));
             return false;
         }
+        setFrameInterval(mode.interval);
         pixFormat_ = format.fmt.pix;
 
         v4l2_requestbuffers request{};
@@ -145,6 +149,90 @@ private:
         }
         streaming_ = true;
         return true;
+    }
+
+    struct OfferedMode {
+        V4l2CameraBackend::Mode mode;
+        v4l2_fract interval{0, 0};   // {0, 0}: leave the device's rate alone
+    };
+
+    // Every format, size and rate the device names. Devices that give ranges instead of
+    // lists are asked for the wanted size and rate where the range holds them, and for
+    // their largest size and fastest rate.
+    std::vector<OfferedMode> offeredModes(const v4l2_pix_format& current) const
+    {
+        std::vector<OfferedMode> modes;
+        v4l2_fmtdesc description{};
+        description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        for (; retryIoctl(fd_, VIDIOC_ENUM_FMT, &description) == 0; ++description.index) {
+            const std::uint32_t fourcc = description.pixelformat;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+            v4l2_frmsizeenum size{};
+            size.pixel_format = fourcc;
+            for (; retryIoctl(fd_, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
+                if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
+                    sizes.emplace_back(size.discrete.width, size.discrete.height);
+                    continue;
+                }
+                const auto& range = size.stepwise;
+                const auto fits = [&](std::uint32_t value, std::uint32_t min, std::uint32_t max, std::uint32_t step) {
+                    return value >= min && value <= max && (step <= 1 || (value - min) % step == 0);
+                };
+                if (fits(CameraMode::wantedWidth, range.min_width, range.max_width, range.step_width) &&
+                    fits(CameraMode::wantedHeight, range.min_height, range.max_height, range.step_height))
+                    sizes.emplace_back(CameraMode::wantedWidth, CameraMode::wantedHeight);
+                sizes.emplace_back(range.max_width, range.max_height);
+                break;
+            }
+            // Devices that list no sizes capture at the size they are set to.
+            if (sizes.empty()) sizes.emplace_back(current.width, current.height);
+            for (const auto& [width, height] : sizes) {
+                const std::size_t before = modes.size();
+                v4l2_frmivalenum interval{};
+                interval.pixel_format = fourcc;
+                interval.width = width;
+                interval.height = height;
+                for (; retryIoctl(fd_, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
+                    if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
+                        modes.push_back(modeOf(fourcc, width, height, interval.discrete));
+                        continue;
+                    }
+                    const auto& range = interval.stepwise;
+                    const v4l2_fract wanted{1, std::uint32_t(CameraMode::wantedRate)};
+                    const auto seconds = [](const v4l2_fract& f) { return f.denominator ? double(f.numerator) / f.denominator : 0.0; };
+                    if (seconds(wanted) >= seconds(range.min) && seconds(wanted) <= seconds(range.max))
+                        modes.push_back(modeOf(fourcc, width, height, wanted));
+                    modes.push_back(modeOf(fourcc, width, height, range.min));
+                    break;
+                }
+                if (modes.size() == before) modes.push_back(modeOf(fourcc, width, height, v4l2_fract{0, 0}));
+            }
+        }
+        return modes;
+    }
+
+    static OfferedMode modeOf(std::uint32_t fourcc, std::uint32_t width, std::uint32_t height, v4l2_fract interval)
+    {
+        OfferedMode mode;
+        mode.mode.fourcc = fourcc;
+        mode.mode.width = int(width);
+        mode.mode.height = int(height);
+        mode.mode.framesPerSecond = interval.numerator ? double(interval.denominator) / interval.numerator : 0;
+        mode.interval = interval;
+        return mode;
+    }
+
+    void setFrameInterval(const v4l2_fract& interval)
+    {
+        if (interval.numerator == 0 || interval.denominator == 0) return;
+        v4l2_streamparm parameters{};
+        parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        if (retryIoctl(fd_, VIDIOC_G_PARM, &parameters) != 0 ||
+            !(parameters.parm.capture.capability & V4L2_CAP_TIMEPERFRAME))
+            return;
+        parameters.parm.capture.timeperframe = interval;
+        // A device that keeps its own rate still captures; the rate is a wish.
+        retryIoctl(fd_, VIDIOC_S_PARM, &parameters);
     }
 
     void close()
@@ -201,6 +289,11 @@ private:
                                                        mappings_[buffer.index].length);
         const int stride = int(pixFormat_.bytesperline);
         const std::size_t lumaSize = std::size_t(stride) * pixFormat_.height;
+        if (CapturedFrame::isCompressed(frame.format)) {
+            // Only the bytes the device filled are the JPEG.
+            frame.planes[0] = {base, 0, buffer.bytesused ? std::min<std::size_t>(buffer.bytesused, size) : 0};
+            return frame;
+        }
         frame.planes[0] = {base, stride, size};
         if (frame.format == CapturedFrame::Format::NV12 && size > lumaSize) {
             frame.planes[1] = {base + lumaSize, stride, size - lumaSize};
@@ -286,6 +379,7 @@ std::optional<CapturedFrame::Format> V4l2CameraBackend::frameFormat(std::uint32_
     case V4L2_PIX_FMT_ABGR32: return CapturedFrame::Format::BGRA;
     case V4L2_PIX_FMT_RGBX32: return CapturedFrame::Format::RGBx;
     case V4L2_PIX_FMT_RGBA32: return CapturedFrame::Format::RGBA;
+    case V4L2_PIX_FMT_MJPEG: return CapturedFrame::Format::MJPEG;
     default: return std::nullopt;
     }
 }
@@ -297,6 +391,24 @@ const std::vector<std::uint32_t>& V4l2CameraBackend::preferredFormats()
         V4L2_PIX_FMT_NV12,   V4L2_PIX_FMT_YUYV,   V4L2_PIX_FMT_UYVY,  V4L2_PIX_FMT_YUV420,
     };
     return formats;
+}
+
+std::optional<std::size_t> V4l2CameraBackend::chooseMode(const std::vector<Mode>& offered)
+{
+    const auto& raw = preferredFormats();
+    std::vector<CameraMode> modes;
+    std::vector<std::size_t> origin;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const Mode& m = offered[i];
+        const auto rank = std::find(raw.begin(), raw.end(), m.fourcc);
+        const bool compressed = m.fourcc == V4L2_PIX_FMT_MJPEG;
+        if (rank == raw.end() && !compressed) continue;
+        modes.push_back({compressed, int(rank - raw.begin()), m.width, m.height, m.framesPerSecond});
+        origin.push_back(i);
+    }
+    const auto chosen = CameraMode::choose(modes);
+    if (!chosen) return std::nullopt;
+    return origin[*chosen];
 }
 
 QString V4l2CameraBackend::fourccText(std::uint32_t fourcc)

@@ -37,11 +37,22 @@ public:
                                            const Probe& probe = &V4l2CameraBackend::queryCapabilities);
     static bool isCamera(const Capabilities& capabilities);
 
-    // The frame layout of a V4L2 pixel format, nothing for those we do not read
-    // (compressed formats such as MJPG among them).
+    // The frame layout of a V4L2 pixel format, nothing for those we do not read (MJPG is
+    // read, through a decoder; other compressed formats are not).
     static std::optional<CapturedFrame::Format> frameFormat(std::uint32_t fourcc);
-    // The formats we ask a device for, most wanted first.
+    // The raw formats we ask a device for, most wanted first.
     static const std::vector<std::uint32_t>& preferredFormats();
+
+    // One size and rate a device offers in one pixel format.
+    struct Mode {
+        std::uint32_t fourcc = 0;
+        int width = 0;
+        int height = 0;
+        double framesPerSecond = 0;   // 0 when the device does not say
+    };
+    // The mode to capture in, by the ladder of CameraMode; formats we cannot read are
+    // passed over. Nothing when none is left.
+    static std::optional<std::size_t> chooseMode(const std::vector<Mode>& offered);
     static QString fourccText(std::uint32_t fourcc);
 
     static std::unique_ptr<CaptureSession> openSession(const CaptureDevice& device, QString* error);

@@ -6,9 +6,14 @@
 #include "tests/app/sources/FakeCaptureSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 using namespace vantle;
 
@@ -85,6 +90,22 @@ TEST_F(CaptureDeviceStreamTest, BacklogAndFrameSelection)
     EXPECT_EQ(nextTick(), 5);
     EXPECT_EQ(nextTick(), 6);
     EXPECT_EQ(nextTick(), 6);
+}
+
+// A camera running at the clock's own rate keeps whatever backlog it built up at start:
+// one frame in, one out. The stream notices the backlog no longer drains and catches up,
+// so the picture ends up at most one frame behind the camera.
+TEST_F(CaptureDeviceStreamTest, StandingBacklogCatchesUp)
+{
+    stream->start();
+    for (int tick = 1; tick <= 4; ++tick) push(tick);
+    std::vector<std::int64_t> picked;
+    for (int tick = 5; tick <= 12; ++tick) {
+        push(tick);
+        picked.push_back(nextTick());
+    }
+    EXPECT_EQ(picked, (std::vector<std::int64_t>{2, 3, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(queued(), 1u);
 }
 
 // Stopping clears the waiting frames once the render queue has run the clearing; a
@@ -215,6 +236,66 @@ TEST_F(CaptureDeviceStreamTest, ExhaustedPoolDropsTheFrame)
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const QString& line) {
         return line.startsWith(QStringLiteral("Error creating pixel buffer from pool: "));
     }));
+}
+
+// An MJPEG camera: its JPEGs are decoded on the camera queue into the stream's pool and
+// reach the frame clock like any frame; a broken one is dropped (the previous picture
+// stays on screen), and a picture of another size mid-stream gets a new pool.
+TEST_F(CaptureDeviceStreamTest, MjpegFramesAreDecoded)
+{
+    stream->start();
+    const auto jpeg = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 95);
+        return bytes;
+    };
+    const auto pushJpeg = [&](const QByteArray& bytes, std::int64_t tick, QSize declared) {
+        CapturedFrame frame;
+        frame.format = CapturedFrame::Format::MJPEG;
+        frame.width = declared.width();
+        frame.height = declared.height();
+        frame.planes[0] = {reinterpret_cast<const std::uint8_t*>(bytes.constData()), 0, std::size_t(bytes.size())};
+        frame.presentationTime = MediaTime{tick, 30, MediaTime::Valid, 0};
+        session->push(frame);
+    };
+    const auto shown = [&] {
+        PixelBufferRef frame;
+        renderQueue().sync([&] {
+            while (stream->queuedFrameCount() > 1) stream->nextPixelBuffer();
+            frame = stream->nextPixelBuffer();
+        });
+        return frame;
+    };
+
+    const QByteArray red = jpeg(QSize(64, 48), QColor(220, 20, 20));
+    pushJpeg(red, 1, QSize(64, 48));
+    PixelBufferRef frame = shown();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->presentationTime().value, 1);
+    EXPECT_NEAR(QColor::fromRgba(frame->toImage().pixel(32, 24)).red(), 220, 8);
+
+    test::LogCapture log;
+    pushJpeg(red.left(red.size() / 2), 2, QSize(64, 48));
+    frame = shown();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->presentationTime().value, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Camera Desk Cam: 1 broken MJPEG frame(s) dropped so far")));
+
+    // The picture's own size decides, whatever the negotiated one said.
+    pushJpeg(jpeg(QSize(128, 72), QColor(20, 20, 220)), 3, QSize(64, 48));
+    frame = shown();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->presentationTime().value, 3);
+    EXPECT_EQ(frame->width(), 128);
+    EXPECT_EQ(frame->height(), 72);
+    EXPECT_NEAR(QColor::fromRgba(frame->toImage().pixel(64, 36)).blue(), 220, 8);
+    PixelGeometry geometry;
+    stream->cameraThread().sync([&] { geometry = stream->lastKnownPixelBufferGeometry(); });
+    EXPECT_EQ(geometry, (PixelGeometry{PixelFormat::BGRA, 128, 72}));
 }
 
 // What the stream answers as a source of the program picture.

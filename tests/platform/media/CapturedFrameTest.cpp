@@ -67,6 +67,8 @@ SyntheticFrame solidFrame(CapturedFrame::Format format, int width, int height, s
         plane(cw, ch, [&](std::uint8_t* row, int n) { std::memset(row, uv, n); });
         plane(cw, ch, [&](std::uint8_t* row, int n) { std::memset(row, vv, n); });
         break;
+    case F::MJPEG:   // compressed: the decoder's tests make real pictures
+        break;
     }
     return s;
 }
@@ -160,4 +162,23 @@ TEST(CapturedFrameTest, AcceptsAnUnpaddedLastRow)
     SyntheticFrame s = solidFrame(CapturedFrame::Format::BGRx, 8, 6, 9, 8, 7, 0, 0, 0, 16);
     s.frame.planes[0].size -= 16;
     EXPECT_TRUE(s.frame.isValid());
+}
+
+// A JPEG is whole bytes, not rows: it is valid with bytes of any length, and never
+// converted as if it were pixels.
+TEST(CapturedFrameTest, CompressedFramesAreNotConverted)
+{
+    const std::uint8_t bytes[] = {0xff, 0xd8, 0x00, 0xff, 0xd9};
+    CapturedFrame frame;
+    frame.format = CapturedFrame::Format::MJPEG;
+    frame.width = 1920;
+    frame.height = 1080;
+    frame.planes[0] = {bytes, 0, sizeof bytes};
+    EXPECT_TRUE(frame.isValid());
+    auto bgra = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});
+    bgra->fill(0xff123456);
+    EXPECT_FALSE(frame.convertInto(*bgra));
+    EXPECT_EQ(bgra->toImage().pixel(0, 0), 0xff123456u);
+    frame.planes[0].size = 0;
+    EXPECT_FALSE(frame.isValid());
 }

@@ -1,9 +1,11 @@
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/media/MjpegDecoder.h"
 #include "platform/media/PixelBuffer.h"
 
 #include "tests/platform/media/PipeWireFixture.h"
 
+#include <QColor>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -119,4 +121,49 @@ TEST_F(PipeWireCameraBackendTest, SameNameTwice)
     const auto left = find(discovery, QStringLiteral("Twin Cam"));
     EXPECT_EQ(left->uniqueID, "pipewire:cam-b");
     pipeWire->stopCamera(b);
+}
+
+// A camera that offers nothing but JPEGs, at 1080p: the session takes MJPEG and hands over
+// each JPEG whole, and its pictures decode to the camera's colour at the camera's size.
+TEST_F(PipeWireCameraBackendTest, MjpegOnlyCamera)
+{
+    CaptureDeviceDiscovery discovery(pipeWireOnly());
+    test::LogCapture log;
+    QProcess* camera = pipeWire->startCamera(QStringLiteral("mjpeg-cam"), QStringLiteral("USB Webcam"), 0xff2080c0, 1920,
+                                             1080, test::PrivatePipeWire::Encoding::mjpeg);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return find(discovery, QStringLiteral("USB Webcam")).has_value(); }));
+    auto session = find(discovery, QStringLiteral("USB Webcam"))->openSession();
+    ASSERT_TRUE(session);
+
+    std::mutex mutex;
+    MjpegDecoder decoder(QStringLiteral("USB Webcam"));
+    PixelBufferRef latest;
+    CapturedFrame::Format format = CapturedFrame::Format::BGRx;
+    QSize declared;
+    std::atomic<int> frames{0};
+    session->setFrameHandler([&](const CapturedFrame& frame) {
+        std::lock_guard lock(mutex);
+        format = frame.format;
+        declared = QSize(frame.width, frame.height);
+        latest = decoder.decode(frame.planes[0].data, frame.planes[0].size, frame.presentationTime,
+                                [](PixelGeometry geometry) { return PixelBuffer::create(geometry); });
+        if (latest) ++frames;
+    });
+    ASSERT_TRUE(session->startRunning());
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return frames.load() >= 3; }))
+        << "no frames; links:\n" << pipeWire->listing(QStringLiteral("Link")).toStdString();
+    session->stopRunning();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(format, CapturedFrame::Format::MJPEG);
+    EXPECT_EQ(declared, QSize(1920, 1080));
+    ASSERT_EQ(latest->width(), 1920);
+    ASSERT_EQ(latest->height(), 1080);
+    const QColor centre = QColor::fromRgba(latest->toImage().pixel(960, 540));
+    // Within the test camera's range error (see the fixture).
+    EXPECT_NEAR(centre.red(), 0x20, 12);
+    EXPECT_NEAR(centre.green(), 0x80, 12);
+    EXPECT_NEAR(centre.blue(), 0xc0, 12);
+    EXPECT_EQ(decoder.droppedFrames(), 0u);
+    EXPECT_TRUE(log.contains(QStringLiteral("Camera USB Webcam sends MJPEG at 1920 x 1080")));
+    pipeWire->stopCamera(camera);
 }

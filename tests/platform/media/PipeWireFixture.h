@@ -20,20 +20,31 @@ public:
     // Empty on success, else why the daemon cannot run here.
     QString start() { return PipeWireDaemon::start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel}); }
 
-    // A camera node of one solid colour (0xAARRGGBB) until stopCamera().
+    // A camera node of one solid colour (0xAARRGGBB) until stopCamera(); an MJPEG camera
+    // sends its pictures as JPEGs only, the way many USB cameras do at large sizes.
+    enum class Encoding { raw, mjpeg };
     QProcess* startCamera(const QString& nodeName, const QString& description, quint32 argb, int width = 640,
-                          int height = 480)
+                          int height = 480, Encoding encoding = Encoding::raw, const QString& pattern = QStringLiteral("solid-color"))
     {
         QString escaped = description;
         escaped.replace(QLatin1Char(' '), QStringLiteral("\\ "));
-        cameras_.push_back(launch(
-            QStringLiteral("gst-launch-1.0"),
-            {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("pattern=solid-color"),
-             QStringLiteral("foreground-color=0x%1").arg(argb, 8, 16, QLatin1Char('0')), QStringLiteral("!"),
-             QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,framerate=30/1").arg(width).arg(height),
-             QStringLiteral("!"), QStringLiteral("pipewiresink"),
-             QStringLiteral("stream-properties=props,media.class=Video/Source,node.name=%1,node.description=\"%2\"")
-                 .arg(nodeName, escaped)}));
+        const QString size = QStringLiteral("width=%1,height=%2,framerate=30/1").arg(width).arg(height);
+        QStringList arguments{QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("pattern=") + pattern,
+                              QStringLiteral("foreground-color=0x%1").arg(argb, 8, 16, QLatin1Char('0')), QStringLiteral("!")};
+        if (encoding == Encoding::raw) {
+            arguments << QStringLiteral("video/x-raw,format=BGRx,") + size;
+        } else {
+            // The JPEG encoder keeps the test source's limited range while JPEG means full
+            // range, so colours come out up to a dozen levels off; BT.601 at least keeps
+            // the matrix the one JPEG uses.
+            arguments << QStringLiteral("video/x-raw,format=I420,colorimetry=bt601,") + size << QStringLiteral("!")
+                      << QStringLiteral("jpegenc")
+                      << QStringLiteral("!") << QStringLiteral("image/jpeg,") + size;
+        }
+        arguments << QStringLiteral("!") << QStringLiteral("pipewiresink")
+                  << QStringLiteral("stream-properties=props,media.class=Video/Source,node.name=%1,node.description=\"%2\"")
+                         .arg(nodeName, escaped);
+        cameras_.push_back(launch(QStringLiteral("gst-launch-1.0"), arguments));
         return cameras_.back().get();
     }
 

@@ -70,15 +70,15 @@ TEST(V4l2CameraBackendTest, ScanListsEachCameraOnce)
     EXPECT_EQ(devices[2].localizedName, "USB Camera");
 }
 
-// The pixel formats a V4L2 camera may deliver and the layouts they are read as; compressed
-// formats are not read.
+// The pixel formats a V4L2 camera may deliver and the layouts they are read as; of the
+// compressed formats only MJPEG is read (through a decoder).
 TEST(V4l2CameraBackendTest, FormatMapping)
 {
     using F = CapturedFrame::Format;
     const std::pair<std::uint32_t, std::optional<F>> cases[] = {
         {V4L2_PIX_FMT_YUYV, F::YUY2},   {V4L2_PIX_FMT_UYVY, F::UYVY},   {V4L2_PIX_FMT_NV12, F::NV12},
         {V4L2_PIX_FMT_YUV420, F::I420}, {V4L2_PIX_FMT_XBGR32, F::BGRx}, {V4L2_PIX_FMT_ABGR32, F::BGRA},
-        {V4L2_PIX_FMT_RGBA32, F::RGBA}, {V4L2_PIX_FMT_MJPEG, std::nullopt}, {V4L2_PIX_FMT_H264, std::nullopt},
+        {V4L2_PIX_FMT_RGBA32, F::RGBA}, {V4L2_PIX_FMT_MJPEG, F::MJPEG},   {V4L2_PIX_FMT_H264, std::nullopt},
     };
     for (const auto& [fourcc, expected] : cases) {
         SCOPED_TRACE(V4l2CameraBackend::fourccText(fourcc).toStdString());
@@ -87,6 +87,39 @@ TEST(V4l2CameraBackendTest, FormatMapping)
     for (std::uint32_t wanted : V4l2CameraBackend::preferredFormats())
         EXPECT_TRUE(V4l2CameraBackend::frameFormat(wanted).has_value());
     EXPECT_EQ(V4l2CameraBackend::fourccText(V4L2_PIX_FMT_MJPEG), "MJPG");
+}
+
+// What a camera is asked for, given what it offers: 1080p at full motion first, raw
+// before MJPEG; then full motion at another size; then whatever there is.
+TEST(V4l2CameraBackendTest, ModeChoice)
+{
+    using Mode = V4l2CameraBackend::Mode;
+    constexpr std::uint32_t YUYV = V4L2_PIX_FMT_YUYV, MJPG = V4L2_PIX_FMT_MJPEG, NV12 = V4L2_PIX_FMT_NV12,
+                            H264 = V4L2_PIX_FMT_H264, BGRX = V4L2_PIX_FMT_XBGR32;
+    struct Case {
+        const char* name;
+        std::vector<Mode> offered;
+        std::optional<std::size_t> chosen;
+    } cases[] = {
+        {"typical USB webcam: raw 1080p only at 5 fps", {{YUYV, 640, 480, 30}, {YUYV, 1920, 1080, 5}, {MJPG, 1920, 1080, 30}, {MJPG, 640, 480, 30}}, 2},
+        {"raw 1080p at full rate wins over MJPEG", {{MJPG, 1920, 1080, 30}, {YUYV, 1920, 1080, 30}}, 1},
+        {"raw at 29.97 counts as full motion", {{MJPG, 1920, 1080, 30}, {YUYV, 1920, 1080, 30000.0 / 1001}}, 1},
+        {"MJPEG only", {{MJPG, 1280, 720, 30}, {MJPG, 1920, 1080, 30}, {MJPG, 1920, 1080, 15}}, 1},
+        {"the better raw format, then the rate nearest 30", {{YUYV, 1920, 1080, 60}, {NV12, 1920, 1080, 60}, {NV12, 1920, 1080, 30}}, 2},
+        {"BGRx before YUYV", {{YUYV, 1920, 1080, 30}, {BGRX, 1920, 1080, 30}}, 1},
+        {"no 1080p: raw 720p at full rate before MJPEG 720p", {{MJPG, 1280, 720, 30}, {YUYV, 1280, 720, 30}, {YUYV, 640, 480, 30}}, 1},
+        {"no 1080p, raw slow: MJPEG at full rate", {{YUYV, 1280, 720, 10}, {MJPG, 1280, 720, 30}}, 1},
+        {"a size that covers 1080p before the largest smaller one", {{YUYV, 1280, 720, 30}, {YUYV, 3840, 2160, 30}, {YUYV, 2560, 1440, 30}}, 2},
+        {"nothing at full motion: raw first, fastest", {{MJPG, 1920, 1080, 15}, {YUYV, 1920, 1080, 5}, {YUYV, 1920, 1080, 10}}, 2},
+        {"a rate the device does not tell", {{YUYV, 640, 480, 0}}, 0},
+        {"only formats we cannot read", {{H264, 1920, 1080, 30}}, std::nullopt},
+        {"H.264 passed over", {{H264, 1920, 1080, 30}, {MJPG, 1920, 1080, 30}}, 1},
+        {"nothing offered", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(V4l2CameraBackend::chooseMode(c.offered), c.chosen);
+    }
 }
 
 // A node that is no V4L2 device cannot be opened as a camera.
