@@ -31,6 +31,12 @@ void MoviePlaybackHost::play(const std::shared_ptr<MediaItem>& item, const std::
     if (done) done();
 }
 
+void MoviePlaybackHost::playMovie(const QUrl& url, std::function<void()> done)
+{
+    logLine(QStringLiteral("MoviePlaybackHost (not running): play movie ") + url.toString());
+    if (done) done();
+}
+
 void MoviePlaybackHost::stop(std::function<void()> done)
 {
     logLine(QStringLiteral("MoviePlaybackHost (not running): stop"));

@@ -26,6 +26,11 @@ public:
     virtual void play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>& documentURL,
                       std::function<void()> done);
 
+    // Stops the current movie, plays the movie file at `url` (from its start, pausing at
+    // its end) and makes this the presentation's presenting host; `done` runs on the main
+    // thread once the movie is presented (or failed to open).
+    virtual void playMovie(const QUrl& url, std::function<void()> done);
+
     void stop(std::function<void()> done) override;
     std::shared_ptr<Presentable> presentable() const override { return nullptr; }
 

@@ -18,11 +18,19 @@
 namespace vantle {
 
 namespace {
-// The names of the displays that can be shared, as the screen capture last listed them.
-std::vector<QString> displayNames(const ScreenCaptureState&)
+PresentMenu::DisplayNames& installedDisplayNames()
 {
-    // The screen capture keeps no display list yet.
-    return {};
+    static PresentMenu::DisplayNames names;
+    return names;
+}
+
+// The names of the displays that can be shared, as the screen capture last listed them;
+// none before its first listing (or without a screen capture).
+std::vector<QString> displayNames()
+{
+    const PresentMenu::DisplayNames& names = installedDisplayNames();
+    if (!names) return {};
+    return names().value_or(std::vector<QString>{});
 }
 
 // Whether the host shows a captured display, window or application: only the screen
@@ -84,6 +92,8 @@ PresentMenu::PresentMenu(Presentation& presentation, FocusedDocument& document, 
 
 PresentMenu::~PresentMenu() { disconnect(scriptConnection_); }
 
+void PresentMenu::setDisplayNames(DisplayNames names) { installedDisplayNames() = std::move(names); }
+
 std::shared_ptr<Script> PresentMenu::script() const
 {
     if (const auto focused = document_.document()) return focused->script();
@@ -129,7 +139,7 @@ void PresentMenu::rebuildDisplayChoices()
 {
     ScreenCaptureState& capture = ScreenCaptureState::shared();
     const QString chosen = capture.sharedDesktopName.get();
-    const std::vector<QString> names = displayNames(capture);
+    const std::vector<QString> names = displayNames();
     QList<QAction*> choices = sharedDesktop_->actions();
     bool same = qsizetype(names.size()) == choices.size();
     for (qsizetype i = 0; same && i < choices.size(); ++i) same = choices[i]->text() == names[size_t(i)];

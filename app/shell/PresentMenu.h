@@ -10,7 +10,10 @@
 #include <QMenu>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 
@@ -25,6 +28,13 @@ class PresentMenu : public QObject {
 public:
     PresentMenu(Presentation& presentation, FocusedDocument& document, QObject* parent = nullptr);
     ~PresentMenu() override;
+
+    // The display names ("Display W x H") of the screen capture's display list, in its
+    // order; none while it has listed no displays. The screen capture installs this when
+    // the program starts (an empty function for none); the menu reads it on every
+    // refresh, and refreshes whenever the shared screen-capture state changes.
+    using DisplayNames = std::function<std::optional<std::vector<QString>>()>;
+    static void setDisplayNames(DisplayNames names);
 
     // The menus this set adds to the menu bar: the one "Present" menu.
     const QList<QMenu*>& menus() const { return menus_; }

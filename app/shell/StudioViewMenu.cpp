@@ -12,13 +12,6 @@
 namespace vantle {
 
 namespace {
-// What the video sources offer the menu. They do not list their sources or keep a
-// demo-mode feed yet, so there is nothing to choose from and the feed is the default.
-std::vector<SourceSelection> videoSources(const VideoSourcesState&) { return {}; }
-SourceSelection demoModeCameraSource(const VideoSourcesState&) { return SourceSelection::none(); }
-std::optional<QString> demoModeCameraName(const VideoSourcesState&) { return std::nullopt; }
-void setDemoModeCamera(VideoSourcesState&, const std::optional<QString>&) {}
-
 // Replaces the actions of `menu` when the sources differ from those it lists.
 bool listsSources(const QMenu* menu, const std::vector<SourceSelection>& sources, qsizetype offset)
 {
@@ -89,7 +82,7 @@ void StudioViewMenu::addItems(QMenu* menu)
     QAction* standard = demoModeFeed_->addAction(QStringLiteral("Default - Send Virtual Camera"));
     standard->setCheckable(true);
     connect(standard, &QAction::triggered, this, [this] {
-        setDemoModeCamera(videoSourcesState_, std::nullopt);
+        videoSourcesState_.setDemoModeCamera(std::nullopt);
         refresh();
     });
 
@@ -122,7 +115,7 @@ void StudioViewMenu::refresh()
     if (configuration) camera_->setChecked(configuration->showingWebcam.get());
 
     demoMode_->setChecked(settings_.demoMode.get());
-    const std::vector<SourceSelection> sources = videoSources(videoSourcesState_);
+    const std::vector<SourceSelection> sources = videoSourcesState_.videoSources.get();
     rebuildCameras(sources);
     rebuildDemoModeFeed(sources);
 }
@@ -153,15 +146,15 @@ void StudioViewMenu::rebuildDemoModeFeed(const std::vector<SourceSelection>& sou
             choice->setCheckable(true);
             const QString name = source.displayName();
             connect(choice, &QAction::triggered, this, [this, name] {
-                setDemoModeCamera(videoSourcesState_, name);
+                videoSourcesState_.setDemoModeCamera(name);
                 refresh();
             });
         }
     }
     // Check marks show the state; clicking one only performs the entry's action.
     const QList<QAction*> entries = demoModeFeed_->actions();
-    entries[0]->setChecked(demoModeCameraSource(videoSourcesState_).name() == QLatin1String("none"));
-    const auto chosen = demoModeCameraName(videoSourcesState_);
+    entries[0]->setChecked(videoSourcesState_.demoModeCameraSource->name() == QLatin1String("none"));
+    const auto chosen = videoSourcesState_.demoModeCameraName();
     for (size_t i = 0; i < sources.size(); ++i)
         entries[1 + qsizetype(i)]->setChecked(chosen && *chosen == sources[i].displayName());
 }

@@ -1,5 +1,6 @@
 #include "app/shell/VideoSourcesService.h"
 
+#include "app/shell/SourceSelection.h"
 #include "platform/core/Log.h"
 
 #include <atomic>
@@ -20,6 +21,12 @@ std::atomic<VideoSourcesService*>& installed()
 }
 
 } // namespace
+
+void VideoSourcesService::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source)
+{
+    logLine(QStringLiteral("VideoSources (not running): load LUT %1 for %2")
+                .arg(file ? file->toString() : QStringLiteral("nil"), source.name()));
+}
 
 VideoSourcesService& VideoSourcesService::shared()
 {

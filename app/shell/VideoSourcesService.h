@@ -2,7 +2,13 @@
 // as the shared instance when it starts; until then a stand-in logs each request.
 #pragma once
 
+#include <QUrl>
+
+#include <optional>
+
 namespace vantle {
+
+class SourceSelection;
 
 class VideoSourcesService {
 public:
@@ -11,6 +17,10 @@ public:
     // Rebuilds the main camera's colour cube from its stored lookup table (or removes
     // it) and applies the main camera's source configuration to the scene renderer.
     virtual void updateMainCameraLUT() = 0;
+    // Reads the cube file (none when the dropped item gave no file), stores its table for
+    // `source` and applies it; a file that cannot be read is reported, nothing is stored.
+    // Until the video sources take over, it only logs the request.
+    virtual void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source);
 
     static VideoSourcesService& shared();
     // The caller keeps `sources` alive while installed; nullptr restores the stand-in.

@@ -37,4 +37,9 @@ bool VideoSourcesState::setSharedCamera(const QString& name, const std::optional
     return false;
 }
 
+void VideoSourcesState::setDemoModeCamera(const std::optional<QString>& name)
+{
+    logLine(QStringLiteral("VideoSourcesState (not running): demo-mode camera %1").arg(name.value_or(QStringLiteral("none"))));
+}
+
 } // namespace vantle

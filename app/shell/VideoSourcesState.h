@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -32,9 +33,24 @@ public:
     // stores both as the preferred camera. Until the video sources take over, it only
     // logs the request.
     virtual void setMainCamera(const QString& name, bool persist, const std::optional<QString>& subsource);
+    // Makes the source of that display name (none for no name, or a name no source
+    // has) the demo-mode camera and stores the name as the demo-mode camera's. Until
+    // the video sources take over, it only logs the request.
+    virtual void setDemoModeCamera(const std::optional<QString>& name);
+    // The stored display name of the demo-mode camera; none until one is chosen.
+    virtual std::optional<QString> demoModeCameraName() const { return std::nullopt; }
 
+    // Every camera source, sorted by display name.
+    Published<std::vector<SourceSelection>> videoSources{this};
+    // The sources in use (main, shared, activated by the pickers); the program output
+    // keeps them running while the virtual camera is watched.
+    Published<std::vector<SourceSelection>> activeSources{this};
     // The camera that fills the program picture.
     Published<SourceSelection> mainCamera{this, SourceSelection::none()};
+    // The second camera, shown as shared content.
+    Published<SourceSelection> sharedCamera{this, SourceSelection::none()};
+    // The source that feeds demo mode; `none` for the virtual camera's own picture.
+    Published<SourceSelection> demoModeCameraSource{this, SourceSelection::none()};
 
     void stop(std::function<void()> done) override { if (done) done(); }
     std::shared_ptr<Presentable> presentable() const override { return nullptr; }

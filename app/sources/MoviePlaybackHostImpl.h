@@ -31,7 +31,7 @@ public:
     void play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>& documentURL,
               std::function<void()> done) override;
     // Plays a movie file handed to the program window and presents it.
-    void playMovie(const QUrl& url, std::function<void()> done = {});
+    void playMovie(const QUrl& url, std::function<void()> done = {}) override;
 
     // stopPresenting(): stops the current movie and forgets it.
     void stop(std::function<void()> done) override;

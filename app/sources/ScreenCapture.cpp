@@ -183,6 +183,16 @@ std::optional<QString> ScreenCapture::queryDefaultBrowser() { return BrowserWind
 
 void ScreenCapture::openInBrowser(const QUrl& url) { BrowserWindowSharing::open(url); }
 
+std::optional<std::vector<QString>> ScreenCapture::displayNames() const
+{
+    const auto& list = displays.get();
+    if (!list) return std::nullopt;
+    std::vector<QString> names;
+    names.reserve(list->size());
+    for (const DisplayInfo& display : *list) names.push_back(display.captureName());
+    return names;
+}
+
 std::optional<ScreenCapture::Application> ScreenCapture::browserApplication()
 {
     const std::optional<QString> browser = browserIdentifier();

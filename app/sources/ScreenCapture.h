@@ -60,6 +60,8 @@ public:
     Published<std::vector<QString>> allNames{this};
 
     const std::optional<Content>& content() const { return content_; }
+    // The capture names of `displays` ("Display W x H"), in order; none without a list.
+    std::optional<std::vector<QString>> displayNames() const;
 
     // Lists the content on the refresh queue; on the main thread accepts it when it
     // changed (rebuilding the lists), then runs `done`.

@@ -1,10 +1,11 @@
 // One titled slider row of the camera settings: a slider over the row's range and a
-// number field editing the same value. Every change, from either control or from the
-// record itself while the row is shown, pushes the value to the camera layer's shader
-// under the row's key and asks for the sources to be saved.
+// number field editing the same published value. Every change of the value, from either
+// control or from the record itself while the row is shown, pushes the value to the
+// camera layer's shader under the row's key and asks for the sources to be saved.
 #pragma once
 
 #include "app/shell/Binding.h"
+#include "platform/core/Published.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,19 +20,23 @@ namespace vantle {
 class ShaderControl : public QWidget {
     Q_OBJECT
 public:
-    ShaderControl(QString title, Binding<float> value, QString key, float minimum, float maximum,
+    // `value` must outlive the row; `save` runs after every push.
+    ShaderControl(QString title, Published<float>& value, QString key, float minimum, float maximum,
                   std::function<void()> save, QWidget* parent = nullptr);
 
+    const QString& title() const { return title_; }
     const QString& key() const { return key_; }
+    float minimum() const { return minimum_; }
+    float maximum() const { return maximum_; }
     QSlider* slider() const { return slider_; }
     QLineEdit* field() const { return field_; }
-    // Shows the bound value again and pushes it (the record changed elsewhere).
-    void valueChanged(float value);
 
 private:
-    void set(float value);
+    // The value about to be stored, from the controls or from elsewhere.
+    void valueChanged(float value);
     void show(float value);
 
+    const QString title_;
     Binding<float> value_;
     const QString key_;
     const float minimum_;

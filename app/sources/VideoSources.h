@@ -52,12 +52,10 @@ public:
     // Stored settings: "preferred-camera", "preferred-subsource-name", "demo-mode-camera-name".
     std::optional<QString> preferredCameraName() const;
     std::optional<QString> preferredSubsourceName() const;
-    std::optional<QString> demoModeCameraName() const;
+    std::optional<QString> demoModeCameraName() const override;
 
-    Published<std::vector<SourceSelection>> videoSources{this};
-    Published<std::vector<SourceSelection>> activeSources{this};
-    Published<SourceSelection> sharedCamera{this, SourceSelection::none()};
-    Published<SourceSelection> demoModeCameraSource{this, SourceSelection::none()};
+    // videoSources, activeSources, mainCamera, sharedCamera and demoModeCameraSource are
+    // the shell state's; this fills them.
     Published<std::shared_ptr<CaptureDeviceStream>> demoModeCameraStream{this};
 
     const std::shared_ptr<VirtualCameraAudience>& extensionDevice() const { return extensionDevice_; }
@@ -75,11 +73,11 @@ public:
                         const std::optional<std::vector<std::shared_ptr<VeskoCamera>>>& veskoCameras);
     void setMainCamera(const QString& name, bool persist, const std::optional<QString>& subsource) override;
     bool setSharedCamera(const QString& name, const std::optional<QString>& subsource) override;
-    void setDemoModeCamera(const std::optional<QString>& name);
+    void setDemoModeCamera(const std::optional<QString>& name) override;
     void activateSource(const std::optional<QString>& name);
     void toggleMainCamera();
     void updateMainCameraLUT() override;
-    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source);
+    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source) override;
     void refreshVirtualCamera();
 
     // Presenting host: the shared camera's stream.

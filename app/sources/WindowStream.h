@@ -9,6 +9,7 @@
 
 #include "app/shell/AudioRouter.h"
 #include "app/shell/Presentable.h"
+#include "app/shell/SampleBufferSource.h"
 #include "app/render/RenderQueue.h"
 #include "platform/capture/CaptureStream.h"
 #include "platform/capture/DisplayInfo.h"
@@ -30,7 +31,7 @@ namespace vantle {
 
 class ApplicationAudioCapture;
 
-class WindowStream : public ObservableObject, public Presentable {
+class WindowStream : public ObservableObject, public Presentable, public SampleBufferSource {
     Q_OBJECT
 public:
     using Application = WindowInfo::Application;
@@ -91,7 +92,7 @@ public:
     std::optional<QString> shareName() const override { return title(); }
 
     // The newest screen sample as received; any thread.
-    std::shared_ptr<const ScreenSample> latestSampleBuffer() const;
+    std::shared_ptr<const ScreenSample> latestSampleBuffer() const override;
 
     // The capture's entries, on "screen-frame-queue" and the audio thread; public so
     // that tests can feed samples.
