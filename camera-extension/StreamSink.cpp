@@ -16,9 +16,18 @@ StreamSink::Accepted StreamSink::enqueue(QueuedFrame frame, std::string* why)
     return Accepted::Queued;
 }
 
-std::optional<StreamSink::QueuedFrame> StreamSink::takeOldest()
+std::optional<StreamSink::QueuedFrame> StreamSink::takeOldest(std::vector<QueuedFrame>* late)
 {
+    constexpr int kStandingTakes = 3;
     if (queue_.empty()) return std::nullopt;
+    standingTakes_ = queue_.size() >= 2 ? standingTakes_ + 1 : 0;
+    if (late && standingTakes_ >= kStandingTakes) {
+        while (queue_.size() > 1) {
+            late->push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        standingTakes_ = 0;
+    }
     QueuedFrame frame = std::move(queue_.front());
     queue_.pop_front();
     return frame;

@@ -40,7 +40,11 @@ public:
     // Queues a frame that matched its buffer; a frame of another size or format than
     // the sink's one format is rejected with `why`, and a full queue takes nothing.
     Accepted enqueue(QueuedFrame frame, std::string* why);
-    std::optional<QueuedFrame> takeOldest();
+    // The frame for this tick: the oldest. When the queue no longer drains (a few takes in
+    // a row left frames waiting, as when the application and the device tick at one rate
+    // after a backlog built up), the frames older than the newest go to `late` instead,
+    // to be handed back, so the camera does not stay frames behind for good.
+    std::optional<QueuedFrame> takeOldest(std::vector<QueuedFrame>* late = nullptr);
     // Everything still queued (for the client or for everyone), to be handed back.
     std::vector<QueuedFrame> drain(const ClientConnection* client = nullptr);
     int count() const { return int(queue_.size()); }
@@ -48,6 +52,7 @@ public:
 private:
     std::uint32_t streamId_;
     std::deque<QueuedFrame> queue_;
+    int standingTakes_ = 0;   // takes in a row that left frames waiting
 };
 
 } // namespace vantle

@@ -60,6 +60,7 @@ bool VirtualCameraDeviceSource::start(std::string* error)
         [this](std::uint8_t* pixels, int bytesPerRow, std::uint64_t stamp) { frameDone(pixels, bytesPerRow, stamp); });
     streamSource_->onNodeId = [this](std::uint32_t id) { consumers_->setNode(id); };
     if (!streamSource_->connect(error)) return false;
+    loopback_ = LoopbackDevice::openFirst(VirtualCameraStreamSource::kWidth, VirtualCameraStreamSource::kHeight);
     addStreams();
     return true;
 }
@@ -180,7 +181,11 @@ void VirtualCameraDeviceSource::consumeSinkFrame()
     // Nobody reads the camera: the frames stay queued, and the application's own queue
     // fills up.
     if (streamingSourceCounter_ == 0 || !streamSink_ || !streamSource_) return;
-    if (!pendingFrame_) pendingFrame_ = streamSink_->takeOldest();
+    if (!pendingFrame_) {
+        std::vector<StreamSink::QueuedFrame> late;
+        pendingFrame_ = streamSink_->takeOldest(&late);
+        for (const auto& frame : late) release(frame, camera::ReleaseReason::NotConsumed);
+    }
     if (pendingFrame_) streamSource_->trigger();
 }
 
@@ -195,6 +200,7 @@ void VirtualCameraDeviceSource::frameDone(std::uint8_t* pixels, int bytesPerRow,
     if (pixels && debugging_)
         TimeStampOverlay::draw(pixels, bytesPerRow, VirtualCameraStreamSource::kWidth, VirtualCameraStreamSource::kHeight, 200,
                                10, stampNs);
+    if (pixels && loopback_) loopback_->writeFrame(pixels, bytesPerRow);
     releasePending(pixels ? camera::ReleaseReason::Published : camera::ReleaseReason::NotConsumed);
 }
 

@@ -4,6 +4,7 @@
 // Everything runs on the helper's one PipeWire loop, so nothing here is locked.
 #pragma once
 
+#include "camera-extension/LoopbackDevice.h"
 #include "camera-extension/NodeConsumers.h"
 #include "camera-extension/StreamSink.h"
 #include "camera-extension/VirtualCameraStreamSource.h"
@@ -86,6 +87,7 @@ private:
     bool sinkTimerArmed_ = false;
     std::optional<StreamSink::QueuedFrame> pendingFrame_;   // taken at a tick, sent in the next cycle
 
+    std::unique_ptr<LoopbackDevice> loopback_;   // the optional V4L2 output beside the node
     std::unique_ptr<NodeConsumers> consumers_;
     std::vector<NodeConsumers::Consumer> readers_;
     std::uint64_t announcedSerial_ = 0;

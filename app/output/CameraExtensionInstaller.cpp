@@ -39,7 +39,7 @@ CameraExtensionInstaller& CameraExtensionInstaller::shared()
     return *instance;
 }
 
-CameraExtensionInstaller::CameraExtensionInstaller(Defaults& store, QObject* parent) : ObservableObject(parent), store_(store)
+CameraExtensionInstaller::CameraExtensionInstaller(Defaults& store, QObject* parent) : ExtensionState(parent), store_(store)
 {
     status.setSilently(statusFromText(store_.stringValue(QString::fromLatin1(kStatusKey))));
 }
@@ -47,10 +47,18 @@ CameraExtensionInstaller::CameraExtensionInstaller(Defaults& store, QObject* par
 CameraExtensionInstaller::~CameraExtensionInstaller()
 {
     // A helper run as our child ends with us; a user service keeps running.
-    if (child_ && child_->state() != QProcess::NotRunning) {
+    stopChild();
+}
+
+void CameraExtensionInstaller::stopChild()
+{
+    if (!child_) return;
+    // Ending it ourselves is no failure to report.
+    child_->disconnect(this);
+    if (child_->state() != QProcess::NotRunning) {
         child_->terminate();
-        if (!child_->waitForFinished(2000)) child_->kill();
-        child_->waitForFinished(2000);
+        if (!child_->waitForFinished(3000)) child_->kill();
+        child_->waitForFinished(3000);
     }
 }
 
@@ -178,11 +186,7 @@ void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std
 void CameraExtensionInstaller::installChild()
 {
     // Installing over a running helper replaces it.
-    if (child_ && child_->state() != QProcess::NotRunning) {
-        child_->terminate();
-        if (!child_->waitForFinished(2000)) child_->kill();
-        child_->waitForFinished(2000);
-    }
+    stopChild();
     child_ = std::make_unique<QProcess>();
     child_->setProcessChannelMode(QProcess::ForwardedChannels);
     const int generation = generation_;
@@ -194,21 +198,19 @@ void CameraExtensionInstaller::installChild()
         if (error == QProcess::FailedToStart && generation == generation_)
             requestFailed(QStringLiteral("The camera helper could not be started: ") + child->errorString());
     });
-    connect(child, &QProcess::finished, this, [](int code, QProcess::ExitStatus exit) {
-        logLine(QStringLiteral("Virtual camera: the camera helper ended (") +
-                (exit == QProcess::NormalExit ? QStringLiteral("status %1").arg(code) : QStringLiteral("crashed")) +
-                QStringLiteral(")"));
+    // A helper that ends on its own (it could not reach PipeWire, or it crashed) leaves
+    // no camera behind: that is reported like a failed request, whenever it happens.
+    connect(child, &QProcess::finished, this, [this](int code, QProcess::ExitStatus exit) {
+        const QString how = exit == QProcess::NormalExit ? QStringLiteral("status %1").arg(code) : QStringLiteral("crashed");
+        logLine(QStringLiteral("Virtual camera: the camera helper ended (") + how + QStringLiteral(")"));
+        requestFailed(QStringLiteral("The camera helper ended unexpectedly (") + how + QStringLiteral(")"));
     });
     child->start(helperExecutable(), helperArguments_);
 }
 
 void CameraExtensionInstaller::uninstallChild()
 {
-    if (child_ && child_->state() != QProcess::NotRunning) {
-        child_->terminate();
-        if (!child_->waitForFinished(3000)) child_->kill();
-        child_->waitForFinished(3000);
-    }
+    stopChild();
     requestFinished(Result::completed);
 }
 

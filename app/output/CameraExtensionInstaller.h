@@ -3,11 +3,11 @@
 // into the user's unit folder, enabled and started; uninstalling stops, disables and
 // removes it), or else as a child process of the application. It keeps the last known
 // status across launches and publishes the progress and the error text of the request in
-// flight. Used on the main thread; requests finish there too.
+// flight. It is the shared `ExtensionState` once installed as such. Used on the main
+// thread; requests finish there too.
 #pragma once
 
-#include "platform/core/ObservableObject.h"
-#include "platform/core/Published.h"
+#include "app/shell/ExtensionState.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,16 +22,15 @@ namespace vantle {
 
 class Defaults;
 
-class CameraExtensionInstaller : public ObservableObject {
+class CameraExtensionInstaller : public ExtensionState {
     Q_OBJECT
 public:
-    enum class Status { unknown, notInstalled, installed, uninstalled, requiresReboot, requiresApproval };
-    enum class Progress { installing, uninstalling, error };
+    using Status = ExtensionState::Status;
+    using Progress = ExtensionState::Progress;
     // How a request ends, as the request itself reports it.
     enum class Result { completed, willCompleteAfterReboot, other };
     enum class Mode { Automatic, UserService, ChildProcess };
 
-    static constexpr const char* kExtensionIdentifier = "oskavel.Vantle.Kestrune.Camera";
     static constexpr const char* kStatusKey = "installation-status-2";
     static constexpr const char* kUnitName = "oskavel.VantleKestrune.Camera.service";
 
@@ -43,12 +42,9 @@ public:
     static Status statusFromText(const QString& text);   // unknown for any other text
     static QString progressText(Progress progress);
 
-    Published<Status> status{this, Status::unknown};
-    Published<std::optional<Progress>> progress{this, std::nullopt};
-    Published<std::optional<QString>> errorMessage{this, std::nullopt};
-
-    void install();
-    void uninstall();
+    void install() override;
+    void uninstall() override;
+    using ExtensionState::install;   // the seam's static install(ExtensionState*)
 
     // The request's outcome (public: the service and child-process paths, and tests, end
     // requests through these).
@@ -72,6 +68,7 @@ private:
     void setStatus(Status value);
     void installChild();
     void uninstallChild();
+    void stopChild();
     void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
     QString unitPath() const;
     QString unitText() const;

@@ -9,7 +9,7 @@ namespace vantle {
 
 VirtualCameraClientInformation::VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes,
                                                                QObject* parent)
-    : ObservableObject(parent), passes_(std::move(passes))
+    : DebugInfo(parent), passes_(std::move(passes))
 {
     if (!device) return;
     // Each subscription delivers the current value at once, then every change.

@@ -2,11 +2,11 @@
 // the applications connected to it, the number of its readers and their names. It also
 // acts on that number: when the last reader goes the active video sources are stopped,
 // and when one comes back the stopped ones are started again. Both passes run on the main
-// thread, which owns the video sources; values arrive there too.
+// thread, which owns the video sources; values arrive there too. It is the shared
+// `DebugInfo` of the diagnostics window once its factory is installed.
 #pragma once
 
-#include "platform/core/ObservableObject.h"
-#include "platform/core/Published.h"
+#include "app/shell/DebugInfo.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ namespace vantle {
 
 class CameraExtensionDevice;
 
-class VirtualCameraClientInformation : public ObservableObject {
+class VirtualCameraClientInformation : public DebugInfo {
     Q_OBJECT
 public:
     // What the passes do with the active sources, in their order: stop every running
@@ -32,8 +32,7 @@ public:
     // now or later, and the values keep their initial contents.
     VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes, QObject* parent = nullptr);
 
-    Published<std::vector<std::int32_t>> virtualCameraClientProcessIdentifiers{this, {}};
-    Published<int> virtualCameraActiveStreamCount{this, 1};
+    // virtualCameraClientProcessIdentifiers and virtualCameraActiveStreamCount: see DebugInfo.
     Published<QStringList> virtualCameraClientNames{this, {}};
 
 private:

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle {
@@ -264,24 +265,33 @@ bool VirtualCameraSink::sendLocked(const camera::Message& message, int fd)
 
 std::optional<std::uint32_t> VirtualCameraSink::registerLocked(const PixelBufferRef& frame)
 {
+    struct stat info{};
+    if (::fstat(frame->sharedMemoryFd(), &info) != 0) return std::nullopt;
+    const std::uint64_t memory = std::uint64_t(info.st_ino);
+    auto forget = [this](std::map<const PixelBuffer*, Registration>::iterator it) {
+        sendLocked(camera::Message::of(camera::MessageType::RemoveBuffer, camera::BufferId{it->second.id}));
+        return registrations_.erase(it);
+    };
     if (auto it = registrations_.find(frame.get()); it != registrations_.end()) {
-        if (it->second.buffer.lock() == frame) return it->second.id;
-        registrations_.erase(it);   // a freed buffer's address reused
+        if (it->second.memory == memory) return it->second.id;
+        forget(it);   // a freed buffer's address reused by another buffer
     }
-    // Buffers freed since (a pool replaced) are forgotten on the helper's side too.
-    for (auto it = registrations_.begin(); it != registrations_.end();) {
-        if (it->second.buffer.expired()) {
-            sendLocked(camera::Message::of(camera::MessageType::RemoveBuffer, camera::BufferId{it->second.id}));
-            it = registrations_.erase(it);
-        } else {
-            ++it;
-        }
+    // Buffers that were freed for good (a pool replaced) are never announced as gone:
+    // keep the table short by forgetting the ones not with the helper, oldest first. A
+    // forgotten buffer that is still in use is simply shared again.
+    while (registrations_.size() >= kMaxRegistrations) {
+        auto oldest = registrations_.end();
+        for (auto it = registrations_.begin(); it != registrations_.end(); ++it)
+            if (!inFlight_.count(it->second.id) && (oldest == registrations_.end() || it->second.id < oldest->second.id))
+                oldest = it;
+        if (oldest == registrations_.end()) break;
+        forget(oldest);
     }
     const camera::BufferDescription description{nextBufferId_, camera::kFormatBGRA, frame->width(), frame->height(),
                                                 frame->bytesPerRow(0), 0, std::uint64_t(frame->dataSize())};
     if (!sendLocked(camera::Message::of(camera::MessageType::AddBuffer, description), frame->sharedMemoryFd()))
         return std::nullopt;
-    registrations_[frame.get()] = {frame, nextBufferId_};
+    registrations_[frame.get()] = {memory, nextBufferId_};
     return nextBufferId_++;
 }
 

@@ -109,10 +109,15 @@ signals:
     void propertiesChanged();
 
 private:
+    // A buffer the helper has mapped. Pools hand the same buffer out again under a new
+    // reference each time, so a buffer is known by its address and its memory (the
+    // memfd's inode), never by the reference.
     struct Registration {
-        std::weak_ptr<PixelBuffer> buffer;
+        std::uint64_t memory = 0;
         std::uint32_t id = 0;
     };
+    // Buffers the helper keeps mapped for us at most; it takes 64 from one client.
+    static constexpr std::size_t kMaxRegistrations = 16;
 
     void run();
     bool connectOnce();

@@ -1,19 +1,46 @@
-// The process-wide camera-extension installation state, observed by the Output menu.
-// The program output fills it in.
+// The process-wide camera-extension installation state, observed by the Output menu and
+// the camera prompts: the last known installation status (kept across launches by the
+// program output's installer), the progress of the request in flight and its error text,
+// and the install and uninstall requests. The program output installs its installer as
+// the shared instance at start-up; until then a stand-in logs each request and changes
+// nothing. Main thread only.
 #pragma once
 
 #include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QString>
+
+#include <optional>
 
 namespace vantle {
 
 class ExtensionState : public ObservableObject {
     Q_OBJECT
 public:
-    // Made on the first use, on the main thread; lives until the process exits.
-    static ExtensionState& shared();
+    static constexpr const char* kExtensionIdentifier = "oskavel.Vantle.Kestrune.Camera";
 
-private:
-    ExtensionState() = default;
+    enum class Status { unknown, notInstalled, installed, uninstalled, requiresReboot, requiresApproval };
+    enum class Progress { installing, uninstalling, error };
+
+    ~ExtensionState() override = default;
+
+    Published<Status> status{this, Status::unknown};
+    Published<std::optional<Progress>> progress{this, std::nullopt};
+    Published<std::optional<QString>> errorMessage{this, std::nullopt};
+
+    // Submit a request; its outcome arrives later, on the main thread, in the three values.
+    virtual void install();
+    virtual void uninstall();
+
+    // What was installed last, or the stand-in. Take the reference after the program
+    // output installed its instance (the stand-in never turns into it).
+    static ExtensionState& shared();
+    // The caller keeps `state` alive while installed; nullptr restores the stand-in.
+    static void install(ExtensionState* state);
+
+protected:
+    explicit ExtensionState(QObject* parent = nullptr) : ObservableObject(parent) {}
 };
 
 } // namespace vantle

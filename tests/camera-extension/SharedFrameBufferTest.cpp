@@ -97,5 +97,40 @@ TEST(SharedFrameBufferTest, ApplicationFramesMapAndFramesMustMatchTheirBuffer)
     EXPECT_FALSE(sink.takeOldest());
 }
 
+// Frames are told apart by their buffer here. One frame in and one out a tick keeps whatever backlog the queue had: after a few such
+// ticks the sink hands back the late frames and serves the newest.
+TEST(StreamSinkTest, AStandingBacklogIsDroppedButABurstDrains)
+{
+    auto frameNumbered = [](std::uint64_t number) {
+        camera::FrameAnnouncement f{5, std::uint32_t(number), camera::kFormatBGRA, 1920, 1080, 7680, 0, 0, 0};
+        return StreamSink::QueuedFrame{{}, f, nullptr};
+    };
+    auto take = [](StreamSink& sink, std::vector<StreamSink::QueuedFrame>& late) -> std::uint64_t {
+        const auto frame = sink.takeOldest(&late);
+        return frame ? frame->frame.bufferId : 0;
+    };
+    std::string why;
+    std::vector<StreamSink::QueuedFrame> late;
+
+    StreamSink burst(5);
+    for (std::uint64_t n = 1; n <= 3; ++n) burst.enqueue(frameNumbered(n), &why);
+    std::vector<std::uint64_t> taken;
+    for (int i = 0; i < 4; ++i) taken.push_back(take(burst, late));
+    EXPECT_EQ(taken, (std::vector<std::uint64_t>{1, 2, 3, 0}));
+    EXPECT_TRUE(late.empty());
+
+    StreamSink steady(5);
+    for (std::uint64_t n = 1; n <= 3; ++n) steady.enqueue(frameNumbered(n), &why);
+    taken.clear();
+    for (std::uint64_t n = 4; n <= 9; ++n) {
+        taken.push_back(take(steady, late));
+        steady.enqueue(frameNumbered(n), &why);
+    }
+    EXPECT_EQ(taken, (std::vector<std::uint64_t>{1, 2, 5, 6, 7, 8}));
+    ASSERT_EQ(late.size(), 2u) << "late frames go back to their client";
+    EXPECT_EQ(late[0].frame.bufferId, 3u);
+    EXPECT_EQ(late[1].frame.bufferId, 4u);
+}
+
 } // namespace
 } // namespace vantle

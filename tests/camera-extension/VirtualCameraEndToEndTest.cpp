@@ -158,5 +158,17 @@ TEST_F(VirtualCameraEndToEndTest, WithoutReadersTheHelperKeepsThreeFramesAndHand
     EXPECT_EQ(sink.counters().rejected, 0u);
 }
 
+TEST_F(VirtualCameraEndToEndTest, PoolBuffersComingBackAgainAndAgainAreSharedOnlyOnce)
+{
+    // Each time a pool hands a buffer out it is a new reference to the same memory; the
+    // helper takes a bounded number of buffers from one client, so sharing each anew
+    // would make it refuse every frame after a few dozen.
+    VirtualCameraSink sink(session_->socketPath());
+    sink.start();
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected() && sink.isSinkRunning(); }));
+    ASSERT_TRUE(feedUntil(sink, [&] { return sink.counters().notConsumed + sink.counters().rejected >= 150; }));
+    EXPECT_EQ(sink.counters().rejected, 0u) << session_->helperOutput().toStdString();
+}
+
 } // namespace
 } // namespace vantle

@@ -86,5 +86,21 @@ TEST_F(CameraExtensionInstallerTest, OutcomesSetTheStatusTheProgressStays)
     EXPECT_TRUE(test::spinUntil([&] { return rescans == int(std::size(cases)); }));
 }
 
+TEST_F(CameraExtensionInstallerTest, InstalledAsTheShellsExtensionStateItTakesTheRequests)
+{
+    CameraExtensionInstaller installer(store_);
+    installer.setMode(CameraExtensionInstaller::Mode::ChildProcess);
+    installer.setHelperExecutable("/nonexistent/oskavel_Vantle_Kestrune_Camera");
+    ExtensionState::install(&installer);
+    ExtensionState& state = ExtensionState::shared();
+    state.install();
+    EXPECT_EQ(state.progress.get(), Progress::error);
+    EXPECT_TRUE(state.errorMessage.get());
+    state.uninstall();
+    EXPECT_EQ(state.status.get(), Status::uninstalled);
+    EXPECT_EQ(store_.stringValue(CameraExtensionInstaller::kStatusKey), QString("uninstalled"));
+    ExtensionState::install(nullptr);
+}
+
 } // namespace
 } // namespace vantle
