@@ -1,22 +1,32 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
+#include "app/output/CameraPreview.h"
+#include "app/output/CameraPreviewBackground.h"
 #include "app/output/OutputMenus.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
+#include "app/output/TeleprompterTextService.h"
+#include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/LookupTable.h"
 #include "app/render/ProgramFrameClock.h"
 #include "app/render/ProgramFrameSink.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/SceneRendererPreview.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
 #include "app/shell/AppState.h"
 #include "app/shell/AppleDeviceFrames.h"
+#include "app/shell/DebugInfo.h"
+#include "app/shell/ExtensionState.h"
 #include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/PresentMenu.h"
 #include "app/shell/SceneRendererService.h"
+#include "app/shell/Settings.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
@@ -29,6 +39,7 @@
 #include "app/sources/VideoSources.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
 #include <atomic>
@@ -51,15 +62,44 @@ private:
     VirtualCameraSink& sink_;
 };
 
-// How many applications read the virtual camera, for the cameras' capture gate.
-class SinkAudience final : public VirtualCameraAudience {
+// The virtual camera once the video sources found it: how many applications read it, for
+// the cameras' capture gate (asked on any thread, answered by the sink), and the device
+// observer the rest of the program watches (a main-thread object, made and let go there).
+class ExtensionDeviceAudience final : public VirtualCameraAudience {
 public:
-    explicit SinkAudience(VirtualCameraSink& sink) : sink_(sink) {}
+    ExtensionDeviceAudience(VirtualCameraSink& sink, const CaptureDevice& device)
+        : sink_(sink), observer_(new CameraExtensionDevice(sink, Settings::shared(), device.uniqueID))
+    {
+        CameraExtensionDevice::setExtensionDevice(observer_);
+    }
+    ~ExtensionDeviceAudience() override
+    {
+        CameraExtensionDevice* observer = observer_;
+        MainQueue::async([observer] {
+            if (CameraExtensionDevice::extensionDevice() == observer) CameraExtensionDevice::setExtensionDevice(nullptr);
+            delete observer;
+        });
+    }
     int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
 
 private:
     VirtualCameraSink& sink_;
+    CameraExtensionDevice* observer_;
 };
+
+// What the diagnostics do with the active sources when the last reader of the virtual
+// camera goes and when one comes back.
+VirtualCameraClientInformation::SourcePasses activeSourcePasses()
+{
+    return {[] {
+                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
+                    if (source.isRunning()) source.stop();
+            },
+            [] {
+                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
+                    if (!source.isRunning()) source.start();
+            }};
+}
 
 // The camera settings act on the program scene's camera layer.
 class SceneCameraLayer final : public CameraLayerControl {
@@ -112,6 +152,8 @@ struct ProgramParts::Parts {
     MoviePlaybackHostImpl movies;
     DeviceFrameCatalogue deviceFrames;
     SlideRenderService slides;
+    TeleprompterTextService teleprompter;
+    std::unique_ptr<CameraPreviewBackground> hudBackground;
     std::unique_ptr<OutputMenus> outputMenus;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
@@ -122,27 +164,37 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     Parts& p = *parts_;
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
+    ExtensionState::install(&CameraExtensionInstaller::shared());
+    DebugInfo::installFactory([]() -> DebugInfo* {
+        return new VirtualCameraClientInformation(CameraExtensionDevice::extensionDevice(), activeSourcePasses());
+    });
 
     p.cameraSink.start();
     VideoSources::Dependencies dependencies;
     dependencies.discovery = &p.discovery;
     dependencies.cameraLayer = &p.cameraLayer;
     VirtualCameraSink* sink = &p.cameraSink;
-    dependencies.makeExtensionDevice = [sink](const CaptureDevice&) -> std::shared_ptr<VirtualCameraAudience> {
-        return std::make_shared<SinkAudience>(*sink);
+    dependencies.makeExtensionDevice = [sink](const CaptureDevice& device) -> std::shared_ptr<VirtualCameraAudience> {
+        return std::make_shared<ExtensionDeviceAudience>(*sink, device);
     };
     p.videoSources = std::make_unique<VideoSources>(std::move(dependencies));
     VideoSourcesState::install(p.videoSources.get());
     VideoSourcesService::install(p.videoSources.get());
+    VideoSources* videoSources = p.videoSources.get();
+    CameraExtensionInstaller::shared().setRescan([videoSources] { videoSources->updateSources(); });
 
     p.screenCapture = std::make_unique<ScreenCapture>();
     ScreenCaptureState::install(p.screenCapture.get());
+    ScreenCapture* capture = p.screenCapture.get();
+    PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
     MoviePlaybackHost::install(&p.movies);
     AppleDeviceFrames::install(&p.deviceFrames);
 
     SceneRenderer* renderer = &p.renderer;
     p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
     SlideService::install(&p.slides);
+    p.teleprompter.followSlides(p.slides);
+    p.teleprompter.install();
 
     // Program windows and the frame export read the newest frame at the tap, which passes
     // every frame on to the virtual camera.
@@ -152,6 +204,12 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
+    p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
+    p.hudBackground->install();
+    CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
+    CameraPreview::Views previewViews;
+    previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
+    CameraPreview::setViews(std::move(previewViews));
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());
     });
@@ -171,13 +229,20 @@ ProgramParts::~ProgramParts()
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
+    CameraPreview::setViews({});
+    CameraPreview::setVirtualCameraProbe({});
+    p.hudBackground->uninstall();
     ProgramFrameTap::shared().setDownstream(nullptr);
+    p.teleprompter.uninstall();
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);
     MoviePlaybackHost::install(nullptr);
+    PresentMenu::setDisplayNames({});
     ScreenCaptureState::install(nullptr);
+    CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
+    ExtensionState::install(nullptr);
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);
     // Work already queued for the render queue may still name these parts: let it run.

@@ -9,13 +9,22 @@
 #include "platform/core/Defaults.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace vantle {
 
 CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, QWidget* parent)
-    : QWidget(parent), inTeleprompterWindow_(inTeleprompterWindow), store_(store)
+    : CameraHUDOverlay(inTeleprompterWindow, store, HUDService::shared(), parent)
+{
+}
+
+CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, HUDService& hud, QWidget* parent)
+    : QWidget(parent), inTeleprompterWindow_(inTeleprompterWindow), store_(store), hud_(hud)
 {
     setObjectName(QStringLiteral("CameraHUDOverlay"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -26,7 +35,9 @@ CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, Q
         caption_->setWordWrap(true);
         caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 90);"));
-        connect(&HUDService::shared(), &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
+        caption_->setCursor(Qt::OpenHandCursor);
+        caption_->installEventFilter(this);
+        connect(&hud_, &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
     }
     resetZoom_ = new QPushButton(SystemSymbol::icon(QStringLiteral("arrow.up.left.and.arrow.down.right.square.fill")),
                                  tr("Reset Zoom"), this);
@@ -34,6 +45,7 @@ CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, Q
     connect(resetZoom_, &QPushButton::clicked, this, [] { AppState::shared().resetSharedContentTransform(); });
     AppState::shared().sinkSharedContentTransform(this, [this](const AffineTransform& current) {
         resetZoom_->setVisible(showsResetZoom(current, storedZoom_ ? storedZoom_() : std::nullopt));
+        place();
     });
     connect(&Presentation::shared(), &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
 
@@ -79,7 +91,7 @@ void CameraHUDOverlay::refresh()
         QFont font = caption_->font();
         font.setPointSize(int(store_.intValue(QString::fromLatin1(kFontSizeKey), 18)));
         caption_->setFont(font);
-        caption_->setText(captionHtml(HUDService::shared().captionText.get()));
+        caption_->setText(captionHtml(hud_.captionText.get()));
     }
     place();
 }
@@ -102,6 +114,49 @@ void CameraHUDOverlay::place()
     }
     resetZoom_->adjustSize();
     resetZoom_->move((width() - resetZoom_->width()) / 2, height() - resetZoom_->height() - 8);
+    updateMask();
+}
+
+void CameraHUDOverlay::updateMask()
+{
+    QRegion shown;
+    if (caption_ && !caption_->isHidden() && !caption_->text().isEmpty()) shown += caption_->geometry();
+    if (!resetZoom_->isHidden()) shown += resetZoom_->geometry();
+    setAttribute(Qt::WA_TransparentForMouseEvents, shown.isEmpty());
+    if (shown.isEmpty()) clearMask();
+    else setMask(shown);
+}
+
+bool CameraHUDOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != caption_) return QWidget::eventFilter(watched, event);
+    // Dragging the caption moves it; the new offsets are stored as it moves.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton) break;
+        dragStart_ = press->globalPosition().toPoint();
+        dragOffsetX_ = store_.doubleValue(QString::fromLatin1(kOffsetXKey), 0);
+        dragOffsetY_ = store_.doubleValue(QString::fromLatin1(kOffsetYKey), 50);
+        caption_->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragStart_) break;
+        const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *dragStart_;
+        store_.setValue(QString::fromLatin1(kOffsetXKey), Json(dragOffsetX_ + moved.x()));
+        store_.setValue(QString::fromLatin1(kOffsetYKey), Json(dragOffsetY_ + moved.y()));
+        place();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!dragStart_) break;
+        dragStart_.reset();
+        caption_->setCursor(Qt::OpenHandCursor);
+        return true;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vantle

@@ -3,6 +3,8 @@
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/model/SlideSyntax.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/VeskoServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -23,19 +25,40 @@ QList<SlideFragment> bulletFragments(const Card& card)
 
 } // namespace
 
-TeleprompterTextService::TeleprompterTextService(Defaults& store, QObject* parent)
-    : teleprompterOpacity(this, store, QStringLiteral("teleprompter-opacity"), 0.9)
+TeleprompterTextService::TeleprompterTextService(Defaults& store, QObject* parent) : HUDService(store)
 {
     setParent(parent);
-    timeText.setSilently(QStringLiteral("0:00"));
 }
 
-TeleprompterTextService::~TeleprompterTextService() = default;
+TeleprompterTextService::TeleprompterTextService() : TeleprompterTextService(Defaults::standard()) {}
+
+TeleprompterTextService::~TeleprompterTextService() { uninstall(); }
+
+void TeleprompterTextService::install() { HUDService::install(this); }
+
+void TeleprompterTextService::uninstall()
+{
+    if (&HUDService::shared() == this) HUDService::install(nullptr);
+}
 
 void TeleprompterTextService::setSlideSteps(StepsSource source, ObservableObject* announcer)
 {
     steps_ = std::move(source);
     announcer_ = announcer;
+}
+
+void TeleprompterTextService::followSlides(SlideRenderService& slides)
+{
+    QPointer<SlideRenderService> renderer(&slides);
+    setSlideSteps(
+        [renderer]() -> std::optional<SlideSteps> {
+            if (!renderer || !renderer->hasCurrentScene()) return std::nullopt;
+            SlideSteps steps;
+            for (const auto& action : renderer->actionsPending()) steps.pending.push_back(action.target.id);
+            for (const auto& action : renderer->actionsCompleted()) steps.completed.push_back(action.target.id);
+            return steps;
+        },
+        &slides);
 }
 
 QStringList TeleprompterTextService::bulletTexts(const std::vector<QUuid>& steps, const QList<SlideFragment>& bullets)
@@ -89,16 +112,20 @@ QString TeleprompterTextService::caption(const QString& text, const QList<SlideF
 
 void TeleprompterTextService::follow(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
 {
-    card_ = card;
-    document_ = document;
-    // The card is held by its subscriptions (strongly) until the next card replaces them.
+    setLatest(card, document);
+    // The card is held by its slide subscription until the next card replaces it.
     observation_ = std::make_unique<QObject>();
     if (!card) {
         refreshCaption(nullptr, QString());
         return;
     }
     QObject* context = observation_.get();
-    card->sinkText(context, [this, card](const QString& text) { refreshCaption(card, text); });
+    // The card's own subscriber holds it weakly: a strong hold there would keep the card
+    // alive through its own subscriber list after the observation ends.
+    std::weak_ptr<Card> weakCard = card;
+    card->sinkText(context, [this, weakCard](const QString& text) {
+        if (const auto live = weakCard.lock()) refreshCaption(live, text);
+    });
     if (announcer_) {
         QPointer<TeleprompterTextService> self(this);
         QPointer<QObject> alive(context);
@@ -117,7 +144,17 @@ void TeleprompterTextService::refreshCaption(const std::shared_ptr<Card>& card, 
     const std::optional<SlideSteps> steps = steps_ ? steps_() : std::nullopt;
     const QString value = card ? caption(text, bulletFragments(*card), steps) : QString();
     captionText.set(value);
-    if (sender_) sender_(value);
+    send(value);
+}
+
+void TeleprompterTextService::send(const QString& caption)
+{
+    if (sender_) {
+        sender_(caption);
+        return;
+    }
+    VeskoServer::shared().sendTeleprompterText(caption);
+    if (drawingApp_) drawingApp_(caption);
 }
 
 } // namespace vantle

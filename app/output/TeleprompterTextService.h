@@ -8,7 +8,6 @@
 
 #include "app/model/SlideFragment.h"
 #include "app/shell/HUDService.h"
-#include "app/shell/PublishedAppStorage.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,6 +22,7 @@
 namespace vantle {
 
 class Defaults;
+class SlideRenderService;
 
 class TeleprompterTextService : public HUDService {
     Q_OBJECT
@@ -34,27 +34,31 @@ public:
     };
     // The live slide's steps now; none while no slide scene exists.
     using StepsSource = std::function<std::optional<SlideSteps>()>;
-    // Hands a caption to the companion devices (the webcam app's, then the drawing app).
+    // Hands a caption on to a companion device.
     using CaptionSender = std::function<void(const QString& caption)>;
 
     explicit TeleprompterTextService(Defaults& store, QObject* parent = nullptr);
+    TeleprompterTextService();
+    // Gives the shared instance back to the stand-in when it is still this service.
     ~TeleprompterTextService() override;
 
-    PublishedAppStorage<double> teleprompterOpacity;
+    // Becomes (or stops being) HUDService::shared().
+    void install();
+    void uninstall();
 
-    // `source` is read at every refresh; `announcer` (the slide renderer) announces each
-    // change of its steps before it happens, so the refresh runs on the main queue after.
+    // The build steps come from the slide renderer, which announces each change of its
+    // steps before it happens; the refresh runs on the main queue after it.
+    void followSlides(SlideRenderService& slides);
+    // The same from any source; `announcer` may be nullptr.
     void setSlideSteps(StepsSource source, ObservableObject* announcer);
+    // Every caption goes to the webcam-app cameras of the shared companion server, then
+    // to `drawingApp` when one is set.
+    void setDrawingAppSender(CaptionSender drawingApp) { drawingApp_ = std::move(drawingApp); }
+    // Replaces all the sending above (tests).
     void setCaptionSender(CaptionSender sender) { sender_ = std::move(sender); }
 
     // Makes `card` the live card of the teleprompter.
     void follow(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document) override;
-    void update(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
-    {
-        follow(card, document);
-    }
-
-    std::shared_ptr<Card> liveCard() const { return card_.lock(); }
 
     // The caption of `text` for these bullet fragments and steps.
     static QString caption(const QString& text, const QList<SlideFragment>& fragments,
@@ -65,14 +69,14 @@ public:
 
 private:
     void refreshCaption(const std::shared_ptr<Card>& card, const QString& text);
+    void send(const QString& caption);
 
-    std::weak_ptr<Card> card_;
-    std::weak_ptr<TarquelleDoc> document_;
     StepsSource steps_;
     QPointer<ObservableObject> announcer_;
     // Owns this card's subscriptions: replacing it ends them.
     std::unique_ptr<QObject> observation_;
     CaptionSender sender_;
+    CaptionSender drawingApp_;
 };
 
 } // namespace vantle

@@ -1,5 +1,6 @@
 #include "app/shell/DesktopHUD.h"
 
+#include "app/shell/DesktopHUDBackground.h"
 #include "app/shell/HUDService.h"
 
 #include <QLabel>
@@ -7,9 +8,12 @@
 
 namespace vantle {
 
-DesktopHUD::DesktopHUD(QWidget* parent) : DesktopHUD(HUDService::shared(), parent) {}
+DesktopHUD::DesktopHUD(QWidget* parent) : DesktopHUD(HUDService::shared(), DesktopHUDBackground::installed(), parent) {}
 
-DesktopHUD::DesktopHUD(HUDService& hudService, QWidget* parent) : QWidget(parent), caption_(new QLabel(this))
+DesktopHUD::DesktopHUD(HUDService& hudService, QWidget* parent) : DesktopHUD(hudService, nullptr, parent) {}
+
+DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background, QWidget* parent)
+    : QWidget(parent), caption_(new QLabel(this)), background_(background)
 {
     caption_->setWordWrap(true);
     caption_->setAlignment(Qt::AlignCenter);
@@ -20,10 +24,28 @@ DesktopHUD::DesktopHUD(HUDService& hudService, QWidget* parent) : QWidget(parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(caption_);
-    // Clicks go through to the window, which drags on any press.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (background_)
+        connect(background_.data(), &ObservableObject::changed, this, &DesktopHUD::backgroundChanged);
+    backgroundChanged();
 }
 
 QString DesktopHUD::captionText() const { return caption_->text(); }
+
+void DesktopHUD::backgroundChanged()
+{
+    const bool feed = background_ && background_->showsProgramFeed();
+    if (feed && !tile_) {
+        tile_ = background_->makeProgramTile(this);
+        layout()->addWidget(tile_);
+    } else if (!feed && tile_) {
+        // A tile that is gone stops reading the program picture.
+        delete tile_.data();
+    }
+    caption_->setVisible(!tile_);
+    // A thin frame around the tile stays free to drag the window by.
+    layout()->setContentsMargins(tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24));
+    // The tile takes the pointer (zoom, drops, its buttons); the caption alone lets it through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !tile_);
+}
 
 } // namespace vantle

@@ -1,27 +1,38 @@
-// The desktop teleprompter view, the content of the floating teleprompter window. Until
-// the presenting dashboard provides the full view with its controls, it shows the
-// teleprompter's caption text in large light type, following every change.
+// The desktop teleprompter view, the content of the floating teleprompter window. It
+// shows the teleprompter's caption text in large light type, following every change;
+// while the HUD's background shows the program feed, the program tile (which carries the
+// caption itself) takes its place. Without the tile the view lets every click through to
+// the window, which drags on any press.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 
 namespace vantle {
 
+class DesktopHUDBackground;
 class HUDService;
 
 class DesktopHUD : public QWidget {
     Q_OBJECT
 public:
-    // Over the shared teleprompter text service.
+    // Over the shared teleprompter text service and the installed background.
     explicit DesktopHUD(QWidget* parent = nullptr);
+    DesktopHUD(HUDService& hudService, DesktopHUDBackground* background, QWidget* parent = nullptr);
     DesktopHUD(HUDService& hudService, QWidget* parent = nullptr);
 
     QString captionText() const;
+    // The program tile while the background shows the program feed; none otherwise.
+    QWidget* programTile() const { return tile_; }
 
 private:
+    void backgroundChanged();
+
     QLabel* caption_;
+    QPointer<DesktopHUDBackground> background_;
+    QPointer<QWidget> tile_;
 };
 
 } // namespace vantle

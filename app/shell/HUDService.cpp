@@ -2,6 +2,7 @@
 
 #include "app/model/Card.h"
 #include "app/shell/ServiceSlot.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -16,6 +17,13 @@ ServiceSlot<HUDService>& slot()
 
 } // namespace
 
+HUDService::HUDService(Defaults& store)
+    : teleprompterOpacity(this, store, QStringLiteral("teleprompter-opacity"), 0.9)
+{
+}
+
+HUDService::HUDService() : HUDService(Defaults::standard()) {}
+
 HUDService& HUDService::shared()
 {
     static auto* instance = new HUDService;
@@ -24,10 +32,15 @@ HUDService& HUDService::shared()
 
 void HUDService::install(HUDService* service) { slot().install(service); }
 
-void HUDService::follow(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
+void HUDService::setLatest(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
 {
     latestCard_ = card;
     latestDocument_ = document;
+}
+
+void HUDService::follow(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
+{
+    setLatest(card, document);
     logLine(QStringLiteral("HUDService (not running): follow card ") +
             (card ? card->id().toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("nil")));
 }

@@ -1,5 +1,5 @@
 // One connected camera of the companion webcam app, as far as presentation control
-// tells it about the program picture.
+// tells it about the program picture and the teleprompter.
 #pragma once
 
 #include "app/model/SlideLayout.h"
@@ -23,6 +23,10 @@ public:
     // Asks the webcam app to switch to the preset with that id. Until the companion link
     // takes it over, it only logs the request.
     virtual void selectPreset(const QString& presetId);
+    // Shows `caption` on the webcam app's own teleprompter (one control message with the
+    // caption as its only string argument). Until the companion link takes it over, it
+    // only logs the request.
+    virtual void sendTeleprompterText(const QString& caption);
 };
 
 } // namespace vantle

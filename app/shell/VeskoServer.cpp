@@ -26,6 +26,12 @@ std::shared_ptr<VeskoCamera> VeskoServer::camera(const QString& name) const
     return nullptr;
 }
 
+void VeskoServer::sendTeleprompterText(const QString& caption)
+{
+    for (const auto& camera : cameras())
+        if (camera) camera->sendTeleprompterText(caption);
+}
+
 VeskoServer& VeskoServer::shared()
 {
     static NoVeskoServer standIn;

@@ -20,6 +20,8 @@ public:
     virtual std::vector<std::shared_ptr<VeskoCamera>> cameras() const = 0;
     // The first connected camera of that name; nullptr when none is.
     std::shared_ptr<VeskoCamera> camera(const QString& name) const;
+    // Sends the teleprompter caption to every connected camera, in connection order.
+    virtual void sendTeleprompterText(const QString& caption);
 
     static VeskoServer& shared();
     // The caller keeps `server` alive while installed; nullptr restores the stand-in.

@@ -1,8 +1,13 @@
 // The camera HUD: when "Reset Zoom" shows, and how the caption's marks read.
 #include "app/output/CameraHUDOverlay.h"
+#include "app/output/TeleprompterTextService.h"
+#include "app/model/Card.h"
 #include "platform/core/Defaults.h"
+#include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +46,50 @@ TEST(CameraHUDOverlayTest, CaptionMarksBecomeStrongAndEmphasisAndTheRestIsEscape
 {
     EXPECT_EQ(CameraHUDOverlay::captionHtml("# Title\n__* First (a)__\n_* Second_\n<b>x</b> a_b"),
               "# Title<br><b>* First (a)</b><br><i>* Second</i><br>&lt;b&gt;x&lt;/b&gt; a_b");
+}
+
+// The teleprompter window's caption: the live card's marked caption at the shared font
+// size, placed by the camera-HUD width and offsets, which dragging it changes.
+TEST(CameraHUDOverlayTest, CaptionFollowsTheServiceAndDraggingMovesItsStoredOffsets)
+{
+    QTemporaryDir dir;
+    Defaults store(dir.filePath("defaults.json"));
+    store.setValue(CameraHUDOverlay::kFontSizeKey, Json(24));
+    store.setValue(CameraHUDOverlay::kMaxWidthKey, Json(300.0));
+    TeleprompterTextService hud(store);
+    hud.setCaptionSender([](const QString&) {});
+    CameraHUDOverlay overlay(true, store, hud);
+    overlay.resize(800, 450);
+    overlay.show();
+    test::spinEvents();
+
+    auto card = std::make_shared<Card>(QStringLiteral("Hello <there>\n// hidden"));
+    hud.update(card, nullptr);
+    QLabel* caption = overlay.captionLabel();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Hello &lt;there&gt;");
+    EXPECT_EQ(caption->font().pointSize(), 24);
+    EXPECT_EQ(caption->width(), 300);
+    EXPECT_EQ(caption->x(), 250);   // centred, no offset
+    EXPECT_EQ(caption->y(), 50);    // the default offset from the top
+    card->setText(QStringLiteral("Changed"));
+    EXPECT_EQ(caption->text(), "Changed");
+
+    const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, caption->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(caption, &event);
+    };
+    const QPointF start = caption->mapToGlobal(QPointF(10, 10));
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(30, 20), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(30, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(store.doubleValue(CameraHUDOverlay::kOffsetXKey, 0), 30);
+    EXPECT_DOUBLE_EQ(store.doubleValue(CameraHUDOverlay::kOffsetYKey, 0), 70);
+    EXPECT_EQ(caption->pos(), QPoint(280, 70));
+    // A move after the release changes nothing.
+    send(QEvent::MouseMove, start + QPointF(90, 90), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(caption->pos(), QPoint(280, 70));
+    EXPECT_TRUE(overlay.mask().contains(caption->geometry().center()));
 }
 
 } // namespace

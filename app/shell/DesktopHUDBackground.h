@@ -1,0 +1,29 @@
+// What the desktop HUD shows behind the teleprompter text: nothing (a transparent window)
+// or the program feed in a program tile, which then carries the teleprompter text itself.
+// The program output installs the background; until it does, the HUD stays transparent.
+#pragma once
+
+#include "platform/core/ObservableObject.h"
+
+class QWidget;
+
+namespace vantle {
+
+class DesktopHUDBackground : public ObservableObject {
+    Q_OBJECT
+public:
+    // Whether the HUD shows the program feed now; a change is announced with changed().
+    virtual bool showsProgramFeed() const = 0;
+    // A new program tile for the teleprompter window.
+    virtual QWidget* makeProgramTile(QWidget* parent) = 0;
+
+    // None until the program output installs one.
+    static DesktopHUDBackground* installed();
+    // The caller keeps `background` alive while installed; nullptr removes it.
+    static void install(DesktopHUDBackground* background);
+
+protected:
+    using ObservableObject::ObservableObject;
+};
+
+} // namespace vantle

@@ -1,0 +1,74 @@
+// The desktop teleprompter view: the caption alone over a transparent window, or the
+// program tile while the HUD's background shows the program feed.
+#include "app/shell/DesktopHUD.h"
+#include "app/shell/DesktopHUDBackground.h"
+#include "app/shell/HUDService.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+class SwitchableBackground final : public DesktopHUDBackground {
+public:
+    bool showsProgramFeed() const override { return feed; }
+    QWidget* makeProgramTile(QWidget* parent) override
+    {
+        ++made;
+        return new QWidget(parent);
+    }
+    void show(bool on)
+    {
+        emit willChange();
+        feed = on;
+        emit changed();
+    }
+    bool feed = false;
+    int made = 0;
+};
+
+TEST(DesktopHUDTest, TheProgramTileTakesTheCaptionsPlaceWhileTheFeedShows)
+{
+    HUDService& hud = HUDService::shared();
+    hud.captionText = QStringLiteral("Welcome");
+    SwitchableBackground background;
+    DesktopHUD view(hud, &background);
+    EXPECT_EQ(view.programTile(), nullptr);
+    EXPECT_EQ(view.captionText(), "Welcome");
+    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through to the window";
+
+    background.show(true);
+    ASSERT_NE(view.programTile(), nullptr);
+    QPointer<QWidget> tile = view.programTile();
+    EXPECT_EQ(tile->parentWidget(), &view);
+    EXPECT_FALSE(view.testAttribute(Qt::WA_TransparentForMouseEvents)) << "the tile takes the pointer";
+    background.show(true);
+    EXPECT_EQ(background.made, 1) << "one tile while the feed shows";
+
+    background.show(false);
+    EXPECT_TRUE(tile.isNull()) << "a tile that is no longer shown is gone";
+    EXPECT_EQ(view.programTile(), nullptr);
+    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+    hud.captionText = QString();
+}
+
+TEST(DesktopHUDTest, WithoutAnInstalledBackgroundItStaysACaption)
+{
+    ASSERT_EQ(DesktopHUDBackground::installed(), nullptr);
+    DesktopHUD view;
+    EXPECT_EQ(view.programTile(), nullptr);
+
+    SwitchableBackground background;
+    background.feed = true;
+    DesktopHUDBackground::install(&background);
+    {
+        DesktopHUD shown;
+        EXPECT_NE(shown.programTile(), nullptr) << "made at once when the feed shows already";
+    }
+    DesktopHUDBackground::install(nullptr);
+}
+
+} // namespace
+} // namespace vantle
