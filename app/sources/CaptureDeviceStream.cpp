@@ -20,7 +20,7 @@ constexpr std::size_t kBacklog = 4;
 constexpr int kPoolMinimum = 3;
 // The backlog, the frame the renderer copies from, a preview's frame and one in the copy.
 constexpr int kPoolMaximum = 8;
-constexpr int kStandingBacklogPicks = 3;
+constexpr int kStandingBacklogPicks = 4;
 
 std::atomic<bool>& debugStamping()
 {
@@ -107,6 +107,7 @@ void CaptureDeviceStream::stop()
         self->newFrameCallback_.value = nullptr;
         self->pixelBuffers_.value.clear();
         self->standingBacklogPicks_.value = 0;
+        self->frontShown_.value = false;
     });
 }
 
@@ -195,7 +196,10 @@ void CaptureDeviceStream::enqueue(PixelBufferRef frame, MediaTime presentationTi
 {
     assertOnRenderQueue();
     auto& queue = pixelBuffers_.value;
-    while (queue.size() >= kBacklog) queue.pop_front();
+    while (queue.size() >= kBacklog) {
+        queue.pop_front();
+        frontShown_.value = false;
+    }
     queue.push_back(frame);
     if (newFrameCallback_.value) newFrameCallback_.value(presentationTime, frame);
 }
@@ -204,22 +208,29 @@ PixelBufferRef CaptureDeviceStream::nextPixelBuffer()
 {
     assertOnRenderQueue();
     auto& queue = pixelBuffers_.value;
+    bool& frontShown = frontShown_.value;
     int& standing = standingBacklogPicks_.value;
+    // A frame already on air is not shown again once a newer one waits behind it.
+    if (queue.size() >= 2 && frontShown) queue.pop_front();
+    frontShown = false;
     if (queue.size() >= 2) {
         // A burst drains by itself, one frame a tick. But when the camera and the clock run
         // at the same rate, a backlog built up at start never drains and the picture stays
-        // that many frames late for good: after a few picks like that, skip to the two
-        // newest frames.
-        standing = queue.size() >= 3 ? standing + 1 : 0;
-        if (standing >= kStandingBacklogPicks) {
-            while (queue.size() > 2) queue.pop_front();
+        // that many frames late for good: after a few picks like that, skip to the newest.
+        if (++standing >= kStandingBacklogPicks) {
+            while (queue.size() > 1) queue.pop_front();
             standing = 0;
+        } else {
+            PixelBufferRef oldest = std::move(queue.front());
+            queue.pop_front();
+            return oldest;
         }
-        PixelBufferRef oldest = std::move(queue.front());
-        queue.pop_front();
-        return oldest;
+    } else {
+        standing = 0;
     }
-    return queue.empty() ? nullptr : queue.front();
+    if (queue.empty()) return nullptr;
+    frontShown = true;
+    return queue.front();
 }
 
 std::size_t CaptureDeviceStream::queuedFrameCount() const

@@ -128,6 +128,8 @@ private:
     OnRenderQueue<std::deque<PixelBufferRef>> pixelBuffers_;
     // Picks in a row that left two or more frames waiting: a backlog that no longer drains.
     OnRenderQueue<int> standingBacklogPicks_;
+    // Whether the first queued frame was last given out as the only one.
+    OnRenderQueue<bool> frontShown_;
     OnRenderQueue<NewFrameCallback> newFrameCallback_;
 
     // Main thread.

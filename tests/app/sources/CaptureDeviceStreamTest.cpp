@@ -77,7 +77,7 @@ protected:
 } // namespace
 
 // Five frames before the clock asks leave frames 2 to 5; the clock walks them oldest
-// first and then shows the last one again until a newer one comes.
+// first and then shows the last one again until a newer one comes, which it then shows.
 TEST_F(CaptureDeviceStreamTest, BacklogAndFrameSelection)
 {
     stream->start();
@@ -87,14 +87,14 @@ TEST_F(CaptureDeviceStreamTest, BacklogAndFrameSelection)
     for (std::int64_t expected : {2, 3, 4, 5, 5, 5}) EXPECT_EQ(nextTick(), expected);
     EXPECT_EQ(queued(), 1u) << "the last frame stays";
     push(6);
-    EXPECT_EQ(nextTick(), 5);
+    EXPECT_EQ(nextTick(), 6) << "the frame on air is not shown again once a newer one waits";
     EXPECT_EQ(nextTick(), 6);
-    EXPECT_EQ(nextTick(), 6);
+    EXPECT_EQ(queued(), 1u);
 }
 
 // A camera running at the clock's own rate keeps whatever backlog it built up at start:
 // one frame in, one out. The stream notices the backlog no longer drains and catches up,
-// so the picture ends up at most one frame behind the camera.
+// so the clock ends up showing each frame on the tick after it came.
 TEST_F(CaptureDeviceStreamTest, StandingBacklogCatchesUp)
 {
     stream->start();
@@ -104,7 +104,7 @@ TEST_F(CaptureDeviceStreamTest, StandingBacklogCatchesUp)
         push(tick);
         picked.push_back(nextTick());
     }
-    EXPECT_EQ(picked, (std::vector<std::int64_t>{2, 3, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(picked, (std::vector<std::int64_t>{2, 3, 4, 8, 9, 10, 11, 12}));
     EXPECT_EQ(queued(), 1u);
 }
 
