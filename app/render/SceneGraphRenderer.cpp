@@ -177,27 +177,26 @@ struct SceneGraphRenderer::Impl {
     bool targetCleared = false;
     bool drewAny = false;
 
+    // A vertex array over a buffer holding the unit plane: position (3 floats), then
+    // texture coordinates (2 floats).
+    static void makePlaneVertices(GLuint& array, GLuint& buffer, GLenum usage)
+    {
+        glGenVertexArrays(1, &array);
+        glGenBuffers(1, &buffer);
+        glBindVertexArray(array);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitPlane), kUnitPlane, usage);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
+    }
+
     Impl()
     {
         missingContents.upload(colourImage(ChromaKeyFilter::missingContentsColor()));
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitPlane), kUnitPlane, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(1);
-        glGenVertexArrays(1, &cropVertexArray);
-        glGenBuffers(1, &cropVertexBuffer);
-        glBindVertexArray(cropVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, cropVertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitPlane), kUnitPlane, GL_DYNAMIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(1);
+        makePlaneVertices(vertexArray, vertexBuffer, GL_STATIC_DRAW);
+        makePlaneVertices(cropVertexArray, cropVertexBuffer, GL_DYNAMIC_DRAW);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glGenSamplers(1, &exactSampler);
