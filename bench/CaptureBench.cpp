@@ -27,11 +27,11 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -332,13 +332,3 @@ BENCHMARK_CAPTURE(BM_CameraToProgramFrame, raw_yuy2_composed, false, true)->Iter
 BENCHMARK_CAPTURE(BM_CameraToProgramFrame, mjpeg_composed, true, true)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "app/model/VantleTrigger.h"
 #include "platform/core/FileWrapper.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -135,13 +134,3 @@ BENCHMARK(BM_ScriptFromParsedJson)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndSavePackage)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

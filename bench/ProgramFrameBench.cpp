@@ -11,7 +11,6 @@
 #include "app/shell/SourceConfiguration.h"
 #include "app/shell/Presentable.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -236,13 +235,3 @@ void BM_FrameClockUnderLoad(benchmark::State& state)
 BENCHMARK(BM_FrameClockUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

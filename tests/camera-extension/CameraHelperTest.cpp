@@ -20,6 +20,7 @@ namespace {
 
 using camera::CameraSocket;
 using camera::MessageType;
+using test::CameraHelperSuite;
 using test::PipeWireSession;
 using test::spinUntil;
 
@@ -66,52 +67,18 @@ struct RawClient {
     }
 };
 
-class CameraHelperTest : public ::testing::Test {
+class CameraHelperTest : public CameraHelperSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (PipeWireSession::missingPrograms().isEmpty()) session_ = new PipeWireSession;
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        session_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const QString missing = PipeWireSession::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
-        ASSERT_TRUE(session_->isReady()) << "private PipeWire did not come up";
-        ASSERT_TRUE(session_->startHelper()) << session_->helperOutput().toStdString();
-    }
-    void TearDown() override
-    {
-        if (session_) {
-            session_->stopReader();
-            session_->stopHelper();
-        }
-    }
     bool helperSaid(const QString& text)
     {
         return spinUntil([&] { return session_->helperOutput().contains(text); });
     }
-    bool feedUntil(VirtualCameraSink& sink, const std::function<bool()>& done)
+    static bool feedUntil(VirtualCameraSink& sink, const std::function<bool()>& done)
     {
-        return spinUntil(
-            [&] {
-                if (auto frame = sink.acquireBuffer()) {
-                    frame->fill(0xFF10E040);
-                    sink.enqueue(frame);
-                }
-                return done();
-            },
-            20000);
+        return CameraHelperSuite::feedUntil(sink, [](PixelBuffer& frame) { frame.fill(0xFF10E040); }, done);
     }
 
-    static PipeWireSession* session_;
 };
-
-PipeWireSession* CameraHelperTest::session_ = nullptr;
 
 TEST_F(CameraHelperTest, BrokenClientsAreCutOffWhileTheApplicationGoesOn)
 {

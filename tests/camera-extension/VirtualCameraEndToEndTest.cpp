@@ -15,6 +15,7 @@
 namespace vantle {
 namespace {
 
+using test::CameraHelperSuite;
 using test::PipeWireSession;
 using test::spinUntil;
 
@@ -37,53 +38,22 @@ bool pixelIs(const QByteArray& raw, std::size_t offset, std::uint32_t argb)
     return p[0] == (argb & 0xFF) && p[1] == ((argb >> 8) & 0xFF) && p[2] == ((argb >> 16) & 0xFF);
 }
 
-class VirtualCameraEndToEndTest : public ::testing::Test {
+class VirtualCameraEndToEndTest : public CameraHelperSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!PipeWireSession::missingPrograms().isEmpty()) return;
-        session_ = new PipeWireSession;
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        session_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const QString missing = PipeWireSession::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
-        ASSERT_TRUE(session_->isReady()) << "private PipeWire did not come up";
-        ASSERT_TRUE(session_->startHelper()) << session_->helperOutput().toStdString();
-    }
-    void TearDown() override
-    {
-        if (session_) {
-            session_->stopReader();
-            session_->stopHelper();
-        }
-    }
-
     // Feeds a frame whenever a buffer is free, until `done` holds.
     bool feedUntil(VirtualCameraSink& sink, const std::function<bool()>& done, int maxMs = 20000)
     {
-        return spinUntil(
-            [&] {
-                if (auto frame = sink.acquireBuffer()) {
-                    paint(*frame);
-                    frame->setPresentationTime(MediaTime{++frames_, 30, MediaTime::Valid, 0});
-                    sink.enqueue(frame);
-                }
-                return done();
+        return CameraHelperSuite::feedUntil(
+            sink,
+            [&](PixelBuffer& frame) {
+                paint(frame);
+                frame.setPresentationTime(MediaTime{++frames_, 30, MediaTime::Valid, 0});
             },
-            maxMs);
+            done, maxMs);
     }
 
-    static PipeWireSession* session_;
     std::int64_t frames_ = 0;
 };
-
-PipeWireSession* VirtualCameraEndToEndTest::session_ = nullptr;
 
 TEST_F(VirtualCameraEndToEndTest, ReaderReceivesTheFedPixelsAndIsCounted)
 {

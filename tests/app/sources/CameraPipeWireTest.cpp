@@ -23,27 +23,15 @@ public:
     std::atomic<int> count{0};
 };
 
-class CameraPipeWireTest : public ::testing::Test {
+class CameraPipeWireTest : public test::PrivatePipeWireSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        pipeWire = new test::PrivatePipeWire;
-        skipReason = pipeWire->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete pipeWire;
-        pipeWire = nullptr;
-    }
     void SetUp() override
     {
-        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+        PrivatePipeWireSuite::SetUp();
+        if (IsSkipped()) return;
         VirtualCameraAudience::setCurrent(nullptr);
     }
     void TearDown() override { VirtualCameraAudience::setCurrent(nullptr); }
-
-    static inline test::PrivatePipeWire* pipeWire = nullptr;
-    static inline QString skipReason;
 };
 
 QStringList names(const VideoSources& sources)

@@ -3,12 +3,16 @@
 // suite and killed after it; plus the camera helper and GStreamer clients run in it.
 #pragma once
 
+#include "app/output/VirtualCameraSink.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 
 namespace vantle::test {
@@ -83,6 +87,53 @@ private:
     std::unique_ptr<QProcess> helper_, gst_;
     mutable QString helperLog_;
     bool ready_ = false;
+};
+
+// A test suite with one private PipeWire and the camera helper started afresh for each
+// test; the tests skip, saying why, when the programs are missing.
+class CameraHelperSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PipeWireSession::missingPrograms().isEmpty()) session_ = new PipeWireSession;
+    }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        session_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (const QString missing = PipeWireSession::missingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.toStdString();
+        ASSERT_TRUE(session_->isReady()) << "private PipeWire did not come up";
+        ASSERT_TRUE(session_->startHelper()) << session_->helperOutput().toStdString();
+    }
+    void TearDown() override
+    {
+        if (session_) {
+            session_->stopReader();
+            session_->stopHelper();
+        }
+    }
+
+    // Feeds a frame, painted by `paint`, whenever the sink has a buffer free, until `done`
+    // holds or `maxMs` have passed.
+    static bool feedUntil(VirtualCameraSink& sink, const std::function<void(PixelBuffer&)>& paint,
+                          const std::function<bool()>& done, int maxMs = 20000)
+    {
+        return spinUntil(
+            [&] {
+                if (auto frame = sink.acquireBuffer()) {
+                    paint(*frame);
+                    sink.enqueue(frame);
+                }
+                return done();
+            },
+            maxMs);
+    }
+
+    static inline PipeWireSession* session_ = nullptr;
 };
 
 } // namespace vantle::test

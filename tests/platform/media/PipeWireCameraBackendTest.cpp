@@ -17,32 +17,14 @@ using namespace vantle;
 
 namespace {
 
-class PipeWireCameraBackendTest : public ::testing::Test {
+class PipeWireCameraBackendTest : public test::PrivatePipeWireSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        pipeWire = new test::PrivatePipeWire;
-        skipReason = pipeWire->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete pipeWire;
-        pipeWire = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
-    }
-
     static std::optional<CaptureDevice> find(const CaptureDeviceDiscovery& discovery, const QString& name)
     {
         for (const CaptureDevice& d : discovery.devices())
             if (d.localizedName == name) return d;
         return std::nullopt;
     }
-
-    static inline test::PrivatePipeWire* pipeWire = nullptr;
-    static inline QString skipReason;
 };
 
 CaptureDeviceDiscovery::Options pipeWireOnly()

@@ -5,6 +5,8 @@
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
@@ -54,6 +56,29 @@ public:
 
 private:
     std::vector<std::unique_ptr<QProcess>> cameras_;
+};
+
+// A test suite with one private PipeWire for all its tests; they skip, saying why, when it
+// cannot run here.
+class PrivatePipeWireSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pipeWire = new PrivatePipeWire;
+        skipReason = pipeWire->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete pipeWire;
+        pipeWire = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+    }
+
+    static inline PrivatePipeWire* pipeWire = nullptr;
+    static inline QString skipReason;
 };
 
 } // namespace vantle::test
