@@ -1,6 +1,7 @@
 #include "app/model/OSCTrigger.h"
 
 #include "app/model/MixedArray.h"
+#include "platform/core/FreshId.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ OSCTrigger::OSCTrigger(std::optional<QString> initialHost, std::optional<qint64>
       appName(this, std::move(initialAppName)),
       addressPattern(this, std::move(initialAddressPattern)),
       values(this, std::move(initialValues)),
-      id_(QUuid::createUuid())
+      id_(freshId())
 {
 }
 

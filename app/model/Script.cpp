@@ -2,9 +2,11 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/core/JsonParallel.h"
+#include "platform/core/ParallelWork.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -17,9 +19,15 @@ Script::CardList decodeCardList(const Json& json, const char* key)
 {
     const Json& list = json::require(json, key);
     if (!list.is_array()) throw CodingError(std::string("\"") + key + "\" is not a list");
-    Script::CardList cards;
-    cards.reserve(list.size());
-    for (const Json& element : list) cards.push_back(Card::fromJson(element));
+    const auto& elements = list.get_ref<const Json::array_t&>();
+    Script::CardList cards(elements.size());
+    // Reading a card only reads its JSON, so the cards of a long script are read side by
+    // side; what a helper makes belongs to this thread.
+    QThread* home = QThread::currentThread();
+    parallel::forEachIndex(elements.size(), [&](size_t i) {
+        ObservableObject::MadeForThread madeForHome(home);
+        cards[i] = Card::fromJson(elements[i]);
+    });
     return cards;
 }
 

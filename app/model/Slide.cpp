@@ -1,5 +1,7 @@
 #include "app/model/Slide.h"
 
+#include "platform/core/FreshId.h"
+
 #include <QFileInfo>
 
 #include <atomic>
@@ -65,7 +67,7 @@ Slide::Slide(QString title_, std::optional<QStringList> givenBullets, std::optio
 
 QUuid Slide::id() const
 {
-    if (id_.isNull()) id_ = QUuid::createUuid();
+    if (id_.isNull()) id_ = freshId();
     return id_;
 }
 

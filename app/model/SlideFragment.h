@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/model/SlideFragmentElement.h"
+#include "platform/core/FreshId.h"
 
 #include <QUuid>
 
@@ -11,13 +12,9 @@ namespace vantle {
 struct SlideFragment {
     using Element = SlideFragmentElement;
 
-    // A fragment with a fresh id.
+    // A fragment with a fresh id: every derivation numbers its fragments afresh,
+    // thousands of them when a document opens.
     SlideFragment(Element element, int index) : id(freshId()), element(std::move(element)), index(index) {}
-
-    // A random (version 4) id from the fast generator: every derivation numbers its
-    // fragments afresh, thousands of them when a document opens, and these ids only need
-    // to differ from one another, not to come from the system's random source.
-    static QUuid freshId();
 
     QUuid id;          // the fragment's identity
     Element element;

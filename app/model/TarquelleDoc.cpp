@@ -9,6 +9,7 @@
 #include "app/model/TarquelleInfo.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/JsonParallel.h"
 #include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 #include "platform/dispatch/MainQueue.h"
@@ -36,7 +37,10 @@ const QString mediaEntry = QStringLiteral("Media");
 std::shared_ptr<Script> decodeScript(const QByteArray& bytes, const QString& where)
 {
     try {
-        return Script::fromJson(json::parse(bytes));
+        Json parsed = json::parse(bytes);
+        auto script = Script::fromJson(parsed);
+        json::discard(parsed);
+        return script;
     } catch (const std::exception& e) {
         throw CodingError(QStringLiteral("%1 could not be read: %2").arg(where, QString::fromUtf8(e.what())).toStdString());
     }
@@ -264,7 +268,9 @@ std::shared_ptr<FileWrapper> TarquelleDoc::fileWrapper(ContentType type)
         if (self) emit self->savePublisher();
     });
 
-    auto scriptFile = FileWrapper::regularFile(json::dump(script_->toJson()));
+    Json scriptJson = script_->toJson();
+    auto scriptFile = FileWrapper::regularFile(json::dump(scriptJson));
+    json::discard(scriptJson);
     if (type == ContentType::singleFile) return scriptFile;
 
     auto configFile = FileWrapper::regularFile(storedConfiguration_ ? *storedConfiguration_ : json::dump(config_->toJson()));

@@ -1,8 +1,10 @@
 #include "app/model/URLTrigger.h"
 
+#include "platform/core/FreshId.h"
+
 namespace vantle {
 
-URLTrigger::URLTrigger(QUrl initialUrl) : url(this, std::move(initialUrl)), id_(QUuid::createUuid()) {}
+URLTrigger::URLTrigger(QUrl initialUrl) : url(this, std::move(initialUrl)), id_(freshId()) {}
 
 QString URLTrigger::title() const { return url.get().toString(QUrl::FullyEncoded); }
 

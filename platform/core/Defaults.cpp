@@ -64,8 +64,12 @@ std::optional<Json> Defaults::value(const QString& key) const
 
 void Defaults::setValue(const QString& key, Json value)
 {
-    store_[key.toStdString()] = std::move(value);
-    save();
+    Json& stored = store_[key.toStdString()];
+    // The file already holds an equal value: writing (and syncing) it again would only
+    // cost time, which adds up where a value is set on every document opened.
+    const bool unchanged = stored == value && !stored.is_null();
+    stored = std::move(value);
+    if (!unchanged || unsaved_) save();
     emit valueChanged(key);
 }
 
@@ -123,7 +127,9 @@ void Defaults::save() const
     try {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         writeFileAtomically(path_, json::dump(store_));
+        unsaved_ = false;
     } catch (const std::exception& e) {
+        unsaved_ = true;
         logLine(QStringLiteral("Cannot write settings file: %1").arg(QString::fromUtf8(e.what())));
     }
 }

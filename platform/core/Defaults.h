@@ -47,6 +47,7 @@ private:
 
     QString path_;
     Json store_;
+    mutable bool unsaved_ = false;   // the last write failed: the file lags behind the store
 };
 
 } // namespace vantle

@@ -1,13 +1,13 @@
 #include "platform/core/FileWrapper.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ParallelWork.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +17,6 @@
 #include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -159,7 +157,6 @@ constexpr qint64 compareLimit = 64 * 1024 * 1024;
 // Folders with at least this many entries are read by several threads: opening a file
 // costs far more than reading a small one, and different files open in parallel.
 constexpr size_t parallelReadThreshold = 64;
-thread_local bool readingInParallel = false;
 
 // The entries of a folder being read, links left out.
 struct Entry {
@@ -190,6 +187,17 @@ struct FileWrapper::Replacement {
     QString path;
     const FileWrapper* file = nullptr;
 };
+
+FileWrapper::~FileWrapper()
+{
+    // The files of a big folder (a package's media, read into memory) are let go of side
+    // by side: closing a document would otherwise spend much of its time here.
+    if (children_.size() < parallel::threshold) return;
+    std::vector<std::shared_ptr<FileWrapper>> released;
+    released.reserve(children_.size());
+    for (auto& entry : children_) released.push_back(std::move(entry.second));
+    parallel::forEachIndex(released.size(), [&](size_t i) { released[i].reset(); });
+}
 
 std::shared_ptr<FileWrapper> FileWrapper::directory()
 {
@@ -276,32 +284,18 @@ std::shared_ptr<FileWrapper> FileWrapper::readDirectory(int fd, const QByteArray
     }
 
     const int folder = ::dirfd(stream);
-    auto readRange = [&](std::atomic<size_t>& next) {
-        for (size_t i = next++; i < entries.size(); i = next++) {
-            try {
-                entries[i].wrapper = readEntry(folder, entries[i].name, fullPath + '/' + entries[i].name);
-            } catch (...) {
-                entries[i].error = std::current_exception();
-            }
+    auto readOne = [&](size_t i) {
+        try {
+            entries[i].wrapper = readEntry(folder, entries[i].name, fullPath + '/' + entries[i].name);
+        } catch (...) {
+            entries[i].error = std::current_exception();
         }
     };
-    std::atomic<size_t> next{0};
-    const size_t helpers = entries.size() >= parallelReadThreshold && !readingInParallel
-        ? std::min<size_t>(7, std::max(1u, std::thread::hardware_concurrency()) - 1)
-        : 0;
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back([&] {
-                readingInParallel = true;
-                readRange(next);
-            });
-        } catch (const std::system_error&) {
-            break;   // no thread to spare: this one reads the rest
-        }
+    if (entries.size() >= parallelReadThreshold) {
+        parallel::forEachChunk(entries.size(), readOne);
+    } else {
+        for (size_t i = 0; i < entries.size(); ++i) readOne(i);
     }
-    readRange(next);
-    for (std::thread& thread : threads) thread.join();
     ::closedir(stream);
 
     auto dir = FileWrapper::directory();
@@ -457,21 +451,40 @@ bool FileWrapper::matchesOnDisk(int folder, const QString& path, std::optional<R
         ::closedir(stream);
         if (count != children_.size()) return false;
     }
-    for (const auto& [childName, c] : children_) {
-        const QByteArray name = QFile::encodeName(childName);
+    // Each file is looked up (and a small changed one compared) on its own, side by side
+    // for a big folder; the answers are then taken in name order.
+    struct Child {
+        const QString* name;
+        const FileWrapper* wrapper;
+        QByteArray nativeName;
+        struct stat status {};
+        bool found = false;
+        bool same = false;
+    };
+    std::vector<Child> entries;
+    entries.reserve(children_.size());
+    for (const auto& [childName, c] : children_) entries.push_back(Child{&childName, c.get(), QFile::encodeName(childName)});
+    auto look = [&](size_t i) {
+        Child& child = entries[i];
+        child.found = ::fstatat(folder, child.nativeName.constData(), &child.status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (child.found && !child.wrapper->isDirectory())
+            child.same = child.wrapper->sameAsOnDisk(folder, child.nativeName, child.status);
+    };
+    parallel::forEachIndex(entries.size(), look, 8);
+
+    for (const Child& child : entries) {
         // Made only when needed: most of a package's thousands of files are unchanged.
-        const auto childPath = [&] { return path + QLatin1Char('/') + childName; };
-        struct stat st;
-        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-        if (c->isDirectory()) {
-            if (!S_ISDIR(st.st_mode)) return false;
-            const Descriptor sub = openFolder(folder, name.constData());
-            if (!sub || !c->matchesOnDisk(sub.get(), childPath(), changed)) return false;
+        const auto childPath = [&] { return path + QLatin1Char('/') + *child.name; };
+        if (!child.found) return false;
+        if (child.wrapper->isDirectory()) {
+            if (!S_ISDIR(child.status.st_mode)) return false;
+            const Descriptor sub = openFolder(folder, child.nativeName.constData());
+            if (!sub || !child.wrapper->matchesOnDisk(sub.get(), childPath(), changed)) return false;
             continue;
         }
-        if (c->sameAsOnDisk(folder, name, st)) continue;
-        if (changed || !S_ISREG(st.st_mode)) return false;
-        changed = Replacement{Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, childPath(), c.get()};
+        if (child.same) continue;
+        if (changed || !S_ISREG(child.status.st_mode)) return false;
+        changed = Replacement{Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), child.nativeName, childPath(), child.wrapper};
         if (!changed->folder) return false;
     }
     return true;

@@ -26,6 +26,7 @@ class FileWrapper {
 public:
     enum class Kind { Directory, Regular };
 
+    ~FileWrapper();
     static std::shared_ptr<FileWrapper> directory();
     static std::shared_ptr<FileWrapper> regularFile(QByteArray contents);
 

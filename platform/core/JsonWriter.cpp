@@ -109,13 +109,16 @@ bool writeInParallel(const std::vector<Json>& elements, std::string& out)
     const size_t chunks = (elements.size() + perChunk - 1) / perChunk;
     std::vector<std::string> texts(chunks);
     std::atomic<bool> written{true};
-    json::forEachChunk(chunks, [&](size_t chunk) {
-        std::string& text = texts[chunk];
+    parallel::forEachChunk(chunks, [&](size_t chunk) {
+        // Written into a string of this thread's own and only then stored: the strings of
+        // neighbouring chunks share cache lines, and every append updates the length.
+        std::string text;
         const size_t end = std::min(elements.size(), (chunk + 1) * perChunk);
         for (size_t i = chunk * perChunk; i < end && written; ++i) {
             if (i > 0) text += ',';
             if (!JsonWriter::write(elements[i], text)) written = false;
         }
+        texts[chunk] = std::move(text);
     });
     if (!written) return false;
     size_t size = out.size();
@@ -147,7 +150,7 @@ bool JsonWriter::write(const Json& value, std::string& out)
     case Type::array: {
         const auto& elements = value.get_ref<const Json::array_t&>();
         out += '[';
-        if (elements.size() >= json::parallelThreshold) {
+        if (elements.size() >= parallel::threshold) {
             if (!writeInParallel(elements, out)) return false;
             out += ']';
             return true;

@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,47 @@ TEST(ScriptJson, LongScriptsKeepEveryCardInPlace)
     ASSERT_EQ(read->cards().size(), cards.size());
     for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(read->cards()[i]->id(), cards[i]->id()) << i;
     EXPECT_EQ(json::dump(read->toJson()), json::dump(written));
+}
+
+// Cards read on helpers belong to the reading thread, as if read there: a handler queued
+// to a card (or its slide) runs on this thread's event loop, not on a helper that is gone.
+TEST(ScriptJson, CardsOfALongScriptBelongToTheReadingThread)
+{
+    Script::CardList cards;
+    for (int i = 0; i < 300; ++i) {
+        auto slide = std::make_shared<Slide>(std::nullopt, QStringLiteral("image-%1.png").arg(i));
+        Card::TriggerList triggers{Trigger(std::make_shared<URLTrigger>(QUrl(QStringLiteral("vantle://next"))))};
+        cards.push_back(std::make_shared<Card>(QStringLiteral("* Point %1").arg(i), slide, triggers));
+    }
+    const auto read = Script::fromJson(json::parse(json::dump(Script(cards).toJson())));
+    for (const auto& c : read->cards()) {
+        ASSERT_EQ(c->thread(), QThread::currentThread());
+        ASSERT_EQ(c->slide.get()->thread(), QThread::currentThread());
+    }
+    int ran = 0;
+    for (const auto& c : read->cards()) QMetaObject::invokeMethod(c.get(), [&] { ++ran; }, Qt::QueuedConnection);
+    EXPECT_TRUE(test::spinUntil([&] { return ran == int(cards.size()); })) << ran;
+}
+
+// However the cards are shared out, a script with several unreadable cards reports the
+// first of them.
+TEST(ScriptJson, ALongScriptReportsItsFirstUnreadableCard)
+{
+    Script::CardList cards;
+    for (int i = 0; i < 400; ++i) cards.push_back(card(QStringLiteral("Card %1").arg(i)));
+    Json written = Script(cards).toJson();
+    written["segments"] = written["cards"];   // the older key: its error is the one reported
+    written.erase("cards");
+    written["segments"][390].erase("id");
+    written["segments"][37].erase("text");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            Script::fromJson(written);
+            FAIL() << "read a script with unreadable cards";
+        } catch (const CodingError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"text\""), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace vantle;
@@ -52,4 +54,40 @@ TEST(Defaults, UnreadableFileIsKeptAsideNotOverwritten)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("{\"broken\":"));
     EXPECT_TRUE(Defaults(path).boolValue(QStringLiteral("a"), false));
+}
+
+// Setting the value already stored leaves the file alone (it is written and synced on
+// every change), yet still announces the value; a value that could not be written before
+// is written as soon as it is set again.
+TEST(Defaults, AnEqualValueIsNotWrittenAgainUnlessTheFileLagsBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.json"));
+    const auto inode = [&] {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    Defaults d(path);
+    QSignalSpy spy(&d, &Defaults::valueChanged);
+    d.setValue(QStringLiteral("software"), Json("obsStudio"));
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    d.setValue(QStringLiteral("software"), Json("obsStudio"));
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(spy.count(), 2);
+    d.setValue(QStringLiteral("software"), Json("ecammLive"));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(Defaults(path).stringValue(QStringLiteral("software")), QStringLiteral("ecammLive"));
+
+    // A file where the folder should be makes the write fail; once it is gone, setting
+    // the same value again writes it.
+    const QString blocked = dir.filePath(QStringLiteral("blocked/d.json"));
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Defaults lagging(blocked);
+    lagging.setValue(QStringLiteral("k"), Json(1));
+    ASSERT_TRUE(QFile::remove(blocker.fileName()));
+    lagging.setValue(QStringLiteral("k"), Json(1));
+    EXPECT_EQ(Defaults(blocked).intValue(QStringLiteral("k"), 0), 1);
 }

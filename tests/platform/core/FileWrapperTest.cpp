@@ -154,8 +154,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A package on disk and the tree read back from it, as a document holds it between saves.
-struct SavedPackage : ::testing::Test {
+// A package on disk and the tree read back from it, as a document holds it between saves;
+// with a few media files, and with enough that the folder is compared side by side.
+struct SavedPackage : ::testing::TestWithParam<int> {
     QTemporaryDir dir;
     QString path;
     std::shared_ptr<FileWrapper> tree;
@@ -163,7 +164,7 @@ struct SavedPackage : ::testing::Test {
     void SetUp() override
     {
         path = dir.filePath(QStringLiteral("Talk.vantle"));
-        package("{\"version\":1}", 3)->write(path);
+        package("{\"version\":1}", GetParam())->write(path);
         tree = FileWrapper::read(path);
     }
     QStringList besideThePackage() const
@@ -173,7 +174,7 @@ struct SavedPackage : ::testing::Test {
 };
 } // namespace
 
-TEST_F(SavedPackage, OneChangedFileIsReplacedAloneAndTheRestStaysAsItIs)
+TEST_P(SavedPackage, OneChangedFileIsReplacedAloneAndTheRestStaysAsItIs)
 {
     const ino_t folder = inodeOf(path);
     const ino_t image = inodeOf(path + QStringLiteral("/Media/image1.png"));
@@ -185,11 +186,11 @@ TEST_F(SavedPackage, OneChangedFileIsReplacedAloneAndTheRestStaysAsItIs)
     EXPECT_EQ(FileWrapper::read(path)->child(QStringLiteral("Script.json"))->contents(), QByteArray("{\"version\":2}"));
     EXPECT_EQ(inodeOf(path), folder);
     EXPECT_EQ(inodeOf(path + QStringLiteral("/Media/image1.png")), image);
-    EXPECT_EQ(snapshot(path).size(), 4u);
+    EXPECT_EQ(snapshot(path).size(), size_t(GetParam() + 1));
     EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Talk.vantle")});
 }
 
-TEST_F(SavedPackage, AFailedReplacementLeavesThePackageByteIdentical)
+TEST_P(SavedPackage, AFailedReplacementLeavesThePackageByteIdentical)
 {
     const auto before = snapshot(path);
     tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
@@ -206,12 +207,12 @@ TEST_F(SavedPackage, AFailedReplacementLeavesThePackageByteIdentical)
     }
 }
 
-TEST_F(SavedPackage, AWholeTreeIsWrittenWhenThePackageDiffersInMoreThanOneFile)
+TEST_P(SavedPackage, AWholeTreeIsWrittenWhenThePackageDiffersInMoreThanOneFile)
 {
     struct Case {
         const char* name;
         std::function<void(SavedPackage&)> change;
-        std::map<QString, QByteArray> expected;   // beyond the unchanged images 0 and 2
+        std::map<QString, QByteArray> expected;   // beyond the unchanged images other than 1
     };
     const QByteArray script("{\"version\":1}");
     const std::vector<Case> cases{
@@ -243,13 +244,15 @@ TEST_F(SavedPackage, AWholeTreeIsWrittenWhenThePackageDiffersInMoreThanOneFile)
         c.change(*this);
         tree->write(path);
         auto expected = c.expected;
-        expected[QStringLiteral("Media/image0.png")] = QByteArray(100, 'a');
-        expected[QStringLiteral("Media/image2.png")] = QByteArray(100, 'c');
+        for (int i = 0; i < GetParam(); ++i)
+            if (i != 1) expected[QStringLiteral("Media/image%1.png").arg(i)] = QByteArray(100, char('a' + i));
         EXPECT_EQ(snapshot(path), expected);
         EXPECT_NE(inodeOf(path), folder);   // swapped as a whole
         EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Talk.vantle")});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MediaFiles, SavedPackage, ::testing::Values(3, 200));
 
 TEST(FileWrapper, ManyFilesReadWholeAndAPipeIsRefusedWithoutWaitingForAWriter)
 {

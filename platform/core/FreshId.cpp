@@ -1,13 +1,14 @@
-#include "app/model/SlideFragment.h"
+#include "platform/core/FreshId.h"
 
 #include <QRandomGenerator>
 
 namespace vantle {
 
-QUuid SlideFragment::freshId()
+QUuid freshId()
 {
+    thread_local QRandomGenerator generator = QRandomGenerator::securelySeeded();
     quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
+    generator.fillRange(words);
     const auto byte = [&](int i) { return uchar(words[2 + i / 4] >> (8 * (i % 4))); };
     // The version (4, random) and variant (RFC 4122) bits, as QUuid::createUuid sets them.
     return QUuid(words[0], ushort(words[1]), ushort((words[1] >> 16 & 0x0FFF) | 0x4000), uchar((byte(0) & 0x3F) | 0x80),
