@@ -69,34 +69,45 @@ void main() {
 )";
 
 // Step 3. Spill and the adjustments work on linear light, as the picture's colours are
-// meant; texels the key leaves untouched (no spill, neutral adjustments) or removes
-// skip the conversions.
+// meant. A software renderer works out both sides of every branch for every texel, so
+// the adjustments are compiled in only where they are set (CHROMA_KEY_ADJUSTS), and the
+// sRGB curves are fitted ones (to well under a hundredth of an 8-bit step) without pow.
 const char* const kCompositeFunction = R"(
 uniform mediump sampler2D chroma_matte;
 uniform float opacity;
 uniform float gamma;
 uniform float brightness;
 uniform float contrast;
-uniform bool chroma_adjusts;
 vec3 chromaKeyToLinear(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+    vec3 curve = ((((0.05447052 * c - 0.22569865) * c + 0.59500257) * c + 0.54647895) * c + 0.02868305) * c
+               + 0.00109595;
+    return mix(c / 12.92, curve, step(0.04045, c));
 }
 vec3 chromaKeyToSrgb(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.65356681 * s1 + 0.69019888 * s2 - 0.31986088 * s3 - 0.02023903 * c - 0.00372233;
+    return mix(c * 12.92, curve, step(0.0031308, c));
 }
 vec4 applyChromaKey(vec4 premultiplied, vec2 uv) {
     vec2 mask = texture(chroma_matte, uv).rg;
     float a = premultiplied.a * opacity * mask.r;
     if (a <= 0.0) return vec4(0.0);
     vec3 rgb = max(premultiplied.rgb / premultiplied.a, 0.0);
-    if (mask.g < 1.0 || chroma_adjusts) {
+#ifdef CHROMA_KEY_ADJUSTS
+    vec3 lin = chromaKeyToLinear(rgb);
+    lin = mix(vec3(dot(lin, vec3(0.2126, 0.7152, 0.0722))), lin, mask.g);
+    lin = pow(max(lin, 0.0), vec3(gamma)) * contrast + brightness;
+    rgb = chromaKeyToSrgb(max(lin, 0.0));
+#else
+    // Texels the spill leaves untouched skip the conversions.
+    if (mask.g < 1.0) {
         vec3 lin = chromaKeyToLinear(rgb);
         float grey = dot(lin, vec3(0.2126, 0.7152, 0.0722));
-        lin = mix(vec3(grey), lin, mask.g);
-        if (gamma != 1.0) lin = pow(lin, vec3(gamma));
-        lin = lin * contrast + brightness;
-        rgb = chromaKeyToSrgb(max(lin, 0.0));
+        rgb = chromaKeyToSrgb(max(mix(vec3(grey), lin, mask.g), 0.0));
     }
+#endif
     return vec4(clamp(rgb, 0.0, 1.0) * a, a);
 }
 )";
@@ -156,6 +167,9 @@ struct ChromaKeyFilter::Gpu {
     std::unique_ptr<ShaderProgram> composite = makeProgram(
         "chroma_key", QStringLiteral("precision highp float;\n") + QString::fromLatin1(kCompositeFunction) +
                           QString::fromLatin1(kCompositeFragment));
+    std::unique_ptr<ShaderProgram> adjustingComposite = makeProgram(
+        "chroma_key+adjusts", QStringLiteral("precision highp float;\n#define CHROMA_KEY_ADJUSTS 1\n") +
+                                  QString::fromLatin1(kCompositeFunction) + QString::fromLatin1(kCompositeFragment));
     std::unique_ptr<RenderTarget> distances;
     std::unique_ptr<RenderTarget> matteTarget;
     GLuint vertexArray = 0;
@@ -316,10 +330,11 @@ void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const P
 {
     prepare(picture, parameters);
     out.bind();
-    gpu_->composite->use();
+    const ShaderProgram& composite = parameters.adjusts() ? *gpu_->adjustingComposite : *gpu_->composite;
+    composite.use();
     picture.bind(0);
-    gpu_->composite->setUniform("key_texture", 0);
-    bindComposite(*gpu_->composite, 1, parameters);
+    composite.setUniform("key_texture", 0);
+    bindComposite(composite, 1, parameters);
     gpu_->drawFullFrame();
 }
 
@@ -336,8 +351,11 @@ void ChromaKeyFilter::bindComposite(const ShaderProgram& program, int textureUni
     program.setUniform("gamma", parameters.gamma);
     program.setUniform("brightness", parameters.brightness);
     program.setUniform("contrast", parameters.contrast);
-    const bool adjusts = parameters.gamma != 1 || parameters.brightness != 0 || parameters.contrast != 1;
-    program.setUniform("chroma_adjusts", adjusts ? 1 : 0);
+}
+
+bool ChromaKeyFilter::Parameters::adjusts() const
+{
+    return gamma != 1 || brightness != 0 || contrast != 1;
 }
 
 } // namespace vantle

@@ -60,6 +60,9 @@ public:
         static Parameters fromShaderValues(const std::map<QString, QVariant>& values);
         // The shader values of these parameters, by the keys above.
         std::map<QString, QVariant> shaderValues() const;
+        // Whether gamma, brightness or contrast change the picture (step (3) then needs
+        // the program compiled with CHROMA_KEY_ADJUSTS).
+        bool adjusts() const;
         bool operator==(const Parameters&) const = default;
     };
 
@@ -99,7 +102,8 @@ public:
     // GLSL of step (3) for another program: declares the uniforms "chroma_matte"
     // (sampler2D), "opacity", "gamma", "brightness", "contrast" and the function
     // `vec4 applyChromaKey(vec4 premultiplied, vec2 uv)`, uv being the picture's
-    // texture coordinate.
+    // texture coordinate. Gamma, brightness and contrast take effect only in a program
+    // that defines CHROMA_KEY_ADJUSTS before it (see Parameters::adjusts()).
     static const char* compositeFunction();
     // Sets those uniforms on `program` (in use) and binds the matte to `textureUnit`.
     void bindComposite(const ShaderProgram& program, int textureUnit, const Parameters& parameters) const;

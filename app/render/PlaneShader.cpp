@@ -44,6 +44,7 @@ QString PlaneShader::fragmentSource(const Options& options)
 {
     QString source = QStringLiteral("precision highp float;\n");
     if (options.chromaKey) source += QStringLiteral("#define CHROMA_KEY 1\n");
+    if (options.chromaKey && options.chromaAdjusts) source += QStringLiteral("#define CHROMA_KEY_ADJUSTS 1\n");
     if (options.lookupTable) source += QStringLiteral("#define LOOKUP_TABLE 1\n");
     if (options.circleMask) source += QStringLiteral("#define CIRCLE_MASK 1\n");
     source += QStringLiteral("uniform sampler2D key_texture;\nuniform float node_opacity;\nin vec2 uv;\nin vec2 plane_uv;\n"
@@ -73,6 +74,7 @@ std::unique_ptr<ShaderProgram> PlaneShader::make(const Options& options)
 {
     QString name = QStringLiteral("plane");
     if (options.chromaKey) name += QStringLiteral("+chroma_key");
+    if (options.chromaKey && options.chromaAdjusts) name += QStringLiteral("+adjusts");
     if (options.lookupTable) name += QStringLiteral("+lookup_table");
     if (options.circleMask) name += QStringLiteral("+circle_mask");
     try {

@@ -27,6 +27,7 @@ class PlaneShader {
 public:
     struct Options {
         bool chromaKey = false;
+        bool chromaAdjusts = false;   // the key's gamma, brightness or contrast are set
         bool lookupTable = false;
         bool circleMask = false;
         bool operator==(const Options&) const = default;

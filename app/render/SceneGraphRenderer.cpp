@@ -359,6 +359,7 @@ struct SceneGraphRenderer::Impl {
         ChromaKeyFilter* key = nullptr;
         if (options.chromaKey) {
             keyParameters = ChromaKeyFilter::Parameters::fromShaderValues(geometry->shaderValues);
+            options.chromaAdjusts = keyParameters.adjusts();
             if (material) {
                 if (!material->key) material->key = std::make_unique<ChromaKeyFilter>();
                 key = material->key.get();

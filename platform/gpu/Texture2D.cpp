@@ -55,7 +55,12 @@ void Texture2D::allocate(int width, int height, GLenum internalFormat)
     if (width <= 0 || height <= 0) qFatal("A texture of %dx%d pixels was asked for", width, height);
     remake();
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, width, height);
+    if (internalFormat == GL_BGRA_EXT) {
+        // The BGRA extension names no sized format for immutable storage.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, width, height);
+    }
     setSampling();
     internalFormat_ = internalFormat;
     holdsUploads_ = false;

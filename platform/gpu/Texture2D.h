@@ -27,8 +27,9 @@ public:
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
 
-    // Storage of the size in `internalFormat` (GL_RGBA8, or GL_R8/GL_RG8 for masks) with
-    // undefined contents; render targets draw into it.
+    // Storage of the size in `internalFormat` (GL_RGBA8, GL_R8/GL_RG8 for masks, or
+    // GL_BGRA_EXT where the context can upload BGRA, which reads back as BGRA as it is)
+    // with undefined contents; render targets draw into it.
     void allocate(int width, int height, GLenum internalFormat = GL_RGBA8);
 
     // Uploads a BGRA frame (or a QImage, converted to premultiplied ARGB32 when it is not

@@ -197,6 +197,16 @@ TEST_F(GoldenFixture, TheChromaKeyTakesOutTheGreenScreen)
     EXPECT_GT(qAlpha(frame.pixel(960, 540)), 247);  // the subject: kept
     EXPECT_GT(qRed(frame.pixel(960, 540)), 180);
     expectMatchesReference(frame, QStringLiteral("chroma-key"));
+
+    // Set adjustments take the keyed plane to its adjusting program: brightness lifts
+    // the subject (half of full light is sRGB 188), the screen stays gone.
+    const int greenBefore = qGreen(frame.pixel(960, 540));
+    keyed->brightness = 0.5f;
+    renderer->updateCameraShaderModifiers(keyed);
+    const QImage brighter = settledFrame([&] { renderer->setCameraFrame(camera); });
+    EXPECT_LT(qAlpha(brighter.pixel(100, 100)), 8);
+    EXPECT_GT(qAlpha(brighter.pixel(960, 540)), 247);
+    EXPECT_GT(qGreen(brighter.pixel(960, 540)), std::max(greenBefore + 40, 180));
 }
 
 TEST_F(GoldenFixture, TheCameraLookupTableGradesThePicture)
