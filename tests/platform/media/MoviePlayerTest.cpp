@@ -105,9 +105,11 @@ TEST_F(MoviePlayerTest, seeksExactlyAndAgainAfterTheEnd)
         EXPECT_NEAR(frame->presentationTime().seconds(), c.frame / 30.0, 1e-4);
         EXPECT_TRUE(colourNear(centrePixel(frame), movieSegmentColours[size_t(c.frame / 10)].rgb));
     }
-    // Played to the end, a seek back starts it over (the loop action's path).
+    // Played to the end, a seek back starts it over (the loop action's path). Held there,
+    // so that the picture asked for is not one the running clock has already passed.
     player->play(8);
     ASSERT_TRUE(spinUntil([&] { return player->reachedEnd(); }, 30000));
+    player->pause();
     seekAndWait(*player, 1.0);
     EXPECT_FALSE(player->reachedEnd());
     EXPECT_TRUE(colourNear(centrePixel(player->frameAt(1.0)), movieSegmentColours[3].rgb));
