@@ -164,12 +164,9 @@ float divisor(float value)
 struct ChromaKeyFilter::Gpu {
     std::unique_ptr<ShaderProgram> distance = makeProgram("chroma_key_distance", QString::fromLatin1(kDistanceFragment));
     std::unique_ptr<ShaderProgram> matte = makeProgram("chroma_key_matte", QString::fromLatin1(kMatteFragment));
-    std::unique_ptr<ShaderProgram> composite = makeProgram(
-        "chroma_key", QStringLiteral("precision highp float;\n") + QString::fromLatin1(kCompositeFunction) +
-                          QString::fromLatin1(kCompositeFragment));
-    std::unique_ptr<ShaderProgram> adjustingComposite = makeProgram(
-        "chroma_key+adjusts", QStringLiteral("precision highp float;\n#define CHROMA_KEY_ADJUSTS 1\n") +
-                                  QString::fromLatin1(kCompositeFunction) + QString::fromLatin1(kCompositeFragment));
+    // Step (3) on its own, for apply() only: the scene draws it inside the plane's program,
+    // so these are built when first needed.
+    std::unique_ptr<ShaderProgram> composites[2];   // plain, and with the adjustments
     std::unique_ptr<RenderTarget> distances;
     std::unique_ptr<RenderTarget> matteTarget;
     GLuint vertexArray = 0;
@@ -191,6 +188,17 @@ struct ChromaKeyFilter::Gpu {
 
     Gpu() { glGenVertexArrays(1, &vertexArray); }
     ~Gpu() { glDeleteVertexArrays(1, &vertexArray); }
+
+    const ShaderProgram& composite(bool adjusts)
+    {
+        std::unique_ptr<ShaderProgram>& made = composites[adjusts ? 1 : 0];
+        if (!made)
+            made = makeProgram(adjusts ? "chroma_key+adjusts" : "chroma_key",
+                               QStringLiteral("precision highp float;\n") +
+                                   (adjusts ? QStringLiteral("#define CHROMA_KEY_ADJUSTS 1\n") : QString()) +
+                                   QString::fromLatin1(kCompositeFunction) + QString::fromLatin1(kCompositeFragment));
+        return *made;
+    }
 
     void fitTargets(QSize size)
     {
@@ -330,7 +338,7 @@ void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const P
 {
     prepare(picture, parameters);
     out.bind();
-    const ShaderProgram& composite = parameters.adjusts() ? *gpu_->adjustingComposite : *gpu_->composite;
+    const ShaderProgram& composite = gpu_->composite(parameters.adjusts());
     composite.use();
     picture.bind(0);
     composite.setUniform("key_texture", 0);

@@ -4,13 +4,9 @@
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
-#include "app/shell/CredentialStore.h"
-#include "app/shell/Settings.h"
 #include "camera-extension/protocol/CameraSocket.h"
-#include "platform/core/Defaults.h"
+#include "tests/support/TemporarySettings.h"
 #include "tests/support/TestSupport.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,12 +69,8 @@ private:
 
 class CameraExtensionDeviceTest : public ::testing::Test {
 protected:
-    CameraExtensionDeviceTest()
-        : defaults_(dir_.filePath("defaults.json")), credentials_("vantle-test", dir_.filePath("credentials.json"), CredentialStore::Backend::FileOnly),
-          settings_(defaults_, credentials_), helper_(socketPath()), sink_(QString::fromStdString(socketPath()))
-    {
-    }
-    std::string socketPath() const { return dir_.filePath("camera.sock").toStdString(); }
+    CameraExtensionDeviceTest() : helper_(socketPath()), sink_(QString::fromStdString(socketPath())) {}
+    std::string socketPath() const { return temporary_.dir.filePath("camera.sock").toStdString(); }
     // Connects the sink and gives it a device with two streams.
     void connectDevice()
     {
@@ -89,10 +81,8 @@ protected:
         test::spinEvents();
     }
 
-    QTemporaryDir dir_;
-    Defaults defaults_;
-    CredentialStore credentials_;
-    Settings settings_;
+    test::TemporarySettings temporary_;
+    Settings& settings_ = temporary_.settings;
     FakeHelper helper_;
     VirtualCameraSink sink_;
 };

@@ -2,12 +2,8 @@
 // changed, and the first pass with nothing missing ends polling for good; the virtual
 // microphone counts as done when the user chose not to be asked about it.
 #include "app/output/InstallationState.h"
-#include "app/shell/CredentialStore.h"
-#include "app/shell/Settings.h"
-#include "platform/core/Defaults.h"
+#include "tests/support/TemporarySettings.h"
 #include "tests/support/TestSupport.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +14,6 @@ using test::spinUntil;
 
 class InstallationStateTest : public ::testing::Test {
 protected:
-    InstallationStateTest()
-        : defaults_(dir_.filePath("defaults.json")),
-          credentials_("vantle-test", dir_.filePath("credentials.json"), CredentialStore::Backend::FileOnly),
-          settings_(defaults_, credentials_)
-    {
-    }
-
     // Checks that answer from `facts_`, which the test changes between passes.
     InstallationState::Checks checks()
     {
@@ -35,10 +24,8 @@ protected:
     struct Facts {
         bool camera = true, mic = true, screen = true, extension = true, virtualMic = true;
     };
-    QTemporaryDir dir_;
-    Defaults defaults_;
-    CredentialStore credentials_;
-    Settings settings_;
+    test::TemporarySettings temporary_;
+    Settings& settings_ = temporary_.settings;
     Facts facts_;
 };
 

@@ -1,13 +1,10 @@
-#include "app/shell/CredentialStore.h"
 #include "app/shell/FocusedDocument.h"
-#include "app/shell/Settings.h"
 #include "app/shell/StudioViewMenu.h"
 #include "app/shell/VideoSourcesState.h"
-#include "platform/core/Defaults.h"
+#include "tests/support/TemporarySettings.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +45,7 @@ QStringList checked(const QMenu* menu)
     return result;
 }
 
-class StudioViewMenuSourcesTest : public ::testing::Test {
+class StudioViewMenuSourcesTest : public ::testing::Test, public test::TemporarySettings {
 protected:
     void SetUp() override
     {
@@ -58,11 +55,6 @@ protected:
         menu.addItems(&host);
     }
 
-    QTemporaryDir dir;
-    Defaults store{dir.filePath(QStringLiteral("defaults.json"))};
-    CredentialStore credentials{QStringLiteral("vantle-kestrune-test"), dir.filePath(QStringLiteral("credentials.json")),
-                                CredentialStore::Backend::FileOnly};
-    Settings settings{store, credentials};
     ListedSources sources;
     StudioViewMenu menu{sources, settings, FocusedDocument::shared()};
     QMenu host;

@@ -2,13 +2,11 @@
 
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/shell/AppCommands.h"
-#include "app/shell/CredentialStore.h"
-#include "app/shell/Settings.h"
 #include "app/shell/StudioViewMenu.h"
+#include "tests/support/TemporarySettings.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 
 namespace vantle::test {
 namespace {
@@ -77,11 +75,9 @@ TEST_F(StudioViewMenuTest, CameraAndDemoModeSwitchesAndTheirKeys)
 
 TEST(StudioViewMenuCamerasTest, ASourceWithoutAConfigurationIsShownAndSwitchingItOffStillSaves)
 {
-    QTemporaryDir dir;
-    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
-    CredentialStore credentials(QStringLiteral("vantle-kestrune-test"), dir.filePath(QStringLiteral("credentials.json")),
-                                CredentialStore::Backend::FileOnly);
-    Settings settings(store, credentials);
+    test::TemporarySettings temporary;
+    Defaults& store = temporary.store;
+    Settings& settings = temporary.settings;
     const SourceSelection known = SourceSelection::captureDevice(QStringLiteral("Desk Camera"));
     const SourceSelection unknown = SourceSelection::captureDevice(QStringLiteral("Spare Camera"));
 

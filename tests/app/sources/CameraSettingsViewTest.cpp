@@ -1,14 +1,13 @@
 #include "app/sources/CameraSettingsView.h"
 
 #include "app/render/ChromaKeyFilter.h"
-#include "app/shell/CredentialStore.h"
 #include "app/shell/SceneRendererService.h"
-#include "app/shell/Settings.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/ShaderControl.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TemporarySettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +21,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +58,7 @@ public:
     int layouts = 0;
 };
 
-class CameraSettingsViewTest : public ::testing::Test {
+class CameraSettingsViewTest : public ::testing::Test, public test::TemporarySettings {
 protected:
     void SetUp() override
     {
@@ -117,11 +115,6 @@ protected:
         return int(std::count_if(layer.pushed.begin(), layer.pushed.end(), [&](const auto& p) { return p.first == key; }));
     }
 
-    QTemporaryDir dir;
-    Defaults store{dir.filePath(QStringLiteral("defaults.json"))};
-    CredentialStore credentials{QStringLiteral("vantle-kestrune-test"), dir.filePath(QStringLiteral("credentials.json")),
-                                CredentialStore::Backend::FileOnly};
-    Settings settings{store, credentials};
     RecordingLayer layer;
     RecordingSources sources;
     RecordingRenderer renderer;
