@@ -1,7 +1,9 @@
-// The program frame on the GPU: one composed 1080p frame (camera with chroma key and a
-// lookup table as round picture in picture, shared content, slide) read back into a
-// pixel buffer; and the frame clock keeping its 30 ticks a second while it composes
-// such frames. Run on Mesa llvmpipe here; figures are reported, never asserted.
+// The program frame on the GPU: one composed 1080p frame (shared content, the camera keyed
+// and graded by a lookup table as a half-size picture in picture over it, the slide on
+// top) read back into a pixel buffer; and the frame clock keeping its 30 ticks a second
+// while it composes such frames. The distribution also runs the round picture in picture
+// and the keyed camera full frame. Run on Mesa llvmpipe here; figures are reported, never
+// asserted.
 #include "app/render/GpuSceneFrameDrawer.h"
 #include "app/render/LookupTable.h"
 #include "app/render/NewestFrameSink.h"
@@ -78,16 +80,17 @@ SceneFilter warmLookupTable()
     return filter;
 }
 
-// A renderer composing the full program picture: the camera with a lookup table as a
-// round picture in picture over shared content, with a slide on top; or, full frame, the
-// keyed camera with its lookup table over the content, with the slide on top.
+// A renderer composing the full program picture: shared content with the camera (keyed,
+// with its lookup table) laid over it by the picture-in-picture type, or full frame, and
+// the slide on top.
 struct ComposedProgram {
     SceneRenderer renderer{std::make_unique<GpuSceneFrameDrawer>()};
     std::shared_ptr<StillSource> content = std::make_shared<StillSource>(patternFrame(QColor(40, 70, 160)));
     PixelBufferRef cameras[2] = {greenScreenFrame(QColor(200, 60, 60)), greenScreenFrame(QColor(60, 60, 200))};
     PixelBufferRef slide;
 
-    explicit ComposedProgram(SceneLayout layout = SceneLayout::contentWithPictureInPicture)
+    explicit ComposedProgram(SceneLayout layout = SceneLayout::contentWithPictureInPicture,
+                             PictureInPictureType pictureInPicture = PictureInPictureType::chromaKeyOverlay)
     {
         QImage slideImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
         slideImage.fill(Qt::transparent);
@@ -103,7 +106,7 @@ struct ComposedProgram {
         keyed->chromaKey.wrappedValue = QColor(0, 255, 0);
         renderer.updateCameraShaderModifiers(keyed);
         renderer.setCameraLUT(warmLookupTable());
-        renderer.updateMainCameraLayer(layout, PictureInPictureType::circle);
+        renderer.updateMainCameraLayer(layout, pictureInPicture);
         renderQueue().sync([this] {
             renderer.setSlideFrame(slide, true);
             // The layout's fades run on the monotonic clock: render until they have ended,
@@ -158,7 +161,7 @@ BENCHMARK(BM_ComposedProgramFrame)
 // Per-frame times in one long run, for a median and p99 over single frames.
 void BM_ComposedProgramFrameDistribution(benchmark::State& state)
 {
-    ComposedProgram program(SceneLayout(state.range(0)));
+    ComposedProgram program(SceneLayout(state.range(0)), PictureInPictureType(state.range(1)));
     std::vector<double> times;
     int frame = 0;
     for (auto _ : state) {
@@ -175,9 +178,10 @@ void BM_ComposedProgramFrameDistribution(benchmark::State& state)
     state.counters["frames"] = double(times.size());
 }
 BENCHMARK(BM_ComposedProgramFrameDistribution)
-    ->ArgName("layout")
-    ->Arg(int(SceneLayout::contentWithPictureInPicture))
-    ->Arg(int(SceneLayout::mainCamera))
+    ->ArgNames({"layout", "pip"})
+    ->Args({int(SceneLayout::contentWithPictureInPicture), int(PictureInPictureType::chromaKeyOverlay)})
+    ->Args({int(SceneLayout::contentWithPictureInPicture), int(PictureInPictureType::circle)})
+    ->Args({int(SceneLayout::mainCamera), int(PictureInPictureType::chromaKeyOverlay)})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

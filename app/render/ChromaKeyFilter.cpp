@@ -1,10 +1,13 @@
 #include "app/render/ChromaKeyFilter.h"
 
+#include "app/render/ChromaKeyMatte.h"
 #include "app/render/SceneNode.h"
 #include "app/shell/SourceConfiguration.h"
+#include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/RenderTarget.h"
 #include "platform/gpu/ShaderProgram.h"
+#include "platform/media/PixelBuffer.h"
 
 #include <QPointF>
 #include <QtGlobal>
@@ -169,6 +172,10 @@ struct ChromaKeyFilter::Gpu {
     std::unique_ptr<ShaderProgram> composites[2];   // plain, and with the adjustments
     std::unique_ptr<RenderTarget> distances;
     std::unique_ptr<RenderTarget> matteTarget;
+    // The matte made on the CPU, and the texture it went into.
+    ChromaKeyMatte cpuMatte;
+    std::unique_ptr<Texture2D> cpuMatteTexture;
+    const Texture2D* current = nullptr;
     GLuint vertexArray = 0;
     int runs = 0;
 
@@ -284,25 +291,43 @@ void ChromaKeyFilter::applyShader(SceneNode& node, const Parameters& parameters)
     for (auto& [key, value] : parameters.shaderValues()) node.geometry->shaderValues[key] = value;
 }
 
-ChromaKeyFilter::ChromaKeyFilter(float matteScale)
-    : matteScale_(std::clamp(matteScale, 0.05f, 1.0f)), gpu_(std::make_unique<Gpu>())
+ChromaKeyFilter::ChromaKeyFilter(float matteScale, MatteMaking making)
+    : matteScale_(std::clamp(matteScale, 0.05f, 1.0f)), making_(making), gpu_(std::make_unique<Gpu>())
 {
+    if (making_ == MatteMaking::Automatic) {
+        const GpuContext* context = GpuContext::ofThisThread();
+        making_ = context && context->isSoftwareRenderer() ? MatteMaking::Cpu : MatteMaking::Gpu;
+    }
 }
 
 ChromaKeyFilter::~ChromaKeyFilter() = default;
 
-void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize)
+void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize,
+                              const PixelBuffer* inMemory)
 {
     QSize size(std::max(1, int(std::lround(picture.width() * matteScale_))),
                std::max(1, int(std::lround(picture.height() * matteScale_))));
     if (shownSize.isValid() && !shownSize.isEmpty()) size = size.boundedTo(shownSize);
-    gpu_->fitTargets(size);
+    const bool onCpu = making_ == MatteMaking::Cpu && inMemory && inMemory->format() == PixelFormat::BGRA &&
+                       inMemory->width() == picture.width() && inMemory->height() == picture.height();
+    if (!onCpu) gpu_->fitTargets(size);
     const Gpu::Made wanted{picture.id(),         picture.contentRevision(), size, parameters.chromaKey,
                            parameters.pixelSize, parameters.similarity,     divisor(parameters.smoothness),
                            divisor(parameters.spill)};
-    if (gpu_->made == wanted) return;
+    if (gpu_->made == wanted && gpu_->current) return;
     gpu_->made = wanted;
     ++gpu_->runs;
+
+    if (onCpu) {
+        const std::vector<std::uint8_t>& matte =
+            gpu_->cpuMatte.make(inMemory->planeData(0), inMemory->width(), inMemory->height(), inMemory->bytesPerRow(0),
+                                size, parameters);
+        if (!gpu_->cpuMatteTexture) gpu_->cpuMatteTexture = std::make_unique<Texture2D>();
+        gpu_->cpuMatteTexture->uploadMask(matte.data(), size.width(), size.height(), 2);
+        gpu_->current = gpu_->cpuMatteTexture.get();
+        return;
+    }
+    gpu_->current = &gpu_->matteTarget->texture();
     glDisable(GL_BLEND);
 
     gpu_->distances->bind();
@@ -330,8 +355,8 @@ int ChromaKeyFilter::matteRuns() const
 
 const Texture2D& ChromaKeyFilter::matte() const
 {
-    if (!gpu_->matteTarget) qFatal("ChromaKeyFilter::matte() before prepare()");
-    return gpu_->matteTarget->texture();
+    if (!gpu_->current) qFatal("ChromaKeyFilter::matte() before prepare()");
+    return *gpu_->current;
 }
 
 void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const Parameters& parameters)

@@ -34,6 +34,8 @@
 
 namespace vantle {
 
+class ChromaKeyMatte;
+class PixelBuffer;
 class RenderTarget;
 class SceneNode;
 class ShaderProgram;
@@ -78,8 +80,12 @@ public:
     // scene's thread.
     static void applyShader(SceneNode& node, const Parameters& parameters);
 
+    // Where steps (1) and (2) run for a picture that is also in memory: on the CPU
+    // (ChromaKeyMatte) when the GPU is a software renderer, unless told otherwise.
+    enum class MatteMaking { Automatic, Gpu, Cpu };
+
     // GPU part. `matteScale` (0 < scale <= 1) is the matte's size relative to the picture.
-    explicit ChromaKeyFilter(float matteScale = 0.5f);
+    explicit ChromaKeyFilter(float matteScale = 0.5f, MatteMaking making = MatteMaking::Automatic);
     ~ChromaKeyFilter();
     ChromaKeyFilter(const ChromaKeyFilter&) = delete;
     ChromaKeyFilter& operator=(const ChromaKeyFilter&) = delete;
@@ -89,8 +95,10 @@ public:
     // size where it is drawn, in pixels) caps the matte at that size: a picture shown
     // small needs no finer matte. Nothing is drawn again while the picture's contents,
     // the matte's size and the parameters of steps (1) and (2) stay as they were. May
-    // leave its own framebuffer bound.
-    void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize());
+    // leave its own framebuffer bound. `inMemory`, when given, is the BGRA frame the
+    // picture was uploaded from, which the CPU may key instead of the GPU.
+    void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
+                 const PixelBuffer* inMemory = nullptr);
     // Times steps (1) and (2) ran, for diagnostics.
     int matteRuns() const;
     const Texture2D& matte() const;
@@ -111,6 +119,7 @@ public:
 private:
     struct Gpu;
     float matteScale_;
+    MatteMaking making_;
     std::unique_ptr<Gpu> gpu_;
 };
 

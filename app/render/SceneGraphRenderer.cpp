@@ -7,6 +7,7 @@
 #include "platform/gpu/RenderTarget.h"
 #include "platform/gpu/ShaderProgram.h"
 #include "platform/gpu/Texture3D.h"
+#include "platform/media/PixelBuffer.h"
 
 #include <QFontMetricsF>
 #include <QGenericMatrix>
@@ -370,7 +371,11 @@ struct SceneGraphRenderer::Impl {
             }
             // The matte need not be finer than the plane is shown (a picture in picture is a
             // fraction of the frame).
-            key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize());
+            // A camera frame is still in memory, where a software renderer keys it fastest.
+            const PixelBuffer* inMemory = nullptr;
+            if (material && picture == material->texture.get())
+                if (const auto* frame = std::get_if<PixelBufferRef>(&node.material->contents)) inMemory = frame->get();
+            key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
         }
 
         // Every pixel centre inside the plane's rectangle.

@@ -133,6 +133,8 @@ std::unique_ptr<GpuContext> GpuContext::create(Display preferred)
     made->extensions_ = QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     made->uploadBGRA_ = made->hasExtension("GL_EXT_texture_format_BGRA8888");
     made->readBGRA_ = made->hasExtension("GL_EXT_read_format_bgra");
+    const QString renderer = made->renderer();
+    made->software_ = renderer.startsWith(QLatin1String("llvmpipe")) || renderer.startsWith(QLatin1String("softpipe"));
     threadContext = made.get();
     return made;
 }
@@ -171,6 +173,11 @@ QString GpuContext::renderer() const
 {
     checkThread();
     return QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+bool GpuContext::isSoftwareRenderer() const
+{
+    return software_;
 }
 
 bool GpuContext::hasExtension(const char* name) const

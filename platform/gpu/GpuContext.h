@@ -38,6 +38,9 @@ public:
     Display display() const { return display_; }
     QString renderer() const;   // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
     bool hasExtension(const char* name) const;
+    // A renderer that draws on the CPU (Mesa's llvmpipe or softpipe): every pass is CPU
+    // work through a general rasterizer, so plain loops over pictures in memory beat it.
+    bool isSoftwareRenderer() const;
     // GL_EXT_texture_format_BGRA8888: BGRA bytes go into a texture as they are.
     bool canUploadBGRA() const { return uploadBGRA_; }
     // GL_EXT_read_format_bgra: glReadPixels hands back BGRA bytes.
@@ -57,6 +60,7 @@ private:
     QString extensions_;
     bool uploadBGRA_ = false;
     bool readBGRA_ = false;
+    bool software_ = false;
 };
 
 } // namespace vantle

@@ -121,6 +121,22 @@ bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesP
     return true;
 }
 
+bool Texture2D::uploadMask(const std::uint8_t* texels, int width, int height, int channels)
+{
+    requireContext();
+    if (!texels || width <= 0 || height <= 0 || (channels != 1 && channels != 2)) return false;
+    const GLenum internalFormat = channels == 1 ? GL_R8 : GL_RG8;
+    if (holdsUploads_ || internalFormat_ != internalFormat || width != width_ || height != height_)
+        allocate(width, height, internalFormat);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, channels == 1 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE, texels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    markContentsChanged();
+    return true;
+}
+
 void Texture2D::markContentsChanged() const
 {
     static std::atomic<std::uint64_t> next{0};

@@ -40,6 +40,9 @@ public:
     // Uploads `width` x `height` BGRA pixels whose rows are `bytesPerRow` apart
     // (a multiple of 4, at least 4 x width).
     bool uploadBGRA(const void* pixels, int width, int height, int bytesPerRow);
+    // Uploads a mask of one or two 8-bit channels per texel (GL_R8 or GL_RG8 storage),
+    // rows packed; false for other channel counts or sizes.
+    bool uploadMask(const std::uint8_t* texels, int width, int height, int channels);
 
     GLuint id() const { return texture_; }
     int width() const { return width_; }

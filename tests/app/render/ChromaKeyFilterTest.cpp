@@ -287,3 +287,121 @@ TEST_F(ChromaKeyGpuTest, APictureShownSmallGetsASmallerMatte)
     filter->prepare(picture, greenKey(), QSize(4000, 4000));
     EXPECT_EQ(filter->matte().size(), QSize(kWidth / 2, kHeight / 2));
 }
+
+namespace {
+
+// The key alpha and spill bytes of a matte, read through a framebuffer of its own.
+std::vector<std::pair<int, int>> readMatte(const Texture2D& matte)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, matte.id(), 0);
+    std::vector<std::uint8_t> rgba(std::size_t(matte.width()) * matte.height() * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, matte.width(), matte.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    std::vector<std::pair<int, int>> texels;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) texels.emplace_back(rgba[i], rgba[i + 1]);
+    return texels;
+}
+
+// A green screen with a red subject whose edge fades into the green, a stripe of
+// half-transparent texels and a little noise: every part of the key's curve is met.
+PixelBufferRef softGreenScreen(int width, int height)
+{
+    auto frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0);
+        for (int x = 0; x < width; ++x) {
+            const double edge = std::clamp((x - width * 0.3) / (width * 0.2), 0.0, 1.0);
+            const int noise = (x * 7 + y * 13) % 11;
+            const int alpha = y > height * 3 / 4 ? 128 : 255;
+            const int red = int(edge * 230) + noise, green = int((1 - edge) * 240) + noise, blue = 20 + noise;
+            row[4 * x + 0] = std::uint8_t(blue * alpha / 255);
+            row[4 * x + 1] = std::uint8_t(std::min(green, 255) * alpha / 255);
+            row[4 * x + 2] = std::uint8_t(std::min(red, 255) * alpha / 255);
+            row[4 * x + 3] = std::uint8_t(alpha);
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+// A software renderer keys pictures that are still in memory on the CPU; the matte must be
+// the one the GPU would have made, however it is sized and spaced.
+TEST_F(ChromaKeyGpuTest, TheMatteMadeFromMemoryIsTheMatteTheGpuMakes)
+{
+    struct Case {
+        const char* what;
+        QSize picture;
+        QSize shown;
+        QVector2D pixelSize;
+        bool bothEnds = true;   // some texels keyed away and some kept
+    };
+    const Case cases[] = {
+        {"half size", QSize(192, 108), QSize(), QVector2D(1.0f / 1920, 1.0f / 1080)},
+        {"shown smaller than half", QSize(192, 108), QSize(70, 41), QVector2D(1.0f / 1920, 1.0f / 1080)},
+        {"odd picture size", QSize(97, 55), QSize(), QVector2D(1.0f / 1920, 1.0f / 1080)},
+        {"taps spaced for the picture", QSize(192, 108), QSize(), QVector2D(1.0f / 192, 1.0f / 108)},
+        // Taps half the picture away mix subject and screen everywhere.
+        {"taps spaced wider than the matte", QSize(64, 36), QSize(), QVector2D(0.5f, 0.5f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PixelBufferRef frame = softGreenScreen(c.picture.width(), c.picture.height());
+        Texture2D picture;
+        ASSERT_TRUE(picture.upload(*frame));
+        ChromaKeyFilter::Parameters p;
+        p.chromaKey = ChromaKeyFilter::chroma(QColor(0, 240, 20));
+        p.pixelSize = c.pixelSize;
+
+        ChromaKeyFilter onGpu(0.5f, ChromaKeyFilter::MatteMaking::Gpu);
+        ChromaKeyFilter onCpu(0.5f, ChromaKeyFilter::MatteMaking::Cpu);
+        onGpu.prepare(picture, p, c.shown, frame.get());
+        onCpu.prepare(picture, p, c.shown, frame.get());
+        ASSERT_EQ(onCpu.matte().size(), onGpu.matte().size());
+        const auto gpu = readMatte(onGpu.matte());
+        const auto cpu = readMatte(onCpu.matte());
+        int worst = 0, keyedAway = 0, kept = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < gpu.size(); ++i) {
+            const int difference = std::max(std::abs(gpu[i].first - cpu[i].first), std::abs(gpu[i].second - cpu[i].second));
+            worst = std::max(worst, difference);
+            total += difference;
+            keyedAway += cpu[i].first == 0;
+            kept += cpu[i].first == 255;
+        }
+        // Where the key's curve is steep, a distance that rounds to the other 8-bit step
+        // (the GPU's filter weights are 8-bit fractions) moves a texel by a few percent;
+        // nearly every texel is the same. The picture has both ends of the key.
+        EXPECT_LE(worst, 12);
+        EXPECT_LT(total / double(gpu.size()), 0.5);
+        if (c.bothEnds) {
+            EXPECT_GT(keyedAway, 0);
+            EXPECT_GT(kept, 0);
+        }
+    }
+}
+
+TEST_F(ChromaKeyGpuTest, AFrameThatIsNotThePictureIsKeyedOnTheGpu)
+{
+    // Frames of another size (a camera that changed mode before the upload) or format
+    // are never read as the picture: the GPU keys the texture instead.
+    const PixelBufferRef frame = softGreenScreen(64, 36);
+    Texture2D picture;
+    ASSERT_TRUE(picture.upload(*frame));
+    const PixelBufferRef larger = softGreenScreen(128, 72);
+    const PixelBufferRef nv12 = PixelBuffer::create({PixelFormat::NV12, 64, 36});
+    ChromaKeyFilter::Parameters p;
+    p.chromaKey = ChromaKeyFilter::chroma(QColor(0, 240, 20));
+    ChromaKeyFilter reference(0.5f, ChromaKeyFilter::MatteMaking::Gpu);
+    reference.prepare(picture, p);
+    for (const PixelBufferRef& other : {larger, nv12}) {
+        ChromaKeyFilter onCpu(0.5f, ChromaKeyFilter::MatteMaking::Cpu);
+        onCpu.prepare(picture, p, QSize(), other.get());
+        EXPECT_EQ(readMatte(onCpu.matte()), readMatte(reference.matte()));
+    }
+}

@@ -1,0 +1,36 @@
+// The chroma key's matte (see ChromaKeyFilter) worked out from a BGRA frame in memory:
+// texel for texel what the filter's steps (1) and (2) draw, with the chroma distances
+// kept to 8 bits between the steps as the GPU keeps them. A software renderer runs those
+// steps through its general rasterizer at many times the cost of this plain loop, which
+// also shares its rows out over the parallel helpers.
+//
+// Made and used on one thread.
+#pragma once
+
+#include "app/render/ChromaKeyFilter.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+namespace vantle {
+
+class ChromaKeyMatte {
+public:
+    // The matte of `pixels` (premultiplied BGRA, `width` x `height`, rows `bytesPerRow`
+    // apart) at `size`: per texel the key alpha factor then the spill value, two bytes,
+    // rows packed. The picture is sampled bilinearly with clamp-to-edge at the centre of
+    // each matte texel, as a texture is.
+    const std::vector<std::uint8_t>& make(const std::uint8_t* pixels, int width, int height, int bytesPerRow,
+                                          QSize size, const ChromaKeyFilter::Parameters& parameters);
+
+private:
+    // The distances as 8-bit values in floats, with a border of `border_` texels that
+    // repeats the edge texels, so the filter's taps need no clamping.
+    std::vector<float> distances_;
+    int border_ = 0;
+    std::vector<std::uint8_t> matte_;
+};
+
+} // namespace vantle
