@@ -1,5 +1,7 @@
 #include "platform/media/PixelBuffer.h"
 
+#include "platform/core/ParallelWork.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -115,15 +117,17 @@ bool PixelBuffer::copyFrom(const PixelBuffer& source)
 {
     if (source.geometry_ != geometry_)
         return false;
+    // A large frame is copied in bands side by side: one thread alone moves a 1080p frame
+    // at a fraction of the memory's speed.
     for (int plane = 0; plane < planeCount(); ++plane) {
-        const int rowBytes = std::min(bytesPerRow(plane), source.bytesPerRow(plane));
-        if (bytesPerRow(plane) == source.bytesPerRow(plane)) {
-            std::memcpy(planeData(plane), source.planeData(plane), std::size_t(rowBytes) * planeHeight(plane));
-            continue;
-        }
-        for (int row = 0; row < planeHeight(plane); ++row)
-            std::memcpy(planeData(plane) + std::size_t(row) * bytesPerRow(plane),
-                        source.planeData(plane) + std::size_t(row) * source.bytesPerRow(plane), rowBytes);
+        const std::size_t rowBytes = std::size_t(std::min(bytesPerRow(plane), source.bytesPerRow(plane)));
+        std::uint8_t* to = planeData(plane);
+        const std::uint8_t* from = source.planeData(plane);
+        const std::size_t toStride = std::size_t(bytesPerRow(plane));
+        const std::size_t fromStride = std::size_t(source.bytesPerRow(plane));
+        parallel::forEachIndex(
+            std::size_t(planeHeight(plane)),
+            [&](std::size_t row) { std::memcpy(to + row * toStride, from + row * fromStride, rowBytes); }, 32);
     }
     presentationTime_ = source.presentationTime_;
     return true;

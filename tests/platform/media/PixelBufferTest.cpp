@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/mman.h>
 
 #include <thread>
@@ -55,6 +57,16 @@ TEST(PixelBuffer, CopyRefusesAnotherGeometryAndKeepsPixelsOtherwise)
     ASSERT_TRUE(other->copyFrom(*small));
     EXPECT_EQ(other->toImage().pixel(3, 3), 0xff102030u);
     EXPECT_EQ(other->presentationTime().value, 5);
+
+    // Large frames are copied in bands side by side: every byte of every plane arrives.
+    for (PixelFormat format : {PixelFormat::BGRA, PixelFormat::NV12}) {
+        auto source = PixelBuffer::create({format, 1920, 1080});
+        auto copy = PixelBuffer::create({format, 1920, 1080}, PixelBuffer::Storage::SharedMemory);
+        for (std::size_t i = 0; i < source->dataSize(); ++i) source->data()[i] = std::uint8_t(i * 7 + i / 7681);
+        std::memset(copy->data(), 0, copy->dataSize());
+        ASSERT_TRUE(copy->copyFrom(*source));
+        EXPECT_EQ(std::memcmp(copy->data(), source->data(), source->dataSize()), 0);
+    }
 }
 
 TEST(PixelBuffer, SharedMemoryIsVisibleThroughItsDescriptorAndCannotBeResized)
