@@ -156,6 +156,18 @@ QVector2D pointValue(const std::map<QString, QVariant>& values, const char* key,
     return fallback;
 }
 
+// The picture texels that matte texels `part` can reach: the matte is sampled linearly,
+// so a kept matte texel colours the picture up to one matte texel around it.
+QRect pictureTexels(QRect part, QSize matte, QSize picture)
+{
+    if (part.isEmpty()) return QRect();
+    const double sx = double(picture.width()) / matte.width();
+    const double sy = double(picture.height()) / matte.height();
+    const QRect reach(QPoint(int(std::floor((part.left() - 1) * sx)), int(std::floor((part.top() - 1) * sy))),
+                      QPoint(int(std::ceil((part.right() + 2) * sx)), int(std::ceil((part.bottom() + 2) * sy))));
+    return reach.intersected(QRect(QPoint(0, 0), picture));
+}
+
 // A divisor of zero makes the mask a hard step rather than NaN.
 float divisor(float value)
 {
@@ -176,6 +188,7 @@ struct ChromaKeyFilter::Gpu {
     ChromaKeyMatte cpuMatte;
     std::unique_ptr<Texture2D> cpuMatteTexture;
     const Texture2D* current = nullptr;
+    std::optional<QRect> kept;
     GLuint vertexArray = 0;
     int runs = 0;
 
@@ -325,9 +338,11 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
         if (!gpu_->cpuMatteTexture) gpu_->cpuMatteTexture = std::make_unique<Texture2D>();
         gpu_->cpuMatteTexture->uploadMask(matte.data(), size.width(), size.height(), 2);
         gpu_->current = gpu_->cpuMatteTexture.get();
+        gpu_->kept = pictureTexels(gpu_->cpuMatte.keptBounds(), size, picture.size());
         return;
     }
     gpu_->current = &gpu_->matteTarget->texture();
+    gpu_->kept.reset();
     glDisable(GL_BLEND);
 
     gpu_->distances->bind();
@@ -346,6 +361,11 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     gpu_->matte->setUniform("smoothness", divisor(parameters.smoothness));
     gpu_->matte->setUniform("spill", divisor(parameters.spill));
     gpu_->drawFullFrame();
+}
+
+std::optional<QRect> ChromaKeyFilter::keptPart() const
+{
+    return gpu_->kept;
 }
 
 int ChromaKeyFilter::matteRuns() const

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vantle {
 
@@ -99,6 +101,10 @@ public:
     // picture was uploaded from, which the CPU may key instead of the GPU.
     void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
                  const PixelBuffer* inMemory = nullptr);
+    // Where in the picture (in its texels) the prepared key keeps anything, when that is
+    // known (a matte made on the CPU): outside it every texel is keyed away, so a plane
+    // need not be drawn there. Empty when the key takes out all; nullopt when unknown.
+    std::optional<QRect> keptPart() const;
     // Times steps (1) and (2) ran, for diagnostics.
     int matteRuns() const;
     const Texture2D& matte() const;

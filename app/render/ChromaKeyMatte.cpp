@@ -205,10 +205,25 @@ const std::vector<std::uint8_t>& ChromaKeyMatte::make(const std::uint8_t* pixels
     const float similarity = parameters.similarity;
     const float smoothness = divisor(parameters.smoothness);
     const float spill = divisor(parameters.spill);
+    keptColumns_.resize(mh);
     forEachRow(mh, [&](int y) {
-        matteRow(distanceAt(0, y), stride, outer, mw, similarity, smoothness, spill,
-                 matte_.data() + std::size_t(y) * mw * 2);
+        std::uint8_t* row = matte_.data() + std::size_t(y) * mw * 2;
+        matteRow(distanceAt(0, y), stride, outer, mw, similarity, smoothness, spill, row);
+        int first = 0, last = mw - 1;
+        while (first < mw && row[2 * first] == 0) ++first;
+        while (last > first && row[2 * last] == 0) --last;
+        keptColumns_[y] = {first, first < mw ? last : -1};
     });
+    int left = mw, right = -1, top = mh, bottom = -1;
+    for (int y = 0; y < mh; ++y) {
+        const auto [first, last] = keptColumns_[y];
+        if (first > last) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    keptBounds_ = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     return matte_;
 }
 

@@ -9,9 +9,11 @@
 
 #include "app/render/ChromaKeyFilter.h"
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vantle {
@@ -24,6 +26,9 @@ public:
     // each matte texel, as a texture is.
     const std::vector<std::uint8_t>& make(const std::uint8_t* pixels, int width, int height, int bytesPerRow,
                                           QSize size, const ChromaKeyFilter::Parameters& parameters);
+    // The smallest rectangle of matte texels holding every texel the key keeps something
+    // of (a key alpha factor above 0), after make(); empty when the key takes out all.
+    QRect keptBounds() const { return keptBounds_; }
 
 private:
     // The distances as 8-bit values in floats, with a border of `border_` texels that
@@ -31,6 +36,9 @@ private:
     std::vector<float> distances_;
     int border_ = 0;
     std::vector<std::uint8_t> matte_;
+    // Per matte row, the first and last column kept (first > last for none).
+    std::vector<std::pair<int, int>> keptColumns_;
+    QRect keptBounds_;
 };
 
 } // namespace vantle

@@ -334,18 +334,6 @@ struct SceneGraphRenderer::Impl {
             if (!picture && options.chromaKey) picture = &missingContents;
             if (!picture) return;
         }
-        // Every variant of the plane shader turns a transparent texel into a transparent
-        // result, so only the part of the plane with visible texels is drawn (with two
-        // texels to spare for the linear filter's reach).
-        std::optional<QRectF> crop;
-        if (material && picture == material->picture() && material->visible && contentsTransform.isIdentity()) {
-            const QRect& visible = *material->visible;
-            if (visible.isEmpty()) return;
-            const double w = picture->width(), h = picture->height();
-            const QRectF part(QPointF(std::max(0, visible.left() - 2) / w, std::max(0, visible.top() - 2) / h),
-                              QPointF(std::min(w, visible.right() + 3.0) / w, std::min(h, visible.bottom() + 3.0) / h));
-            if (part != QRectF(0, 0, 1, 1)) crop = part;
-        }
         const Texture3D* cube = table ? cubeTexture(table) : nullptr;
         options.lookupTable = cube != nullptr;
 
@@ -376,6 +364,25 @@ struct SceneGraphRenderer::Impl {
             if (material && picture == material->texture.get())
                 if (const auto* frame = std::get_if<PixelBufferRef>(&node.material->contents)) inMemory = frame->get();
             key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
+        }
+
+        // Every variant of the plane shader turns a transparent texel into a transparent
+        // result, so only the part of the plane with visible texels is drawn (with two
+        // texels to spare for the linear filter's reach); of a keyed picture, only the
+        // part its key keeps.
+        std::optional<QRectF> crop;
+        if (material && picture == material->picture() && contentsTransform.isIdentity()) {
+            std::optional<QRect> visible = material->visible;
+            if (const std::optional<QRect> kept = key ? key->keptPart() : std::nullopt)
+                visible = visible ? visible->intersected(*kept) : *kept;
+            if (visible) {
+                if (visible->isEmpty()) return;
+                const double w = picture->width(), h = picture->height();
+                const QRectF part(
+                    QPointF(std::max(0, visible->left() - 2) / w, std::max(0, visible->top() - 2) / h),
+                    QPointF(std::min(w, visible->right() + 3.0) / w, std::min(h, visible->bottom() + 3.0) / h));
+                if (part != QRectF(0, 0, 1, 1)) crop = part;
+            }
         }
 
         // Every pixel centre inside the plane's rectangle.

@@ -405,3 +405,32 @@ TEST_F(ChromaKeyGpuTest, AFrameThatIsNotThePictureIsKeyedOnTheGpu)
         EXPECT_EQ(readMatte(onCpu.matte()), readMatte(reference.matte()));
     }
 }
+
+TEST_F(ChromaKeyGpuTest, AMatteMadeInMemoryTellsWhereTheKeyKeepsAnything)
+{
+    // 64 x 36 green screen with a red square at x 20..43, y 10..25; matte 32 x 18.
+    const PixelBufferRef subject = PixelBuffer::fromImage(greenScreen());
+    const PixelBufferRef screenOnly = PixelBuffer::fromImage(uniform(qRgb(0, 255, 0)));
+    Texture2D picture;
+    ChromaKeyFilter onCpu(0.5f, ChromaKeyFilter::MatteMaking::Cpu);
+
+    ASSERT_TRUE(picture.upload(*subject));
+    onCpu.prepare(picture, greenKey(), QSize(), subject.get());
+    ASSERT_TRUE(onCpu.keptPart());
+    const QRect kept = *onCpu.keptPart();
+    // It holds the subject with the matte's linear reach around it, and not the whole
+    // picture.
+    EXPECT_TRUE(kept.contains(QRect(18, 8, 28, 20))) << kept.x() << "," << kept.y() << " " << kept.width() << "x"
+                                                    << kept.height();
+    EXPECT_LT(kept.width() * kept.height(), kWidth * kHeight / 2);
+
+    ASSERT_TRUE(picture.upload(*screenOnly));
+    onCpu.prepare(picture, greenKey(), QSize(), screenOnly.get());
+    ASSERT_TRUE(onCpu.keptPart());
+    EXPECT_TRUE(onCpu.keptPart()->isEmpty());
+
+    // A matte made on the GPU is not read back: where it keeps anything is not known.
+    ChromaKeyFilter onGpu(0.5f, ChromaKeyFilter::MatteMaking::Gpu);
+    onGpu.prepare(picture, greenKey(), QSize(), screenOnly.get());
+    EXPECT_FALSE(onGpu.keptPart());
+}
