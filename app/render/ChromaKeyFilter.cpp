@@ -318,11 +318,17 @@ ChromaKeyFilter::~ChromaKeyFilter() = default;
 void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize,
                               const PixelBuffer* inMemory)
 {
-    QSize size(std::max(1, int(std::lround(picture.width() * matteScale_))),
-               std::max(1, int(std::lround(picture.height() * matteScale_))));
+    // The frame in memory counts when the picture is that frame, at its size or halved;
+    // the matte is then sized from the frame.
+    const bool fromFrame =
+        inMemory && inMemory->format() == PixelFormat::BGRA &&
+        ((inMemory->width() == picture.width() && inMemory->height() == picture.height()) ||
+         (inMemory->width() == 2 * picture.width() && inMemory->height() == 2 * picture.height()));
+    const QSize source = fromFrame ? QSize(inMemory->width(), inMemory->height()) : picture.size();
+    QSize size(std::max(1, int(std::lround(source.width() * matteScale_))),
+               std::max(1, int(std::lround(source.height() * matteScale_))));
     if (shownSize.isValid() && !shownSize.isEmpty()) size = size.boundedTo(shownSize);
-    const bool onCpu = making_ == MatteMaking::Cpu && inMemory && inMemory->format() == PixelFormat::BGRA &&
-                       inMemory->width() == picture.width() && inMemory->height() == picture.height();
+    const bool onCpu = making_ == MatteMaking::Cpu && fromFrame;
     if (!onCpu) gpu_->fitTargets(size);
     const Gpu::Made wanted{picture.id(),         picture.contentRevision(), size, parameters.chromaKey,
                            parameters.pixelSize, parameters.similarity,     divisor(parameters.smoothness),

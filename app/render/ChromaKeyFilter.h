@@ -98,7 +98,8 @@ public:
     // small needs no finer matte. Nothing is drawn again while the picture's contents,
     // the matte's size and the parameters of steps (1) and (2) stay as they were. May
     // leave its own framebuffer bound. `inMemory`, when given, is the BGRA frame the
-    // picture was uploaded from, which the CPU may key instead of the GPU.
+    // picture was uploaded from (at its size or halved), which the CPU may key instead of
+    // the GPU; the matte's size then follows the frame's.
     void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
                  const PixelBuffer* inMemory = nullptr);
     // Where in the picture (in its texels) the prepared key keeps anything, when that is

@@ -1,6 +1,7 @@
 #include "app/render/SceneGraphRenderer.h"
 
 #include "app/render/ChromaKeyFilter.h"
+#include "app/render/HalfSizeFrame.h"
 #include "app/render/LookupTable.h"
 #include "app/render/PlaneShader.h"
 #include "app/render/SceneNode.h"
@@ -140,6 +141,8 @@ struct SceneGraphRenderer::Impl {
         std::unique_ptr<ChromaKeyFilter> key;
         // Where the picture has any alpha, in texels; unknown means all of it.
         std::optional<QRect> visible;
+        // The texture holds the frame at half its size (see HalfSizeFrame).
+        bool halved = false;
         bool seen = false;
 
         const Texture2D* picture() const { return shared ? shared.get() : texture.get(); }
@@ -223,15 +226,25 @@ struct SceneGraphRenderer::Impl {
         return *slot;
     }
 
-    MaterialTexture* materialTexture(const std::shared_ptr<SceneMaterial>& material)
+    // The material's picture on the GPU. A frame shown at about half its size or smaller
+    // (`shown`, in pixels; empty when not known) goes up halved.
+    MaterialTexture* materialTexture(const std::shared_ptr<SceneMaterial>& material, QSizeF shown)
     {
         MaterialTexture& entry = materials[material.get()];
         entry.seen = true;
+        const auto* frameContents = std::get_if<PixelBufferRef>(&material->contents);
+        const PixelBuffer* frame = frameContents ? frameContents->get() : nullptr;
+        // Half size stretched by up to 2 % (a plane a little nearer than the frame's plane)
+        // shows no difference.
+        const bool halve = frame && frame->format() == PixelFormat::BGRA &&
+                           HalfSizeFrame::canHalve(frame->width(), frame->height()) && !shown.isEmpty() &&
+                           shown.width() <= frame->width() / 2 * 1.02 && shown.height() <= frame->height() / 2 * 1.02;
         // A material made at the address of one that is gone starts afresh.
         const bool fresh = entry.owner.lock() != material;
-        if (!fresh && entry.revision == material->revision && entry.picture()) return &entry;
+        if (!fresh && entry.revision == material->revision && entry.picture() && entry.halved == halve) return &entry;
         entry.owner = material;
         entry.revision = material->revision;
+        entry.halved = false;
         entry.shared.reset();
         if (!entry.texture) entry.texture = std::make_unique<Texture2D>();
         bool uploaded = false;
@@ -242,11 +255,19 @@ struct SceneGraphRenderer::Impl {
                 entry.visible = visibleBounds(image->constBits(), image->width(), image->height(), image->bytesPerLine());
         } else if (const auto* colour = std::get_if<QColor>(&material->contents)) {
             uploaded = entry.texture->upload(colourImage(*colour));
-        } else if (const auto* frame = std::get_if<PixelBufferRef>(&material->contents)) {
-            uploaded = *frame && entry.texture->upload(**frame);
-            if (uploaded)
-                entry.visible = visibleBounds((*frame)->planeData(0), (*frame)->width(), (*frame)->height(),
-                                              (*frame)->bytesPerRow(0));
+        } else if (frameContents) {
+            if (halve) {
+                halfSize.make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                uploaded = entry.texture->uploadBGRA(halfSize.pixels(), frame->width() / 2, frame->height() / 2,
+                                                     frame->width() / 2 * 4);
+                entry.halved = uploaded;
+            } else {
+                uploaded = frame && entry.texture->upload(*frame);
+            }
+            if (uploaded) {
+                const QRect bounds = visibleBounds(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                entry.visible = halve ? HalfSizeFrame::halved(bounds) : bounds;
+            }
         } else if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(&material->contents)) {
             entry.shared = *texture;
             uploaded = bool(*texture);
@@ -323,7 +344,10 @@ struct SceneGraphRenderer::Impl {
             const auto& plane = std::get<PlaneShape>(geometry->shape);
             planeSize = QSizeF(plane.width, plane.height);
             if (node.material) {
-                material = materialTexture(node.material);
+                QMatrix4x4 planeModel = item.world;
+                planeModel.scale(float(planeSize.width()), float(planeSize.height()), 1);
+                const Footprint shown = footprint(viewProjection * planeModel, target.size());
+                material = materialTexture(node.material, shown.upright ? shown.size() : QSizeF());
                 if (material) picture = material->picture();
                 contentsTransform = node.material->contentsTransform;
                 for (const SceneFilter& filter : node.material->filters)
@@ -446,6 +470,7 @@ struct SceneGraphRenderer::Impl {
     }
 
     std::unique_ptr<ChromaKeyFilter> missingKey;
+    HalfSizeFrame halfSize;
 };
 
 SceneGraphRenderer::SceneGraphRenderer() : impl_(std::make_unique<Impl>()) {}

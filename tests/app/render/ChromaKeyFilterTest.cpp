@@ -393,7 +393,7 @@ TEST_F(ChromaKeyGpuTest, AFrameThatIsNotThePictureIsKeyedOnTheGpu)
     const PixelBufferRef frame = softGreenScreen(64, 36);
     Texture2D picture;
     ASSERT_TRUE(picture.upload(*frame));
-    const PixelBufferRef larger = softGreenScreen(128, 72);
+    const PixelBufferRef larger = softGreenScreen(100, 60);
     const PixelBufferRef nv12 = PixelBuffer::create({PixelFormat::NV12, 64, 36});
     ChromaKeyFilter::Parameters p;
     p.chromaKey = ChromaKeyFilter::chroma(QColor(0, 240, 20));

@@ -221,3 +221,38 @@ TEST_F(SceneGraphRendererTest, MostlyTransparentPicturesShowJustTheirVisibleTexe
     EXPECT_NEAR(qGreen(out.pixel(40, 20)), 255, 3);
     EXPECT_EQ(out.pixel(10, 20), qRgba(255, 0, 0, 255));
 }
+
+TEST_F(SceneGraphRendererTest, AFrameShownAtHalfItsSizeShowsTheMeanOfEachTwoByTwo)
+{
+    // Shown at half size, a frame goes up halved: each pixel is the mean of the 2 x 2
+    // texels under it, the top stays up, and texels alone in a transparent frame (its
+    // last column and row too) are not cropped away.
+    plane(QColor(0, 0, 0));
+    auto frame = PixelBuffer::create({PixelFormat::BGRA, 2 * kWidth, 2 * kHeight});
+    frame->fill(0x00000000);
+    auto set = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::uint8_t* texel = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x;
+        texel[0] = b, texel[1] = g, texel[2] = r, texel[3] = 255;
+    };
+    set(101, 51, 255, 255, 255);
+    set(2 * kWidth - 1, 2 * kHeight - 1, 255, 0, 0);
+    set(20, 0, 255, 0, 0), set(21, 0, 0, 0, 255), set(20, 1, 255, 0, 0), set(21, 1, 0, 0, 255);
+    plane(frame, 0.0001f);
+    const QImage out = render();
+    const struct {
+        QPoint where;
+        QRgb expected;
+    } cases[] = {
+        {{50, 25}, qRgb(64, 64, 64)},
+        {{kWidth - 1, kHeight - 1}, qRgb(64, 0, 0)},
+        {{10, 0}, qRgb(128, 0, 128)},
+        {{30, 20}, qRgb(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QRgb got = out.pixel(c.where);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), 2) << c.where.x() << "," << c.where.y();
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 2) << c.where.x() << "," << c.where.y();
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 2) << c.where.x() << "," << c.where.y();
+        EXPECT_EQ(qAlpha(got), 255) << c.where.x() << "," << c.where.y();
+    }
+}
