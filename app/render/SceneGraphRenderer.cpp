@@ -413,6 +413,20 @@ struct SceneGraphRenderer::Impl {
         const bool coversTarget = onTarget.upright && !mayBeCulled && !crop && onTarget.topLeft.x() < 0.25 &&
                                   onTarget.topLeft.y() < 0.25 && onTarget.bottomRight.x() > target.width() - 0.25 &&
                                   onTarget.bottomRight.y() > target.height() - 0.25;
+        // One texel per pixel, on whole pixels, with the contents untransformed.
+        const bool texelExact = onTarget.upright && contentsTransform.isIdentity() &&
+                                isWhole(onTarget.topLeft.x()) && isWhole(onTarget.topLeft.y()) &&
+                                std::abs(onTarget.bottomRight.x() - onTarget.topLeft.x() - picture->width()) < 1.0 / 64 &&
+                                std::abs(onTarget.bottomRight.y() - onTarget.topLeft.y() - picture->height()) < 1.0 / 64;
+
+        // The first plane, drawn one texel per pixel over the whole target by the plain
+        // program with blending off, writes its picture's texels as they are: copying
+        // them does the same for less.
+        if (!drewAny && coversTarget && texelExact && options == PlaneShader::Options{} && item.opacity == 1 &&
+            target.copyFrom(*picture)) {
+            drewAny = true;
+            return;
+        }
         if (!drewAny && !coversTarget && !targetCleared) {
             target.clear(0, 0, 0, 0);
             targetCleared = true;
@@ -430,12 +444,6 @@ struct SceneGraphRenderer::Impl {
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-
-        // One texel per pixel, on whole pixels, with the contents untransformed.
-        const bool texelExact = onTarget.upright && contentsTransform.isIdentity() &&
-                                isWhole(onTarget.topLeft.x()) && isWhole(onTarget.topLeft.y()) &&
-                                std::abs(onTarget.bottomRight.x() - onTarget.topLeft.x() - picture->width()) < 1.0 / 64 &&
-                                std::abs(onTarget.bottomRight.y() - onTarget.topLeft.y() - picture->height()) < 1.0 / 64;
 
         const ShaderProgram& p = program(options);
         p.use();

@@ -133,6 +133,8 @@ std::unique_ptr<GpuContext> GpuContext::create(Display preferred)
     made->extensions_ = QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     made->uploadBGRA_ = made->hasExtension("GL_EXT_texture_format_BGRA8888");
     made->readBGRA_ = made->hasExtension("GL_EXT_read_format_bgra");
+    if (made->hasExtension("GL_EXT_copy_image"))
+        made->copyImage_ = reinterpret_cast<CopyImageFunction>(eglGetProcAddress("glCopyImageSubDataEXT"));
     const QString renderer = made->renderer();
     made->software_ = renderer.startsWith(QLatin1String("llvmpipe")) || renderer.startsWith(QLatin1String("softpipe"));
     threadContext = made.get();

@@ -6,6 +6,7 @@
 // process.
 #pragma once
 
+#include "platform/gpu/Gl.h"
 #include "platform/gpu/GpuError.h"
 
 #include <QString>
@@ -46,6 +47,11 @@ public:
     // GL_EXT_read_format_bgra: glReadPixels hands back BGRA bytes.
     bool canReadBGRA() const { return readBGRA_; }
 
+    // GL_EXT_copy_image: texels copied between textures of one format as the GPU copies
+    // memory, with no program drawn. Null when the context has no such copy.
+    using CopyImageFunction = void (*)(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint,
+                                       GLint, GLint, GLsizei, GLsizei, GLsizei);
+    CopyImageFunction copyImage() const { return copyImage_; }
     // Waits until the GPU has done everything submitted so far.
     void finish();
 
@@ -61,6 +67,7 @@ private:
     bool uploadBGRA_ = false;
     bool readBGRA_ = false;
     bool software_ = false;
+    CopyImageFunction copyImage_ = nullptr;
 };
 
 } // namespace vantle

@@ -26,6 +26,9 @@ public:
 
     // Draws into this target from now on, over its whole size.
     void bind() const;
+    // Replaces every pixel with the texels of `picture` (see Texture2D::copyContents);
+    // false, changing nothing, where they cannot be copied.
+    bool copyFrom(const Texture2D& picture) { return texture_.copyContents(picture); }
     // Binds and sets every pixel to the premultiplied colour.
     void clear(float red = 0, float green = 0, float blue = 0, float alpha = 0) const;
 

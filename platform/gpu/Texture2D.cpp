@@ -64,6 +64,7 @@ void Texture2D::allocate(int width, int height, GLenum internalFormat)
     setSampling();
     internalFormat_ = internalFormat;
     holdsUploads_ = false;
+    swizzled_ = false;
     width_ = width;
     height_ = height;
 }
@@ -103,6 +104,7 @@ bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesP
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
         }
+        swizzled_ = !bgra;
         internalFormat_ = bgra ? GL_BGRA_EXT : GL_RGBA8;
         holdsUploads_ = true;
         width_ = width;
@@ -133,6 +135,17 @@ bool Texture2D::uploadMask(const std::uint8_t* texels, int width, int height, in
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, channels == 1 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE, texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    markContentsChanged();
+    return true;
+}
+
+bool Texture2D::copyContents(const Texture2D& source)
+{
+    const GpuContext& context = requireContext();
+    if (!context.copyImage() || source.isEmpty() || source.size() != size() || source.internalFormat_ != internalFormat_ ||
+        source.swizzled_ || swizzled_)
+        return false;
+    context.copyImage()(source.texture_, GL_TEXTURE_2D, 0, 0, 0, 0, texture_, GL_TEXTURE_2D, 0, 0, 0, 0, width_, height_, 1);
     markContentsChanged();
     return true;
 }

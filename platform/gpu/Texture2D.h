@@ -44,7 +44,13 @@ public:
     // rows packed; false for other channel counts or sizes.
     bool uploadMask(const std::uint8_t* texels, int width, int height, int channels);
 
+    // Copies every texel of `source` into this texture, as they are: only between textures
+    // of one size and format read without swizzling, and where the context can copy
+    // images (GpuContext::copyImage). False, changing nothing, otherwise.
+    bool copyContents(const Texture2D& source);
+
     GLuint id() const { return texture_; }
+    GLenum internalFormat() const { return internalFormat_; }
     int width() const { return width_; }
     int height() const { return height_; }
     QSize size() const { return QSize(width_, height_); }
@@ -66,6 +72,7 @@ private:
 
     GLuint texture_ = 0;
     GLenum internalFormat_ = GL_RGBA8;
+    bool swizzled_ = false;   // red and blue swapped back when sampled (RGBA uploads of BGRA)
     bool holdsUploads_ = false;   // storage made by an upload, in the upload format
     int width_ = 0;
     int height_ = 0;

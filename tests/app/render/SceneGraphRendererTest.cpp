@@ -256,3 +256,37 @@ TEST_F(SceneGraphRendererTest, AFrameShownAtHalfItsSizeShowsTheMeanOfEachTwoByTw
         EXPECT_EQ(qAlpha(got), 255) << c.where.x() << "," << c.where.y();
     }
 }
+
+TEST_F(SceneGraphRendererTest, AFirstPlaneShownTexelForTexelLeavesItsPictureExactly)
+{
+    // A program-sized target in the frames' byte order, as the program frame has: a first
+    // plane showing a frame of that size one texel per pixel writes it as it is
+    // (half-transparent texels too), and what is drawn after blends over it.
+    target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
+    auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* texel = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x;
+            const std::uint8_t alpha = std::uint8_t(x < 8 ? 128 : 255);
+            texel[0] = std::uint8_t(x * 3 % (alpha + 1)), texel[1] = std::uint8_t(y * 7 % (alpha + 1)), texel[2] = 0;
+            texel[3] = alpha;
+        }
+    auto first = plane(frame);
+    // Half-transparent half red: premultiplied, a quarter of full red.
+    auto over = plane(QColor::fromRgbF(0.5f, 0, 0, 0.5f), 0.0001f, 0.25f);
+    QImage out = render();
+    const QImage expected = frame->toImage();
+    EXPECT_EQ(out.pixel(1, 1), expected.pixel(1, 1));
+    EXPECT_EQ(out.pixel(kWidth - 1, kHeight - 1), expected.pixel(kWidth - 1, kHeight - 1));
+    const QRgb middle = out.pixel(kWidth / 2, kHeight / 2);
+    const QRgb beneath = expected.pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(qRed(middle), 64, 2);
+    EXPECT_NEAR(qGreen(middle), qGreen(beneath) / 2, 2);
+    EXPECT_EQ(qAlpha(middle), 255);
+
+    // Not at full opacity, the first plane is drawn by its program.
+    first->opacity = 0.5f;
+    over->hidden = true;
+    out = render();
+    EXPECT_NEAR(qAlpha(out.pixel(kWidth - 1, kHeight - 1)), 128, 1);
+}

@@ -137,3 +137,30 @@ TEST_F(Texture2DTest, ReadBackRefusesFramesOfAnotherSize)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->toImage().pixel(3, 3), qRgba(0, 0, 255, 255));
 }
+
+TEST_F(Texture2DTest, ContentsAreCopiedOnlyBetweenTexturesOfOneSizeAndFormat)
+{
+    if (!GpuContext::ofThisThread()->copyImage() || !GpuContext::ofThisThread()->canUploadBGRA())
+        GTEST_SKIP() << "this GPU copies no images";
+    const auto frame = pattern(37, 21);
+    Texture2D picture;
+    ASSERT_TRUE(picture.upload(*frame));
+    PixelBufferPool pool({PixelFormat::BGRA, 37, 21}, 1, 2);
+
+    // Into a target of the picture's own format: every texel as it was.
+    RenderTarget same(37, 21, GL_BGRA_EXT);
+    ASSERT_TRUE(same.copyFrom(picture));
+    const PixelBufferRef copied = PixelReadback::readNow(same, pool);
+    ASSERT_TRUE(copied);
+    expectSamePixels(*copied, *frame);
+
+    // Another format or size is refused and leaves the target as it was.
+    RenderTarget otherFormat(37, 21, GL_RGBA8);
+    otherFormat.clear(0, 0, 1, 1);
+    RenderTarget otherSize(36, 21, GL_BGRA_EXT);
+    EXPECT_FALSE(otherFormat.copyFrom(picture));
+    EXPECT_FALSE(otherSize.copyFrom(picture));
+    const PixelBufferRef untouched = PixelReadback::readNow(otherFormat, pool);
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->toImage().pixel(5, 5), qRgba(0, 0, 255, 255));
+}
