@@ -213,18 +213,26 @@ void BM_FrameClockUnderLoad(benchmark::State& state)
             finished.wait(lock, [&] { return int(tickTimes.size()) >= wanted; });
         }
         clock.cancel();
-        // Lateness against the grid t0 + n/30 of the first tick (a skipped tick is counted
-        // as missed, and the next one is measured against its own slot).
+        // Lateness against the grid of 30 slots a second that the ticks keep: each tick's
+        // phase within its slot, measured from the earliest phase of any tick (the first
+        // tick may itself have come late). A skipped tick is counted as missed, and the
+        // next one is measured against its own slot.
         std::lock_guard lock(mutex);
-        int late = 0;
-        double worst = 0;
         const auto t0 = tickTimes.front();
         const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
+        std::vector<double> phases;
         for (const auto& t : tickTimes) {
             const double sinceStart = std::chrono::duration<double, std::milli>(t - t0).count();
-            const double behind = sinceStart - std::floor(sinceStart / interval + 0.001) * interval;
-            worst = std::max(worst, behind);
-            if (behind > 3.0)
+            double phase = std::fmod(sinceStart, interval);
+            if (phase >= interval / 2) phase -= interval;
+            phases.push_back(phase);
+        }
+        const double earliest = *std::min_element(phases.begin(), phases.end());
+        int late = 0;
+        double worst = 0;
+        for (double phase : phases) {
+            worst = std::max(worst, phase - earliest);
+            if (phase - earliest > 3.0)
                 ++late;
         }
         const double span = std::chrono::duration<double>(tickTimes.back() - t0).count();
