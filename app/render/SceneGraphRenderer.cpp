@@ -381,12 +381,12 @@ struct SceneGraphRenderer::Impl {
                 if (!missingKey) missingKey = std::make_unique<ChromaKeyFilter>();
                 key = missingKey.get();
             }
-            // The matte need not be finer than the plane is shown (a picture in picture is a
-            // fraction of the frame).
             // A camera frame is still in memory, where a software renderer keys it fastest.
             const PixelBuffer* inMemory = nullptr;
             if (material && picture == material->texture.get())
                 if (const auto* frame = std::get_if<PixelBufferRef>(&node.material->contents)) inMemory = frame->get();
+            // The matte need not be finer than the plane is shown (a picture in picture is a
+            // fraction of the frame).
             key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
         }
 
