@@ -330,24 +330,30 @@ struct SceneGraphRenderer::Impl {
 
         const Texture2D* picture = nullptr;
         MaterialTexture* material = nullptr;
-        QSizeF planeSize;
         AffineTransform contentsTransform;
         std::shared_ptr<const LookupTable> table;
+        // Where the plane lands, once its size is known: its transform to clip space and
+        // its footprint on the target.
+        QMatrix4x4 modelViewProjection;
+        Footprint onTarget;
+        auto place = [&](QSizeF size) {
+            QMatrix4x4 model = item.world;
+            model.scale(float(size.width()), float(size.height()), 1);
+            modelViewProjection = viewProjection * model;
+            onTarget = footprint(modelViewProjection, target.size());
+        };
         if (const auto* text = std::get_if<TextShape>(&geometry->shape)) {
             // An empty text is a transparent picture: drawing it changes no pixel.
             if (text->text.isEmpty()) return;
             picture = textTexture(geometry, *text);
             if (!picture) return;
-            planeSize = QSizeF(text->height * picture->width() / double(picture->height()), text->height);
+            place(QSizeF(text->height * picture->width() / double(picture->height()), text->height));
             options.chromaKey = false;
         } else {
             const auto& plane = std::get<PlaneShape>(geometry->shape);
-            planeSize = QSizeF(plane.width, plane.height);
+            place(QSizeF(plane.width, plane.height));
             if (node.material) {
-                QMatrix4x4 planeModel = item.world;
-                planeModel.scale(float(planeSize.width()), float(planeSize.height()), 1);
-                const Footprint shown = footprint(viewProjection * planeModel, target.size());
-                material = materialTexture(node.material, shown.upright ? shown.size() : QSizeF());
+                material = materialTexture(node.material, onTarget.upright ? onTarget.size() : QSizeF());
                 if (material) picture = material->picture();
                 contentsTransform = node.material->contentsTransform;
                 for (const SceneFilter& filter : node.material->filters)
@@ -361,10 +367,6 @@ struct SceneGraphRenderer::Impl {
         const Texture3D* cube = table ? cubeTexture(table) : nullptr;
         options.lookupTable = cube != nullptr;
 
-        QMatrix4x4 model = item.world;
-        model.scale(float(planeSize.width()), float(planeSize.height()), 1);
-        const QMatrix4x4 modelViewProjection = viewProjection * model;
-        const Footprint onTarget = footprint(modelViewProjection, target.size());
         // Only a plane that no face culling can take away may stand in for the clear.
         const bool mayBeCulled = node.material && !node.material->doubleSided;
 

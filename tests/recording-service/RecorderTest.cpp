@@ -189,32 +189,7 @@ TEST(RecorderDeadlines, AServiceThatNeverAnswersEndsEachWaitOnce)
     Recorder::setReplyTimeouts(10000, 30000);
 }
 
-class RecorderWithServiceTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (RecordingTestSession::missingPrograms().isEmpty()) session_ = new RecordingTestSession;
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        session_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const QString missing = RecordingTestSession::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
-        ASSERT_TRUE(session_->isReady());
-        ASSERT_TRUE(session_->startCamera());
-        ASSERT_TRUE(session_->startMicrophone());
-        if (!session_->serviceRunning()) {
-            ASSERT_TRUE(session_->startService());
-        }
-    }
-    static RecordingTestSession* session_;
-};
-
-RecordingTestSession* RecorderWithServiceTest::session_ = nullptr;
+class RecorderWithServiceTest : public test::RecordingServiceSuite {};
 
 TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
 {

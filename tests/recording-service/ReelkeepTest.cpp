@@ -72,34 +72,7 @@ void recordFor(int ms)
     spinUntil([&] { return clock.hasExpired(ms); }, ms + 5000);
 }
 
-class ReelkeepTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!RecordingTestSession::missingPrograms().isEmpty()) return;
-        session_ = new RecordingTestSession;
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        session_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const QString missing = RecordingTestSession::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
-        ASSERT_TRUE(session_->isReady()) << "the private PipeWire did not come up";
-        ASSERT_TRUE(session_->startCamera());
-        ASSERT_TRUE(session_->startMicrophone());
-        if (!session_->serviceRunning()) {
-            ASSERT_TRUE(session_->startService());
-        }
-    }
-
-    static RecordingTestSession* session_;
-};
-
-RecordingTestSession* ReelkeepTest::session_ = nullptr;
+class ReelkeepTest : public test::RecordingServiceSuite {};
 
 TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAMovieThatCloseDeletes)
 {

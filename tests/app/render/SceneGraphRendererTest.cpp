@@ -16,6 +16,16 @@ using namespace vantle;
 
 namespace {
 
+// Red, green and blue of `got` each within `tolerance` of `expected`'s, alpha within
+// `alphaTolerance`.
+void expectPixelNear(QRgb got, QRgb expected, int tolerance, int alphaTolerance = 0)
+{
+    EXPECT_NEAR(qRed(got), qRed(expected), tolerance);
+    EXPECT_NEAR(qGreen(got), qGreen(expected), tolerance);
+    EXPECT_NEAR(qBlue(got), qBlue(expected), tolerance);
+    EXPECT_NEAR(qAlpha(got), qAlpha(expected), alphaTolerance);
+}
+
 class SceneGraphRendererTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;
@@ -144,11 +154,7 @@ TEST_F(SceneGraphRendererTest, ShaderModifiersAndLookupTablesApply)
         SCOPED_TRACE(c.name);
         auto node = plane(QColor(255, 255, 255));
         c.setUp(*node);
-        const QRgb got = render().pixel(c.where);
-        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
-        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
-        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
-        EXPECT_NEAR(qAlpha(got), qAlpha(c.expected), c.tolerance);
+        expectPixelNear(render().pixel(c.where), c.expected, c.tolerance, c.tolerance);
         node->removeFromParent();
     }
 }
@@ -202,11 +208,8 @@ TEST_F(SceneGraphRendererTest, MostlyTransparentPicturesShowJustTheirVisibleTexe
         {{1, 1}, qRgba(255, 0, 0, 255)},
     };
     for (const auto& c : cases) {
-        const QRgb got = out.pixel(c.where);
-        EXPECT_NEAR(qRed(got), qRed(c.expected), 3) << c.where.x() << "," << c.where.y();
-        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 3) << c.where.x() << "," << c.where.y();
-        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 3) << c.where.x() << "," << c.where.y();
-        EXPECT_EQ(qAlpha(got), 255) << c.where.x() << "," << c.where.y();
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.where.x()).arg(c.where.y()).toStdString());
+        expectPixelNear(out.pixel(c.where), c.expected, 3);
     }
     // Over red, half blue: (127, 0, 128).
     const QRgb between = out.pixel(20, 10);
@@ -249,11 +252,8 @@ TEST_F(SceneGraphRendererTest, AFrameShownAtHalfItsSizeShowsTheMeanOfEachTwoByTw
         {{30, 20}, qRgb(0, 0, 0)},
     };
     for (const auto& c : cases) {
-        const QRgb got = out.pixel(c.where);
-        EXPECT_NEAR(qRed(got), qRed(c.expected), 2) << c.where.x() << "," << c.where.y();
-        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 2) << c.where.x() << "," << c.where.y();
-        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 2) << c.where.x() << "," << c.where.y();
-        EXPECT_EQ(qAlpha(got), 255) << c.where.x() << "," << c.where.y();
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.where.x()).arg(c.where.y()).toStdString());
+        expectPixelNear(out.pixel(c.where), c.expected, 2);
     }
 }
 

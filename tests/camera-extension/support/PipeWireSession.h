@@ -5,6 +5,7 @@
 
 #include "app/output/VirtualCameraSink.h"
 #include "tests/support/PipeWireDaemon.h"
+#include "tests/support/SessionSuite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -91,22 +92,12 @@ private:
 
 // A test suite with one private PipeWire and the camera helper started afresh for each
 // test; the tests skip, saying why, when the programs are missing.
-class CameraHelperSuite : public ::testing::Test {
+class CameraHelperSuite : public SessionSuite<PipeWireSession> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (PipeWireSession::missingPrograms().isEmpty()) session_ = new PipeWireSession;
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        session_ = nullptr;
-    }
     void SetUp() override
     {
-        if (const QString missing = PipeWireSession::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
-        ASSERT_TRUE(session_->isReady()) << "private PipeWire did not come up";
+        SessionSuite::SetUp();
+        if (!mayGoOn()) return;
         ASSERT_TRUE(session_->startHelper()) << session_->helperOutput().toStdString();
     }
     void TearDown() override
@@ -132,8 +123,6 @@ protected:
             },
             maxMs);
     }
-
-    static inline PipeWireSession* session_ = nullptr;
 };
 
 } // namespace vantle::test

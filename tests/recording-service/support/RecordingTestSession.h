@@ -6,6 +6,7 @@
 
 #include "tests/recording-service/support/PrivateSessionBus.h"
 #include "tests/support/PipeWireDaemon.h"
+#include "tests/support/SessionSuite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -137,6 +138,22 @@ private:
     PipeWireDaemon daemon_;
     std::unique_ptr<QProcess> camera_, microphone_, service_;
     bool ready_ = false;
+};
+
+// A suite of tests against the running recording service, with the camera and the
+// microphone nodes up.
+class RecordingServiceSuite : public SessionSuite<RecordingTestSession> {
+protected:
+    void SetUp() override
+    {
+        SessionSuite::SetUp();
+        if (!mayGoOn()) return;
+        ASSERT_TRUE(session_->startCamera());
+        ASSERT_TRUE(session_->startMicrophone());
+        if (!session_->serviceRunning()) {
+            ASSERT_TRUE(session_->startService());
+        }
+    }
 };
 
 } // namespace vantle::test

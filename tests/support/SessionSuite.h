@@ -1,0 +1,37 @@
+// A test suite whose tests share one `Session` (a private PipeWire and what runs in it):
+// made before the first test when Session::missingPrograms() is empty, deleted after the
+// last. Each test skips, saying what is missing, when programs are missing, and fails
+// when the session did not come up; a SetUp() of a suite built on this one calls
+// SessionSuite::SetUp() first and returns when IsSkipped() or HasFatalFailure().
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace vantle::test {
+
+template <typename Session>
+class SessionSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (Session::missingPrograms().isEmpty()) session_ = new Session;
+    }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        session_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (const QString missing = Session::missingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.toStdString();
+        ASSERT_TRUE(session_->isReady()) << "the private PipeWire did not come up";
+    }
+    bool mayGoOn() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    static inline Session* session_ = nullptr;
+};
+
+} // namespace vantle::test
