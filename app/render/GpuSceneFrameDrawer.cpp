@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuError.h"
-#include "platform/gpu/PixelReadback.h"
 #include "platform/gpu/RenderTarget.h"
 
 namespace vantle {
@@ -62,12 +61,11 @@ bool GpuSceneFrameDrawer::draw(const Scene& scene, PixelBuffer& frame)
     try {
         if (!target_ || target_->width() != frame.width() || target_->height() != frame.height())
             target_ = makeTarget(frame.width(), frame.height());
-        renderer_->render(scene, *target_);
+        return renderer_->render(scene, *target_, frame);
     } catch (const GpuError& error) {
         logLine(QStringLiteral("SceneRenderer: frame not drawn: ") + error.message());
         return false;
     }
-    return PixelReadback::readNow(*target_, frame);
 }
 
 } // namespace vantle

@@ -5,6 +5,7 @@
 #include "app/render/LookupTable.h"
 #include "app/render/PlaneShader.h"
 #include "app/render/SceneNode.h"
+#include "platform/gpu/PixelReadback.h"
 #include "platform/gpu/RenderTarget.h"
 #include "platform/gpu/ShaderProgram.h"
 #include "platform/gpu/Texture3D.h"
@@ -13,11 +14,14 @@
 #include <QFontMetricsF>
 #include <QGenericMatrix>
 #include <QPainter>
+#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace vantle {
 
@@ -64,15 +68,22 @@ struct Footprint {
     QSizeF size() const { return QSizeF(std::abs(bottomRight.x() - topLeft.x()), std::abs(bottomRight.y() - topLeft.y())); }
 };
 
+// Where the point (x, y) of the unit plane lands on the target, in pixels; false when it
+// lies behind the eye.
+bool toPixels(const QMatrix4x4& modelViewProjection, float x, float y, QSize target, QPointF& pixels)
+{
+    const QVector4D clip = modelViewProjection * QVector4D(x, y, 0, 1);
+    if (!(clip.w() > 0)) return false;
+    pixels = QPointF((clip.x() / clip.w() + 1) * 0.5 * target.width(), (1 - clip.y() / clip.w()) * 0.5 * target.height());
+    return std::isfinite(pixels.x()) && std::isfinite(pixels.y());
+}
+
 Footprint footprint(const QMatrix4x4& modelViewProjection, QSize target)
 {
     // Strip order of kUnitPlane: top left, top right, bottom left, bottom right.
     QPointF corner[4];
-    for (int i = 0; i < 4; ++i) {
-        const QVector4D clip = modelViewProjection * QVector4D(kUnitPlane[i * 5], kUnitPlane[i * 5 + 1], 0, 1);
-        if (clip.w() <= 0) return {};
-        corner[i] = QPointF((clip.x() / clip.w() + 1) * 0.5 * target.width(), (1 - clip.y() / clip.w()) * 0.5 * target.height());
-    }
+    for (int i = 0; i < 4; ++i)
+        if (!toPixels(modelViewProjection, kUnitPlane[i * 5], kUnitPlane[i * 5 + 1], target, corner[i])) return {};
     constexpr double slack = 1.0 / 64;
     Footprint f;
     f.topLeft = corner[0];
@@ -82,9 +93,49 @@ Footprint footprint(const QMatrix4x4& modelViewProjection, QSize target)
     return f;
 }
 
+// The pixels that drawing `part` of the unit plane (in texture coordinates) may change:
+// the box round its corners and a pixel more on each side, within the target; all of the
+// target when a corner lies behind the eye.
+QRect touchedPixels(const QMatrix4x4& modelViewProjection, const QRectF& part, QSize target)
+{
+    const QRect all(QPoint(0, 0), target);
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const QPointF& corner : {part.topLeft(), part.topRight(), part.bottomLeft(), part.bottomRight()}) {
+        QPointF pixels;
+        if (!toPixels(modelViewProjection, float(corner.x() - 0.5), float(0.5 - corner.y()), target, pixels)) return all;
+        left = std::min(left, pixels.x());
+        right = std::max(right, pixels.x());
+        top = std::min(top, pixels.y());
+        bottom = std::max(bottom, pixels.y());
+    }
+    const double reach = 1.0 + std::max(target.width(), target.height());
+    left = std::clamp(left, -reach, reach);
+    top = std::clamp(top, -reach, reach);
+    right = std::clamp(right, -reach, reach);
+    bottom = std::clamp(bottom, -reach, reach);
+    return QRect(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                 QPoint(int(std::ceil(right)) + 1, int(std::ceil(bottom)) + 1))
+        .intersected(all);
+}
+
+// Every pixel centre of the target inside the footprint.
+bool coversAll(const Footprint& f, QSize target)
+{
+    return f.upright && f.topLeft.x() < 0.25 && f.topLeft.y() < 0.25 && f.bottomRight.x() > target.width() - 0.25 &&
+           f.bottomRight.y() > target.height() - 0.25;
+}
+
 bool isWhole(double value)
 {
     return std::abs(value - std::round(value)) < 1.0 / 64;
+}
+
+// One texel of a picture of `picture` texels on one pixel, on whole pixels.
+bool isTexelExact(const Footprint& f, QSize picture)
+{
+    return f.upright && isWhole(f.topLeft.x()) && isWhole(f.topLeft.y()) &&
+           std::abs(f.bottomRight.x() - f.topLeft.x() - picture.width()) < 1.0 / 64 &&
+           std::abs(f.bottomRight.y() - f.topLeft.y() - picture.height()) < 1.0 / 64;
 }
 
 // The smallest rectangle holding every texel with some alpha of BGRA (or ARGB32) pixels;
@@ -180,6 +231,13 @@ struct SceneGraphRenderer::Impl {
     // with (over transparent black, "over" is the source itself).
     bool targetCleared = false;
     bool drewAny = false;
+    // Per render into a frame: a first plane that is a frame in memory, shown texel for
+    // texel over all of the target, is not drawn. Its pixels go into the frame as they are,
+    // and onto the target only where later planes are drawn over them (`baseOnTarget`);
+    // only that part of the target is read back.
+    bool mayTakeBase = false;
+    PixelBufferRef base;
+    QRegion baseOnTarget;
 
     // A vertex array over a buffer holding the unit plane: position (3 floats), then
     // texture coordinates (2 floats).
@@ -352,6 +410,7 @@ struct SceneGraphRenderer::Impl {
         } else {
             const auto& plane = std::get<PlaneShape>(geometry->shape);
             place(QSizeF(plane.width, plane.height));
+            if (!drewAny && mayTakeBase && takeAsBase(item, options, onTarget, target)) return;
             if (node.material) {
                 material = materialTexture(node.material, onTarget.upright ? onTarget.size() : QSizeF());
                 if (material) picture = material->picture();
@@ -411,15 +470,8 @@ struct SceneGraphRenderer::Impl {
             }
         }
 
-        // Every pixel centre inside the plane's rectangle.
-        const bool coversTarget = onTarget.upright && !mayBeCulled && !crop && onTarget.topLeft.x() < 0.25 &&
-                                  onTarget.topLeft.y() < 0.25 && onTarget.bottomRight.x() > target.width() - 0.25 &&
-                                  onTarget.bottomRight.y() > target.height() - 0.25;
-        // One texel per pixel, on whole pixels, with the contents untransformed.
-        const bool texelExact = onTarget.upright && contentsTransform.isIdentity() &&
-                                isWhole(onTarget.topLeft.x()) && isWhole(onTarget.topLeft.y()) &&
-                                std::abs(onTarget.bottomRight.x() - onTarget.topLeft.x() - picture->width()) < 1.0 / 64 &&
-                                std::abs(onTarget.bottomRight.y() - onTarget.topLeft.y() - picture->height()) < 1.0 / 64;
+        const bool coversTarget = !mayBeCulled && !crop && coversAll(onTarget, target.size());
+        const bool texelExact = contentsTransform.isIdentity() && isTexelExact(onTarget, picture->size());
 
         // The first plane, drawn one texel per pixel over the whole target by the plain
         // program with blending off, writes its picture's texels as they are: copying
@@ -433,6 +485,7 @@ struct SceneGraphRenderer::Impl {
             target.clear(0, 0, 0, 0);
             targetCleared = true;
         }
+        if (base) giveBaseUnder(touchedPixels(modelViewProjection, crop.value_or(QRectF(0, 0, 1, 1)), target.size()), target);
         target.bind();
         if (drewAny) {
             glEnable(GL_BLEND);
@@ -479,6 +532,54 @@ struct SceneGraphRenderer::Impl {
         glBindSampler(0, 0);
     }
 
+    bool takeAsBase(const Scene::DrawItem& item, const PlaneShader::Options& options, const Footprint& onTarget,
+                    const RenderTarget& target)
+    {
+        const SceneMaterial* material = item.node->material.get();
+        if (!material || !material->doubleSided || options != PlaneShader::Options{} || item.opacity != 1 ||
+            !material->contentsTransform.isIdentity())
+            return false;
+        for (const SceneFilter& filter : material->filters)
+            if (filter.kind == SceneFilter::Kind::LookupTable && filter.lookupTable) return false;
+        const auto* frame = std::get_if<PixelBufferRef>(&material->contents);
+        if (!frame || !*frame || (*frame)->format() != PixelFormat::BGRA || (*frame)->width() != target.width() ||
+            (*frame)->height() != target.height() || !coversAll(onTarget, target.size()) ||
+            !isTexelExact(onTarget, target.size()))
+            return false;
+        base = *frame;
+        drewAny = true;
+        return true;
+    }
+
+    // Gives the target the base's pixels wherever a plane may draw over them and they are
+    // not there yet.
+    void giveBaseUnder(const QRect& pixels, RenderTarget& target)
+    {
+        const QRegion missing = QRegion(pixels) - baseOnTarget;
+        for (const QRect& part : missing) target.writePart(*base, part);
+        baseOnTarget += missing;
+    }
+
+    void drawAll(const Scene& scene, RenderTarget& target)
+    {
+        targetCleared = false;
+        drewAny = false;
+        QMatrix4x4 viewProjection;
+        if (const auto pov = scene.pointOfView()) {
+            const SceneCamera camera = pov->camera.value_or(SceneCamera{});
+            viewProjection.perspective(camera.fieldOfView, float(target.width()) / float(target.height()), camera.zNear,
+                                       camera.zFar);
+            viewProjection *= pov->worldTransform().inverted();
+        }
+        for (const Scene::DrawItem& item : scene.drawList()) draw(item, viewProjection, target);
+        if (!drewAny && !targetCleared) target.clear(0, 0, 0, 0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        dropUnseen(materials);
+        dropUnseen(texts);
+        dropUnseen(cubes);
+    }
+
     std::unique_ptr<ChromaKeyFilter> missingKey;
     HalfSizeFrame halfSize;
 };
@@ -489,22 +590,29 @@ SceneGraphRenderer::~SceneGraphRenderer() = default;
 
 void SceneGraphRenderer::render(const Scene& scene, RenderTarget& target)
 {
-    impl_->targetCleared = false;
-    impl_->drewAny = false;
-    QMatrix4x4 viewProjection;
-    if (const auto pov = scene.pointOfView()) {
-        const SceneCamera camera = pov->camera.value_or(SceneCamera{});
-        viewProjection.perspective(camera.fieldOfView, float(target.width()) / float(target.height()), camera.zNear,
-                                   camera.zFar);
-        viewProjection *= pov->worldTransform().inverted();
+    impl_->mayTakeBase = false;
+    impl_->drawAll(scene, target);
+}
+
+bool SceneGraphRenderer::render(const Scene& scene, RenderTarget& target, PixelBuffer& frame)
+{
+    if (frame.format() != PixelFormat::BGRA || frame.width() != target.width() || frame.height() != target.height())
+        return false;
+    impl_->mayTakeBase = target.texture().takesFrameParts();
+    impl_->base.reset();
+    impl_->baseOnTarget = QRegion();
+    impl_->drawAll(scene, target);
+    const PixelBufferRef base = std::exchange(impl_->base, nullptr);
+    const QRegion drawn = std::exchange(impl_->baseOnTarget, QRegion());
+    if (!base) return PixelReadback::readNow(target, frame);
+    if (base.get() != &frame) {
+        const MediaTime time = frame.presentationTime();
+        frame.copyFrom(*base);
+        frame.setPresentationTime(time);
     }
-    for (const Scene::DrawItem& item : scene.drawList()) impl_->draw(item, viewProjection, target);
-    if (!impl_->drewAny && !impl_->targetCleared) target.clear(0, 0, 0, 0);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    Impl::dropUnseen(impl_->materials);
-    Impl::dropUnseen(impl_->texts);
-    Impl::dropUnseen(impl_->cubes);
+    for (const QRect& part : drawn)
+        if (!PixelReadback::readPartNow(target, frame, part)) return false;
+    return true;
 }
 
 } // namespace vantle

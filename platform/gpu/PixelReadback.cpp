@@ -19,15 +19,15 @@ const GpuContext& requireContext()
     return *context;
 }
 
-// Reads `source` with rows `bytesPerRow` apart, into the bound pack buffer (at offset 0)
-// when `into` is null. Returns whether the bytes came as BGRA.
-bool readPixels(const RenderTarget& source, int bytesPerRow, void* into)
+// Reads `part` of `source` with rows `bytesPerRow` apart, into the bound pack buffer (at
+// offset 0) when `into` is null. Returns whether the bytes came as BGRA.
+bool readPixels(const RenderTarget& source, const QRect& part, int bytesPerRow, void* into)
 {
     const bool bgra = requireContext().canReadBGRA();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, bytesPerRow / 4);
-    glReadPixels(0, 0, source.width(), source.height(), bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glReadPixels(part.x(), part.y(), part.width(), part.height(), bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, into);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     return bgra;
 }
@@ -82,7 +82,7 @@ bool PixelReadback::start(const RenderTarget& source, MediaTime time)
     const GLsizeiptr bytes = GLsizeiptr(slot->bytesPerRow) * source.height();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer);
     glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
-    slot->bgra = readPixels(source, slot->bytesPerRow, nullptr);
+    slot->bgra = readPixels(source, QRect(QPoint(0, 0), source.size()), slot->bytesPerRow, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     slot->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
@@ -122,11 +122,18 @@ PixelBufferRef PixelReadback::take(PixelBufferPool& pool, bool wait)
 
 bool PixelReadback::readNow(const RenderTarget& source, PixelBuffer& into)
 {
-    if (into.format() != PixelFormat::BGRA || into.width() != source.width() || into.height() != source.height())
+    return readPartNow(source, into, QRect(QPoint(0, 0), source.size()));
+}
+
+bool PixelReadback::readPartNow(const RenderTarget& source, PixelBuffer& into, const QRect& part)
+{
+    if (into.format() != PixelFormat::BGRA || into.width() != source.width() || into.height() != source.height() ||
+        part.isEmpty() || !QRect(QPoint(0, 0), source.size()).contains(part))
         return false;
+    const int bytesPerRow = into.bytesPerRow(0);
+    std::uint8_t* first = into.planeData(0) + std::size_t(part.y()) * bytesPerRow + std::size_t(part.x()) * 4;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    if (!readPixels(source, into.bytesPerRow(0), into.planeData(0)))
-        swapRedBlue(into.planeData(0), into.width(), into.height(), into.bytesPerRow(0));
+    if (!readPixels(source, part, bytesPerRow, first)) swapRedBlue(first, part.width(), part.height(), bytesPerRow);
     return true;
 }
 

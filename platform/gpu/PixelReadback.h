@@ -11,6 +11,8 @@
 
 #include "platform/media/PixelBufferPool.h"
 
+#include <QRect>
+
 #include <deque>
 #include <memory>
 #include <vector>
@@ -40,6 +42,10 @@ public:
     // frame is not BGRA of the target's size.
     static bool readNow(const RenderTarget& source, PixelBuffer& into);
     static PixelBufferRef readNow(const RenderTarget& source, PixelBufferPool& pool);
+    // Reads only `part` of `source` into the same part of the frame, leaving the rest of
+    // it as it was: false when the frame is not BGRA of the target's size or the part is
+    // not inside it.
+    static bool readPartNow(const RenderTarget& source, PixelBuffer& into, const QRect& part);
 
 private:
     struct Slot;

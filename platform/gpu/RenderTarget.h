@@ -29,6 +29,8 @@ public:
     // Replaces every pixel with the texels of `picture` (see Texture2D::copyContents);
     // false, changing nothing, where they cannot be copied.
     bool copyFrom(const Texture2D& picture) { return texture_.copyContents(picture); }
+    // Gives `part` the pixels of the same part of `frame` (see Texture2D::writePart).
+    bool writePart(const PixelBuffer& frame, const QRect& part) { return texture_.writePart(frame, part); }
     // Binds and sets every pixel to the premultiplied colour.
     void clear(float red = 0, float green = 0, float blue = 0, float alpha = 0) const;
 

@@ -139,6 +139,27 @@ bool Texture2D::uploadMask(const std::uint8_t* texels, int width, int height, in
     return true;
 }
 
+bool Texture2D::takesFrameParts() const
+{
+    return requireContext().canUploadBGRA() && internalFormat_ == GL_BGRA_EXT && !swizzled_;
+}
+
+bool Texture2D::writePart(const PixelBuffer& frame, const QRect& part)
+{
+    if (!takesFrameParts() || frame.format() != PixelFormat::BGRA ||
+        frame.width() != width_ || frame.height() != height_ || part.isEmpty() || !QRect(0, 0, width_, height_).contains(part))
+        return false;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.bytesPerRow(0) / 4);
+    const std::uint8_t* first = frame.planeData(0) + std::size_t(part.y()) * frame.bytesPerRow(0) + std::size_t(part.x()) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, part.x(), part.y(), part.width(), part.height(), GL_BGRA_EXT, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    markContentsChanged();
+    return true;
+}
+
 bool Texture2D::copyContents(const Texture2D& source)
 {
     const GpuContext& context = requireContext();

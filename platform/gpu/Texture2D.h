@@ -12,6 +12,7 @@
 #include "platform/gpu/Gl.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -43,6 +44,13 @@ public:
     // Uploads a mask of one or two 8-bit channels per texel (GL_R8 or GL_RG8 storage),
     // rows packed; false for other channel counts or sizes.
     bool uploadMask(const std::uint8_t* texels, int width, int height, int channels);
+
+    // Writes the pixels of `part` of a BGRA frame of this texture's size into the same part
+    // of the texture, as they are: only into BGRA storage read without swizzling, and only
+    // a part inside the texture. False, changing nothing, otherwise.
+    bool writePart(const PixelBuffer& frame, const QRect& part);
+    // Whether writePart can write into this texture's storage.
+    bool takesFrameParts() const;
 
     // Copies every texel of `source` into this texture, as they are: only between textures
     // of one size and format read without swizzling, and where the context can copy

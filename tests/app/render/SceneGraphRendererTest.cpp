@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace vantle;
 
@@ -289,4 +291,96 @@ TEST_F(SceneGraphRendererTest, AFirstPlaneShownTexelForTexelLeavesItsPictureExac
     over->hidden = true;
     out = render();
     EXPECT_NEAR(qAlpha(out.pixel(kWidth - 1, kHeight - 1)), 128, 1);
+}
+
+TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
+{
+    // The program's frames: a frame in memory as the first plane, shown texel for texel,
+    // goes into the drawn frame as it is, and only what is drawn over it comes from the
+    // target. Each scene must come out exactly as the whole target drawn and read back,
+    // whatever the target held before.
+    target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
+    auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* texel = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x;
+            const std::uint8_t alpha = std::uint8_t(y < 4 ? 96 : 255);
+            texel[0] = std::uint8_t(x * 5 % (alpha + 1)), texel[1] = std::uint8_t(y * 7 % (alpha + 1));
+            texel[2] = std::uint8_t((x + y) % (alpha + 1)), texel[3] = alpha;
+        }
+    QImage margined(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    margined.fill(Qt::transparent);
+    for (int x = 30; x < 40; ++x) margined.setPixel(x, 6, qRgba(0, 0, 200, 200));
+
+    using Nodes = std::vector<std::shared_ptr<SceneNode>>;
+    const struct {
+        const char* scene;
+        std::function<void(Nodes&)> build;
+    } cases[] = {
+        {"the frame alone", [&](Nodes& nodes) { nodes.push_back(plane(frame)); }},
+        {"a half-transparent plane over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(QColor::fromRgbF(0.5f, 0, 0, 0.5f), 0.0001f, 0.3f));
+         }},
+        {"two planes overlapping over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             auto left = plane(QColor(0, 200, 0), 0.0001f, 0.4f);
+             left->position.setX(-0.2f);
+             auto right = plane(QColor::fromRgbF(0, 0, 0.4f, 0.4f), 0.0002f, 0.4f);
+             right->position.setX(0.1f);
+             nodes.insert(nodes.end(), {left, right});
+         }},
+        {"a turned plane, partly off the frame",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             auto turned = plane(QColor(250, 250, 0), 0.1f, 0.6f);
+             turned->rotation = QQuaternion::fromEulerAngles(0, 50, 20);
+             turned->position.setX(0.7f);
+             nodes.push_back(turned);
+         }},
+        {"a picture with transparent margins over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(margined, 0.0001f));
+         }},
+        {"a frame at half opacity, drawn by its program",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.back()->opacity = 0.5f;
+             nodes.push_back(plane(QColor(0, 200, 0), 0.0001f, 0.4f));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        // Leave the target full of a colour no scene has.
+        auto stale = plane(QColor(255, 0, 255));
+        renderer->render(scene, *target);
+        stale->removeFromParent();
+
+        Nodes nodes;
+        c.build(nodes);
+        auto drawn = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        drawn->setPresentationTime(MediaTime::fromSeconds(7, 30));
+        ASSERT_TRUE(renderer->render(scene, *target, *drawn));
+        EXPECT_EQ(drawn->presentationTime(), MediaTime::fromSeconds(7, 30)) << "the drawn frame keeps its own time";
+
+        RenderTarget whole(kWidth, kHeight, GL_BGRA_EXT);
+        renderer->render(scene, whole);
+        auto expected = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        ASSERT_TRUE(PixelReadback::readNow(whole, *expected));
+        const QImage got = drawn->toImage(), want = expected->toImage();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (got.pixel(x, y) != want.pixel(x, y) && differing++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got.pixel(x, y) << " not "
+                                  << want.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        for (auto& node : nodes) node->removeFromParent();
+    }
+
+    auto wrongSize = PixelBuffer::create({PixelFormat::BGRA, kWidth / 2, kHeight});
+    EXPECT_FALSE(renderer->render(scene, *target, *wrongSize));
 }
