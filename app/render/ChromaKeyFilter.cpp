@@ -1,5 +1,6 @@
 #include "app/render/ChromaKeyFilter.h"
 
+#include "app/render/ChromaKeyComposite.h"
 #include "app/render/ChromaKeyMatte.h"
 #include "app/render/SceneNode.h"
 #include "app/shell/SourceConfiguration.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace vantle {
@@ -184,9 +186,27 @@ struct ChromaKeyFilter::Gpu {
     std::unique_ptr<ShaderProgram> composites[2];   // plain, and with the adjustments
     std::unique_ptr<RenderTarget> distances;
     std::unique_ptr<RenderTarget> matteTarget;
-    // The matte made on the CPU, and the texture it went into.
+    // The matte made on the CPU, and the texture it goes into when first asked for.
     ChromaKeyMatte cpuMatte;
     std::unique_ptr<Texture2D> cpuMatteTexture;
+    const std::vector<std::uint8_t>* cpuMatteBytes = nullptr;
+    bool cpuMatteUploaded = false;
+    // The keyed picture worked out in memory: the texels, the texture they went into, the
+    // part of it that may be other than transparent, and what it was made of.
+    struct Composed {
+        int matteRun = 0;
+        float opacity = 0;
+        float gamma = 0;
+        float brightness = 0;
+        float contrast = 0;
+        std::shared_ptr<const LookupTable> table;
+        bool operator==(const Composed&) const = default;
+    };
+    std::optional<Composed> composed;
+    ChromaKeyComposite inMemory;
+    PixelBufferRef composedTexels;
+    std::unique_ptr<Texture2D> composedTexture;
+    QRect composedPart;
     const Texture2D* current = nullptr;
     std::optional<QRect> kept;
     GLuint vertexArray = 0;
@@ -338,16 +358,16 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     ++gpu_->runs;
 
     if (onCpu) {
-        const std::vector<std::uint8_t>& matte =
-            gpu_->cpuMatte.make(inMemory->planeData(0), inMemory->width(), inMemory->height(), inMemory->bytesPerRow(0),
-                                size, parameters);
+        gpu_->cpuMatteBytes = &gpu_->cpuMatte.make(inMemory->planeData(0), inMemory->width(), inMemory->height(),
+                                                    inMemory->bytesPerRow(0), size, parameters);
+        gpu_->cpuMatteUploaded = false;
         if (!gpu_->cpuMatteTexture) gpu_->cpuMatteTexture = std::make_unique<Texture2D>();
-        gpu_->cpuMatteTexture->uploadMask(matte.data(), size.width(), size.height(), 2);
         gpu_->current = gpu_->cpuMatteTexture.get();
         gpu_->kept = pictureTexels(gpu_->cpuMatte.keptBounds(), size, picture.size());
         return;
     }
     gpu_->current = &gpu_->matteTarget->texture();
+    gpu_->cpuMatteBytes = nullptr;
     gpu_->kept.reset();
     glDisable(GL_BLEND);
 
@@ -382,7 +402,61 @@ int ChromaKeyFilter::matteRuns() const
 const Texture2D& ChromaKeyFilter::matte() const
 {
     if (!gpu_->current) qFatal("ChromaKeyFilter::matte() before prepare()");
+    if (gpu_->cpuMatteBytes && !gpu_->cpuMatteUploaded) {
+        gpu_->cpuMatteTexture->uploadMask(gpu_->cpuMatteBytes->data(), gpu_->made->size.width(),
+                                          gpu_->made->size.height(), 2);
+        gpu_->cpuMatteUploaded = true;
+    }
     return *gpu_->current;
+}
+
+const Texture2D* ChromaKeyFilter::composeInMemory(const Texture2D& picture, const std::uint8_t* texels,
+                                                  int bytesPerRow, const Parameters& parameters,
+                                                  const std::shared_ptr<const LookupTable>& table)
+{
+    Gpu& g = *gpu_;
+    if (!texels || !g.cpuMatteBytes || !g.kept || !g.made || g.made->picture != picture.id() ||
+        g.made->revision != picture.contentRevision() || g.made->size != picture.size() ||
+        bytesPerRow < 4 * picture.width())
+        return nullptr;
+    const Gpu::Composed wanted{g.runs, parameters.opacity, parameters.gamma, parameters.brightness, parameters.contrast,
+                               table};
+    if (g.composed == wanted && g.composedTexture) return g.composedTexture.get();
+
+    const QSize size = picture.size();
+    if (!g.composedTexels || g.composedTexels->width() != size.width() || g.composedTexels->height() != size.height()) {
+        g.composedTexels = PixelBuffer::create({PixelFormat::BGRA, size.width(), size.height()});
+        if (!g.composedTexels) return nullptr;
+        g.composedTexels->fill(0);
+        g.composedTexture.reset();
+        g.composedPart = QRect();
+    }
+    // Only the kept part and the reach of a linear sample around it can be other than
+    // transparent; what was kept last time goes back to transparent.
+    const QRect whole(QPoint(0, 0), size);
+    const QRect part = g.kept->isEmpty() ? QRect() : g.kept->adjusted(-3, -3, 3, 3).intersected(whole);
+    PixelBuffer& out = *g.composedTexels;
+    for (int y = g.composedPart.top(); y <= g.composedPart.bottom(); ++y)
+        std::memset(out.planeData(0) + std::size_t(y) * out.bytesPerRow(0) + 4 * std::size_t(g.composedPart.left()), 0,
+                    4 * std::size_t(g.composedPart.width()));
+    g.inMemory.make(texels, bytesPerRow, g.cpuMatteBytes->data(), parameters, table, part, out);
+    const QRect changed = part.united(g.composedPart);
+    g.composedPart = part;
+
+    bool uploaded = false;
+    if (!g.composedTexture) {
+        g.composedTexture = std::make_unique<Texture2D>();
+        uploaded = g.composedTexture->upload(out);
+    } else {
+        uploaded = changed.isEmpty() || g.composedTexture->writePart(out, changed) || g.composedTexture->upload(out);
+    }
+    if (!uploaded) {
+        g.composedTexture.reset();
+        g.composed.reset();
+        return nullptr;
+    }
+    g.composed = wanted;
+    return g.composedTexture.get();
 }
 
 void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const Parameters& parameters)

@@ -11,7 +11,9 @@
 // (3) the composite, at the output's size, which reads the picture and the bilinearly
 // scaled matte. The scene renderer runs (1) and (2) with prepare() and does (3) inside the
 // camera plane's own fragment program (compositeFunction(), bindComposite()); apply()
-// does all three into a render target of its own.
+// does all three into a render target of its own. On a software renderer, a picture still
+// in memory has (1) and (2) made on the CPU and, where its matte has its size, (3) as well
+// (composeInMemory()): the plane is then drawn with the plain program.
 //
 // Shader values of a keyed plane (SceneGeometry::shaderValues) use the keys "opacity",
 // "similarity", "smoothness", "spill", "gamma", "brightness", "contrast" (floats),
@@ -30,6 +32,7 @@
 #include <QVariant>
 #include <QVector2D>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +40,7 @@
 namespace vantle {
 
 class ChromaKeyMatte;
+class LookupTable;
 class PixelBuffer;
 class RenderTarget;
 class SceneNode;
@@ -106,6 +110,14 @@ public:
     // known (a matte made on the CPU): outside it every texel is keyed away, so a plane
     // need not be drawn there. Empty when the key takes out all; nullopt when unknown.
     std::optional<QRect> keptPart() const;
+    // Step (3), and `table` after it, worked out in memory (ChromaKeyComposite) where the
+    // last prepare() made the matte on the CPU at the picture's own size and `texels` are
+    // the picture's (premultiplied BGRA of its size, rows `bytesPerRow` apart): the keyed
+    // picture, to be drawn by a plain program (transparent outside keptPart()). Null
+    // otherwise. Worked out again only when the picture, the matte, the parameters or the
+    // table change.
+    const Texture2D* composeInMemory(const Texture2D& picture, const std::uint8_t* texels, int bytesPerRow,
+                                     const Parameters& parameters, const std::shared_ptr<const LookupTable>& table);
     // Times steps (1) and (2) ran, for diagnostics.
     int matteRuns() const;
     const Texture2D& matte() const;

@@ -21,6 +21,32 @@ vec4 applyCircleMask(vec4 premultiplied, vec2 planeUV) {
 )";
 }
 
+const float (&PlaneShader::unitPlane())[20]
+{
+    static const float corners[20] = {
+        -0.5f, 0.5f,  0, 0, 0,   //
+        0.5f,  0.5f,  0, 1, 0,   //
+        -0.5f, -0.5f, 0, 0, 1,   //
+        0.5f,  -0.5f, 0, 1, 1,
+    };
+    return corners;
+}
+
+void PlaneShader::makePlaneVertices(const float* corners, GLuint& array, GLuint& buffer, GLenum usage)
+{
+    glGenVertexArrays(1, &array);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(unitPlane()), corners, usage);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(1);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 QString PlaneShader::vertexSource()
 {
     // Clip space is y-up; render targets keep the top row first, so y is negated.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/render/SceneGeometry.h"
+#include "platform/gpu/Gl.h"
 
 #include <QString>
 
@@ -39,6 +40,14 @@ public:
     // a true circle on a 16:9 plane; a soft edge from 0.499 to 0.501. Declares
     // `vec4 applyCircleMask(vec4 premultiplied, vec2 planeUV)`.
     static const char* circleMaskFunction();
+
+    // The unit plane the vertex stage places: a plane one unit wide and high facing +z,
+    // centred on its node; per corner the position (x, y, z) then the texture coordinate,
+    // in strip order top left, top right, bottom left, bottom right.
+    static const float (&unitPlane())[20];
+    // A new vertex array over a new buffer holding `corners` (20 floats laid out as the
+    // unit plane) as the vertex stage reads them; the caller deletes both.
+    static void makePlaneVertices(const float* corners, GLuint& array, GLuint& buffer, GLenum usage);
 
     static QString vertexSource();
     static QString fragmentSource(const Options& options);

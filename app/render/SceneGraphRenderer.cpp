@@ -27,14 +27,8 @@ namespace vantle {
 
 namespace {
 
-// A unit plane facing +z, centred on its node: position (x, y, z) and texture
-// coordinate, in strip order top left, top right, bottom left, bottom right.
-const float kUnitPlane[] = {
-    -0.5f, 0.5f,  0, 0, 0,   //
-    0.5f,  0.5f,  0, 1, 0,   //
-    -0.5f, -0.5f, 0, 0, 1,   //
-    0.5f,  -0.5f, 0, 1, 1,
-};
+// The unit plane (see PlaneShader).
+const float (&kUnitPlane)[20] = PlaneShader::unitPlane();
 
 // Texture coordinates (u, v, 1) times this give the sampled coordinates: [a c tx; b d ty]
 // (given row by row; QMatrix3x3 keeps it column-major, as GL takes it).
@@ -192,8 +186,9 @@ struct SceneGraphRenderer::Impl {
         std::unique_ptr<ChromaKeyFilter> key;
         // Where the picture has any alpha, in texels; unknown means all of it.
         std::optional<QRect> visible;
-        // The texture holds the frame at half its size (see HalfSizeFrame).
+        // The texture holds the frame at half its size (see HalfSizeFrame), as kept here.
         bool halved = false;
+        std::unique_ptr<HalfSizeFrame> halfSize;
         bool seen = false;
 
         const Texture2D* picture() const { return shared ? shared.get() : texture.get(); }
@@ -239,28 +234,11 @@ struct SceneGraphRenderer::Impl {
     PixelBufferRef base;
     QRegion baseOnTarget;
 
-    // A vertex array over a buffer holding the unit plane: position (3 floats), then
-    // texture coordinates (2 floats).
-    static void makePlaneVertices(GLuint& array, GLuint& buffer, GLenum usage)
-    {
-        glGenVertexArrays(1, &array);
-        glGenBuffers(1, &buffer);
-        glBindVertexArray(array);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitPlane), kUnitPlane, usage);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(1);
-    }
-
     Impl()
     {
         missingContents.upload(colourImage(ChromaKeyFilter::missingContentsColor()));
-        makePlaneVertices(vertexArray, vertexBuffer, GL_STATIC_DRAW);
-        makePlaneVertices(cropVertexArray, cropVertexBuffer, GL_DYNAMIC_DRAW);
-        glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        PlaneShader::makePlaneVertices(kUnitPlane, vertexArray, vertexBuffer, GL_STATIC_DRAW);
+        PlaneShader::makePlaneVertices(kUnitPlane, cropVertexArray, cropVertexBuffer, GL_DYNAMIC_DRAW);
         glGenSamplers(1, &exactSampler);
         glSamplerParameteri(exactSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glSamplerParameteri(exactSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -315,8 +293,9 @@ struct SceneGraphRenderer::Impl {
             uploaded = entry.texture->upload(colourImage(*colour));
         } else if (frameContents) {
             if (halve) {
-                halfSize.make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
-                uploaded = entry.texture->uploadBGRA(halfSize.pixels(), frame->width() / 2, frame->height() / 2,
+                if (!entry.halfSize) entry.halfSize = std::make_unique<HalfSizeFrame>();
+                entry.halfSize->make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                uploaded = entry.texture->uploadBGRA(entry.halfSize->pixels(), frame->width() / 2, frame->height() / 2,
                                                      frame->width() / 2 * 4);
                 entry.halved = uploaded;
             } else {
@@ -431,6 +410,7 @@ struct SceneGraphRenderer::Impl {
 
         ChromaKeyFilter::Parameters keyParameters;
         ChromaKeyFilter* key = nullptr;
+        bool composed = false;   // the picture is the keyed one worked out in memory
         if (options.chromaKey) {
             keyParameters = ChromaKeyFilter::Parameters::fromShaderValues(geometry->shaderValues);
             options.chromaAdjusts = keyParameters.adjusts();
@@ -449,6 +429,23 @@ struct SceneGraphRenderer::Impl {
             // The matte need not be finer than the plane is shown (a picture in picture is a
             // fraction of the frame).
             key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
+            // There the key's last step and the grade may be worked out in memory too; the
+            // keyed picture is then drawn as it is.
+            if (inMemory && contentsTransform.isIdentity()) {
+                const bool halved = material->halved && material->halfSize;
+                const bool atSize = inMemory->width() == picture->width() && inMemory->height() == picture->height();
+                const std::uint8_t* texels =
+                    halved ? material->halfSize->pixels() : atSize ? inMemory->planeData(0) : nullptr;
+                const Texture2D* keyed =
+                    key->composeInMemory(*picture, texels, halved ? 4 * picture->width() : inMemory->bytesPerRow(0),
+                                         keyParameters, cube ? table : nullptr);
+                if (keyed) {
+                    picture = keyed;
+                    composed = true;
+                    options.chromaKey = options.chromaAdjusts = options.lookupTable = false;
+                    cube = nullptr;
+                }
+            }
         }
 
         // Every variant of the plane shader turns a transparent texel into a transparent
@@ -456,7 +453,7 @@ struct SceneGraphRenderer::Impl {
         // texels to spare for the linear filter's reach); of a keyed picture, only the
         // part its key keeps.
         std::optional<QRectF> crop;
-        if (material && picture == material->picture() && contentsTransform.isIdentity()) {
+        if (material && (picture == material->picture() || composed) && contentsTransform.isIdentity()) {
             std::optional<QRect> visible = material->visible;
             if (const std::optional<QRect> kept = key ? key->keptPart() : std::nullopt)
                 visible = visible ? visible->intersected(*kept) : *kept;
@@ -508,7 +505,7 @@ struct SceneGraphRenderer::Impl {
         picture->bind(0);
         p.setUniform("key_texture", 0);
         p.setUniform("node_opacity", item.opacity);
-        if (key) key->bindComposite(p, 1, keyParameters);
+        if (options.chromaKey) key->bindComposite(p, 1, keyParameters);
         if (cube) {
             cube->bind(2);
             p.setUniform("lookup_table", 2);
@@ -581,7 +578,6 @@ struct SceneGraphRenderer::Impl {
     }
 
     std::unique_ptr<ChromaKeyFilter> missingKey;
-    HalfSizeFrame halfSize;
 };
 
 SceneGraphRenderer::SceneGraphRenderer() : impl_(std::make_unique<Impl>()) {}

@@ -3,6 +3,7 @@
 #include "app/render/SceneNode.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/media/PixelBuffer.h"
+#include "tests/app/render/ChromaKeyTestSupport.h"
 #include "tests/platform/gpu/GpuTestContext.h"
 
 #include <gtest/gtest.h>
@@ -307,26 +308,6 @@ std::vector<std::pair<int, int>> readMatte(const Texture2D& matte)
     return texels;
 }
 
-// A green screen with a red subject whose edge fades into the green, a stripe of
-// half-transparent texels and a little noise: every part of the key's curve is met.
-PixelBufferRef softGreenScreen(int width, int height)
-{
-    auto frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0);
-        for (int x = 0; x < width; ++x) {
-            const double edge = std::clamp((x - width * 0.3) / (width * 0.2), 0.0, 1.0);
-            const int noise = (x * 7 + y * 13) % 11;
-            const int alpha = y > height * 3 / 4 ? 128 : 255;
-            const int red = int(edge * 230) + noise, green = int((1 - edge) * 240) + noise, blue = 20 + noise;
-            row[4 * x + 0] = std::uint8_t(blue * alpha / 255);
-            row[4 * x + 1] = std::uint8_t(std::min(green, 255) * alpha / 255);
-            row[4 * x + 2] = std::uint8_t(std::min(red, 255) * alpha / 255);
-            row[4 * x + 3] = std::uint8_t(alpha);
-        }
-    }
-    return frame;
-}
 
 } // namespace
 
@@ -351,7 +332,7 @@ TEST_F(ChromaKeyGpuTest, TheMatteMadeFromMemoryIsTheMatteTheGpuMakes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PixelBufferRef frame = softGreenScreen(c.picture.width(), c.picture.height());
+        const PixelBufferRef frame = test::softGreenScreen(c.picture.width(), c.picture.height());
         Texture2D picture;
         ASSERT_TRUE(picture.upload(*frame));
         ChromaKeyFilter::Parameters p;
@@ -390,10 +371,10 @@ TEST_F(ChromaKeyGpuTest, AFrameThatIsNotThePictureIsKeyedOnTheGpu)
 {
     // Frames of another size (a camera that changed mode before the upload) or format
     // are never read as the picture: the GPU keys the texture instead.
-    const PixelBufferRef frame = softGreenScreen(64, 36);
+    const PixelBufferRef frame = test::softGreenScreen(64, 36);
     Texture2D picture;
     ASSERT_TRUE(picture.upload(*frame));
-    const PixelBufferRef larger = softGreenScreen(100, 60);
+    const PixelBufferRef larger = test::softGreenScreen(100, 60);
     const PixelBufferRef nv12 = PixelBuffer::create({PixelFormat::NV12, 64, 36});
     ChromaKeyFilter::Parameters p;
     p.chromaKey = ChromaKeyFilter::chroma(QColor(0, 240, 20));

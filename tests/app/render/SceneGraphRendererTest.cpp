@@ -384,3 +384,48 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
     auto wrongSize = PixelBuffer::create({PixelFormat::BGRA, kWidth / 2, kHeight});
     EXPECT_FALSE(renderer->render(scene, *target, *wrongSize));
 }
+
+TEST_F(SceneGraphRendererTest, AKeyedFrameShownAtHalfSizeIsKeyedAndGradedAsItChanges)
+{
+    // A camera frame twice the target's size, keyed and graded (a software renderer works
+    // the key out in memory); each change of the frame or of the key shows in the next
+    // frame drawn, and nothing of an earlier frame stays behind.
+    plane(QColor(40, 40, 40));
+    const auto invert = std::make_shared<const LookupTable>(
+        LookupTable::fromCube(QString::fromUtf8(test::readFixture(QStringLiteral("render/invert-3.cube")))));
+    auto camera = [](QRect subject) {
+        QImage image(2 * kWidth, 2 * kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(qRgb(0, 255, 0));
+        for (int y = subject.top(); y <= subject.bottom(); ++y)
+            for (int x = subject.left(); x <= subject.right(); ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+        return PixelBuffer::fromImage(image);
+    };
+    auto keyed = plane(camera(QRect(40, 20, 40, 32)), 0.0001f);
+    keyed->material->filters.push_back({SceneFilter::Kind::LookupTable, QStringLiteral("lut"), invert});
+    ChromaKeyFilter::Parameters p;
+    p.chromaKey = ChromaKeyFilter::chroma(Qt::green);
+    ChromaKeyFilter::applyShader(*keyed, p);
+
+    const QRgb grey = qRgb(40, 40, 40), cyan = qRgb(0, 255, 255);
+    const QPoint subject(30, 18), corner(5, 4);
+    auto expectAt = [&](const char* when, QPoint where, QRgb expected) {
+        SCOPED_TRACE(when);
+        expectPixelNear(render().pixel(where), expected, 3);
+    };
+    expectAt("the subject, graded", subject, cyan);
+    expectAt("the screen, keyed away", corner, grey);
+
+    keyed->geometry->shaderValues[QStringLiteral("opacity")] = 0.5f;
+    expectAt("the key's opacity changed on the same frame", subject, qRgb(20, 148, 148));
+
+    keyed->geometry->shaderValues[QStringLiteral("opacity")] = 1.0f;
+    keyed->material->setContents(camera(QRect(0, 0, 24, 16)));
+    expectAt("where the subject was", subject, grey);
+    expectAt("where it is now", corner, cyan);
+
+    keyed->material->filters.clear();
+    expectAt("the grade taken away", corner, qRgb(255, 0, 0));
+
+    keyed->material->setContents(camera(QRect()));
+    expectAt("nothing kept", corner, grey);
+}
