@@ -146,7 +146,7 @@ bool Texture2D::takesFrameParts() const
 
 bool Texture2D::writePart(const PixelBuffer& frame, const QRect& part)
 {
-    if (!takesFrameParts() || frame.format() != PixelFormat::BGRA ||
+    if (!takesFrameParts() || frame.format() != PixelFormat::BGRA || frame.bytesPerRow(0) % 4 != 0 ||
         frame.width() != width_ || frame.height() != height_ || part.isEmpty() || !QRect(0, 0, width_, height_).contains(part))
         return false;
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
