@@ -2,7 +2,7 @@
 // and graded by a lookup table as a half-size picture in picture over it, the slide on
 // top) read back into a pixel buffer; and the frame clock keeping its 30 ticks a second
 // while it composes such frames. The distribution also runs the round picture in picture
-// and the keyed camera full frame. Run on Mesa llvmpipe here; figures are reported, never
+// and the keyed camera full frame (under the slide, with no shared content). Run on Mesa llvmpipe here; figures are reported, never
 // asserted.
 #include "app/render/GpuSceneFrameDrawer.h"
 #include "app/render/LookupTable.h"
@@ -81,16 +81,18 @@ SceneFilter warmLookupTable()
 }
 
 // A renderer composing the full program picture: shared content with the camera (keyed,
-// with its lookup table) laid over it by the picture-in-picture type, or full frame, and
-// the slide on top.
+// with its lookup table) laid over it by the picture-in-picture type, or the camera full
+// frame without content, and the slide on top.
 struct ComposedProgram {
     SceneRenderer renderer{std::make_unique<GpuSceneFrameDrawer>()};
     std::shared_ptr<StillSource> content = std::make_shared<StillSource>(patternFrame(QColor(40, 70, 160)));
     PixelBufferRef cameras[2] = {greenScreenFrame(QColor(200, 60, 60)), greenScreenFrame(QColor(60, 60, 200))};
     PixelBufferRef slide;
+    bool showsContent = true;
 
     explicit ComposedProgram(SceneLayout layout = SceneLayout::contentWithPictureInPicture,
                              PictureInPictureType pictureInPicture = PictureInPictureType::chromaKeyOverlay)
+        : showsContent(layout != SceneLayout::mainCamera)
     {
         QImage slideImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
         slideImage.fill(Qt::transparent);
@@ -124,7 +126,7 @@ struct ComposedProgram {
     void compose(int frame)
     {
         renderer.setCameraFrame(cameras[frame % 2]);
-        renderer.setSharedContent(content);
+        renderer.setSharedContent(showsContent ? content : nullptr);
         renderer.setDrawingFrame(nullptr, true);
         renderer.render();
     }
