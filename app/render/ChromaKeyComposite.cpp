@@ -49,32 +49,31 @@ inline float mix(float x, float y, float a)
     return x * (1 - a) + y * a;
 }
 
-struct Step {
-    float opacity = 1;
-    bool adjusts = false;
-    float gamma = 1;
-    float brightness = 0;
-    float contrast = 1;
-};
+using Parameters = ChromaKeyFilter::Parameters;
 
-// A block's texels keyed: unpremultiplied colour (each 0 to 1) and alpha. Texels that
-// the spill leaves untouched keep their colour. `picture` holds a texel a word (blue in
-// the low byte), `mask` a matte texel a half word (key alpha in the low byte).
-template <bool MayPull>
+// How a block's colours are converted: not at all (the spill leaves every texel as it
+// is), where the spill pulls them towards grey, or every texel with gamma, brightness
+// and contrast too.
+enum class Conversion { None, Spill, Adjusted };
+
+// A block's texels keyed: unpremultiplied colour (each 0 to 1) and alpha. `picture` holds
+// a texel a word (blue in the low byte), `mask` a matte texel a half word (key alpha in
+// the low byte).
+template <Conversion C>
 inline void keyTexels(const std::uint32_t* __restrict picture, const std::uint16_t* __restrict mask, int count,
-                      float opacity, float* __restrict red, float* __restrict green, float* __restrict blue,
+                      const Parameters& s, float* __restrict red, float* __restrict green, float* __restrict blue,
                       float* __restrict alpha)
 {
     for (int i = 0; i < count; ++i) {
         const std::uint32_t texel = picture[i];
         const float a = float(texel >> 24);
-        alpha[i] = std::max(a * (1.0f / 255.0f) * opacity * (float(mask[i] & 0xffu) * (1.0f / 255.0f)), 0.0f);
+        alpha[i] = std::max(a * (1.0f / 255.0f) * s.opacity * (float(mask[i] & 0xffu) * (1.0f / 255.0f)), 0.0f);
         // A texel keyed away has an alpha of 0, which takes its colour out below.
         const float unpremultiply = 1.0f / std::max(a, 1.0f);
         const float r = float((texel >> 16) & 0xffu) * unpremultiply;
         const float g = float((texel >> 8) & 0xffu) * unpremultiply;
         const float b = float(texel & 0xffu) * unpremultiply;
-        if constexpr (!MayPull) {
+        if constexpr (C == Conversion::None) {
             red[i] = clamp01(r);
             green[i] = clamp01(g);
             blue[i] = clamp01(b);
@@ -83,27 +82,40 @@ inline void keyTexels(const std::uint32_t* __restrict picture, const std::uint16
         const float spill = float(mask[i] >> 8) * (1.0f / 255.0f);
         const float lr = toLinear(r), lg = toLinear(g), lb = toLinear(b);
         const float grey = lr * 0.2126f + lg * 0.7152f + lb * 0.0722f;
-        const bool pulled = spill < 1.0f;
-        red[i] = clamp01(pulled ? toSrgb(std::max(mix(grey, lr, spill), 0.0f)) : r);
-        green[i] = clamp01(pulled ? toSrgb(std::max(mix(grey, lg, spill), 0.0f)) : g);
-        blue[i] = clamp01(pulled ? toSrgb(std::max(mix(grey, lb, spill), 0.0f)) : b);
+        auto convert = [&](float linear) {
+            float value = std::max(mix(grey, linear, spill), 0.0f);
+            if constexpr (C == Conversion::Adjusted)
+                value = std::max(std::pow(value, s.gamma) * s.contrast + s.brightness, 0.0f);
+            return toSrgb(value);
+        };
+        // Texels the spill leaves untouched keep their colour, unless adjusted.
+        const bool converted = C == Conversion::Adjusted || spill < 1.0f;
+        red[i] = clamp01(converted ? convert(lr) : r);
+        green[i] = clamp01(converted ? convert(lg) : g);
+        blue[i] = clamp01(converted ? convert(lb) : b);
     }
 }
 
 VANTLE_VECTOR_CLONES
-void keyBlock(const std::uint32_t* __restrict picture, const std::uint16_t* __restrict mask, int count, float opacity,
-              float* __restrict red, float* __restrict green, float* __restrict blue, float* __restrict alpha)
-{
-    keyTexels<true>(picture, mask, count, opacity, red, green, blue, alpha);
-}
-
-// A block whose texels the spill leaves as they are.
-VANTLE_VECTOR_CLONES
 void keyBlockUnpulled(const std::uint32_t* __restrict picture, const std::uint16_t* __restrict mask, int count,
-                      float opacity, float* __restrict red, float* __restrict green, float* __restrict blue,
+                      const Parameters& s, float* __restrict red, float* __restrict green, float* __restrict blue,
                       float* __restrict alpha)
 {
-    keyTexels<false>(picture, mask, count, opacity, red, green, blue, alpha);
+    keyTexels<Conversion::None>(picture, mask, count, s, red, green, blue, alpha);
+}
+
+VANTLE_VECTOR_CLONES
+void keyBlock(const std::uint32_t* __restrict picture, const std::uint16_t* __restrict mask, int count, const Parameters& s,
+              float* __restrict red, float* __restrict green, float* __restrict blue, float* __restrict alpha)
+{
+    keyTexels<Conversion::Spill>(picture, mask, count, s, red, green, blue, alpha);
+}
+
+// Every texel goes through the power function, which stays scalar.
+void keyBlockAdjusted(const std::uint32_t* picture, const std::uint16_t* mask, int count, const Parameters& s, float* red,
+                      float* green, float* blue, float* alpha)
+{
+    keyTexels<Conversion::Adjusted>(picture, mask, count, s, red, green, blue, alpha);
 }
 
 // What a block of matte texels asks for: whether any keeps something, and whether the
@@ -121,28 +133,6 @@ BlockNeeds needsOf(const std::uint16_t* mask, int count)
         unpulledAll &= mask[i];
     }
     return {keptAny != 0, (unpulledAll & 0xff00) != 0xff00};
-}
-
-// The same with gamma, brightness and contrast, which convert every texel.
-void keyBlockAdjusted(const std::uint32_t* picture, const std::uint16_t* mask, int count, const Step& s, float* red,
-                      float* green, float* blue, float* alpha)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t texel = picture[i];
-        const float a = float(texel >> 24);
-        alpha[i] = std::max(a * (1.0f / 255.0f) * s.opacity * (float(mask[i] & 0xffu) * (1.0f / 255.0f)), 0.0f);
-        const float unpremultiply = 1.0f / std::max(a, 1.0f);
-        const float spill = float(mask[i] >> 8) * (1.0f / 255.0f);
-        float lin[3] = {toLinear(float((texel >> 16) & 0xffu) * unpremultiply),
-                        toLinear(float((texel >> 8) & 0xffu) * unpremultiply),
-                        toLinear(float(texel & 0xffu) * unpremultiply)};
-        const float grey = lin[0] * 0.2126f + lin[1] * 0.7152f + lin[2] * 0.0722f;
-        float* out[3] = {red + i, green + i, blue + i};
-        for (int k = 0; k < 3; ++k) {
-            const float value = std::pow(std::max(mix(grey, lin[k], spill), 0.0f), s.gamma) * s.contrast + s.brightness;
-            *out[k] = clamp01(toSrgb(std::max(value, 0.0f)));
-        }
-    }
 }
 
 // Trilinear interpolation between a table's entries (one word each, red in the low byte),
@@ -207,12 +197,7 @@ void ChromaKeyComposite::make(const std::uint8_t* pixels, int bytesPerRow, const
     }
     const std::uint32_t* entries = table ? entries_.data() : nullptr;
     const int dimension = table ? table->dimension() : 0;
-    Step step;
-    step.opacity = parameters.opacity;
-    step.adjusts = parameters.adjusts();
-    step.gamma = parameters.gamma;
-    step.brightness = parameters.brightness;
-    step.contrast = parameters.contrast;
+    const bool adjusts = parameters.adjusts();
     const int width = into.width();
     parallel::forEachIndex(
         std::size_t(part.height()),
@@ -232,17 +217,17 @@ void ChromaKeyComposite::make(const std::uint8_t* pixels, int bytesPerRow, const
                 // Blocks the key takes out entirely, and blocks the spill leaves alone, are
                 // common (the screen around a subject, the subject itself): they skip work.
                 const BlockNeeds needs = needsOf(masks, count);
-                if (!needs.kept || !(step.opacity > 0)) {
+                if (!needs.kept || !(parameters.opacity > 0)) {
                     std::memset(out + 4 * x, 0, 4 * std::size_t(count));
                     continue;
                 }
                 std::memcpy(texels, picture + 4 * x, 4 * std::size_t(count));
-                if (step.adjusts)
-                    keyBlockAdjusted(texels, masks, count, step, red, green, blue, alpha);
+                if (adjusts)
+                    keyBlockAdjusted(texels, masks, count, parameters, red, green, blue, alpha);
                 else if (needs.pulled)
-                    keyBlock(texels, masks, count, step.opacity, red, green, blue, alpha);
+                    keyBlock(texels, masks, count, parameters, red, green, blue, alpha);
                 else
-                    keyBlockUnpulled(texels, masks, count, step.opacity, red, green, blue, alpha);
+                    keyBlockUnpulled(texels, masks, count, parameters, red, green, blue, alpha);
                 if (entries) gradeBlock(entries, dimension, count, red, green, blue);
                 packBlock(red, green, blue, alpha, count, keyed);
                 std::memcpy(out + 4 * x, keyed, 4 * std::size_t(count));

@@ -195,10 +195,7 @@ struct ChromaKeyFilter::Gpu {
     // part of it that may be other than transparent, and what it was made of.
     struct Composed {
         int matteRun = 0;
-        float opacity = 0;
-        float gamma = 0;
-        float brightness = 0;
-        float contrast = 0;
+        Parameters parameters;
         std::shared_ptr<const LookupTable> table;
         bool operator==(const Composed&) const = default;
     };
@@ -419,8 +416,7 @@ const Texture2D* ChromaKeyFilter::composeInMemory(const Texture2D& picture, cons
         g.made->revision != picture.contentRevision() || g.made->size != picture.size() ||
         bytesPerRow < 4 * picture.width())
         return nullptr;
-    const Gpu::Composed wanted{g.runs, parameters.opacity, parameters.gamma, parameters.brightness, parameters.contrast,
-                               table};
+    const Gpu::Composed wanted{g.runs, parameters, table};
     if (g.composed == wanted && g.composedTexture) return g.composedTexture.get();
 
     const QSize size = picture.size();

@@ -166,6 +166,15 @@ QRect visibleBounds(const std::uint8_t* pixels, int width, int height, qsizetype
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The lookup table a material's filters grade it by, if any (the last one given).
+std::shared_ptr<const LookupTable> lookupTableOf(const SceneMaterial& material)
+{
+    std::shared_ptr<const LookupTable> table;
+    for (const SceneFilter& filter : material.filters)
+        if (filter.kind == SceneFilter::Kind::LookupTable && filter.lookupTable) table = filter.lookupTable;
+    return table;
+}
+
 QImage colourImage(const QColor& colour)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -394,8 +403,7 @@ struct SceneGraphRenderer::Impl {
                 material = materialTexture(node.material, onTarget.upright ? onTarget.size() : QSizeF());
                 if (material) picture = material->picture();
                 contentsTransform = node.material->contentsTransform;
-                for (const SceneFilter& filter : node.material->filters)
-                    if (filter.kind == SceneFilter::Kind::LookupTable && filter.lookupTable) table = filter.lookupTable;
+                table = lookupTableOf(*node.material);
             }
             // Keyed planes without contents are keyed against the missing-contents pink;
             // other planes without contents draw nothing.
@@ -432,7 +440,7 @@ struct SceneGraphRenderer::Impl {
             // There the key's last step and the grade may be worked out in memory too; the
             // keyed picture is then drawn as it is.
             if (inMemory && contentsTransform.isIdentity()) {
-                const bool halved = material->halved && material->halfSize;
+                const bool halved = material->halved;
                 const bool atSize = inMemory->width() == picture->width() && inMemory->height() == picture->height();
                 const std::uint8_t* texels =
                     halved ? material->halfSize->pixels() : atSize ? inMemory->planeData(0) : nullptr;
@@ -534,10 +542,8 @@ struct SceneGraphRenderer::Impl {
     {
         const SceneMaterial* material = item.node->material.get();
         if (!material || !material->doubleSided || options != PlaneShader::Options{} || item.opacity != 1 ||
-            !material->contentsTransform.isIdentity())
+            !material->contentsTransform.isIdentity() || lookupTableOf(*material))
             return false;
-        for (const SceneFilter& filter : material->filters)
-            if (filter.kind == SceneFilter::Kind::LookupTable && filter.lookupTable) return false;
         const auto* frame = std::get_if<PixelBufferRef>(&material->contents);
         if (!frame || !*frame || (*frame)->format() != PixelFormat::BGRA || (*frame)->width() != target.width() ||
             (*frame)->height() != target.height() || !coversAll(onTarget, target.size()) ||

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -56,6 +58,18 @@ protected:
         node->position = QVector3D(0, 0, z);
         scene.root()->addChild(node);
         return node;
+    }
+
+    // A BGRA frame of the target's size, each texel's bytes (blue, green, red, alpha) given.
+    static PixelBufferRef frameOf(const std::function<std::array<std::uint8_t, 4>(int x, int y)>& texel)
+    {
+        auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::array<std::uint8_t, 4> bytes = texel(x, y);
+                std::copy(bytes.begin(), bytes.end(), frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x);
+            }
+        return frame;
     }
 
     QImage render()
@@ -265,14 +279,11 @@ TEST_F(SceneGraphRendererTest, AFirstPlaneShownTexelForTexelLeavesItsPictureExac
     // plane showing a frame of that size one texel per pixel writes it as it is
     // (half-transparent texels too), and what is drawn after blends over it.
     target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
-    auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint8_t* texel = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x;
-            const std::uint8_t alpha = std::uint8_t(x < 8 ? 128 : 255);
-            texel[0] = std::uint8_t(x * 3 % (alpha + 1)), texel[1] = std::uint8_t(y * 7 % (alpha + 1)), texel[2] = 0;
-            texel[3] = alpha;
-        }
+    const PixelBufferRef frame = frameOf([](int x, int y) {
+        const int alpha = x < 8 ? 128 : 255;
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 3 % (alpha + 1)), std::uint8_t(y * 7 % (alpha + 1)), 0,
+                                           std::uint8_t(alpha)};
+    });
     auto first = plane(frame);
     // Half-transparent half red: premultiplied, a quarter of full red.
     auto over = plane(QColor::fromRgbF(0.5f, 0, 0, 0.5f), 0.0001f, 0.25f);
@@ -300,14 +311,11 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
     // target. Each scene must come out exactly as the whole target drawn and read back,
     // whatever the target held before.
     target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
-    auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint8_t* texel = frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x;
-            const std::uint8_t alpha = std::uint8_t(y < 4 ? 96 : 255);
-            texel[0] = std::uint8_t(x * 5 % (alpha + 1)), texel[1] = std::uint8_t(y * 7 % (alpha + 1));
-            texel[2] = std::uint8_t((x + y) % (alpha + 1)), texel[3] = alpha;
-        }
+    const PixelBufferRef frame = frameOf([](int x, int y) {
+        const int alpha = y < 4 ? 96 : 255;
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 % (alpha + 1)), std::uint8_t(y * 7 % (alpha + 1)),
+                                           std::uint8_t((x + y) % (alpha + 1)), std::uint8_t(alpha)};
+    });
     QImage margined(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     margined.fill(Qt::transparent);
     for (int x = 30; x < 40; ++x) margined.setPixel(x, 6, qRgba(0, 0, 200, 200));
