@@ -1,10 +1,10 @@
 #include "app/output/TeleprompterTextService.h"
 
+#include "app/link/VeskoServer.h"
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/model/SlideSyntax.h"
 #include "app/render/SlideRenderService.h"
-#include "app/shell/VeskoServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/dispatch/MainQueue.h"
 

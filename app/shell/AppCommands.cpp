@@ -1,7 +1,7 @@
 #include "app/shell/AppCommands.h"
 
+#include "app/audio/AudioState.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/AudioState.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/CardMenu.h"
 #include "app/shell/CheckForUpdatesView.h"
@@ -14,8 +14,8 @@
 #include "app/shell/FocusedDocument.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
-#include "app/shell/PresentMenu.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/PresentMenu.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SlidesMenu.h"
 #include "app/shell/StreamDeckInstallButton.h"

@@ -1,5 +1,9 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/control/OSCService.h"
+#include "app/control/StreamDeckListener.h"
+#include "app/control/TriggerFiring.h"
+#include "app/link/VeskoServer.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/AppleDeviceFrames.h"
@@ -11,15 +15,12 @@
 #include "app/shell/IntentsService.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/NotificationCenter.h"
-#include "app/shell/OSCService.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SearchProvider.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SpotlightIndex.h"
 #include "app/shell/StatusBarController.h"
-#include "app/shell/StreamDeckListener.h"
 #include "app/shell/UrlCommandHandler.h"
-#include "app/shell/VeskoServer.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/shell/WindowState.h"
 #include "platform/core/Defaults.h"
@@ -51,6 +52,9 @@ QString processIdentifier() { return QString::number(QCoreApplication::applicati
 
 AppDelegate::AppDelegate()
 {
+    // Card triggers with the program's own URLs are carried out here, as if opened.
+    TriggerFiring::setAppURLHandler(
+        [](const QUrl& url) { UrlCommandHandler::handleOpenURLs({url.toString(QUrl::FullyEncoded)}); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) applicationDidBecomeActive();

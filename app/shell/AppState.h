@@ -4,7 +4,7 @@
 // used on the main thread.
 #pragma once
 
-#include "app/shell/PresentationTimestampStatistics.h"
+#include "app/services/PresentationTimestampStatistics.h"
 #include "platform/core/AffineTransform.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"

@@ -9,8 +9,8 @@
 // a completion that runs on the main thread when they are done.
 #pragma once
 
+#include "app/link/NextActionButtonState.h"
 #include "app/model/PictureInPictureType.h"
-#include "app/shell/NextActionButtonState.h"
 #include "app/shell/SceneLayout.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"

@@ -1,7 +1,7 @@
 #include "app/shell/SourceSelection.h"
 
+#include "app/link/VeskoCamera.h"
 #include "app/shell/Presentable.h"
-#include "app/shell/VeskoCamera.h"
 
 #include <QHash>
 #include <QUrl>

@@ -2,10 +2,10 @@
 
 #include "app/shell/SceneRendererService.h"
 
+#include "app/audio/AudioState.h"
 #include "app/model/PendingNewDocument.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AudioState.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/DebugInfo.h"
 #include "app/shell/DebugInfoWindow.h"

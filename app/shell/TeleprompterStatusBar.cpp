@@ -1,8 +1,8 @@
 #include "app/shell/TeleprompterStatusBar.h"
 
+#include "app/link/VeskoServer.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/SystemSymbol.h"
-#include "app/shell/VeskoServer.h"
 #include "app/shell/WindowState.h"
 
 #include <QEvent>

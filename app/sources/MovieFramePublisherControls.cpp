@@ -1,6 +1,6 @@
 #include "app/sources/MovieFramePublisherControls.h"
 
-#include "app/shell/AudioRouter.h"
+#include "app/audio/AudioRouter.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "app/sources/MovieFramePublisher.h"
 

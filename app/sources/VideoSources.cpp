@@ -1,9 +1,9 @@
 #include "app/sources/VideoSources.h"
 
+#include "app/link/VeskoCamera.h"
 #include "app/render/CameraLookupTables.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/Settings.h"
-#include "app/shell/VeskoCamera.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/CaptureDeviceStream.h"
 #include "app/sources/VirtualCameraAudience.h"

@@ -7,10 +7,10 @@
 // never restarted: stop() ends one for good and a new one is made instead.
 #pragma once
 
-#include "app/shell/AudioRouter.h"
+#include "app/audio/AudioRouter.h"
+#include "app/render/RenderQueue.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/SampleBufferSource.h"
-#include "app/render/RenderQueue.h"
 #include "platform/capture/CaptureStream.h"
 #include "platform/capture/DisplayInfo.h"
 #include "platform/capture/ScreenSample.h"

@@ -1,10 +1,10 @@
 // The "Output" menu's tree and the "Program Feed" rows: titles, order, check marks,
 // radio choices, and the items that reach program output.
 #include "app/output/CameraExtensionInstaller.h"
+#include "app/audio/AudioState.h"
 #include "app/output/OutputMenus.h"
 #include "app/output/ProgramFeedMenu.h"
 #include "app/output/ProgramFeedState.h"
-#include "app/shell/AudioState.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"

@@ -1,12 +1,12 @@
 // The camera-view teleprompter caption: lines filtered and bullets marked by the slide's
 // build progress, refreshed and re-sent when the live card's text changes.
 #include "app/model/Card.h"
+#include "app/link/VeskoServer.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/output/TeleprompterTextService.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SlideRenderService.h"
-#include "app/shell/VeskoServer.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "tests/app/shell/PresentationFixture.h"
 
-#include "app/shell/TriggerFiring.h"
+#include "app/control/TriggerFiring.h"
 
 #include <QDesktopServices>
 

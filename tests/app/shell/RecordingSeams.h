@@ -3,6 +3,12 @@
 // alive they are the shared instances; the shared presentation state starts cleared.
 #pragma once
 
+#include "app/audio/MusicActor.h"
+#include "app/control/KeystrokeSender.h"
+#include "app/control/MimoLiveClient.h"
+#include "app/control/OBSClient.h"
+#include "app/control/TriggerFiring.h"
+#include "app/link/DraftoraClient.h"
 #include "app/model/Card.h"
 #include "app/model/MusicControl.h"
 #include "app/model/OSCTrigger.h"
@@ -10,19 +16,13 @@
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/AppState.h"
-#include "app/shell/DraftoraClient.h"
 #include "app/shell/HUDService.h"
-#include "app/shell/KeystrokeSender.h"
-#include "app/shell/MimoLiveClient.h"
-#include "app/shell/MusicActor.h"
-#include "app/shell/OBSClient.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/shell/Recorder.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
-#include "app/shell/TriggerFiring.h"
 #include "app/shell/VideoSourcesState.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/sources/MovieAudioRouting.h"
 
+#include "app/audio/AudioRouter.h"
 #include "app/model/MediaItem.h"
-#include "app/shell/AudioRouter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/shell/OSCService.h"
+#include "app/control/OSCService.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

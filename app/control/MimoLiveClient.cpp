@@ -1,4 +1,4 @@
-#include "app/shell/MimoLiveClient.h"
+#include "app/control/MimoLiveClient.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

@@ -3,8 +3,8 @@
 // request. Without a connection to the app a message goes nowhere.
 #pragma once
 
-#include "app/shell/BasicControlMessage.h"
-#include "app/shell/DraftoraControlMessage.h"
+#include "app/link/BasicControlMessage.h"
+#include "app/link/DraftoraControlMessage.h"
 
 #include <QStringList>
 

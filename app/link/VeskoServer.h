@@ -3,7 +3,7 @@
 // stand-in knows no cameras.
 #pragma once
 
-#include "app/shell/VeskoCamera.h"
+#include "app/link/VeskoCamera.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/shell/PresentationTimestampStatistics.h"
+#include "app/services/PresentationTimestampStatistics.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "app/shell/StreamDeckListener.h"
+#include "app/control/StreamDeckListener.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

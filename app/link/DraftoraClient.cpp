@@ -1,4 +1,4 @@
-#include "app/shell/DraftoraClient.h"
+#include "app/link/DraftoraClient.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

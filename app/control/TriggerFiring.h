@@ -30,8 +30,9 @@ public:
     // out inside the program by the app URL handler, in a later main-queue turn; any
     // other goes to open() at once.
     static void openURL(const QUrl& url, bool activates);
-    // Who carries out the program's own URLs: the URL command handler, unless a test
-    // puts a recording one in its place (an empty handler restores it). Main thread.
+    // Who carries out the program's own URLs: the shell installs its URL command handler
+    // at launch (tests may put a recording one in its place). Until one is installed, or
+    // after an empty one, such a URL is only logged. Main thread.
     using AppURLHandler = std::function<void(const QUrl&)>;
     static void setAppURLHandler(AppURLHandler handler);
 };

@@ -1,8 +1,8 @@
-#include "app/shell/AudioState.h"
+#include "app/audio/AudioState.h"
 
-#include "app/shell/AudioRouter.h"
-#include "app/shell/MusicActor.h"
-#include "app/shell/VantleAudioController.h"
+#include "app/audio/AudioRouter.h"
+#include "app/audio/MusicActor.h"
+#include "app/audio/VantleAudioController.h"
 #include "platform/core/Defaults.h"
 
 namespace vantle {

@@ -1,4 +1,4 @@
-#include "app/shell/CrossDeviceCommandType.h"
+#include "app/link/CrossDeviceCommandType.h"
 
 namespace vantle {
 

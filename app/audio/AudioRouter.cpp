@@ -1,4 +1,4 @@
-#include "app/shell/AudioRouter.h"
+#include "app/audio/AudioRouter.h"
 
 namespace vantle {
 

@@ -1,4 +1,4 @@
-#include "app/shell/VeskoServer.h"
+#include "app/link/VeskoServer.h"
 
 #include "app/shell/ServiceSlot.h"
 

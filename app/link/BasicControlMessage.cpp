@@ -1,4 +1,4 @@
-#include "app/shell/BasicControlMessage.h"
+#include "app/link/BasicControlMessage.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/shell/OBSClient.h"
+#include "app/control/OBSClient.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

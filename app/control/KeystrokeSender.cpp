@@ -1,4 +1,4 @@
-#include "app/shell/KeystrokeSender.h"
+#include "app/control/KeystrokeSender.h"
 
 #include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"

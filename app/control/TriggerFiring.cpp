@@ -1,8 +1,7 @@
-#include "app/shell/TriggerFiring.h"
+#include "app/control/TriggerFiring.h"
 
 #include "app/model/OSCTrigger.h"
 #include "app/shell/ServiceSlot.h"
-#include "app/shell/UrlCommandHandler.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -29,11 +28,9 @@ ServiceSlot<TriggerFiring>& slot()
     return instance;
 }
 
-void handleInProgram(const QUrl& url) { UrlCommandHandler::handleOpenURLs({url.toString(QUrl::FullyEncoded)}); }
-
 TriggerFiring::AppURLHandler& appURLHandler()
 {
-    static TriggerFiring::AppURLHandler handler = handleInProgram;
+    static TriggerFiring::AppURLHandler handler;
     return handler;
 }
 
@@ -56,12 +53,17 @@ void TriggerFiring::openURL(const QUrl& url, bool activates)
     }
     // In a later turn, as a URL handed to the desktop would arrive: a command carried out
     // at once could re-enter whatever opened it (a card going live, say).
-    MainQueue::async([url] { appURLHandler()(url); });
+    MainQueue::async([url] {
+        if (const TriggerFiring::AppURLHandler& handler = appURLHandler())
+            handler(url);
+        else
+            logLine(QStringLiteral("TriggerFiring: no handler for ") + url.toString());
+    });
 }
 
 void TriggerFiring::setAppURLHandler(AppURLHandler handler)
 {
-    appURLHandler() = handler ? std::move(handler) : AppURLHandler(handleInProgram);
+    appURLHandler() = std::move(handler);
 }
 
 } // namespace vantle

@@ -1,4 +1,4 @@
-#include "app/shell/VeskoCamera.h"
+#include "app/link/VeskoCamera.h"
 
 #include "platform/core/Log.h"
 

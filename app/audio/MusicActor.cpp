@@ -1,4 +1,4 @@
-#include "app/shell/MusicActor.h"
+#include "app/audio/MusicActor.h"
 
 #include "app/model/MusicControl.h"
 #include "app/shell/ServiceSlot.h"

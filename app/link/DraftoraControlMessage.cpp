@@ -1,4 +1,4 @@
-#include "app/shell/DraftoraControlMessage.h"
+#include "app/link/DraftoraControlMessage.h"
 
 #include <array>
 #include <utility>

@@ -2,8 +2,8 @@
 // string, float and integer arguments. The companion link encodes and sends it.
 #pragma once
 
-#include "app/shell/CrossDeviceCommandType.h"
-#include "app/shell/DraftoraControlMessage.h"
+#include "app/link/CrossDeviceCommandType.h"
+#include "app/link/DraftoraControlMessage.h"
 
 #include <QList>
 #include <QString>
