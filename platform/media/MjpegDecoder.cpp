@@ -1,26 +1,13 @@
 #include "platform/media/MjpegDecoder.h"
 
 #include "platform/core/Log.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/FfmpegSupport.h"
 
 namespace vantle {
 
 namespace {
 
 constexpr int kMaximumSide = 16384;
-
-QString errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 bool shouldLog(std::uint64_t count) { return count == 1 || count == 10 || count == 100 || count % 1000 == 0; }
 
@@ -127,7 +114,7 @@ PixelBufferRef MjpegDecoder::decode(const std::uint8_t* data, std::size_t size, 
     if (result < 0) {
         // Nothing of a broken picture may linger into the next one.
         avcodec_flush_buffers(c.context);
-        drop(errorText(result));
+        drop(ffmpegErrorText(result));
         return nullptr;
     }
     AVFrame& picture = *c.picture;

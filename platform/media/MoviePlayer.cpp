@@ -2,10 +2,7 @@
 
 #include "platform/dispatch/RepeatingTimer.h"
 #include "platform/dispatch/SerialQueue.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "platform/media/FfmpegSupport.h"
 
 #include <algorithm>
 

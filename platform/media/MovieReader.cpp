@@ -1,14 +1,7 @@
 #include "platform/media/MovieReader.h"
 
+#include "platform/media/FfmpegSupport.h"
 #include "platform/media/PixelBufferPool.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +11,6 @@ extern "C" {
 namespace vantle {
 
 namespace {
-
-QString averrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 // Frames a consumer may hold at once (the player's queue ahead, the frame on screen, the
 // renderer's copy) before the reader has to make unpooled ones.
@@ -256,11 +242,11 @@ std::unique_ptr<MovieReader> MovieReader::open(const QString& path, bool decodeA
     const QByteArray file = path.toUtf8();
     int status = avformat_open_input(&context, file.constData(), nullptr, nullptr);
     if (status < 0)
-        throw MovieError(QStringLiteral("Cannot open %1: %2").arg(path, averrorText(status)).toStdString());
+        throw MovieError(QStringLiteral("Cannot open %1: %2").arg(path, ffmpegErrorText(status)).toStdString());
     impl->format.reset(context);
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0)
-        throw MovieError(QStringLiteral("Cannot read %1: %2").arg(path, averrorText(status)).toStdString());
+        throw MovieError(QStringLiteral("Cannot read %1: %2").arg(path, ffmpegErrorText(status)).toStdString());
 
     MovieInfo info;
     impl->videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -1,15 +1,8 @@
 #include "platform/media/MovieWriter.h"
 
-#include <QFile>
+#include "platform/media/FfmpegSupport.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,13 +14,6 @@ extern "C" {
 namespace vantle {
 
 namespace {
-
-QString averror(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 const AVCodec* videoEncoder(MovieWriter::VideoCodec codec)
 {
@@ -154,7 +140,7 @@ bool MovieWriter::open(const QString& path, const Settings& settings, QString* e
     s.path = path;
     const QByteArray file = QFile::encodeName(path);
     int result = avformat_alloc_output_context2(&s.format, nullptr, "mov", file.constData());
-    if (result < 0 || !s.format) return fail(QStringLiteral("No movie muxer: ") + averror(result));
+    if (result < 0 || !s.format) return fail(QStringLiteral("No movie muxer: ") + ffmpegErrorText(result));
 
     const AVCodec* videoCodec = videoEncoder(settings.codec);
     if (!videoCodec) return fail(QStringLiteral("No video encoder"));
@@ -176,7 +162,7 @@ bool MovieWriter::open(const QString& path, const Settings& settings, QString* e
         av_opt_set(s.video->priv_data, "x265-params", "log-level=error", 0);
     }
     if ((result = avcodec_open2(s.video, videoCodec, nullptr)) < 0)
-        return fail(QStringLiteral("Cannot open the video encoder: ") + averror(result));
+        return fail(QStringLiteral("Cannot open the video encoder: ") + ffmpegErrorText(result));
     s.videoStream = avformat_new_stream(s.format, nullptr);
     s.videoStream->time_base = videoTimeBase;
     avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
@@ -192,7 +178,7 @@ bool MovieWriter::open(const QString& path, const Settings& settings, QString* e
         s.audio->time_base = AVRational{1, settings.audioSampleRate};
         if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if ((result = avcodec_open2(s.audio, audioCodec, nullptr)) < 0)
-            return fail(QStringLiteral("Cannot open the audio encoder: ") + averror(result));
+            return fail(QStringLiteral("Cannot open the audio encoder: ") + ffmpegErrorText(result));
         s.audioStream = avformat_new_stream(s.format, nullptr);
         s.audioStream->time_base = s.audio->time_base;
         avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
@@ -213,12 +199,12 @@ bool MovieWriter::open(const QString& path, const Settings& settings, QString* e
     s.packet = av_packet_alloc();
 
     if ((result = avio_open(&s.format->pb, file.constData(), AVIO_FLAG_WRITE)) < 0)
-        return fail(QStringLiteral("Cannot create the movie file: ") + averror(result));
+        return fail(QStringLiteral("Cannot create the movie file: ") + ffmpegErrorText(result));
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     result = avformat_write_header(s.format, &options);
     av_dict_free(&options);
-    if (result < 0) return fail(QStringLiteral("Cannot write the movie header: ") + averror(result));
+    if (result < 0) return fail(QStringLiteral("Cannot write the movie header: ") + ffmpegErrorText(result));
     avio_flush(s.format->pb);
     s.headerWritten = true;
     return true;

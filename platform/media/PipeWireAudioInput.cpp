@@ -1,5 +1,7 @@
 #include "platform/media/PipeWireAudioInput.h"
 
+#include "platform/media/PipeWireInputStream.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
@@ -9,25 +11,17 @@
 namespace vantle {
 
 struct PipeWireAudioInput::Stream {
-    PipeWireConnection connection;
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
+    PipeWireInputStream input;
     Handler handler;
     int channels = 2;
 
-    ~Stream()
-    {
-        if (connection.isOpen()) {
-            PipeWireConnection::Lock lock(connection);
-            if (stream) pw_stream_destroy(stream);
-        }
-        connection.close();
-    }
+    // The loop stops before the handler goes.
+    ~Stream() { input.close(); }
 
     static void onProcess(void* data)
     {
         auto* self = static_cast<Stream*>(data);
-        pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream);
+        pw_buffer* buffer = pw_stream_dequeue_buffer(self->input.stream());
         if (!buffer) return;
         const spa_buffer* b = buffer->buffer;
         if (b && b->n_datas > 0 && b->datas[0].data && b->datas[0].chunk) {
@@ -39,7 +33,7 @@ struct PipeWireAudioInput::Stream {
                 self->handler(reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(d.data) + offset), frames,
                               PipeWireConnection::monotonicNs());
         }
-        pw_stream_queue_buffer(self->stream, buffer);
+        pw_stream_queue_buffer(self->input.stream(), buffer);
     }
 };
 
@@ -56,23 +50,12 @@ bool PipeWireAudioInput::start(std::uint64_t nodeSerial, int sampleRate, int cha
     auto stream = std::make_unique<Stream>();
     stream->handler = std::move(handler);
     stream->channels = channels;
-    if (!stream->connection.open("vantle-audio-input")) {
-        if (error) *error = QStringLiteral("PipeWire is not running");
-        return false;
-    }
-    PipeWireConnection::Lock lock(stream->connection);
-    stream->stream = stream->connection.makeCaptureStream("Vantle Kestrune recording audio", "Audio", "Production", nodeSerial);
-    if (!stream->stream) {
-        if (error) *error = QStringLiteral("Cannot create a PipeWire stream");
-        return false;
-    }
     static const pw_stream_events events = [] {
         pw_stream_events e{};
         e.version = PW_VERSION_STREAM_EVENTS;
         e.process = &Stream::onProcess;
         return e;
     }();
-    pw_stream_add_listener(stream->stream, &stream->listener, &events, stream.get());
 
     std::uint8_t buffer[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
@@ -89,13 +72,9 @@ bool PipeWireAudioInput::start(std::uint64_t nodeSerial, int sampleRate, int cha
         info.flags = SPA_AUDIO_FLAG_UNPOSITIONED;
     }
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    const int result = pw_stream_connect(stream->stream, PW_DIRECTION_INPUT, PW_ID_ANY,
-                                         static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                                         params, 1);
-    if (result != 0) {
-        if (error) *error = QStringLiteral("Cannot connect the PipeWire stream");
-        return false;
-    }
+    const PipeWireInputStream::Target target{"vantle-audio-input", "Vantle Kestrune recording audio", "Audio",
+                                             "Production", nodeSerial};
+    if (!stream->input.open(target, events, stream.get(), params, 1, error)) return false;
     stream_ = std::move(stream);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/media/PipeWireVideoInput.h"
 
+#include "platform/media/PipeWireInputStream.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
@@ -25,21 +27,13 @@ std::optional<PipeWireVideoInput::Layout> layoutOf(std::uint32_t format)
 } // namespace
 
 struct PipeWireVideoInput::Stream {
-    PipeWireConnection connection;
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
+    PipeWireInputStream input;
     Handler handler;
     // Written and read on PipeWire's thread only.
     std::optional<Frame> format;
 
-    ~Stream()
-    {
-        if (connection.isOpen()) {
-            PipeWireConnection::Lock lock(connection);
-            if (stream) pw_stream_destroy(stream);
-        }
-        connection.close();
-    }
+    // The loop stops before the handler goes.
+    ~Stream() { input.close(); }
 
     static void onParamChanged(void* data, std::uint32_t id, const spa_pod* param)
     {
@@ -67,7 +61,7 @@ struct PipeWireVideoInput::Stream {
     static void onProcess(void* data)
     {
         auto* self = static_cast<Stream*>(data);
-        pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream);
+        pw_buffer* buffer = pw_stream_dequeue_buffer(self->input.stream());
         if (!buffer) return;
         const spa_buffer* b = buffer->buffer;
         if (self->format && b && b->n_datas > 0 && b->datas[0].data && b->datas[0].chunk) {
@@ -84,7 +78,7 @@ struct PipeWireVideoInput::Stream {
                 self->handler(frame);
             }
         }
-        pw_stream_queue_buffer(self->stream, buffer);
+        pw_stream_queue_buffer(self->input.stream(), buffer);
     }
 };
 
@@ -96,16 +90,6 @@ bool PipeWireVideoInput::start(std::uint64_t nodeSerial, Handler handler, QStrin
     stop();
     auto stream = std::make_unique<Stream>();
     stream->handler = std::move(handler);
-    if (!stream->connection.open("vantle-video-input")) {
-        if (error) *error = QStringLiteral("PipeWire is not running");
-        return false;
-    }
-    PipeWireConnection::Lock lock(stream->connection);
-    stream->stream = stream->connection.makeCaptureStream("Vantle Kestrune recording video", "Video", "Camera", nodeSerial);
-    if (!stream->stream) {
-        if (error) *error = QStringLiteral("Cannot create a PipeWire stream");
-        return false;
-    }
     static const pw_stream_events events = [] {
         pw_stream_events e{};
         e.version = PW_VERSION_STREAM_EVENTS;
@@ -113,7 +97,6 @@ bool PipeWireVideoInput::start(std::uint64_t nodeSerial, Handler handler, QStrin
         e.process = &Stream::onProcess;
         return e;
     }();
-    pw_stream_add_listener(stream->stream, &stream->listener, &events, stream.get());
 
     std::uint8_t buffer[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
@@ -126,13 +109,9 @@ bool PipeWireVideoInput::start(std::uint64_t nodeSerial, Handler handler, QStrin
                                SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_RGBx),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)))};
-    const int result = pw_stream_connect(stream->stream, PW_DIRECTION_INPUT, PW_ID_ANY,
-                                         static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                                         params, 1);
-    if (result != 0) {
-        if (error) *error = QStringLiteral("Cannot connect the PipeWire stream");
-        return false;
-    }
+    const PipeWireInputStream::Target target{"vantle-video-input", "Vantle Kestrune recording video", "Video", "Camera",
+                                             nodeSerial};
+    if (!stream->input.open(target, events, stream.get(), params, 1, error)) return false;
     stream_ = std::move(stream);
     return true;
 }

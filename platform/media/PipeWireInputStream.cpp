@@ -1,0 +1,52 @@
+#include "platform/media/PipeWireInputStream.h"
+
+#include <pipewire/pipewire.h>
+
+namespace vantle {
+
+PipeWireInputStream::PipeWireInputStream() = default;
+PipeWireInputStream::~PipeWireInputStream() { close(); }
+
+bool PipeWireInputStream::open(const Target& target, const pw_stream_events& events, void* data,
+                               const spa_pod** formats, std::uint32_t formatCount, QString* error)
+{
+    close();
+    if (!connection_.open(target.threadName)) {
+        if (error) *error = QStringLiteral("PipeWire is not running");
+        return false;
+    }
+    const QString failure = connectStream(target, events, data, formats, formatCount);
+    if (failure.isEmpty()) return true;
+    // Not with the loop locked: stopping it waits for its thread.
+    close();
+    if (error) *error = failure;
+    return false;
+}
+
+QString PipeWireInputStream::connectStream(const Target& target, const pw_stream_events& events, void* data,
+                                           const spa_pod** formats, std::uint32_t formatCount)
+{
+    PipeWireConnection::Lock lock(connection_);
+    stream_ = connection_.makeCaptureStream(target.streamName, target.mediaType, target.role, target.nodeSerial);
+    if (!stream_) return QStringLiteral("Cannot create a PipeWire stream");
+    listener_ = std::make_unique<spa_hook>();
+    pw_stream_add_listener(stream_, listener_.get(), &events, data);
+    const int result = pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY,
+                                         static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                                         formats, formatCount);
+    if (result != 0) return QStringLiteral("Cannot connect the PipeWire stream");
+    return {};
+}
+
+void PipeWireInputStream::close()
+{
+    if (connection_.isOpen()) {
+        PipeWireConnection::Lock lock(connection_);
+        if (stream_) pw_stream_destroy(stream_);
+    }
+    stream_ = nullptr;
+    connection_.close();
+    listener_.reset();
+}
+
+} // namespace vantle

@@ -1,0 +1,59 @@
+// The part the PipeWire capture inputs share: a connection of its own, one capture stream
+// on it that links only to the node asked for, the stream's listener, and the connect
+// with the formats the input offers. What the formats are and what is done with the
+// buffers stays with each input, in the events it hands over. Only .cpp files of
+// platform/media include this; it names PipeWire's types without including PipeWire.
+#pragma once
+
+#include "platform/media/PipeWireConnection.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct pw_stream_events;
+struct spa_hook;
+struct spa_pod;
+
+namespace vantle {
+
+class PipeWireInputStream {
+public:
+    struct Target {
+        const char* threadName = nullptr;   // the loop's thread
+        const char* streamName = nullptr;   // the stream's name
+        const char* mediaType = nullptr;    // "Audio", "Video"
+        const char* role = nullptr;         // media.role
+        std::uint64_t nodeSerial = 0;       // the only node it links to
+    };
+
+    PipeWireInputStream();
+    ~PipeWireInputStream();
+    PipeWireInputStream(const PipeWireInputStream&) = delete;
+    PipeWireInputStream& operator=(const PipeWireInputStream&) = delete;
+
+    // Connects, makes the stream, adds `events` (kept for the stream's life) with `data`,
+    // and connects the stream offering `formats` (EnumFormat params); all of it with the
+    // loop locked, so no event comes before this returns. False with `error` filled and
+    // everything closed again when any step fails.
+    bool open(const Target& target, const pw_stream_events& events, void* data, const spa_pod** formats,
+              std::uint32_t formatCount, QString* error);
+    // Destroys the stream under the loop's lock and stops the loop: no event runs once this
+    // returns.
+    void close();
+
+    // The stream the events are about; for the events on PipeWire's thread.
+    pw_stream* stream() const { return stream_; }
+
+private:
+    // The error text of the step that failed; empty when the stream is connected.
+    QString connectStream(const Target& target, const pw_stream_events& events, void* data, const spa_pod** formats,
+                          std::uint32_t formatCount);
+
+    PipeWireConnection connection_;
+    pw_stream* stream_ = nullptr;
+    std::unique_ptr<spa_hook> listener_;
+};
+
+} // namespace vantle
