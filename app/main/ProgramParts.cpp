@@ -2,13 +2,13 @@
 
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
-#include "app/output/CameraPreview.h"
-#include "app/output/CameraPreviewBackground.h"
-#include "app/output/OutputMenus.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
 #include "app/output/TeleprompterTextService.h"
+#include "app/output/views/CameraPreview.h"
+#include "app/output/views/CameraPreviewBackground.h"
+#include "app/output/views/OutputMenus.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/LookupTable.h"
@@ -16,27 +16,29 @@
 #include "app/render/ProgramFrameSink.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
-#include "app/render/SceneRendererPreview.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
-#include "app/shell/AppState.h"
+#include "app/render/views/SceneRendererPreview.h"
+#include "app/render/views/WidgetWindowGrab.h"
 #include "app/shell/AppleDeviceFrames.h"
+#include "app/shell/AppState.h"
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/MoviePlaybackHost.h"
-#include "app/shell/PresentMenu.h"
 #include "app/shell/SceneRendererService.h"
-#include "app/shell/Settings.h"
 #include "app/shell/ScreenCaptureState.h"
+#include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/MoviePlaybackHostImpl.h"
 #include "app/sources/ScreenCapture.h"
 #include "app/sources/VideoSources.h"
+#include "app/sources/views/ContentSharingPicker.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -185,6 +187,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 
     p.screenCapture = std::make_unique<ScreenCapture>();
     ScreenCaptureState::install(p.screenCapture.get());
+    ContentSharingPicker::serve(*p.screenCapture);
     ScreenCapture* capture = p.screenCapture.get();
     PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
     MoviePlaybackHost::install(&p.movies);
@@ -208,6 +211,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground->install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
+    WidgetWindowGrab::install();
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
     CameraPreview::setViews(std::move(previewViews));
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {

@@ -2,7 +2,7 @@
 // with its picture, sources and outputs until it terminates.
 #include "app/main/ProgramParts.h"
 #include "app/shell/Bundle.h"
-#include "app/shell/TarquelleApp.h"
+#include "app/shell/views/TarquelleApp.h"
 
 int main(int argc, char** argv)
 {

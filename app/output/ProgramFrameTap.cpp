@@ -1,6 +1,6 @@
 #include "app/output/ProgramFrameTap.h"
 
-#include "app/shell/ProgramWindow.h"
+#include "app/shell/ProgramPictureFeed.h"
 
 namespace vantle {
 
@@ -50,7 +50,7 @@ QImage ProgramFrameTap::imageOver(const PixelBufferRef& frame)
 
 void ProgramFrameTap::feedProgramWindows()
 {
-    ProgramWindow::setFrameSource({[this] { return ProgramWindow::Picture{serial(), newestImage()}; },
+    ProgramPictureFeed::set({[this] { return ProgramPictureFeed::Picture{serial(), newestImage()}; },
                                    [this](bool watching) {
                                        if (watching)
                                            addWatcher();

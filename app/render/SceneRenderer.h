@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+class QObject;
 
 namespace vantle {
 
@@ -121,7 +121,7 @@ public:
     // Demo mode: `on` (the setting's new value, before it is stored) shrinks the layers and
     // shows the live document window (`window`, else the focused or last registered
     // document's) beside them; off brings the picture back.
-    void demoModeChanged(bool on, QWidget* window = nullptr);
+    void demoModeChanged(bool on, QObject* window = nullptr);
 
     // What the camera plane's geometry gets for a configuration: its shader modifiers and
     // their values. Read on the main thread.
@@ -175,7 +175,7 @@ private:
     // Demo mode: on (render queue reads it each frame), the window it shows (main thread),
     // and whether a capture of it is already queued (one at a time, whatever the rate).
     std::atomic<bool> demoMode_{false};
-    QPointer<QObject> demoWindow_;   // a QWidget
+    QPointer<QObject> demoWindow_;   // inside the window shown
     std::atomic<bool> demoCapturePending_{false};
     QSize demoTeleprompterSize_;   // set once at set-up
     // Main thread: false once the renderer is going, for main-queue work still queued.

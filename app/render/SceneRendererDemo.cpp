@@ -1,25 +1,25 @@
 // Demo mode's operations of SceneRenderer: the setting's changes on the main thread, and
-// the frame step on the render queue. The document window is captured with Qt (the
-// window's own rendering), on the main thread, at most one capture queued at a time: the
-// render queue asks for the next one when it has shown the last.
+// the frame step on the render queue. The document window is captured through WindowGrab
+// (the window's own rendering), on the main thread, at most one capture queued at a time:
+// the render queue asks for the next one when it has shown the last.
 #include "app/render/SceneRenderer.h"
 
+#include "app/model/TarquelleDoc.h"
 #include "app/render/RenderQueue.h"
+#include "app/render/WindowGrab.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
-#include "app/model/TarquelleDoc.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QWidget>
 
 namespace vantle {
 
 namespace {
 
-QWidget* documentWindow()
+QObject* documentWindow()
 {
     Presentation& presentation = Presentation::shared();
     auto document = presentation.focusedDoc.get().lock();
@@ -27,8 +27,7 @@ QWidget* documentWindow()
         document = presentation.latestRegisteredDoc;
     if (!document)
         return nullptr;
-    auto* widget = qobject_cast<QWidget*>(document->nsWindow.data());
-    return widget ? widget->window() : nullptr;
+    return document->nsWindow.data();
 }
 
 // The teleprompter card: the caption in white inside a thin white rounded frame.
@@ -47,11 +46,11 @@ QImage teleprompterImage(QSize size, const QString& caption)
 
 } // namespace
 
-void SceneRenderer::demoModeChanged(bool on, QWidget* window)
+void SceneRenderer::demoModeChanged(bool on, QObject* window)
 {
     MainQueue::precondition("SceneRenderer::demoModeChanged");
     if (on && !demoMode_) {
-        QWidget* target = window ? window : documentWindow();
+        QObject* target = window ? window : documentWindow();
         if (!target)
             return;
         demoWindow_ = target;
@@ -80,8 +79,8 @@ void SceneRenderer::requestDemoCapture()
             return;
         QImage frame;
         QImage teleprompter;
-        if (auto* window = qobject_cast<QWidget*>(demoWindow_.data()); demoMode_ && window) {
-            frame = window->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (QObject* window = demoWindow_.data(); demoMode_ && window) {
+            frame = WindowGrab::of(window).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             teleprompter = teleprompterImage(demoTeleprompterSize_, HUDService::shared().captionText.get());
         }
         renderQueueAsync([this, frame, teleprompter] {

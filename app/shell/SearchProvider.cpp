@@ -1,6 +1,6 @@
 #include "app/shell/SearchProvider.h"
 
-#include "app/shell/AppDelegate.h"
+#include "app/shell/CardDeepLink.h"
 #include "app/shell/CardSearchIndex.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "platform/dispatch/MainQueue.h"
@@ -118,7 +118,7 @@ void SearchProvider::ActivateResult(const QString& identifier, const QStringList
 {
     if (isRunningForPreviews()) return;
     // The shell's call is answered first; the document opens on a later turn.
-    MainQueue::async([identifier] { AppDelegate::openCardDeepLink(identifier); });
+    MainQueue::async([identifier] { CardDeepLink::open(identifier); });
 }
 
 void SearchProvider::LaunchSearch(const QStringList& /*terms*/, uint /*timestamp*/) {}

@@ -5,11 +5,8 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
-#include <QDesktopServices>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPushButton>
 
 #include <memory>
 
@@ -92,45 +89,7 @@ void Updater::finishCheck(CheckResult result)
     case CheckResult::Kind::upToDate: logLine(QStringLiteral("Updater: up to date")); break;
     case CheckResult::Kind::failed: logLine(QStringLiteral("Updater: check failed: ") + result.error); break;
     }
-    if (presenter_)
-        presenter_(result);
-    else
-        present(result);
-}
-
-void Updater::present(const CheckResult& result)
-{
-    auto* box = new QMessageBox;
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("Software Update"));
-    switch (result.kind) {
-    case CheckResult::Kind::updateAvailable: {
-        const Appcast::Item& item = *result.item;
-        box->setIcon(QMessageBox::Information);
-        box->setText(QStringLiteral("%1 %2 is available.").arg(Bundle::name(), item.shortVersion.isEmpty() ? item.version : item.shortVersion));
-        box->setInformativeText(QStringLiteral("You have version %1.").arg(Bundle::shortVersionString()));
-        if (item.page.isValid()) {
-            QPushButton* open = box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
-            const QUrl page = item.page;
-            connect(open, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
-        }
-        box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
-        break;
-    }
-    case CheckResult::Kind::upToDate:
-        box->setIcon(QMessageBox::Information);
-        box->setText(QStringLiteral("You're up to date!"));
-        box->setInformativeText(QStringLiteral("%1 %2 is the newest version.").arg(Bundle::name(), Bundle::shortVersionString()));
-        box->addButton(QMessageBox::Ok);
-        break;
-    case CheckResult::Kind::failed:
-        box->setIcon(QMessageBox::Warning);
-        box->setText(QStringLiteral("Checking for updates failed."));
-        box->setInformativeText(result.error);
-        box->addButton(QMessageBox::Ok);
-        break;
-    }
-    box->show();
+    if (presenter_) presenter_(result);
 }
 
 void Updater::refreshCanCheck()

@@ -43,7 +43,7 @@ public:
     void checkForUpdates();
     bool isChecking() const { return checking_; }
 
-    // Replaces the message boxes the outcome is shown in (tests).
+    // How the outcome is shown to the user; without a presenter it is only logged.
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
     // The version a release must exceed to be offered; the application's own by default.
     void setInstalledVersion(QString version) { installedVersion_ = std::move(version); }
@@ -51,7 +51,6 @@ public:
 private:
     void refreshCanCheck();
     void finishCheck(CheckResult result);
-    static void present(const CheckResult& result);
 
     UpdateFeedDelegate* delegate_;
     QNetworkAccessManager* network_ = nullptr;

@@ -6,7 +6,7 @@
 #include "app/link/BasicControlMessage.h"
 #include "app/link/DraftoraClient.h"
 #include "app/link/VeskoServer.h"
-#include "app/shell/AppDelegate.h"
+#include "app/shell/CardDeepLink.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
@@ -98,8 +98,8 @@ void card(const Arguments& arguments)
 {
     if (arguments.size() < 1) return;
     const QString cardID = arguments[0];
-    AppDelegate::openCardDeepLink(cardID, [cardID](const std::shared_ptr<TarquelleDoc>& document) {
-        AppDelegate::selectDeepLinkedCard(document, cardID);
+    CardDeepLink::open(cardID, [cardID](const std::shared_ptr<TarquelleDoc>& document) {
+        CardDeepLink::selectCard(document, cardID);
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/model/Card.h"
 #include "app/sources/BrowserWindowSharing.h"
-#include "app/sources/ContentSharingPicker.h"
 #include "platform/capture/DisplayList.h"
 #include "platform/capture/WindowList.h"
 #include "platform/capture/WindowListChange.h"
@@ -409,11 +408,7 @@ void ScreenCapture::showContentPicker(ShareType type, const std::vector<std::sha
     // Nothing is stopped: the picker only picks a name, started later by the card.
     contentPickerFocusedCards_ = focusedCards;
     contentPickerType_ = type;
-    auto* picker = new ContentSharingPicker(*this, type);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &ContentSharingPicker::picked, this, [this](const QString& name) { applyPickedName(name); });
-    connect(picker, &ContentSharingPicker::cancelled, this, [this] { applyPickedName(std::nullopt); });
-    picker->open();
+    emit contentPickerRequested(type);
 }
 
 void ScreenCapture::applyPickedName(const std::optional<QString>& name)

@@ -88,6 +88,7 @@ public:
     std::optional<WindowInfo> currentBrowserWindow() const { return currentBrowserWindow_; }
 
     // The content-sharing picker: our own dialog, which only picks a name for the cards.
+    // It asks for the dialog through contentPickerRequested(), which the views answer.
     void showContentPicker(ShareType type, const std::vector<std::shared_ptr<Card>>& focusedCards);
     // The picked capture name for the pending cards (the dialog's answer); nothing for a cancel.
     void applyPickedName(const std::optional<QString>& name);
@@ -100,6 +101,10 @@ public:
     void showURLInBrowser(const QUrl& url, HostCompletion done) override;
     void stop(std::function<void()> done) override;
     std::shared_ptr<Presentable> presentable() const override;
+
+signals:
+    // The dialog should be shown for `type`; its answer comes back through applyPickedName().
+    void contentPickerRequested(ScreenCapture::ShareType type);
 
 protected:
     // Asks the desktop for the default browser's desktop-entry id; tests stand in.

@@ -1,6 +1,13 @@
-// Shared main of the test executables: a QApplication (offscreen unless a display is
-// chosen) and a private user-defaults file, so tests never touch the user's settings.
+// Shared main of the test executables: an application object (offscreen unless a display
+// is chosen; a QApplication only for tests of views) and a private user-defaults file, so
+// tests never touch the user's settings.
+#ifdef VANTLE_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -16,7 +23,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toLocal8Bit().constData(), 1);
     setenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toLocal8Bit().constData(), 1);
     setenv("VANTLE_DEFAULTS_FILE", QDir(home.path()).filePath("defaults.json").toLocal8Bit().constData(), 1);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "app/output/BigInstallButton.h"
+#include "app/output/views/BigInstallButton.h"
 
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/shell/SystemSymbol.h"

@@ -1,4 +1,4 @@
-#include "app/output/CameraHUDOverlay.h"
+#include "app/output/views/CameraHUDOverlay.h"
 
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"

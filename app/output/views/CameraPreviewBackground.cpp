@@ -1,9 +1,9 @@
-#include "app/output/CameraPreviewBackground.h"
+#include "app/output/views/CameraPreviewBackground.h"
 
 #include "app/output/CameraExtensionInstaller.h"
-#include "app/output/CameraPreview.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
+#include "app/output/views/CameraPreview.h"
 
 namespace vantle {
 

@@ -1,8 +1,8 @@
-#include "app/output/OutputMenus.h"
+#include "app/output/views/OutputMenus.h"
 
 #include "app/output/CameraExtensionInstaller.h"
-#include "app/output/ProgramFeedMenu.h"
-#include "app/shell/StudioOutputMenu.h"
+#include "app/output/views/ProgramFeedMenu.h"
+#include "app/shell/views/StudioOutputMenu.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/output/ProgramFeedMenu.h"
+#include "app/output/views/ProgramFeedMenu.h"
 
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/ScreenCaptureState.h"

@@ -1,7 +1,7 @@
-#include "app/output/RecordingControls.h"
+#include "app/output/views/RecordingControls.h"
 
 #include "app/output/Recorder.h"
-#include "app/output/RecordingInProgressControls.h"
+#include "app/output/views/RecordingInProgressControls.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"

@@ -1,4 +1,4 @@
-#include "app/output/RecordingInProgressControls.h"
+#include "app/output/views/RecordingInProgressControls.h"
 
 #include "app/output/Recorder.h"
 #include "app/shell/AppState.h"

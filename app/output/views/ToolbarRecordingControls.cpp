@@ -1,7 +1,7 @@
-#include "app/output/ToolbarRecordingControls.h"
+#include "app/output/views/ToolbarRecordingControls.h"
 
 #include "app/output/Recorder.h"
-#include "app/output/RecordingInProgressControls.h"
+#include "app/output/views/RecordingInProgressControls.h"
 #include "app/shell/AppState.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/render/SceneRendererPreview.h"
+#include "app/render/views/SceneRendererPreview.h"
 
 #include "app/render/ProgramScene.h"
 #include "app/render/RenderQueue.h"

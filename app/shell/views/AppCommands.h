@@ -3,7 +3,7 @@
 // document act on the focused one and are disabled without it.
 #pragma once
 
-#include "app/shell/DebugSupportMenu.h"
+#include "app/shell/views/DebugSupportMenu.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/shell/views/AppDelegate.h"
 
 #include "app/control/OSCService.h"
 #include "app/control/StreamDeckListener.h"
@@ -8,9 +8,8 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/AppleDeviceFrames.h"
 #include "app/shell/Bundle.h"
+#include "app/shell/CardDeepLink.h"
 #include "app/shell/CardSearchIndex.h"
-#include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindow.h"
 #include "app/shell/EcammClient.h"
 #include "app/shell/IntentsService.h"
 #include "app/shell/IsRunningForPreviews.h"
@@ -19,10 +18,12 @@
 #include "app/shell/SearchProvider.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SpotlightIndex.h"
-#include "app/shell/StatusBarController.h"
 #include "app/shell/UrlCommandHandler.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/StatusBarController.h"
+#include "app/shell/views/WindowState.h"
 #include "app/shell/VirtualCameraRenderer.h"
-#include "app/shell/WindowState.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -34,17 +35,8 @@
 namespace vantle {
 
 const QString AppDelegate::busName = QStringLiteral("oskavel.VantleKestrune");
-const QString AppDelegate::deepLinkErrorTitle = QStringLiteral("Deep link error");
 
 namespace {
-
-AppDelegate::Deferral& deferral()
-{
-    static AppDelegate::Deferral current = [](int milliseconds, std::function<void()> work) {
-        MainQueue::asyncAfter(milliseconds, std::move(work));
-    };
-    return current;
-}
 
 QString processIdentifier() { return QString::number(QCoreApplication::applicationPid()); }
 
@@ -55,6 +47,9 @@ AppDelegate::AppDelegate()
     // Card triggers with the program's own URLs are carried out here, as if opened.
     TriggerFiring::setAppURLHandler(
         [](const QUrl& url) { UrlCommandHandler::handleOpenURLs({url.toString(QUrl::FullyEncoded)}); });
+    // Card deep links open their documents in windows and show their errors in alerts.
+    CardDeepLink::setDocumentOpener(openDeepLinkedDocument);
+    CardDeepLink::setErrorPresenter(showDeepLinkError);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) applicationDidBecomeActive();
@@ -123,61 +118,9 @@ bool AppDelegate::publishOnSessionBus(QDBusConnection connection, const QString&
 
 // --- Card deep links ---------------------------------------------------------------------
 
-void AppDelegate::openCardDeepLink(const QString& cardID, OpenedDocument completion)
+void AppDelegate::showDeepLinkError(const QString& message)
 {
-    MainQueue::precondition("AppDelegate");
-    // Cards are indexed under their upper-case id; a link written in lower case finds
-    // the same card.
-    const QString identifier = SpotlightIndex::normalizedCardIdentifier(cardID);
-    std::optional<QUrl> documentURL;
-    if (const auto stored = Defaults::standard().value(SpotlightIndex::cardURLKey(identifier))) {
-        try {
-            documentURL = json::toUrl(*stored);
-        } catch (const std::exception&) {
-        }
-    }
-    if (!documentURL) {
-        reportDeepLinkError(QStringLiteral("Could not deep link to this card. Have you saved the document?"));
-        return;
-    }
-
-    QString error;
-    DocumentWindow* window =
-        documentURL->isLocalFile() ? DocumentController::shared().openDocument(documentURL->toLocalFile(), &error) : nullptr;
-    NotificationCenter::defaultCenter().post(QStringLiteral("scrollToCard"), identifier);
-    if (completion) completion(window ? window->document() : nullptr);
-    if (!window) {
-        if (!error.isEmpty()) logLine(error);
-        reportDeepLinkError(QStringLiteral("Could not open the document at ") + documentURL->toString(QUrl::FullyEncoded) +
-                            QStringLiteral(" - did you move the file?"));
-    }
-}
-
-void AppDelegate::selectDeepLinkedCard(const std::shared_ptr<TarquelleDoc>& document, const QString& cardID)
-{
-    // Without an opened document there is nothing to select in: the document of an
-    // unsaved window must not take the card id of another one.
-    if (!document) return;
-    const std::weak_ptr<TarquelleDoc> opened = document;
-    const auto attempt = [opened, cardID] {
-        const auto document = opened.lock();
-        const QUuid id = QUuid::fromString(cardID);
-        if (!document || id.isNull()) return false;
-        const auto registered = Presentation::shared().registeredDocument(document->lastKnownURL);
-        if (!registered || !registered->script()) return false;
-        registered->script()->selectCard(id);
-        return true;
-    };
-    // A window that just opened may register its document on a later turn.
-    if (!attempt()) deferral()(500, [attempt] { attempt(); });
-}
-
-void AppDelegate::reportDeepLinkError(const QString& message)
-{
-    MainQueue::precondition("AppDelegate");
-    NotificationCenter::defaultCenter().post(QStringLiteral("deepLinkingError"), message);
-    logLine(deepLinkErrorTitle + QStringLiteral(": ") + message);
-    auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), deepLinkErrorTitle, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), CardDeepLink::errorTitle, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("DeepLinkError"));
     box->setInformativeText(message);
     box->setWindowModality(Qt::NonModal);
@@ -185,11 +128,10 @@ void AppDelegate::reportDeepLinkError(const QString& message)
     box->show();
 }
 
-void AppDelegate::setDeferral(Deferral newDeferral)
+std::shared_ptr<TarquelleDoc> AppDelegate::openDeepLinkedDocument(const QString& path, QString* error)
 {
-    deferral() = newDeferral ? std::move(newDeferral) : [](int milliseconds, std::function<void()> work) {
-        MainQueue::asyncAfter(milliseconds, std::move(work));
-    };
+    DocumentWindow* window = DocumentController::shared().openDocument(path, error);
+    return window ? window->document() : nullptr;
 }
 
 } // namespace vantle

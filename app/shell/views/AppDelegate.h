@@ -2,7 +2,7 @@
 // must run from the first moment start here), activation (the Ecamm Live scene list is
 // refreshed), termination (the program frame clock stops), "vantle://" URLs to open,
 // and the desktop's remote controls: the session-bus intents and search activations.
-// Card deep links end here too. Made once, before any window; lives for the process.
+// Card deep links open their windows and show their errors through it. Made once, before any window; lives for the process.
 #pragma once
 
 #include <QDBusConnection>
@@ -46,28 +46,13 @@ public:
     // objects cannot be registered; a name held by someone else is only logged.
     bool publishOnSessionBus(QDBusConnection connection, const QString& name = busName);
 
-    // --- Card deep links --------------------------------------------------------------
-    using OpenedDocument = std::function<void(const std::shared_ptr<TarquelleDoc>& document)>;
-    // Opens the document the card was last indexed in (the card id in either letter
-    // case), tells its window to scroll to the card ("scrollToCard") and hands the
-    // document, or nullptr when it could not be opened, to `completion`. A card never
-    // indexed, or a document that cannot be opened, is reported by reportDeepLinkError().
-    static void openCardDeepLink(const QString& cardID, OpenedDocument completion = {});
-    // Makes the card current in the registered document for `document`; when that fails
-    // (not registered yet), tries once more half a second later.
-    static void selectDeepLinkedCard(const std::shared_ptr<TarquelleDoc>& document, const QString& cardID);
-    // Posts "deepLinkingError" with the message and shows it in a warning box that
-    // does not block: deep links arrive from remote controls in the middle of a show.
-    static void reportDeepLinkError(const QString& message);
-    static const QString deepLinkErrorTitle;   // "Deep link error"
-
-    // How the deep-link selection waits before its second attempt (tests run it at once).
-    using Deferral = std::function<void(int milliseconds, std::function<void()> work)>;
-    static void setDeferral(Deferral deferral);
-
     StatusBarController* statusBarController() const { return statusBarController_.get(); }
 
 private:
+    // How card deep links open documents and show their errors here.
+    static std::shared_ptr<TarquelleDoc> openDeepLinkedDocument(const QString& path, QString* error);
+    static void showDeepLinkError(const QString& message);
+
     VeskoServer* veskoServer_ = nullptr;
     StreamDeckListener* streamDeckListener_ = nullptr;
     std::unique_ptr<StatusBarController> statusBarController_;

@@ -1,4 +1,4 @@
-#include "app/shell/AppIcon.h"
+#include "app/shell/views/AppIcon.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/shell/Badge.h"
+#include "app/shell/views/Badge.h"
 
 #include <QPainter>
 

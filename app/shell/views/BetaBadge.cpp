@@ -1,4 +1,4 @@
-#include "app/shell/BetaBadge.h"
+#include "app/shell/views/BetaBadge.h"
 
 #include "app/shell/Bundle.h"
 #include "app/shell/Settings.h"

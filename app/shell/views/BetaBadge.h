@@ -2,7 +2,7 @@
 // in the reverse of the window's colours.
 #pragma once
 
-#include "app/shell/Badge.h"
+#include "app/shell/views/Badge.h"
 
 namespace vantle {
 

@@ -1,8 +1,8 @@
-#include "app/shell/CaptureSourceIcon.h"
+#include "app/shell/views/CaptureSourceIcon.h"
 
-#include "app/shell/AppIcon.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/SystemSymbol.h"
+#include "app/shell/views/AppIcon.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/shell/CardMenu.h"
+#include "app/shell/views/CardMenu.h"
 
 namespace vantle {
 

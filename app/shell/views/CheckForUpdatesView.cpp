@@ -1,4 +1,4 @@
-#include "app/shell/CheckForUpdatesView.h"
+#include "app/shell/views/CheckForUpdatesView.h"
 
 #include "app/shell/CheckForUpdatesViewModel.h"
 #include "app/shell/Updater.h"

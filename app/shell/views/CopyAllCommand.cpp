@@ -1,8 +1,8 @@
-#include "app/shell/CopyAllCommand.h"
+#include "app/shell/views/CopyAllCommand.h"
 
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/FocusedDocument.h"
+#include "app/shell/views/FocusedDocument.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

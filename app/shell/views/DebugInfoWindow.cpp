@@ -1,4 +1,4 @@
-#include "app/shell/DebugInfoWindow.h"
+#include "app/shell/views/DebugInfoWindow.h"
 
 #include "app/shell/DebugInfo.h"
 

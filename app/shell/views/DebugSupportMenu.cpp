@@ -1,4 +1,4 @@
-#include "app/shell/DebugSupportMenu.h"
+#include "app/shell/views/DebugSupportMenu.h"
 
 #include "app/shell/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/DesktopHUD.h"
+#include "app/shell/views/DesktopHUD.h"
 
 #include "app/shell/DesktopHUDBackground.h"
 #include "app/shell/HUDService.h"

@@ -1,9 +1,9 @@
-#include "app/shell/DocViewWrapper.h"
+#include "app/shell/views/DocViewWrapper.h"
 
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/ResizableFont.h"
+#include "app/shell/views/ResizableFont.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "app/shell/DocumentController.h"
+#include "app/shell/views/DocumentController.h"
 
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/DocumentWindow.h"
+#include "app/shell/views/DocumentWindow.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 

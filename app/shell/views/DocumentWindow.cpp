@@ -1,13 +1,13 @@
-#include "app/shell/DocumentWindow.h"
+#include "app/shell/views/DocumentWindow.h"
 
 #include "app/shell/Presentation.h"
 
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/DocViewWrapper.h"
-#include "app/shell/DocumentWindowState.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/SpotlightIndex.h"
 #include "app/shell/TarquelleDocHelper.h"
+#include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/DocViewWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 #include "platform/dispatch/MainQueue.h"

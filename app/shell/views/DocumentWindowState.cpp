@@ -1,4 +1,4 @@
-#include "app/shell/DocumentWindowState.h"
+#include "app/shell/views/DocumentWindowState.h"
 
 #include "app/model/Card.h"
 #include "app/model/Script.h"
@@ -7,9 +7,9 @@
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/RecentScripts.h"
 #include "app/shell/Recorder.h"
 #include "app/shell/SlideService.h"
+#include "app/shell/views/RecentScripts.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"

@@ -1,4 +1,4 @@
-#include "app/shell/EnvironmentValues.h"
+#include "app/shell/views/EnvironmentValues.h"
 
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"

@@ -1,6 +1,6 @@
-#include "app/shell/FocusedDocument.h"
+#include "app/shell/views/FocusedDocument.h"
 
-#include "app/shell/DocumentWindow.h"
+#include "app/shell/views/DocumentWindow.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -1,14 +1,14 @@
-#include "app/shell/PresentMenu.h"
+#include "app/shell/views/PresentMenu.h"
 
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/FocusedDocument.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
-#include "app/shell/TextFieldShortcutGuard.h"
+#include "app/shell/views/FocusedDocument.h"
+#include "app/shell/views/TextFieldShortcutGuard.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/shell/ProgramWindow.h"
+#include "app/shell/views/ProgramWindow.h"
 
 #include "app/shell/SystemSymbol.h"
 #include "platform/core/Defaults.h"
@@ -21,11 +21,7 @@ namespace vantle {
 
 namespace {
 
-ProgramWindow::FrameSource& frameSource()
-{
-    static ProgramWindow::FrameSource source;
-    return source;
-}
+const ProgramPictureFeed& frameSource() { return ProgramPictureFeed::current(); }
 
 // The repaint rate follows the screen's; 60 Hz before the window has one.
 int refreshInterval(const QWidget* widget)
@@ -36,11 +32,6 @@ int refreshInterval(const QWidget* widget)
 }
 
 } // namespace
-
-void ProgramWindow::setFrameSource(FrameSource source)
-{
-    frameSource() = std::move(source);
-}
 
 const QList<QSize>& ProgramWindow::availableSizes()
 {
@@ -104,7 +95,7 @@ ProgramWindow::~ProgramWindow()
 
 void ProgramWindow::refresh()
 {
-    const FrameSource& source = frameSource();
+    const ProgramPictureFeed& source = frameSource();
     if (!source.newest) return;
     Picture picture = source.newest();
     if (picture.serial == shownSerial_ && !picture_.isNull() == !picture.image.isNull()) return;

@@ -1,9 +1,11 @@
 // The program picture in a borderless 16:9 window of its own, so that the window can be
 // shared or captured in a video call. Hovering shows a strip to close the window, pick
 // its pixel resolution and toggle full screen; a double click toggles full screen too.
-// Program output supplies the picture; until it does, and before the first frame, the
+// Program output supplies the picture through ProgramPictureFeed; until it does, and before the first frame, the
 // window is black.
 #pragma once
+
+#include "app/shell/ProgramPictureFeed.h"
 
 #include <QImage>
 #include <QList>
@@ -27,18 +29,7 @@ public:
     // Where the window's position and size are remembered between launches.
     static constexpr const char* kGeometryKey = "preview-window";
 
-    // The newest program picture and a count that changes with every new one.
-    struct Picture {
-        std::uint64_t serial = 0;
-        QImage image;   // null: no frame yet
-    };
-    struct FrameSource {
-        std::function<Picture()> newest;
-        // Told true when a window starts showing the picture and false when it stops.
-        std::function<void(bool watching)> watch;
-    };
-    // The source every program window shows; set by program output at start-up.
-    static void setFrameSource(FrameSource source);
+    using Picture = ProgramPictureFeed::Picture;
 
     explicit ProgramWindow(QWidget* parent = nullptr);
     ~ProgramWindow() override;

@@ -1,6 +1,6 @@
-#include "app/shell/RecentScripts.h"
+#include "app/shell/views/RecentScripts.h"
 
-#include "app/shell/DocumentController.h"
+#include "app/shell/views/DocumentController.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "app/shell/RecentScriptsList.h"
+#include "app/shell/views/RecentScriptsList.h"
 
-#include "app/shell/DocumentController.h"
 #include "app/shell/FontScale.h"
-#include "app/shell/RecentScripts.h"
-#include "app/shell/ResizableFont.h"
-#include "app/shell/ThumbnailImageView.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/RecentScripts.h"
+#include "app/shell/views/ResizableFont.h"
+#include "app/shell/views/ThumbnailImageView.h"
 #include "platform/core/Log.h"
 
 #include <QAction>

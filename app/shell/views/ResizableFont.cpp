@@ -1,4 +1,4 @@
-#include "app/shell/ResizableFont.h"
+#include "app/shell/views/ResizableFont.h"
 
 #include "app/shell/FontScale.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/SceneWindow.h"
+#include "app/shell/views/SceneWindow.h"
 
 #include <QShowEvent>
 

@@ -1,4 +1,4 @@
-#include "app/shell/ScreenMagnificationGestureHandler.h"
+#include "app/shell/views/ScreenMagnificationGestureHandler.h"
 
 #include "app/shell/AppState.h"
 

@@ -1,9 +1,9 @@
-#include "app/shell/ScriptNavigationBar.h"
+#include "app/shell/views/ScriptNavigationBar.h"
 
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/DocumentWindowState.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QHBoxLayout>

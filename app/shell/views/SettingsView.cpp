@@ -1,4 +1,4 @@
-#include "app/shell/SettingsView.h"
+#include "app/shell/views/SettingsView.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/shell/SlidesMenu.h"
+#include "app/shell/views/SlidesMenu.h"
 
 namespace vantle {
 

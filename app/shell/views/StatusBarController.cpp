@@ -1,9 +1,9 @@
-#include "app/shell/StatusBarController.h"
+#include "app/shell/views/StatusBarController.h"
 
 #include "app/shell/AppState.h"
 #include "app/shell/Color.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/StatusBarMenu.h"
+#include "app/shell/views/StatusBarMenu.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

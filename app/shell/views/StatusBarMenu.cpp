@@ -1,10 +1,10 @@
-#include "app/shell/StatusBarMenu.h"
+#include "app/shell/views/StatusBarMenu.h"
 
 #include "app/shell/AppState.h"
 #include "app/shell/DashboardStyle.h"
-#include "app/shell/EnvironmentValues.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/ScriptNavigationBar.h"
+#include "app/shell/views/EnvironmentValues.h"
+#include "app/shell/views/ScriptNavigationBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/shell/StudioLandingView.h"
+#include "app/shell/views/StudioLandingView.h"
 
 #include "app/shell/Bundle.h"
 

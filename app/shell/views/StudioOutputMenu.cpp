@@ -1,4 +1,4 @@
-#include "app/shell/StudioOutputMenu.h"
+#include "app/shell/views/StudioOutputMenu.h"
 
 #include "app/shell/Settings.h"
 

@@ -1,10 +1,10 @@
-#include "app/shell/StudioViewMenu.h"
+#include "app/shell/views/StudioViewMenu.h"
 
 #include "app/model/TarquelleDoc.h"
 #include "app/model/TarquelleDocConfiguration.h"
-#include "app/shell/FocusedDocument.h"
-#include "app/shell/TextFieldShortcutGuard.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/FocusedDocument.h"
+#include "app/shell/views/TextFieldShortcutGuard.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,8 +5,8 @@
 // video sources.
 #pragma once
 
-#include "app/shell/SourceSelection.h"
 #include "app/shell/Settings.h"
+#include "app/shell/SourceSelection.h"
 
 #include <QObject>
 

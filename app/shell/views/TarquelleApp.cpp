@@ -1,35 +1,36 @@
-#include "app/shell/TarquelleApp.h"
+#include "app/shell/views/TarquelleApp.h"
 
 #include "app/shell/SceneRendererService.h"
 
 #include "app/audio/AudioState.h"
 #include "app/model/PendingNewDocument.h"
-#include "app/shell/AppCommands.h"
-#include "app/shell/AppDelegate.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/DebugInfo.h"
-#include "app/shell/DebugInfoWindow.h"
-#include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindow.h"
 #include "app/shell/EcammClient.h"
-#include "app/shell/FocusedDocument.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/LaunchOptions.h"
-#include "app/shell/ProgramWindow.h"
-#include "app/shell/RecentScripts.h"
-#include "app/shell/ResizableFont.h"
-#include "app/shell/SceneWindow.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
-#include "app/shell/SettingsView.h"
 #include "app/shell/SingleInstance.h"
-#include "app/shell/StudioLandingView.h"
 #include "app/shell/UpdateFeedDelegate.h"
 #include "app/shell/UpdaterController.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/AppDelegate.h"
+#include "app/shell/views/DebugInfoWindow.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/FocusedDocument.h"
+#include "app/shell/views/ProgramWindow.h"
+#include "app/shell/views/RecentScripts.h"
+#include "app/shell/views/ResizableFont.h"
+#include "app/shell/views/SceneWindow.h"
+#include "app/shell/views/SettingsView.h"
+#include "app/shell/views/StudioLandingView.h"
+#include "app/shell/views/UpdateCheckAlert.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -124,6 +125,7 @@ TarquelleApp::TarquelleApp()
       updateFeedDelegate_(UpdateFeedDelegate::shared()),
       updaterController_(std::make_unique<UpdaterController>(true, &updateFeedDelegate_))
 {
+    updaterController_->updater().setPresenter(UpdateCheckAlert::show);
     commands_ = std::make_unique<AppCommands>(AppCommands::Dependencies{
         FocusedDocument::shared(),
         keyboardShortcutRecordingState_,

@@ -1,9 +1,9 @@
-#include "app/shell/TeleprompterStatusBar.h"
+#include "app/shell/views/TeleprompterStatusBar.h"
 
 #include "app/link/VeskoServer.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/SystemSymbol.h"
-#include "app/shell/WindowState.h"
+#include "app/shell/views/WindowState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/shell/TeleprompterWindow.h"
+#include "app/shell/views/TeleprompterWindow.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "app/shell/TeleprompterWindowController.h"
+#include "app/shell/views/TeleprompterWindowController.h"
 
-#include "app/shell/DesktopHUD.h"
-#include "app/shell/TeleprompterWindow.h"
-#include "app/shell/WindowState.h"
+#include "app/shell/views/DesktopHUD.h"
+#include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 // open; closing the window tells the state, which then drops the controller.
 #pragma once
 
-#include "app/shell/TeleprompterWindow.h"
+#include "app/shell/views/TeleprompterWindow.h"
 
 #include <QObject>
 #include <QPointer>

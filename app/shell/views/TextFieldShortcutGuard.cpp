@@ -1,4 +1,4 @@
-#include "app/shell/TextFieldShortcutGuard.h"
+#include "app/shell/views/TextFieldShortcutGuard.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

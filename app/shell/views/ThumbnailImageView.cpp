@@ -1,4 +1,4 @@
-#include "app/shell/ThumbnailImageView.h"
+#include "app/shell/views/ThumbnailImageView.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/shell/TipModifier.h"
+#include "app/shell/views/TipModifier.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/shell/ToggleWithUndo.h"
+#include "app/shell/views/ToggleWithUndo.h"
 
 #include <QPointer>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "app/shell/WindowAccessor.h"
+#include "app/shell/views/WindowAccessor.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
-#include "app/shell/WindowState.h"
+#include "app/shell/views/WindowState.h"
 
-#include "app/shell/TeleprompterWindow.h"
-#include "app/shell/TeleprompterWindowController.h"
+#include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/TeleprompterWindowController.h"
 #include "platform/core/Defaults.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/shell/PublishedAppStorage.h"
-#include "app/shell/TeleprompterWindowController.h"
+#include "app/shell/views/TeleprompterWindowController.h"
 #include "platform/core/ObservableObject.h"
 
 #include <QPointer>

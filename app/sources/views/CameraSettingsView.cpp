@@ -1,4 +1,4 @@
-#include "app/sources/CameraSettingsView.h"
+#include "app/sources/views/CameraSettingsView.h"
 
 #include "app/render/ChromaKeyFilter.h"
 #include "app/shell/Presentation.h"
@@ -8,7 +8,7 @@
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/sources/CameraLayerControl.h"
-#include "app/sources/ShaderControl.h"
+#include "app/sources/views/ShaderControl.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -200,8 +200,10 @@ void CameraSettingsView::rebuildRows(bool enabled)
     rowsBox_->setVisible(enabled);
     if (enabled == !rows_.empty()) return;
     if (!enabled) {
-        // Gone at once: a hidden row must not push what changes next.
-        for (QObject* child : rowsBox_->children())
+        // Gone at once: a hidden row must not push what changes next. Over a copy of the
+        // list: each delete takes its child out of the box's own.
+        const QObjectList children = rowsBox_->children();
+        for (QObject* child : children)
             if (child->isWidgetType()) delete child;
         rows_.clear();
         return;

@@ -1,4 +1,4 @@
-#include "app/sources/CaptureVideoPreviewView.h"
+#include "app/sources/views/CaptureVideoPreviewView.h"
 
 #include "app/sources/CaptureDeviceStream.h"
 

@@ -1,4 +1,4 @@
-#include "app/sources/ContentSharingPicker.h"
+#include "app/sources/views/ContentSharingPicker.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -6,6 +6,17 @@
 #include <QVBoxLayout>
 
 namespace vantle {
+
+void ContentSharingPicker::serve(ScreenCapture& state)
+{
+    connect(&state, &ScreenCapture::contentPickerRequested, &state, [&state](ScreenCapture::ShareType type) {
+        auto* picker = new ContentSharingPicker(state, type);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        connect(picker, &ContentSharingPicker::picked, &state, [&state](const QString& name) { state.applyPickedName(name); });
+        connect(picker, &ContentSharingPicker::cancelled, &state, [&state] { state.applyPickedName(std::nullopt); });
+        picker->open();
+    });
+}
 
 ContentSharingPicker::ContentSharingPicker(ScreenCapture& state, ScreenCapture::ShareType type, QWidget* parent)
     : QDialog(parent), state_(state), type_(type), list_(new QListWidget(this))

@@ -16,6 +16,9 @@ class ContentSharingPicker : public QDialog {
 public:
     ContentSharingPicker(ScreenCapture& state, ScreenCapture::ShareType type, QWidget* parent = nullptr);
 
+    // Shows a picker each time `state` asks for one and hands it the answer.
+    static void serve(ScreenCapture& state);
+
     // The capture names offered, in the order shown.
     QStringList names() const;
     // Picks the row showing `name` and accepts; false when no row shows it.

@@ -1,7 +1,7 @@
-#include "app/sources/ControlPadWindowCaptureSelector.h"
+#include "app/sources/views/ControlPadWindowCaptureSelector.h"
 
-#include "app/shell/AppIcon.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/views/AppIcon.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -1,4 +1,4 @@
-#include "app/sources/MovieFramePublisherControls.h"
+#include "app/sources/views/MovieFramePublisherControls.h"
 
 #include "app/audio/AudioRouter.h"
 #include "app/sources/MovieAudioRouting.h"

@@ -1,4 +1,4 @@
-#include "app/sources/SampleBufferDisplayView.h"
+#include "app/sources/views/SampleBufferDisplayView.h"
 
 #include "platform/capture/ScreenSample.h"
 #include "platform/dispatch/MainQueue.h"

@@ -1,7 +1,7 @@
-#include "app/sources/SampleBufferPlayer.h"
+#include "app/sources/views/SampleBufferPlayer.h"
 
 #include "app/shell/SampleBufferSource.h"
-#include "app/sources/SampleBufferDisplayView.h"
+#include "app/sources/views/SampleBufferDisplayView.h"
 #include "platform/capture/ScreenSample.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/sources/ShaderControl.h"
+#include "app/sources/views/ShaderControl.h"
 
 #include "app/sources/CameraLayerControl.h"
 

@@ -1,4 +1,4 @@
-#include "app/sources/VideoSourcePickerControl.h"
+#include "app/sources/views/VideoSourcePickerControl.h"
 
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"

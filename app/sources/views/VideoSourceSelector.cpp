@@ -1,9 +1,9 @@
-#include "app/sources/VideoSourceSelector.h"
+#include "app/sources/views/VideoSourceSelector.h"
 
 #include "app/model/Card.h"
 #include "app/shell/Presentation.h"
-#include "app/sources/VideoSourcePickerControl.h"
 #include "app/sources/VideoSources.h"
+#include "app/sources/views/VideoSourcePickerControl.h"
 #include "platform/core/UndoManager.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -1,15 +1,15 @@
 #include "app/render/SceneRenderer.h"
 
-#include "SceneTestSupport.h"
 #include "app/render/ProgramScene.h"
+#include "app/render/WindowGrab.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/Settings.h"
+#include "SceneTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
 #include <QVector2D>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -377,8 +377,12 @@ TEST(SceneRendererDeathTest, RenderingOffTheRenderQueueStopsTheProcess)
 
 TEST_F(RendererFixture, DemoModeShrinksTheLayersAndShowsTheWindowThenComesBack)
 {
-    QWidget window;
-    window.resize(600, 400);
+    QObject window;
+    WindowGrab::install([&window](QObject* shown) {
+        QImage picture(600, 400, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::darkCyan);
+        return shown == &window ? picture : QImage();
+    });
     renderer->demoModeChanged(true, &window);
     // The window's picture arrives through the main thread.
     ASSERT_TRUE(test::spinUntil([&] {
@@ -397,6 +401,7 @@ TEST_F(RendererFixture, DemoModeShrinksTheLayersAndShowsTheWindowThenComesBack)
     EXPECT_LT(layers->scale.x(), 1.0f);
     renderAfter(0.25);
     EXPECT_FLOAT_EQ(layers->scale.x(), 1);
+    WindowGrab::install({});
 }
 
 TEST_F(RendererFixture, DemoModeWithoutADocumentWindowChangesNothing)

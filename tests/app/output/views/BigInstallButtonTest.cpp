@@ -1,6 +1,6 @@
 // The camera helper prompt shows the block that fits the installer's status and the last
 // error text, and its buttons submit the installer's requests.
-#include "app/output/BigInstallButton.h"
+#include "app/output/views/BigInstallButton.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "platform/core/Defaults.h"
 

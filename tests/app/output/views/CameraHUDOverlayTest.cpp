@@ -1,7 +1,7 @@
 // The camera HUD: when "Reset Zoom" shows, and how the caption's marks read.
-#include "app/output/CameraHUDOverlay.h"
-#include "app/output/TeleprompterTextService.h"
+#include "app/output/views/CameraHUDOverlay.h"
 #include "app/model/Card.h"
+#include "app/output/TeleprompterTextService.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,18 +2,18 @@
 // window stream), what the teleprompter window's tile shows, the layers over it and the
 // zoom surface under them, the debug view, and what a dropped file does.
 #include "app/output/CameraExtensionInstaller.h"
-#include "app/output/CameraHUDOverlay.h"
-#include "app/output/CameraPreview.h"
-#include "app/output/CameraPreviewBackground.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
+#include "app/output/views/CameraHUDOverlay.h"
+#include "app/output/views/CameraPreview.h"
+#include "app/output/views/CameraPreviewBackground.h"
 #include "app/render/RenderQueue.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/ScreenCaptureState.h"
-#include "app/shell/ScreenMagnificationGestureHandler.h"
 #include "app/shell/Settings.h"
+#include "app/shell/views/ScreenMagnificationGestureHandler.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,13 +2,13 @@
 // radio choices, and the items that reach program output.
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/audio/AudioState.h"
-#include "app/output/OutputMenus.h"
-#include "app/output/ProgramFeedMenu.h"
 #include "app/output/ProgramFeedState.h"
+#include "app/output/views/OutputMenus.h"
+#include "app/output/views/ProgramFeedMenu.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
-#include "app/shell/StudioOutputMenu.h"
+#include "app/shell/views/StudioOutputMenu.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 

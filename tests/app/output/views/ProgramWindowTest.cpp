@@ -1,7 +1,7 @@
 // The program window paints the newest program frame, black before the first one and for
 // frames it cannot show, whatever their size; its strip, resolutions and full screen.
 #include "app/output/ProgramFrameTap.h"
-#include "app/shell/ProgramWindow.h"
+#include "app/shell/views/ProgramWindow.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,7 +26,7 @@ PixelBufferRef solid(int width, int height, std::uint32_t argb)
 class ProgramWindowTest : public ::testing::Test {
 protected:
     ProgramWindowTest() { tap_.feedProgramWindows(); }
-    ~ProgramWindowTest() override { ProgramWindow::setFrameSource({}); }
+    ~ProgramWindowTest() override { ProgramPictureFeed::set({}); }
 
     // Shown in a host window of 320x180, as the scene shows it.
     ProgramWindow* show()

@@ -1,9 +1,9 @@
 // The recording controls follow the held recorder's state, and cancelling asks first only
 // while a recording runs.
 #include "app/output/Recorder.h"
-#include "app/output/RecordingControls.h"
-#include "app/output/RecordingInProgressControls.h"
-#include "app/output/ToolbarRecordingControls.h"
+#include "app/output/views/RecordingControls.h"
+#include "app/output/views/RecordingInProgressControls.h"
+#include "app/output/views/ToolbarRecordingControls.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Settings.h"
 #include "tests/support/TestSupport.h"

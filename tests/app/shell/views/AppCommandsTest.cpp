@@ -1,12 +1,12 @@
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
-#include "app/shell/AppCommands.h"
-#include "app/shell/CopyAllCommand.h"
-#include "app/shell/DebugSupportMenu.h"
 #include "app/shell/ExternalLink.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/Settings.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/CopyAllCommand.h"
+#include "app/shell/views/DebugSupportMenu.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The application delegate: what launching starts and in which order, what termination
 // says, and the remote controls it serves on the session bus.
-#include "app/shell/AppDelegate.h"
+#include "app/shell/views/AppDelegate.h"
 
 #include "app/model/Card.h"
 #include "app/model/Script.h"
@@ -9,9 +9,9 @@
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SearchProvider.h"
-#include "app/shell/StatusBarController.h"
-#include "app/shell/TeleprompterWindowController.h"
-#include "app/shell/WindowState.h"
+#include "app/shell/views/StatusBarController.h"
+#include "app/shell/views/TeleprompterWindowController.h"
+#include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
 #include "tests/app/shell/SessionBusClient.h"
 #include "tests/support/TestSupport.h"

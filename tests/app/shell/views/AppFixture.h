@@ -5,9 +5,9 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindow.h"
-#include "app/shell/TarquelleApp.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/TarquelleApp.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "app/shell/Badge.h"
-#include "app/shell/BetaBadge.h"
+#include "app/shell/views/Badge.h"
 #include "app/shell/CredentialStore.h"
 #include "app/shell/Settings.h"
+#include "app/shell/views/BetaBadge.h"
 #include "platform/core/Defaults.h"
 
 #include <QTemporaryDir>

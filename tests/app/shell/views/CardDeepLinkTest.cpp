@@ -1,14 +1,15 @@
 // Card deep links: a saved card's link opens its document, tells the window to scroll
 // to the card and makes the card current; links that cannot be followed say why without
 // blocking the program.
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
-#include "app/shell/AppDelegate.h"
+#include "app/shell/CardDeepLink.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SpotlightIndex.h"
 #include "app/shell/UrlCommandHandler.h"
+#include "app/shell/views/AppDelegate.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -30,7 +31,7 @@ protected:
         AppFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
         // The retry waits for this test to run it.
-        AppDelegate::setDeferral([this](int milliseconds, std::function<void()> work) {
+        CardDeepLink::setDeferral([this](int milliseconds, std::function<void()> work) {
             deferredDelays.push_back(milliseconds);
             deferred.push_back(std::move(work));
         });
@@ -45,7 +46,7 @@ protected:
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("DeepLinkError")) w->close();
-        AppDelegate::setDeferral({});
+        CardDeepLink::setDeferral({});
         Presentation::shared().latestDoc = nullptr;
         AppFixture::TearDown();
     }
@@ -119,14 +120,14 @@ TEST_F(CardDeepLinkTest, SelectionTriesTwiceAndNeverInAnotherDocument)
     auto unsaved = document({QStringLiteral("Draft")});
     Presentation::shared().registerDocument(unsaved);
     const QString id = SpotlightIndex::cardIdentifier(unsaved->script()->cards()[0]->id());
-    AppDelegate::selectDeepLinkedCard(nullptr, id);
+    CardDeepLink::selectCard(nullptr, id);
     EXPECT_EQ(unsaved->script()->currentCardId.get(), std::nullopt);
     EXPECT_TRUE(deferred.empty());
 
     // Not registered at either attempt: nothing is selected, and there is no third.
     auto elsewhere = document({QStringLiteral("Elsewhere")});
     elsewhere->lastKnownURL = QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Elsewhere.vantle")));
-    AppDelegate::selectDeepLinkedCard(elsewhere, id);
+    CardDeepLink::selectCard(elsewhere, id);
     ASSERT_EQ(deferred.size(), 1u);
     deferred[0]();
     EXPECT_EQ(deferred.size(), 1u);
@@ -134,7 +135,7 @@ TEST_F(CardDeepLinkTest, SelectionTriesTwiceAndNeverInAnotherDocument)
 
     // Registered, but the link holds no card id: both attempts fail.
     Presentation::shared().registerDocument(elsewhere);
-    AppDelegate::selectDeepLinkedCard(elsewhere, QStringLiteral("not-a-card"));
+    CardDeepLink::selectCard(elsewhere, QStringLiteral("not-a-card"));
     ASSERT_EQ(deferred.size(), 2u);
     deferred[1]();
     EXPECT_EQ(elsewhere->script()->currentCardId.get(), std::nullopt);
@@ -143,7 +144,7 @@ TEST_F(CardDeepLinkTest, SelectionTriesTwiceAndNeverInAnotherDocument)
 TEST_F(CardDeepLinkTest, ALinkToACardNeverSavedSaysSoWithoutBlocking)
 {
     bool completed = false;
-    AppDelegate::openCardDeepLink(QStringLiteral("0F8E7D6C-5B4A-4392-8170-6F5E4D3C2B1A"),
+    CardDeepLink::open(QStringLiteral("0F8E7D6C-5B4A-4392-8170-6F5E4D3C2B1A"),
                                   [&](const std::shared_ptr<TarquelleDoc>&) { completed = true; });
     EXPECT_FALSE(completed);
     EXPECT_TRUE(scrolledTo.isEmpty());
@@ -170,7 +171,7 @@ TEST_F(CardDeepLinkTest, ALinkIntoAMovedDocumentStillScrollsThenSaysWhereItLooke
     ASSERT_TRUE(QDir().rename(path, QDir(folder.path()).filePath(QStringLiteral("New Talk.vantle"))));
 
     std::vector<std::shared_ptr<TarquelleDoc>> completions;
-    AppDelegate::openCardDeepLink(cardId(2), [&](const std::shared_ptr<TarquelleDoc>& opened) {
+    CardDeepLink::open(cardId(2), [&](const std::shared_ptr<TarquelleDoc>& opened) {
         completions.push_back(opened);
         EXPECT_EQ(scrolledTo, QStringList{cardId(2)});   // posted before the completion
         EXPECT_TRUE(errors.isEmpty());                   // reported after it

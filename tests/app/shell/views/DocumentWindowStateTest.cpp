@@ -1,9 +1,9 @@
 // A document window's state: how a change of its script's current card becomes the
 // card-change handling, and where it finds media files as real files.
-#include "app/shell/DocumentWindow.h"
-#include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindowState.h"
-#include "app/shell/RecentScripts.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/RecentScripts.h"
 #include "platform/core/FileWrapper.h"
 #include "tests/app/shell/RecordingSeams.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // surface that binds it to the application's shared-content transform.
 #include "app/shell/AppState.h"
 #include "app/shell/MagnificationGestureHandler.h"
-#include "app/shell/ScreenMagnificationGestureHandler.h"
+#include "app/shell/views/ScreenMagnificationGestureHandler.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

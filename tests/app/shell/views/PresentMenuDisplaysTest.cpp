@@ -1,8 +1,8 @@
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
-#include "app/shell/AppCommands.h"
-#include "app/shell/PresentMenu.h"
 #include "app/shell/ScreenCaptureState.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/PresentMenu.h"
 
 #include <QAction>
 #include <QMenu>

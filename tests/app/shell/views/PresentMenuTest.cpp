@@ -1,12 +1,12 @@
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
-#include "app/shell/AppCommands.h"
-#include "app/shell/PresentMenu.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/PresentMenu.h"
 
 #include <QLineEdit>
 #include <QMenuBar>

@@ -1,8 +1,8 @@
 // The recently opened scripts: the mirror of the document controller's list and the
 // landing window's list drawn from it.
-#include "app/shell/RecentScripts.h"
-#include "app/shell/RecentScriptsList.h"
-#include "tests/app/shell/AppFixture.h"
+#include "app/shell/views/RecentScripts.h"
+#include "app/shell/views/RecentScriptsList.h"
+#include "tests/app/shell/views/AppFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>

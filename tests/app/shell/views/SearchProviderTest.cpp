@@ -9,8 +9,8 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/SpotlightIndex.h"
 #include "platform/core/FileWrapper.h"
-#include "tests/app/shell/AppFixture.h"
 #include "tests/app/shell/SessionBusClient.h"
+#include "tests/app/shell/views/AppFixture.h"
 
 #include <QBuffer>
 #include <QDBusArgument>

@@ -5,13 +5,13 @@
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/AppIcon.h"
-#include "app/shell/CaptureSourceIcon.h"
 #include "app/shell/CardSharedContentTitle.h"
-#include "app/shell/EnvironmentValues.h"
 #include "app/shell/FileWrapperImage.h"
 #include "app/shell/ImageDropZone.h"
-#include "app/shell/ResizableFont.h"
+#include "app/shell/views/AppIcon.h"
+#include "app/shell/views/CaptureSourceIcon.h"
+#include "app/shell/views/EnvironmentValues.h"
+#include "app/shell/views/ResizableFont.h"
 #include "platform/core/FileWrapper.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/ScriptNavigationBar.h"
-#include "app/shell/StatusBarController.h"
-#include "app/shell/StatusBarMenu.h"
+#include "app/shell/views/ScriptNavigationBar.h"
+#include "app/shell/views/StatusBarController.h"
+#include "app/shell/views/StatusBarMenu.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSystemTrayIcon>

@@ -1,6 +1,6 @@
-#include "app/shell/FocusedDocument.h"
-#include "app/shell/StudioViewMenu.h"
+#include "app/shell/views/FocusedDocument.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/StudioViewMenu.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
 #include "app/model/TarquelleDocConfiguration.h"
-#include "app/shell/AppCommands.h"
-#include "app/shell/StudioViewMenu.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/StudioViewMenu.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QLineEdit>

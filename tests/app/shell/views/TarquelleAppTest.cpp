@@ -1,13 +1,13 @@
-#include "tests/app/shell/AppFixture.h"
+#include "tests/app/shell/views/AppFixture.h"
 
-#include "app/shell/AppCommands.h"
-#include "app/shell/DocViewWrapper.h"
-#include "app/shell/FocusedDocument.h"
 #include "app/shell/FontScale.h"
-#include "app/shell/ProgramWindow.h"
-#include "app/shell/RecentScripts.h"
-#include "app/shell/SceneWindow.h"
 #include "app/shell/SpotlightIndex.h"
+#include "app/shell/views/AppCommands.h"
+#include "app/shell/views/DocViewWrapper.h"
+#include "app/shell/views/FocusedDocument.h"
+#include "app/shell/views/ProgramWindow.h"
+#include "app/shell/views/RecentScripts.h"
+#include "app/shell/views/SceneWindow.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/shell/ToggleWithUndo.h"
+#include "app/shell/views/ToggleWithUndo.h"
 #include "app/shell/UndoHandler.h"
 #include "app/shell/UndoProvider.h"
 #include "platform/core/UndoManager.h"

@@ -1,4 +1,4 @@
-#include "app/shell/TipModifier.h"
+#include "app/shell/views/TipModifier.h"
 #include "app/shell/VantleTip.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"

@@ -1,13 +1,13 @@
-#include "app/sources/CameraSettingsView.h"
+#include "app/sources/views/CameraSettingsView.h"
 
 #include "app/render/ChromaKeyFilter.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/sources/CameraLayerControl.h"
-#include "app/sources/ShaderControl.h"
+#include "app/sources/views/ShaderControl.h"
 #include "platform/core/Defaults.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/TemporarySettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

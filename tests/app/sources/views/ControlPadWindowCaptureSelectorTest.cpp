@@ -1,4 +1,4 @@
-#include "app/sources/ControlPadWindowCaptureSelector.h"
+#include "app/sources/views/ControlPadWindowCaptureSelector.h"
 
 #include "app/shell/Presentation.h"
 #include "platform/capture/DisplayList.h"

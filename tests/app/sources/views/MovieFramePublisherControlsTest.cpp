@@ -1,4 +1,4 @@
-#include "app/sources/MovieFramePublisherControls.h"
+#include "app/sources/views/MovieFramePublisherControls.h"
 
 #include "app/model/MediaItem.h"
 #include "app/sources/MovieFramePublisher.h"

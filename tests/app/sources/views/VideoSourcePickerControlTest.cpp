@@ -1,10 +1,10 @@
-#include "app/sources/VideoSourcePickerControl.h"
+#include "app/sources/views/VideoSourcePickerControl.h"
 
 #include "app/model/Card.h"
 #include "app/shell/Settings.h"
 #include "app/sources/CaptureDeviceStream.h"
-#include "app/sources/VideoSourceSelector.h"
 #include "app/sources/VideoSources.h"
+#include "app/sources/views/VideoSourceSelector.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/UndoManager.h"
 #include "tests/app/sources/FakeCaptureSession.h"
