@@ -2,6 +2,12 @@
 # type means adding its header/source pair and nothing else.
 function(vantle_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  vantle_is_views_folder(_views)
+  if(_views)
+    vantle_views_library(${name})
+  else()
+    vantle_core_library(${name})
+  endif()
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER _sources INCLUDE REGEX "\\.(cpp|h|qrc)$")
@@ -42,6 +48,10 @@ function(vantle_tests)
     target_compile_options(${_name} PRIVATE -Wall -Wextra)
     target_compile_definitions(${_name} PRIVATE VANTLE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     target_link_libraries(${_name} PRIVATE ${ARG_DEPS} ${_main} GTest::gtest GTest::gmock)
+    # Tests of core libraries must build without any views library.
+    if(_main STREQUAL "vantle_test_main")
+      vantle_core_library(${_name} LINKS_ONLY)
+    endif()
     # Tests that draw on and capture the shared X display must not overlap each other.
     set(_properties ${ARG_PROPERTIES})
     if(ARG_DISPLAY_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_DISPLAY_TESTS)

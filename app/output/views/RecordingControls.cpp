@@ -1,7 +1,6 @@
 #include "app/output/views/RecordingControls.h"
 
 #include "app/output/Recorder.h"
-#include "app/output/views/RecordingInProgressControls.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
@@ -46,17 +45,8 @@ void RecordingControls::refresh()
 {
     const bool allowed = Settings::shared().allowRecording.get();
     setVisible(allowed);
-    const auto held = std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get());
+    const auto held = inProgress_.refresh(*this);
     record_->setVisible(!held);
-    if (held == shownRecorder_.lock() && (held || !inProgress_)) return;
-    shownRecorder_ = held;
-    // Replaced later: this may run inside one of the old controls' own handlers.
-    if (inProgress_) inProgress_->deleteLater();
-    inProgress_ = nullptr;
-    if (held) {
-        inProgress_ = new RecordingInProgressControls(held, this);
-        layout()->addWidget(inProgress_);
-    }
 }
 
 } // namespace vantle::output

@@ -3,7 +3,8 @@
 // document, recording first presents that document when it is not the one presented.
 #pragma once
 
-#include <QPointer>
+#include "app/output/views/RecordingInProgressSlot.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -16,8 +17,6 @@ class TarquelleDoc;
 
 namespace output {
 
-class Recorder;
-
 class RecordingControls : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +24,7 @@ public:
 
     QPushButton* recordButton() const { return record_; }
     // The in-progress controls while a recorder is held, else nullptr.
-    QWidget* inProgressControls() const { return inProgress_; }
+    QWidget* inProgressControls() const { return inProgress_.controls(); }
 
     // Presents `document` unless it is already the presented one, then makes and starts
     // a recorder.
@@ -36,8 +35,7 @@ private:
 
     std::shared_ptr<TarquelleDoc> startPresenting_;
     QPushButton* record_;
-    QPointer<QWidget> inProgress_;
-    std::weak_ptr<Recorder> shownRecorder_;
+    RecordingInProgressSlot inProgress_;
 };
 
 } // namespace output

@@ -1,7 +1,6 @@
 #include "app/output/views/ToolbarRecordingControls.h"
 
 #include "app/output/Recorder.h"
-#include "app/output/views/RecordingInProgressControls.h"
 #include "app/shell/AppState.h"
 
 #include <QHBoxLayout>
@@ -41,17 +40,9 @@ ToolbarRecordingControls::ToolbarRecordingControls(QWidget* parent)
 
 void ToolbarRecordingControls::refresh()
 {
-    const auto held = std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get());
+    const auto held = inProgress_.refresh(*this);
     record_->setVisible(!held && !kickedOff_);
     busy_->setVisible(!held && kickedOff_);
-    if (held == shownRecorder_.lock() && (held || !inProgress_)) return;
-    shownRecorder_ = held;
-    if (inProgress_) inProgress_->deleteLater();
-    inProgress_ = nullptr;
-    if (held) {
-        inProgress_ = new RecordingInProgressControls(held, this);
-        layout()->addWidget(inProgress_);
-    }
 }
 
 } // namespace vantle::output

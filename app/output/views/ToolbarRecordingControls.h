@@ -2,17 +2,14 @@
 // then the running recording's controls. Shown whatever the settings allow.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/output/views/RecordingInProgressSlot.h"
 
-#include <memory>
+#include <QWidget>
 
 class QProgressBar;
 class QToolButton;
 
 namespace vantle::output {
-
-class Recorder;
 
 class ToolbarRecordingControls : public QWidget {
     Q_OBJECT
@@ -21,7 +18,7 @@ public:
 
     QToolButton* recordButton() const { return record_; }
     QProgressBar* busyIndicator() const { return busy_; }
-    QWidget* inProgressControls() const { return inProgress_; }
+    QWidget* inProgressControls() const { return inProgress_.controls(); }
     bool kickedOff() const { return kickedOff_; }
 
 private:
@@ -29,8 +26,7 @@ private:
 
     QToolButton* record_;
     QProgressBar* busy_;
-    QPointer<QWidget> inProgress_;
-    std::weak_ptr<Recorder> shownRecorder_;
+    RecordingInProgressSlot inProgress_;
     bool kickedOff_ = false;
 };
 

@@ -1,0 +1,26 @@
+// Where a record button keeps the running recording's controls: the controls of the
+// recorder the application state holds, in the host widget's layout, swapped for new ones
+// when the recorder changes and taken away when none is held.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace vantle::output {
+
+class Recorder;
+
+class RecordingInProgressSlot {
+public:
+    // Brings the controls in `host` up to date with the held recorder and returns it.
+    std::shared_ptr<Recorder> refresh(QWidget& host);
+    QWidget* controls() const { return controls_; }
+
+private:
+    QPointer<QWidget> controls_;
+    std::weak_ptr<Recorder> shown_;
+};
+
+} // namespace vantle::output
