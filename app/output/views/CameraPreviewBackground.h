@@ -3,7 +3,7 @@
 // tile (a camera preview showing the feed's active source under the teleprompter text).
 #pragma once
 
-#include "app/shell/DesktopHUDBackground.h"
+#include "app/shell/views/DesktopHUDBackground.h"
 
 namespace vantle {
 

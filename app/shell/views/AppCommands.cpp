@@ -3,7 +3,6 @@
 #include "app/audio/AudioState.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Bundle.h"
-#include "app/shell/DesktopHUDMenu.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ExternalLink.h"
 #include "app/shell/FontScale.h"
@@ -11,11 +10,11 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/StreamDeckInstallButton.h"
-#include "app/shell/Vantle_2_0_VideoButtons.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/CardMenu.h"
 #include "app/shell/views/CheckForUpdatesView.h"
 #include "app/shell/views/CopyAllCommand.h"
+#include "app/shell/views/DesktopHUDMenu.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/FocusedDocument.h"
@@ -23,6 +22,7 @@
 #include "app/shell/views/SlidesMenu.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/shell/views/StudioViewMenu.h"
+#include "app/shell/views/Vantle_2_0_VideoButtons.h"
 #include "platform/core/UndoManager.h"
 
 #include <QApplication>

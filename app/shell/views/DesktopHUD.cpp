@@ -1,7 +1,7 @@
 #include "app/shell/views/DesktopHUD.h"
 
-#include "app/shell/DesktopHUDBackground.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/views/DesktopHUDBackground.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

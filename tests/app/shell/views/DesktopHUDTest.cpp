@@ -1,8 +1,8 @@
 // The desktop teleprompter view: the caption alone over a transparent window, or the
 // program tile while the HUD's background shows the program feed.
 #include "app/shell/views/DesktopHUD.h"
-#include "app/shell/DesktopHUDBackground.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/views/DesktopHUDBackground.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/shell/DesktopHUDMenu.h"
+#include "app/shell/views/DesktopHUDMenu.h"
 
 namespace vantle {
 

@@ -1,4 +1,4 @@
-#include "app/shell/Vantle_2_0_VideoButtons.h"
+#include "app/shell/views/Vantle_2_0_VideoButtons.h"
 
 namespace vantle {
 

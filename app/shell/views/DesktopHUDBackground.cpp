@@ -1,4 +1,4 @@
-#include "app/shell/DesktopHUDBackground.h"
+#include "app/shell/views/DesktopHUDBackground.h"
 
 #include <atomic>
 
