@@ -1,7 +1,6 @@
 #include "app/audio/MusicActor.h"
 
 #include "app/model/MusicControl.h"
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -25,20 +24,12 @@ public:
     }
 };
 
-ServiceSlot<MusicActor>& slot()
-{
-    static ServiceSlot<MusicActor> instance;
-    return instance;
-}
-
 } // namespace
 
-MusicActor& MusicActor::shared()
+template <>
+std::unique_ptr<MusicActor> SharedService<MusicActor>::makeStandIn()
 {
-    static LoggingMusicActor standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingMusicActor>();
 }
-
-void MusicActor::install(MusicActor* actor) { slot().install(actor); }
 
 } // namespace vantle

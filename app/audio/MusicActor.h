@@ -3,6 +3,8 @@
 // logs each request. Main thread.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <functional>
 #include <memory>
 
@@ -11,7 +13,7 @@ namespace vantle {
 class MusicControl;
 class TarquelleDoc;
 
-class MusicActor {
+class MusicActor : public SharedService<MusicActor> {
 public:
     virtual ~MusicActor() = default;
 
@@ -21,9 +23,9 @@ public:
                        std::function<void()> done) = 0;
     // Stops the current music, fading it out over `fadeTime` seconds; `done` runs after.
     virtual void stop(double fadeTime, std::function<void()> done) = 0;
-
-    static MusicActor& shared();
-    static void install(MusicActor* actor);
 };
+
+template <>
+std::unique_ptr<MusicActor> SharedService<MusicActor>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/control/KeystrokeSender.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -16,20 +15,12 @@ public:
     }
 };
 
-ServiceSlot<KeystrokeSender>& slot()
-{
-    static ServiceSlot<KeystrokeSender> instance;
-    return instance;
-}
-
 } // namespace
 
-KeystrokeSender& KeystrokeSender::shared()
+template <>
+std::unique_ptr<KeystrokeSender> SharedService<KeystrokeSender>::makeStandIn()
 {
-    static LoggingKeystrokeSender standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingKeystrokeSender>();
 }
-
-void KeystrokeSender::install(KeystrokeSender* sender) { slot().install(sender); }
 
 } // namespace vantle

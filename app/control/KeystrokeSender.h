@@ -3,11 +3,13 @@
 // request.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <QString>
 
 namespace vantle {
 
-class KeystrokeSender {
+class KeystrokeSender : public SharedService<KeystrokeSender> {
 public:
     virtual ~KeystrokeSender() = default;
 
@@ -15,9 +17,9 @@ public:
     // application with that bundle identifier. False when it does not run or the key is
     // unknown.
     virtual bool send(const QString& keystroke, const QString& bundleIdentifier) = 0;
-
-    static KeystrokeSender& shared();
-    static void install(KeystrokeSender* sender);
 };
+
+template <>
+std::unique_ptr<KeystrokeSender> SharedService<KeystrokeSender>::makeStandIn();
 
 } // namespace vantle

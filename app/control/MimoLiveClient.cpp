@@ -1,6 +1,5 @@
 #include "app/control/MimoLiveClient.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -18,20 +17,12 @@ public:
     }
 };
 
-ServiceSlot<MimoLiveClient>& slot()
-{
-    static ServiceSlot<MimoLiveClient> instance;
-    return instance;
-}
-
 } // namespace
 
-MimoLiveClient& MimoLiveClient::shared()
+template <>
+std::unique_ptr<MimoLiveClient> SharedService<MimoLiveClient>::makeStandIn()
 {
-    static LoggingMimoLiveClient standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingMimoLiveClient>();
 }
-
-void MimoLiveClient::install(MimoLiveClient* client) { slot().install(client); }
 
 } // namespace vantle

@@ -2,6 +2,8 @@
 // connected client as the shared instance; until then a stand-in logs each request.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,7 +11,7 @@
 
 namespace vantle {
 
-class MimoLiveClient {
+class MimoLiveClient : public SharedService<MimoLiveClient> {
 public:
     // Recalls a layer set of a mimoLive document.
     struct RecallLayerSet {
@@ -22,9 +24,9 @@ public:
 
     // Sends the request; `done` (main thread) learns whether mimoLive carried it out.
     virtual void request(const RequestType& request, std::function<void(bool succeeded)> done) = 0;
-
-    static MimoLiveClient& shared();
-    static void install(MimoLiveClient* client);
 };
+
+template <>
+std::unique_ptr<MimoLiveClient> SharedService<MimoLiveClient>::makeStandIn();
 
 } // namespace vantle

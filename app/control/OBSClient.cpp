@@ -1,6 +1,5 @@
 #include "app/control/OBSClient.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -15,20 +14,12 @@ public:
     }
 };
 
-ServiceSlot<OBSClient>& slot()
-{
-    static ServiceSlot<OBSClient> instance;
-    return instance;
-}
-
 } // namespace
 
-OBSClient& OBSClient::shared()
+template <>
+std::unique_ptr<OBSClient> SharedService<OBSClient>::makeStandIn()
 {
-    static LoggingOBSClient standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingOBSClient>();
 }
-
-void OBSClient::install(OBSClient* client) { slot().install(client); }
 
 } // namespace vantle

@@ -3,19 +3,21 @@
 // Without a connection to OBS a request goes nowhere.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <QString>
 
 namespace vantle {
 
-class OBSClient {
+class OBSClient : public SharedService<OBSClient> {
 public:
     virtual ~OBSClient() = default;
 
     // Switches OBS's program output to the scene of that name.
     virtual void setCurrentProgramScene(const QString& sceneName) = 0;
-
-    static OBSClient& shared();
-    static void install(OBSClient* client);
 };
+
+template <>
+std::unique_ptr<OBSClient> SharedService<OBSClient>::makeStandIn();
 
 } // namespace vantle

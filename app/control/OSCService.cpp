@@ -1,6 +1,5 @@
 #include "app/control/OSCService.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -12,20 +11,12 @@ public:
     LoggingOSCService() { logLine(QStringLiteral("OSCService (not built): asked to start the OSC server")); }
 };
 
-ServiceSlot<OSCService>& slot()
-{
-    static ServiceSlot<OSCService> instance;
-    return instance;
-}
-
 } // namespace
 
-OSCService& OSCService::shared()
+template <>
+std::unique_ptr<OSCService> SharedService<OSCService>::makeStandIn()
 {
-    static auto* standIn = new LoggingOSCService;
-    return slot().get(*standIn);
+    return std::make_unique<LoggingOSCService>();
 }
-
-void OSCService::install(OSCService* service) { slot().install(service); }
 
 } // namespace vantle

@@ -3,15 +3,16 @@
 // stand-in logs that it was asked to serve.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 namespace vantle {
 
-class OSCService {
+class OSCService : public SharedService<OSCService> {
 public:
     virtual ~OSCService() = default;
-
-    static OSCService& shared();
-    // The caller keeps `service` alive while installed; nullptr restores the stand-in.
-    static void install(OSCService* service);
 };
+
+template <>
+std::unique_ptr<OSCService> SharedService<OSCService>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/control/StreamDeckListener.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -12,20 +11,12 @@ public:
     LoggingStreamDeckListener() { logLine(QStringLiteral("StreamDeckListener (not built): asked to listen")); }
 };
 
-ServiceSlot<StreamDeckListener>& slot()
-{
-    static ServiceSlot<StreamDeckListener> instance;
-    return instance;
-}
-
 } // namespace
 
-StreamDeckListener& StreamDeckListener::shared()
+template <>
+std::unique_ptr<StreamDeckListener> SharedService<StreamDeckListener>::makeStandIn()
 {
-    static auto* standIn = new LoggingStreamDeckListener;
-    return slot().get(*standIn);
+    return std::make_unique<LoggingStreamDeckListener>();
 }
-
-void StreamDeckListener::install(StreamDeckListener* listener) { slot().install(listener); }
 
 } // namespace vantle

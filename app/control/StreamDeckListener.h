@@ -3,15 +3,16 @@
 // shared instance; until then a stand-in logs that it was asked to listen.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 namespace vantle {
 
-class StreamDeckListener {
+class StreamDeckListener : public SharedService<StreamDeckListener> {
 public:
     virtual ~StreamDeckListener() = default;
-
-    static StreamDeckListener& shared();
-    // The caller keeps `listener` alive while installed; nullptr restores the stand-in.
-    static void install(StreamDeckListener* listener);
 };
+
+template <>
+std::unique_ptr<StreamDeckListener> SharedService<StreamDeckListener>::makeStandIn();
 
 } // namespace vantle

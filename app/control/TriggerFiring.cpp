@@ -1,7 +1,6 @@
 #include "app/control/TriggerFiring.h"
 
 #include "app/model/OSCTrigger.h"
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -22,12 +21,6 @@ public:
     }
 };
 
-ServiceSlot<TriggerFiring>& slot()
-{
-    static ServiceSlot<TriggerFiring> instance;
-    return instance;
-}
-
 TriggerFiring::AppURLHandler& appURLHandler()
 {
     static TriggerFiring::AppURLHandler handler;
@@ -36,13 +29,11 @@ TriggerFiring::AppURLHandler& appURLHandler()
 
 } // namespace
 
-TriggerFiring& TriggerFiring::shared()
+template <>
+std::unique_ptr<TriggerFiring> SharedService<TriggerFiring>::makeStandIn()
 {
-    static LoggingTriggerFiring standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingTriggerFiring>();
 }
-
-void TriggerFiring::install(TriggerFiring* firing) { slot().install(firing); }
 
 void TriggerFiring::openURL(const QUrl& url, bool activates)
 {

@@ -4,6 +4,8 @@
 // here: they are carried out inside the program.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <QUrl>
 
 #include <functional>
@@ -12,7 +14,7 @@ namespace vantle {
 
 class OSCTrigger;
 
-class TriggerFiring {
+class TriggerFiring : public SharedService<TriggerFiring> {
 public:
     virtual ~TriggerFiring() = default;
 
@@ -22,9 +24,6 @@ public:
     // Opens `url` with the desktop's handler for it, without waiting for the result; with
     // `activates` false the handling application is not brought to the front.
     virtual void open(const QUrl& url, bool activates) = 0;
-
-    static TriggerFiring& shared();
-    static void install(TriggerFiring* firing);
 
     // Opens `url` for a trigger: a URL of the program's own scheme ("vantle") is carried
     // out inside the program by the app URL handler, in a later main-queue turn; any
@@ -36,5 +35,8 @@ public:
     using AppURLHandler = std::function<void(const QUrl&)>;
     static void setAppURLHandler(AppURLHandler handler);
 };
+
+template <>
+std::unique_ptr<TriggerFiring> SharedService<TriggerFiring>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/link/DraftoraClient.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -16,12 +15,6 @@ public:
     }
 };
 
-ServiceSlot<DraftoraClient>& slot()
-{
-    static ServiceSlot<DraftoraClient> instance;
-    return instance;
-}
-
 } // namespace
 
 void DraftoraClient::sendBasicControlMessage(const BasicControlMessage& message)
@@ -33,12 +26,10 @@ void DraftoraClient::sendBasicControlMessage(const BasicControlMessage& message)
                 .arg(message.commandText(), arguments.join(QStringLiteral(", "))));
 }
 
-DraftoraClient& DraftoraClient::shared()
+template <>
+std::unique_ptr<DraftoraClient> SharedService<DraftoraClient>::makeStandIn()
 {
-    static LoggingDraftoraClient standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingDraftoraClient>();
 }
-
-void DraftoraClient::install(DraftoraClient* client) { slot().install(client); }
 
 } // namespace vantle

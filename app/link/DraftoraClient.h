@@ -5,12 +5,13 @@
 
 #include "app/link/BasicControlMessage.h"
 #include "app/link/DraftoraControlMessage.h"
+#include "platform/core/SharedService.h"
 
 #include <QStringList>
 
 namespace vantle {
 
-class DraftoraClient {
+class DraftoraClient : public SharedService<DraftoraClient> {
 public:
     virtual ~DraftoraClient() = default;
 
@@ -19,9 +20,9 @@ public:
     // Sends one message with whatever arguments it carries. Until the companion link
     // takes it over, it only logs the message.
     virtual void sendBasicControlMessage(const BasicControlMessage& message);
-
-    static DraftoraClient& shared();
-    static void install(DraftoraClient* client);
 };
+
+template <>
+std::unique_ptr<DraftoraClient> SharedService<DraftoraClient>::makeStandIn();
 
 } // namespace vantle

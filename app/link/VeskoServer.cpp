@@ -1,6 +1,5 @@
 #include "app/link/VeskoServer.h"
 
-#include "app/shell/ServiceSlot.h"
 
 namespace vantle {
 
@@ -10,12 +9,6 @@ class NoVeskoServer final : public VeskoServer {
 public:
     std::vector<std::shared_ptr<VeskoCamera>> cameras() const override { return {}; }
 };
-
-ServiceSlot<VeskoServer>& slot()
-{
-    static ServiceSlot<VeskoServer> instance;
-    return instance;
-}
 
 } // namespace
 
@@ -32,12 +25,10 @@ void VeskoServer::sendTeleprompterText(const QString& caption)
         if (camera) camera->sendTeleprompterText(caption);
 }
 
-VeskoServer& VeskoServer::shared()
+template <>
+std::unique_ptr<VeskoServer> SharedService<VeskoServer>::makeStandIn()
 {
-    static NoVeskoServer standIn;
-    return slot().get(standIn);
+    return std::make_unique<NoVeskoServer>();
 }
-
-void VeskoServer::install(VeskoServer* server) { slot().install(server); }
 
 } // namespace vantle

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/link/VeskoCamera.h"
+#include "platform/core/SharedService.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 
 namespace vantle {
 
-class VeskoServer {
+class VeskoServer : public SharedService<VeskoServer> {
 public:
     virtual ~VeskoServer() = default;
 
@@ -22,10 +23,9 @@ public:
     std::shared_ptr<VeskoCamera> camera(const QString& name) const;
     // Sends the teleprompter caption to every connected camera, in connection order.
     virtual void sendTeleprompterText(const QString& caption);
-
-    static VeskoServer& shared();
-    // The caller keeps `server` alive while installed; nullptr restores the stand-in.
-    static void install(VeskoServer* server);
 };
+
+template <>
+std::unique_ptr<VeskoServer> SharedService<VeskoServer>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/shell/AppleDeviceFrames.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -15,20 +14,12 @@ public:
     }
 };
 
-ServiceSlot<AppleDeviceFrames>& slot()
-{
-    static ServiceSlot<AppleDeviceFrames> instance;
-    return instance;
-}
-
 } // namespace
 
-AppleDeviceFrames& AppleDeviceFrames::shared()
+template <>
+std::unique_ptr<AppleDeviceFrames> SharedService<AppleDeviceFrames>::makeStandIn()
 {
-    static LoggingAppleDeviceFrames standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingAppleDeviceFrames>();
 }
-
-void AppleDeviceFrames::install(AppleDeviceFrames* frames) { slot().install(frames); }
 
 } // namespace vantle

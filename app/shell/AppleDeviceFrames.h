@@ -3,19 +3,20 @@
 // each request.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 namespace vantle {
 
-class AppleDeviceFrames {
+class AppleDeviceFrames : public SharedService<AppleDeviceFrames> {
 public:
     virtual ~AppleDeviceFrames() = default;
 
     // Loads the public frame listing in the background while the catalogue is empty;
     // nothing once it is filled.
     virtual void loadRemoteFramesIfNeeded() = 0;
-
-    static AppleDeviceFrames& shared();
-    // The caller keeps `frames` alive while installed; nullptr restores the stand-in.
-    static void install(AppleDeviceFrames* frames);
 };
+
+template <>
+std::unique_ptr<AppleDeviceFrames> SharedService<AppleDeviceFrames>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/shell/ExtensionState.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -9,16 +8,6 @@ class ExtensionStateStandIn final : public ExtensionState {
 public:
     ExtensionStateStandIn() = default;
 };
-
-namespace {
-
-ServiceSlot<ExtensionState>& slot()
-{
-    static ServiceSlot<ExtensionState> instance;
-    return instance;
-}
-
-} // namespace
 
 void ExtensionState::install()
 {
@@ -30,16 +19,10 @@ void ExtensionState::uninstall()
     logLine(QStringLiteral("ExtensionState (not running): uninstall ") + QString::fromLatin1(kExtensionIdentifier));
 }
 
-ExtensionState& ExtensionState::shared()
+template <>
+std::unique_ptr<ExtensionState> SharedService<ExtensionState>::makeStandIn()
 {
-    // Made on the first use and kept until the process exits.
-    static auto* standIn = new ExtensionStateStandIn;
-    return slot().get(*standIn);
-}
-
-void ExtensionState::install(ExtensionState* state)
-{
-    slot().install(state);
+    return std::make_unique<ExtensionStateStandIn>();
 }
 
 } // namespace vantle

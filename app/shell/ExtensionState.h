@@ -8,6 +8,7 @@
 
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/core/SharedService.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 
 namespace vantle {
 
-class ExtensionState : public ObservableObject {
+class ExtensionState : public ObservableObject, public SharedService<ExtensionState> {
     Q_OBJECT
 public:
     static constexpr const char* kExtensionIdentifier = "oskavel.Vantle.Kestrune.Camera";
@@ -33,14 +34,16 @@ public:
     virtual void install();
     virtual void uninstall();
 
-    // What was installed last, or the stand-in. Take the reference after the program
-    // output installed its instance (the stand-in never turns into it).
-    static ExtensionState& shared();
-    // The caller keeps `state` alive while installed; nullptr restores the stand-in.
-    static void install(ExtensionState* state);
+    // The request above would hide the static install(ExtensionState*) by which the
+    // program output puts its installer in the stand-in's place. Take shared() after
+    // that (the stand-in never turns into the installer).
+    using SharedService<ExtensionState>::install;
 
 protected:
     explicit ExtensionState(QObject* parent = nullptr) : ObservableObject(parent) {}
 };
+
+template <>
+std::unique_ptr<ExtensionState> SharedService<ExtensionState>::makeStandIn();
 
 } // namespace vantle

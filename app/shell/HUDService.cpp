@@ -1,21 +1,10 @@
 #include "app/shell/HUDService.h"
 
 #include "app/model/Card.h"
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
-
-namespace {
-
-ServiceSlot<HUDService>& slot()
-{
-    static ServiceSlot<HUDService> instance;
-    return instance;
-}
-
-} // namespace
 
 HUDService::HUDService(Defaults& store)
     : teleprompterOpacity(this, store, QStringLiteral("teleprompter-opacity"), 0.9)
@@ -24,13 +13,11 @@ HUDService::HUDService(Defaults& store)
 
 HUDService::HUDService() : HUDService(Defaults::standard()) {}
 
-HUDService& HUDService::shared()
+template <>
+std::unique_ptr<HUDService> SharedService<HUDService>::makeStandIn()
 {
-    static auto* instance = new HUDService;
-    return slot().get(*instance);
+    return std::unique_ptr<HUDService>(new HUDService);
 }
-
-void HUDService::install(HUDService* service) { slot().install(service); }
 
 void HUDService::setLatest(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document)
 {

@@ -7,6 +7,7 @@
 #include "app/shell/PublishedAppStorage.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/core/SharedService.h"
 
 #include <QString>
 
@@ -18,15 +19,11 @@ class Card;
 class Defaults;
 class TarquelleDoc;
 
-class HUDService : public ObservableObject {
+// Until the program output (or a test) installs its own, the shared instance is a plain
+// HUDService on the standard defaults, made on the first use, on the main thread.
+class HUDService : public ObservableObject, public SharedService<HUDService> {
     Q_OBJECT
 public:
-    // Made on the first use, on the main thread; lives until the process exits.
-    static HUDService& shared();
-    // For the program output (and tests) to take over the shared instance; the caller
-    // keeps `service` alive while installed, nullptr restores the built-in one.
-    static void install(HUDService* service);
-
     // The teleprompter follows `card`'s text from now on. Card and document are held
     // weakly, so a closed document is not kept alive by the teleprompter.
     virtual void follow(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document);
@@ -57,8 +54,13 @@ protected:
     void setLatest(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document);
 
 private:
+    friend class SharedService<HUDService>;   // makes the built-in instance
+
     std::weak_ptr<Card> latestCard_;
     std::weak_ptr<TarquelleDoc> latestDocument_;
 };
+
+template <>
+std::unique_ptr<HUDService> SharedService<HUDService>::makeStandIn();
 
 } // namespace vantle

@@ -1,29 +1,21 @@
 #include "app/shell/MoviePlaybackHost.h"
 
 #include "app/model/MediaItem.h"
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
 
 namespace {
 
-ServiceSlot<MoviePlaybackHost>& slot()
-{
-    static ServiceSlot<MoviePlaybackHost> instance;
-    return instance;
-}
+class MoviePlaybackHostStandIn final : public MoviePlaybackHost {};
 
 } // namespace
 
-MoviePlaybackHost& MoviePlaybackHost::shared()
+template <>
+std::unique_ptr<MoviePlaybackHost> SharedService<MoviePlaybackHost>::makeStandIn()
 {
-    struct StandIn final : MoviePlaybackHost {};
-    static StandIn standIn;
-    return slot().get(standIn);
+    return std::make_unique<MoviePlaybackHostStandIn>();
 }
-
-void MoviePlaybackHost::install(MoviePlaybackHost* host) { slot().install(host); }
 
 void MoviePlaybackHost::play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>&, std::function<void()> done)
 {

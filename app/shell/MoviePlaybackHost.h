@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/PresentingHost.h"
+#include "platform/core/SharedService.h"
 
 #include <QUrl>
 
@@ -15,12 +16,8 @@ namespace vantle {
 
 class MediaItem;
 
-class MoviePlaybackHost : public PresentingHost {
+class MoviePlaybackHost : public PresentingHost, public SharedService<MoviePlaybackHost> {
 public:
-    static MoviePlaybackHost& shared();
-    // The caller keeps `host` alive while installed; nullptr restores the stand-in.
-    static void install(MoviePlaybackHost* host);
-
     // Makes the media item's movie the current movie (a new one unless it is already
     // playing); `done` runs on the main thread once it is.
     virtual void play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>& documentURL,
@@ -37,5 +34,8 @@ public:
 protected:
     MoviePlaybackHost() = default;
 };
+
+template <>
+std::unique_ptr<MoviePlaybackHost> SharedService<MoviePlaybackHost>::makeStandIn();
 
 } // namespace vantle

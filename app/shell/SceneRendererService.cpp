@@ -2,8 +2,6 @@
 
 #include "platform/core/Log.h"
 
-#include <atomic>
-
 namespace vantle {
 
 namespace {
@@ -43,21 +41,12 @@ private:
     bool clockPlaneHidden_ = true;
 };
 
-std::atomic<SceneRendererService*>& installed()
-{
-    static std::atomic<SceneRendererService*> renderer{nullptr};
-    return renderer;
-}
-
 } // namespace
 
-SceneRendererService& SceneRendererService::shared()
+template <>
+std::unique_ptr<SceneRendererService> SharedService<SceneRendererService>::makeStandIn()
 {
-    static LoggingSceneRenderer standIn;
-    SceneRendererService* renderer = installed().load();
-    return renderer ? *renderer : standIn;
+    return std::make_unique<LoggingSceneRenderer>();
 }
-
-void SceneRendererService::install(SceneRendererService* renderer) { installed().store(renderer); }
 
 } // namespace vantle

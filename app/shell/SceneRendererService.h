@@ -5,6 +5,7 @@
 
 #include "app/model/PictureInPictureType.h"
 #include "app/shell/SceneLayout.h"
+#include "platform/core/SharedService.h"
 
 #include <QImage>
 #include <QString>
@@ -14,7 +15,7 @@
 
 namespace vantle {
 
-class SceneRendererService {
+class SceneRendererService : public SharedService<SceneRendererService> {
 public:
     virtual ~SceneRendererService() = default;
 
@@ -37,10 +38,9 @@ public:
     // the main thread; nothing when the capture failed.
     using CaptureDone = std::function<void(std::optional<QString> capturedFile)>;
     virtual void captureSceneAsFile(CaptureDone done) = 0;
-
-    static SceneRendererService& shared();
-    // The caller keeps `renderer` alive while installed; nullptr restores the stand-in.
-    static void install(SceneRendererService* renderer);
 };
+
+template <>
+std::unique_ptr<SceneRendererService> SharedService<SceneRendererService>::makeStandIn();
 
 } // namespace vantle

@@ -1,33 +1,20 @@
 #include "app/shell/ScreenCaptureState.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
-
-namespace {
-
-ServiceSlot<ScreenCaptureState>& slot()
-{
-    static ServiceSlot<ScreenCaptureState> instance;
-    return instance;
-}
-
-} // namespace
 
 ScreenCaptureState::ScreenCaptureState()
     : sharedDesktopName(this, Defaults::standard(), QStringLiteral("shared-desktop-name"), QString())
 {
 }
 
-ScreenCaptureState& ScreenCaptureState::shared()
+template <>
+std::unique_ptr<ScreenCaptureState> SharedService<ScreenCaptureState>::makeStandIn()
 {
-    static auto* standIn = new ScreenCaptureState;
-    return slot().get(*standIn);
+    return std::unique_ptr<ScreenCaptureState>(new ScreenCaptureState);
 }
-
-void ScreenCaptureState::install(ScreenCaptureState* state) { slot().install(state); }
 
 void ScreenCaptureState::confirmFirstBrowserWindow()
 {

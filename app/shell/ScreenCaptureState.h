@@ -10,6 +10,7 @@
 #include "app/shell/ShareableWindow.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/core/SharedService.h"
 
 #include <QString>
 #include <QUrl>
@@ -20,15 +21,11 @@
 
 namespace vantle {
 
-class ScreenCaptureState : public ObservableObject, public PresentingHost {
+// The stand-in is a plain ScreenCaptureState, made on the first use, on the main thread.
+class ScreenCaptureState : public ObservableObject, public PresentingHost, public SharedService<ScreenCaptureState> {
     Q_OBJECT
 public:
     using HostCompletion = std::function<void(PresentingHost* host)>;
-
-    // Made on the first use, on the main thread; lives until the process exits.
-    static ScreenCaptureState& shared();
-    // The caller keeps `state` alive while installed; nullptr restores the stand-in.
-    static void install(ScreenCaptureState* state);
 
     // True while a web page was opened for sharing and the browser window to capture
     // still has to be confirmed.
@@ -58,6 +55,12 @@ public:
 
 protected:
     ScreenCaptureState();
+
+private:
+    friend class SharedService<ScreenCaptureState>;   // makes the stand-in
 };
+
+template <>
+std::unique_ptr<ScreenCaptureState> SharedService<ScreenCaptureState>::makeStandIn();
 
 } // namespace vantle

@@ -1,7 +1,6 @@
 #include "app/shell/SlideService.h"
 
 #include "app/model/Slide.h"
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -24,20 +23,12 @@ public:
     }
 };
 
-ServiceSlot<SlideService>& slot()
-{
-    static ServiceSlot<SlideService> instance;
-    return instance;
-}
-
 } // namespace
 
-SlideService& SlideService::shared()
+template <>
+std::unique_ptr<SlideService> SharedService<SlideService>::makeStandIn()
 {
-    static LoggingSlideService standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingSlideService>();
 }
-
-void SlideService::install(SlideService* service) { slot().install(service); }
 
 } // namespace vantle

@@ -3,6 +3,8 @@
 // when it starts; until then a stand-in logs each request.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <memory>
 
 namespace vantle {
@@ -10,7 +12,7 @@ namespace vantle {
 class Slide;
 class TarquelleDoc;
 
-class SlideService {
+class SlideService : public SharedService<SlideService> {
 public:
     virtual ~SlideService() = default;
 
@@ -27,9 +29,9 @@ public:
     virtual bool hasPendingAction(int step) const = 0;
     // Plays the next build (step +1) or takes the last one back; nothing without a live slide.
     virtual void performAction(int step) = 0;
-
-    static SlideService& shared();
-    static void install(SlideService* service);
 };
+
+template <>
+std::unique_ptr<SlideService> SharedService<SlideService>::makeStandIn();
 
 } // namespace vantle

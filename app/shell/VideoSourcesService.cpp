@@ -3,8 +3,6 @@
 #include "app/shell/SourceSelection.h"
 #include "platform/core/Log.h"
 
-#include <atomic>
-
 namespace vantle {
 
 namespace {
@@ -14,12 +12,6 @@ public:
     void updateMainCameraLUT() override { logLine(QStringLiteral("VideoSources (not running): update main camera LUT")); }
 };
 
-std::atomic<VideoSourcesService*>& installed()
-{
-    static std::atomic<VideoSourcesService*> sources{nullptr};
-    return sources;
-}
-
 } // namespace
 
 void VideoSourcesService::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source)
@@ -28,13 +20,10 @@ void VideoSourcesService::loadCubeLUT(const std::optional<QUrl>& file, const Sou
                 .arg(file ? file->toString() : QStringLiteral("nil"), source.name()));
 }
 
-VideoSourcesService& VideoSourcesService::shared()
+template <>
+std::unique_ptr<VideoSourcesService> SharedService<VideoSourcesService>::makeStandIn()
 {
-    static LoggingVideoSources standIn;
-    VideoSourcesService* sources = installed().load();
-    return sources ? *sources : standIn;
+    return std::make_unique<LoggingVideoSources>();
 }
-
-void VideoSourcesService::install(VideoSourcesService* sources) { installed().store(sources); }
 
 } // namespace vantle

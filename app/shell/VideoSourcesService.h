@@ -2,6 +2,8 @@
 // as the shared instance when it starts; until then a stand-in logs each request.
 #pragma once
 
+#include "platform/core/SharedService.h"
+
 #include <QUrl>
 
 #include <optional>
@@ -10,7 +12,7 @@ namespace vantle {
 
 class SourceSelection;
 
-class VideoSourcesService {
+class VideoSourcesService : public SharedService<VideoSourcesService> {
 public:
     virtual ~VideoSourcesService() = default;
 
@@ -21,10 +23,9 @@ public:
     // `source` and applies it; a file that cannot be read is reported, nothing is stored.
     // Until the video sources take over, it only logs the request.
     virtual void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source);
-
-    static VideoSourcesService& shared();
-    // The caller keeps `sources` alive while installed; nullptr restores the stand-in.
-    static void install(VideoSourcesService* sources);
 };
+
+template <>
+std::unique_ptr<VideoSourcesService> SharedService<VideoSourcesService>::makeStandIn();
 
 } // namespace vantle

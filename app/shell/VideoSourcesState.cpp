@@ -1,27 +1,14 @@
 #include "app/shell/VideoSourcesState.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
 
-namespace {
-
-ServiceSlot<VideoSourcesState>& slot()
+template <>
+std::unique_ptr<VideoSourcesState> SharedService<VideoSourcesState>::makeStandIn()
 {
-    static ServiceSlot<VideoSourcesState> instance;
-    return instance;
+    return std::unique_ptr<VideoSourcesState>(new VideoSourcesState);
 }
-
-} // namespace
-
-VideoSourcesState& VideoSourcesState::shared()
-{
-    static auto* instance = new VideoSourcesState;
-    return slot().get(*instance);
-}
-
-void VideoSourcesState::install(VideoSourcesState* state) { slot().install(state); }
 
 void VideoSourcesState::setMainCamera(const QString& name, bool persist, const std::optional<QString>& subsource)
 {

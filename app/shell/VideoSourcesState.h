@@ -6,6 +6,7 @@
 #include "app/shell/SourceSelection.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/core/SharedService.h"
 
 #include <QString>
 
@@ -14,16 +15,12 @@
 
 namespace vantle {
 
-// As a presenting host it shows the shared (second) camera.
-class VideoSourcesState : public ObservableObject, public PresentingHost {
+// As a presenting host it shows the shared (second) camera. Until the video sources (or a
+// test) install their own, the shared instance is a plain VideoSourcesState, made on the
+// first use, on the main thread.
+class VideoSourcesState : public ObservableObject, public PresentingHost, public SharedService<VideoSourcesState> {
     Q_OBJECT
 public:
-    // Made on the first use, on the main thread; lives until the process exits.
-    static VideoSourcesState& shared();
-    // For the video sources (and tests) to take over the shared instance; the caller
-    // keeps `state` alive while installed, nullptr restores the built-in one.
-    static void install(VideoSourcesState* state);
-
     // Makes the camera with the display name `name` (and, for a webcam-app camera, its
     // sub-source) the shared camera and starts it when needed. Returns whether a source
     // of that name exists. Until the video sources take over, it only logs the request.
@@ -57,6 +54,12 @@ public:
 
 protected:
     VideoSourcesState() = default;
+
+private:
+    friend class SharedService<VideoSourcesState>;   // makes the built-in instance
 };
+
+template <>
+std::unique_ptr<VideoSourcesState> SharedService<VideoSourcesState>::makeStandIn();
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #include "app/sources/CameraLayerControl.h"
 
-#include "app/shell/ServiceSlot.h"
 #include "platform/core/Log.h"
 
 namespace vantle {
@@ -25,20 +24,12 @@ public:
     void setCameraShaderValue(const ShaderValue&, const QString&) override {}
 };
 
-ServiceSlot<CameraLayerControl>& slot()
-{
-    static ServiceSlot<CameraLayerControl> instance;
-    return instance;
-}
-
 } // namespace
 
-CameraLayerControl& CameraLayerControl::shared()
+template <>
+std::unique_ptr<CameraLayerControl> SharedService<CameraLayerControl>::makeStandIn()
 {
-    static LoggingCameraLayer standIn;
-    return slot().get(standIn);
+    return std::make_unique<LoggingCameraLayer>();
 }
-
-void CameraLayerControl::install(CameraLayerControl* control) { slot().install(control); }
 
 } // namespace vantle

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/render/LookupTable.h"
+#include "platform/core/SharedService.h"
 
 #include <QImage>
 #include <QPointF>
@@ -18,7 +19,7 @@ namespace vantle {
 
 class SourceConfiguration;
 
-class CameraLayerControl {
+class CameraLayerControl : public SharedService<CameraLayerControl> {
 public:
     // A shader parameter: a number, or the key colour's two chroma components.
     using ShaderValue = std::variant<float, QPointF>;
@@ -33,10 +34,9 @@ public:
     virtual void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) = 0;
     virtual void setCameraVisible(bool visible) = 0;
     virtual void setCameraShaderValue(const ShaderValue& value, const QString& key) = 0;
-
-    static CameraLayerControl& shared();
-    // The caller keeps `control` alive while installed; nullptr restores the stand-in.
-    static void install(CameraLayerControl* control);
 };
+
+template <>
+std::unique_ptr<CameraLayerControl> SharedService<CameraLayerControl>::makeStandIn();
 
 } // namespace vantle

@@ -5,6 +5,9 @@
 namespace vantle {
 
 namespace {
+// Not a SharedService: the camera thread asks the audience once a frame while the program
+// output may replace it at any time, so the slot holds a share of the audience instead of
+// a pointer that its owner keeps alive; and no audience means watched, not a stand-in.
 std::atomic<std::shared_ptr<VirtualCameraAudience>>& slot()
 {
     static std::atomic<std::shared_ptr<VirtualCameraAudience>> audience;

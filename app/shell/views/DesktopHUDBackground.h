@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/core/ObservableObject.h"
+#include "platform/core/SharedService.h"
 
 class QWidget;
 
 namespace vantle {
 
-class DesktopHUDBackground : public ObservableObject {
+class DesktopHUDBackground : public ObservableObject, public SharedService<DesktopHUDBackground> {
     Q_OBJECT
 public:
     // Whether the HUD shows the program feed now; a change is announced with changed().
@@ -17,10 +18,9 @@ public:
     // A new program tile for the teleprompter window.
     virtual QWidget* makeProgramTile(QWidget* parent) = 0;
 
-    // None until the program output installs one.
-    static DesktopHUDBackground* installed();
-    // The caller keeps `background` alive while installed; nullptr removes it.
-    static void install(DesktopHUDBackground* background);
+    // No stand-in: until the program output installs a background, installed() is null and
+    // the HUD stays transparent, so there is nothing for shared() to hand out.
+    static DesktopHUDBackground& shared() = delete;
 
 protected:
     using ObservableObject::ObservableObject;
