@@ -124,12 +124,13 @@ void TexturedNodeStore::addFilter(SceneNode& node, const SceneFilter& filter)
 void TexturedNodeStore::applyLUT()
 {
     assertOnRenderQueue();
-    // A table of another tag replaces the one on the plane: the camera shows the table it
-    // was last given, never an older one.
+    // Any other table replaces the one on the plane, whatever its tag: the camera shows
+    // the table it was last given, never an older one.
     auto& filters = node_->material->filters;
     const auto before = filters.size();
     std::erase_if(filters, [this](const SceneFilter& f) {
-        return f.kind == SceneFilter::Kind::LookupTable && (!lut || f.tag != lut->tag);
+        return f.kind == SceneFilter::Kind::LookupTable &&
+               (!lut || f.tag != lut->tag || f.lookupTable != lut->lookupTable);
     });
     if (filters.size() != before)
         ++node_->material->revision;

@@ -1,6 +1,7 @@
 #include "app/render/TexturedNodeStore.h"
 
 #include "SceneTestSupport.h"
+#include "app/render/LookupTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,16 @@ TEST_F(StoreFixture, LookupTablesGoOnOnceAndComeOffLeavingOtherFilters)
         store->applyLUT();
         ASSERT_EQ(filters.size(), 2u);
         EXPECT_EQ(filters[1].tag, "camera-b");
+
+        // A new table under the same tag (every camera table has one) replaces it too.
+        SceneFilter newer = lookupTable("camera-b");
+        newer.lookupTable =
+            std::make_shared<const LookupTable>(LookupTable::fromCube(QStringLiteral("LUT_3D_SIZE 1\n0.5 0.5 0.5\n")));
+        ASSERT_NE(newer.lookupTable, filters[1].lookupTable);
+        store->lut = newer;
+        store->applyLUT();
+        ASSERT_EQ(filters.size(), 2u);
+        EXPECT_EQ(filters[1].lookupTable, newer.lookupTable);
 
         store->lut.reset();
         store->applyLUT();
