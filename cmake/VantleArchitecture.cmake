@@ -86,7 +86,8 @@ function(vantle_check_core_libraries)
       list(APPEND _widget_headers ${_headers})
     endif()
   endforeach()
-  list(APPEND _widget_headers QtWidgets)
+  # Qt Gui holds these, but they are menu items and key shortcuts: parts of views.
+  list(APPEND _widget_headers QtWidgets QAction QActionGroup QShortcut)
 
   get_property(_core GLOBAL PROPERTY VANTLE_CORE_LIBRARIES)
   get_property(_views GLOBAL PROPERTY VANTLE_VIEWS_LIBRARIES)

@@ -1,4 +1,4 @@
-#include "app/shell/StreamDeckInstallButton.h"
+#include "app/shell/views/StreamDeckInstallButton.h"
 
 #include "app/shell/ExternalLink.h"
 
