@@ -148,6 +148,7 @@ struct ProgramParts::Parts {
     VirtualCameraSink cameraSink;
     VirtualCameraFrameSink frameSink{cameraSink};
     SceneCameraLayer cameraLayer{renderer};
+    WidgetWindowGrab windowGrab;
     CaptureDeviceDiscovery discovery;
     std::unique_ptr<VideoSources> videoSources;
     std::unique_ptr<ScreenCapture> screenCapture;
@@ -211,7 +212,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground->install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
-    WidgetWindowGrab::install();
+    WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
     CameraPreview::setViews(std::move(previewViews));
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
@@ -234,6 +235,7 @@ ProgramParts::~ProgramParts()
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
     CameraPreview::setViews({});
+    WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     p.hudBackground->uninstall();
     ProgramFrameTap::shared().setDownstream(nullptr);

@@ -80,7 +80,7 @@ void SceneRenderer::requestDemoCapture()
         QImage frame;
         QImage teleprompter;
         if (QObject* window = demoWindow_.data(); demoMode_ && window) {
-            frame = WindowGrab::of(window).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            frame = WindowGrab::shared().picture(window).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             teleprompter = teleprompterImage(demoTeleprompterSize_, HUDService::shared().captionText.get());
         }
         renderQueueAsync([this, frame, teleprompter] {

@@ -4,16 +4,17 @@ namespace vantle {
 
 namespace {
 
-WindowGrab::Grabber& grabber()
-{
-    static WindowGrab::Grabber installed;
-    return installed;
-}
+class NoWindowGrab final : public WindowGrab {
+public:
+    QImage picture(QObject*) override { return {}; }
+};
 
 } // namespace
 
-void WindowGrab::install(Grabber newGrabber) { grabber() = std::move(newGrabber); }
-
-QImage WindowGrab::of(QObject* window) { return window && grabber() ? grabber()(window) : QImage(); }
+template <>
+std::unique_ptr<WindowGrab> SharedService<WindowGrab>::makeStandIn()
+{
+    return std::make_unique<NoWindowGrab>();
+}
 
 } // namespace vantle

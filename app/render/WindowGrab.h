@@ -1,23 +1,26 @@
 // How the renderer takes a picture of one of the program's windows: demo mode shows the
-// document window inside the scene. The views install the grabber at start-up; until
-// then no picture is taken. Main thread.
+// document window inside the scene. The views install the real one at start-up; until
+// then the stand-in takes no picture. Main thread.
 #pragma once
 
-#include <QImage>
+#include "platform/core/SharedService.h"
 
-#include <functional>
+#include <QImage>
 
 class QObject;
 
 namespace vantle {
 
-class WindowGrab {
+class WindowGrab : public SharedService<WindowGrab> {
 public:
-    // The window's picture, top level and all, for any object inside it; a null image
-    // when it is no window of ours.
-    using Grabber = std::function<QImage(QObject* window)>;
-    static void install(Grabber grabber);
-    static QImage of(QObject* window);
+    virtual ~WindowGrab() = default;
+
+    // The picture of the whole window, top level and all, that `window` is part of; a
+    // null image when it is no window of ours.
+    virtual QImage picture(QObject* window) = 0;
 };
+
+template <>
+std::unique_ptr<WindowGrab> SharedService<WindowGrab>::makeStandIn();
 
 } // namespace vantle

@@ -1,17 +1,13 @@
 #include "app/render/views/WidgetWindowGrab.h"
 
-#include "app/render/WindowGrab.h"
-
 #include <QWidget>
 
 namespace vantle {
 
-void WidgetWindowGrab::install()
+QImage WidgetWindowGrab::picture(QObject* window)
 {
-    WindowGrab::install([](QObject* object) {
-        auto* widget = qobject_cast<QWidget*>(object);
-        return widget ? widget->window()->grab().toImage() : QImage();
-    });
+    auto* widget = qobject_cast<QWidget*>(window);
+    return widget ? widget->window()->grab().toImage() : QImage();
 }
 
 } // namespace vantle

@@ -1,11 +1,13 @@
 // Takes pictures of the program's widget windows for the renderer, as Qt draws them.
 #pragma once
 
+#include "app/render/WindowGrab.h"
+
 namespace vantle {
 
-class WidgetWindowGrab {
+class WidgetWindowGrab final : public WindowGrab {
 public:
-    static void install();
+    QImage picture(QObject* window) override;
 };
 
 } // namespace vantle

@@ -21,8 +21,6 @@ namespace vantle {
 
 namespace {
 
-const ProgramPictureFeed& frameSource() { return ProgramPictureFeed::current(); }
-
 // The repaint rate follows the screen's; 60 Hz before the window has one.
 int refreshInterval(const QWidget* widget)
 {
@@ -90,12 +88,12 @@ ProgramWindow::ProgramWindow(QWidget* parent) : QWidget(parent)
 
 ProgramWindow::~ProgramWindow()
 {
-    if (watching_ && frameSource().watch) frameSource().watch(false);
+    if (watching_ && ProgramPictureFeed::current().watch) ProgramPictureFeed::current().watch(false);
 }
 
 void ProgramWindow::refresh()
 {
-    const ProgramPictureFeed& source = frameSource();
+    const ProgramPictureFeed& source = ProgramPictureFeed::current();
     if (!source.newest) return;
     Picture picture = source.newest();
     if (picture.serial == shownSerial_ && !picture_.isNull() == !picture.image.isNull()) return;
@@ -145,7 +143,7 @@ void ProgramWindow::showEvent(QShowEvent* event)
     configureHost();
     if (!watching_) {
         watching_ = true;
-        if (frameSource().watch) frameSource().watch(true);
+        if (ProgramPictureFeed::current().watch) ProgramPictureFeed::current().watch(true);
     }
     timer_->start(refreshInterval(this));
     refresh();
@@ -158,7 +156,7 @@ void ProgramWindow::hideEvent(QHideEvent* event)
     timer_->stop();
     if (watching_) {
         watching_ = false;
-        if (frameSource().watch) frameSource().watch(false);
+        if (ProgramPictureFeed::current().watch) ProgramPictureFeed::current().watch(false);
     }
 }
 

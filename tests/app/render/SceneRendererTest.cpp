@@ -378,11 +378,18 @@ TEST(SceneRendererDeathTest, RenderingOffTheRenderQueueStopsTheProcess)
 TEST_F(RendererFixture, DemoModeShrinksTheLayersAndShowsTheWindowThenComesBack)
 {
     QObject window;
-    WindowGrab::install([&window](QObject* shown) {
-        QImage picture(600, 400, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::darkCyan);
-        return shown == &window ? picture : QImage();
-    });
+    // A picture for that window only, as the views would take it.
+    struct OneWindowGrab final : WindowGrab {
+        QObject* window = nullptr;
+        QImage picture(QObject* shown) override
+        {
+            QImage picture(600, 400, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::darkCyan);
+            return shown == window ? picture : QImage();
+        }
+    } grab;
+    grab.window = &window;
+    WindowGrab::install(&grab);
     renderer->demoModeChanged(true, &window);
     // The window's picture arrives through the main thread.
     ASSERT_TRUE(test::spinUntil([&] {
@@ -401,7 +408,7 @@ TEST_F(RendererFixture, DemoModeShrinksTheLayersAndShowsTheWindowThenComesBack)
     EXPECT_LT(layers->scale.x(), 1.0f);
     renderAfter(0.25);
     EXPECT_FLOAT_EQ(layers->scale.x(), 1);
-    WindowGrab::install({});
+    WindowGrab::install(nullptr);
 }
 
 TEST_F(RendererFixture, DemoModeWithoutADocumentWindowChangesNothing)

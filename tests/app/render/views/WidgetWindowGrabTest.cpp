@@ -1,7 +1,5 @@
 #include "app/render/views/WidgetWindowGrab.h"
 
-#include "app/render/WindowGrab.h"
-
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -12,16 +10,15 @@ using namespace vantle;
 // of the whole top-level window, and nothing for an object that is no widget.
 TEST(WidgetWindowGrabTest, GrabsTheWholeTopLevelWindowOfAnyWidgetInsideIt)
 {
-    WidgetWindowGrab::install();
+    WidgetWindowGrab grab;
     QWidget window;
     window.resize(600, 400);
     auto* inner = new QWidget(&window);
     inner->setGeometry(10, 10, 50, 40);
 
-    const QImage picture = WindowGrab::of(inner);
+    const QImage picture = grab.picture(inner);
     EXPECT_EQ(picture.size(), QSize(600, 400));
     QObject notAWidget;
-    EXPECT_TRUE(WindowGrab::of(&notAWidget).isNull());
-    EXPECT_TRUE(WindowGrab::of(nullptr).isNull());
-    WindowGrab::install({});
+    EXPECT_TRUE(grab.picture(&notAWidget).isNull());
+    EXPECT_TRUE(grab.picture(nullptr).isNull());
 }
