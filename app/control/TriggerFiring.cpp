@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <QDesktopServices>
+
 namespace vantle {
 
 namespace {
@@ -13,11 +15,6 @@ public:
     void send(const OSCTrigger& trigger) override
     {
         logLine(QStringLiteral("TriggerFiring (not running): OSC ") + trigger.title());
-    }
-    void open(const QUrl& url, bool activates) override
-    {
-        logLine(QStringLiteral("TriggerFiring (not running): open %1%2")
-                    .arg(url.toString(), activates ? QString() : QStringLiteral(" in the background")));
     }
 };
 
@@ -35,11 +32,14 @@ std::unique_ptr<TriggerFiring> SharedService<TriggerFiring>::makeStandIn()
     return std::make_unique<LoggingTriggerFiring>();
 }
 
-void TriggerFiring::openURL(const QUrl& url, bool activates)
+void TriggerFiring::openURL(const QUrl& url)
 {
     // QUrl keeps schemes in lower case, whatever the trigger's text said.
     if (url.scheme() != QLatin1String("vantle")) {
-        shared().open(url, activates);
+        // The desktop starts the handler (xdg-open, or the OpenURI portal in a sandbox) and
+        // returns: it offers no way to open a URL without bringing the handling program to
+        // the front, so whether that program takes the focus is the window manager's call.
+        if (!QDesktopServices::openUrl(url)) logLine(QStringLiteral("TriggerFiring: nothing opens ") + url.toString());
         return;
     }
     // In a later turn, as a URL handed to the desktop would arrive: a command carried out

@@ -26,7 +26,6 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
-#include <QDesktopServices>
 #include <QTimeZone>
 
 #include <cmath>
@@ -73,14 +72,6 @@ bool hasSlide(const Card& card) { return card.slide.get() != nullptr; }
 bool hasBackgroundImage(const Card* card)
 {
     return card && card->slide.get() && card->slide.get()->backgroundImageFilename.get().has_value();
-}
-
-void openLink(const QUrl& url)
-{
-    // The program's own links go straight to its URL commands, not round the desktop;
-    // other links go to the desktop, and one nothing opens is ignored.
-    if (url.scheme() == QLatin1String("vantle")) TriggerFiring::openURL(url, true);
-    else QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -287,7 +278,7 @@ void Presentation::finish(Completion done)
                 const QUrl link = history.back();
                 history.pop_back();
                 jumpHistory = std::move(history);
-                openLink(link);
+                TriggerFiring::openURL(link);
             }
             if (done) done();
         });

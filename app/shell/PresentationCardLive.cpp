@@ -84,8 +84,10 @@ void fireTrigger(Presentation& presentation, const Trigger& trigger)
     switch (trigger.base()) {
     case Trigger::Base::osc: TriggerFiring::shared().send(*trigger.osc()); return;
     case Trigger::Base::url: {
+        // It would rather not bring the handling program to the front, which the desktop
+        // cannot promise (see TriggerFiring::openURL).
         const QUrl url = trigger.url()->url.get();
-        MainQueue::async([url] { TriggerFiring::openURL(url, false); });
+        MainQueue::async([url] { TriggerFiring::openURL(url); });
         return;
     }
     case Trigger::Base::keystroke: {
@@ -113,7 +115,7 @@ void fireTrigger(Presentation& presentation, const Trigger& trigger)
                 presentation.jumpHistory = std::move(history);
             }
         }
-        TriggerFiring::openURL(*destination, true);
+        TriggerFiring::openURL(*destination);
         return;
     }
     case VantleTrigger::TriggerType::startRecording:

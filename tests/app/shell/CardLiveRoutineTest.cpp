@@ -118,7 +118,7 @@ TEST_F(CardLiveRoutineTest, AppliesTheCardToEveryOutputInOrderAndLeavesTheQueued
     ASSERT_TRUE(spinUntil([&] { return seams.journal.events.contains(QStringLiteral("music start song.mp3")); }));
     QStringList later = seams.journal.events.mid(synchronous.size());
     later.removeAll(QStringLiteral("layout"));
-    EXPECT_EQ(later, (QStringList{"mimo D1 L1", "open https://example.com/cue background", "make recorder",
+    EXPECT_EQ(later, (QStringList{"mimo D1 L1", "open https://example.com/cue", "make recorder",
                                   "music start song.mp3"}));
     // The picture-in-picture watch asks for one more layout update, a moment later.
     EXPECT_TRUE(spinUntil([&] { return seams.journal.count(QStringLiteral("layout")) >= 2; }));
@@ -256,18 +256,24 @@ TEST_F(CardLiveRoutineTest, JumpTriggersRememberTheNextCardAndOpenTheirDestinati
     }
 }
 
-TEST_F(CardLiveRoutineTest, URLTriggersOfTheProgramsOwnSchemeStayInTheProgram)
+TEST_F(CardLiveRoutineTest, URLTriggersOpenThroughTheDesktopButTheProgramsOwnStayInTheProgram)
 {
-    auto live = card(QStringLiteral("Commands"));
+    // As in the running program, where nothing but the stand-in serves the trigger seam.
+    TriggerFiring::install(nullptr);
+    const QString otherProgram = QString::fromLatin1(RecordingSeams::otherProgramScheme) + QStringLiteral("://deck/next?slide=3");
+    auto live = card(QStringLiteral("Cues"));
     live->triggers = Card::TriggerList{Trigger(std::make_shared<URLTrigger>(QUrl(QStringLiteral("VANTLE://next")))),
-                                       Trigger(std::make_shared<URLTrigger>(QUrl(QStringLiteral("https://example.com/"))))};
+                                       Trigger(std::make_shared<URLTrigger>(QUrl(QStringLiteral("https://example.com/cue?id=7")))),
+                                       Trigger(std::make_shared<URLTrigger>(QUrl(otherProgram)))};
     seams.journal.events.clear();
 
     ASSERT_TRUE(run(live, document({live})));
-    EXPECT_FALSE(seams.journal.events.contains(QStringLiteral("in-process vantle://next")));   // not yet
+    EXPECT_TRUE(seams.desktop.urls.isEmpty());   // queued for a later turn
     ASSERT_TRUE(spinUntil([&] { return seams.journal.events.contains(QStringLiteral("in-process vantle://next")); }));
-    EXPECT_TRUE(seams.journal.events.contains(QStringLiteral("open https://example.com/ background")));
-    EXPECT_EQ(seams.journal.events.filter(QStringLiteral("open ")).size(), 1);
+    // In list order, each handed over as the trigger holds it; the program's own URL never
+    // reaches the desktop.
+    EXPECT_EQ(seams.desktop.urls, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/cue?id=7")), QUrl(otherProgram)}));
+    EXPECT_EQ(seams.journal.count(QStringLiteral("in-process vantle://next")), 1);
 }
 
 TEST_F(CardLiveRoutineTest, RecordingTriggersFinishOrDropTheRunningRecording)
@@ -383,7 +389,7 @@ TEST_F(CardLiveRoutineTest, WaitsForTheSharedItemAndThenFinishesTheRemainingStep
     EXPECT_TRUE(log.contains(QStringLiteral("Presentation: presenting item on ") + upperId(live->id())));
     ASSERT_TRUE(capture.held);
     // While the routine waits, the queued URL trigger gets its turn.
-    ASSERT_TRUE(spinUntil([&] { return seams.journal.events.contains(QStringLiteral("open https://example.com/ background")); }));
+    ASSERT_TRUE(spinUntil([&] { return seams.journal.events.contains(QStringLiteral("open https://example.com/")); }));
     EXPECT_TRUE(seams.journal.events.filter(QStringLiteral("draftora")).isEmpty());
 
     capture.held(nullptr);

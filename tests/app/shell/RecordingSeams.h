@@ -24,6 +24,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesState.h"
+#include "tests/support/OpenedURLs.h"
 
 #include <QObject>
 #include <QStringList>
@@ -103,10 +104,6 @@ class RecordingTriggers final : public TriggerFiring {
 public:
     explicit RecordingTriggers(Journal& journal) : journal_(journal) {}
     void send(const OSCTrigger& trigger) override { journal_.add(QStringLiteral("osc ") + trigger.addressPattern.get()); }
-    void open(const QUrl& url, bool activates) override
-    {
-        journal_.add(QStringLiteral("open %1%2").arg(url.toString(), activates ? QString() : QStringLiteral(" background")));
-    }
 
 private:
     Journal& journal_;
@@ -214,6 +211,9 @@ private:
 
 class RecordingSeams {
 public:
+    // A scheme another program on the desktop would handle.
+    static constexpr char otherProgramScheme[] = "x-cue-test";
+
     RecordingSeams()
         : sceneRenderer(journal), obs(journal), mimoLive(journal), keystrokes(journal), triggers(journal),
           music(journal), videoSources(journal), draftora(journal), hud(journal), slides(journal), host(journal)
@@ -276,6 +276,10 @@ public:
     }
 
     Journal journal;
+    // The desktop's handler for the web, for another program's scheme and for the
+    // program's own, which must never go round the desktop.
+    OpenedURLs desktop{{QStringLiteral("https"), QString::fromLatin1(otherProgramScheme), QStringLiteral("vantle")},
+                       [this](const QUrl& url) { journal.add(QStringLiteral("open ") + url.toString()); }};
     RecordingSceneRenderer sceneRenderer;
     RecordingOBS obs;
     RecordingMimoLive mimoLive;

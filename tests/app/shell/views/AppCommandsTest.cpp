@@ -7,10 +7,10 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DebugSupportMenu.h"
+#include "tests/support/OpenedURLs.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -21,23 +21,6 @@ namespace vantle::test {
 namespace {
 
 using AppCommandsTest = AppFixture;
-
-// Collects the URLs the desktop is asked to open, instead of starting other programs.
-class OpenedURLs : public QObject {
-    Q_OBJECT
-public:
-    OpenedURLs()
-    {
-        for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "take");
-    }
-    ~OpenedURLs() override
-    {
-        for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls.append(url); }
-};
 
 QAction* findAction(const QList<QMenu*>& menus, const QString& text)
 {
@@ -174,7 +157,7 @@ TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
 
 TEST_F(AppCommandsTest, StreamDeckInstallWithoutThePluginFileOpensNothing)
 {
-    OpenedURLs opened;
+    OpenedURLs opened{{QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")}};
     QAction* install = app->commands().installStreamDeckPlugin();
     EXPECT_EQ(install->text(), QStringLiteral("Install Stream Deck Plugin..."));
     EXPECT_TRUE(install->isEnabled());
@@ -184,7 +167,7 @@ TEST_F(AppCommandsTest, StreamDeckInstallWithoutThePluginFileOpensNothing)
 
 TEST_F(AppCommandsTest, HelpItemsOpenTheConfiguredAddresses)
 {
-    OpenedURLs opened;
+    OpenedURLs opened{{QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")}};
     Defaults::standard().setValue(QStringLiteral("manual-url"), "https://docs.example.org/guide");
     Defaults::standard().setValue(QStringLiteral("support-email"), "help@example.org");
     const auto& menus = app->commands().menus();
@@ -246,4 +229,3 @@ TEST(DebugSupportMenuTest, CaptureCopyKeepsAFileOfTheSameNameOnTheDesktop)
 } // namespace
 } // namespace vantle::test
 
-#include "AppCommandsTest.moc"
