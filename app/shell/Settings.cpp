@@ -1,5 +1,6 @@
 #include "app/shell/Settings.h"
 
+#include "app/model/SlideDesignBackgroundStyle.h"
 #include "app/shell/CredentialStore.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/VideoSourcesService.h"
@@ -69,6 +70,8 @@ Settings::Settings(Defaults& store, CredentialStore& credentials, QObject* paren
       showAudioHealthMeters(this, store, QStringLiteral("audio-health-meters"), false),
       ingestConfirmationAtLength(this, store, QStringLiteral("ingest-conversion-prompt-max-length"), 600.0),
       aside3dOnLeft(this, store, QStringLiteral("aside-3d-left"), true),
+      defaultSlideBackgroundStyle(this, store, QStringLiteral("default-slide-background-style"),
+                                  rawValue(SlideDesignBackgroundStyle::transparent)),
       showVantleWatermark(this, store, QStringLiteral("show-vantle-watermark"), false),
       demoMode(this, false),
       debugSceneRenderer(this, false),

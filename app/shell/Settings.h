@@ -60,6 +60,9 @@ public:
     PublishedAppStorage<bool> showAudioHealthMeters;
     PublishedAppStorage<double> ingestConfirmationAtLength;   // seconds
     PublishedAppStorage<bool> aside3dOnLeft;
+    // The raw value of a slide design's background style ("transparent", "union",
+    // "individual"), kept as written.
+    PublishedAppStorage<QString> defaultSlideBackgroundStyle;
     PublishedAppStorage<bool> showVantleWatermark;
 
     // Not persisted.

@@ -85,12 +85,18 @@ StoredSettingCase boolCase(const char* key, Member member, bool def)
             [member](Settings& s, const Json& v) { (s.*member).set(v.get<bool>()); }, def, !def, "on", true};
 }
 
+template <typename Member>
+StoredSettingCase stringCase(const char* key, Member member, const char* def, const char* other, bool published)
+{
+    return {key, [member](Settings& s) { return Json((s.*member).get()); },
+            [member](Settings& s, const Json& v) { (s.*member).set(json::toQString(v)); }, def, other, 12, published};
+}
+
 std::vector<StoredSettingCase> storedSettingCases()
 {
     return {
         intCase("obs-port", &Settings::obsPort, 4455, 4460),
-        {"mimolive-host", [](Settings& s) { return Json(s.mimoLiveHost.get()); },
-         [](Settings& s, const Json& v) { s.mimoLiveHost.set(json::toQString(v)); }, "localhost", "studio.local", 12, false},
+        stringCase("mimolive-host", &Settings::mimoLiveHost, "localhost", "studio.local", false),
         intCase("mimolive-port", &Settings::mimoLivePort, 8989, 8990),
         intCase("osc-server-port", &Settings::oscServerPort, 49999, 50000),
         boolCase("do-not-prompt-virtual-mic", &Settings::doNotPromptVirtualMic, false),
@@ -102,6 +108,7 @@ std::vector<StoredSettingCase> storedSettingCases()
         {"ingest-conversion-prompt-max-length", [](Settings& s) { return Json(s.ingestConfirmationAtLength.get()); },
          [](Settings& s, const Json& v) { s.ingestConfirmationAtLength.set(v.get<double>()); }, 600.0, 90.5, "600", true},
         boolCase("aside-3d-left", &Settings::aside3dOnLeft, true),
+        stringCase("default-slide-background-style", &Settings::defaultSlideBackgroundStyle, "transparent", "union", true),
         boolCase("show-vantle-watermark", &Settings::showVantleWatermark, false),
     };
 }
