@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QFile>
 #include <QPointer>
 #include <QUrl>
 #include <QUuid>
@@ -160,8 +159,8 @@ void Reelkeep::discard()
     recording_.reset();
     startedCallback_.reset();
     completionCallback_.reset();
-    // Nobody reads the movie after the session ends: the caller copied it or let it go.
-    if (!moviePath_.isEmpty()) QFile::remove(moviePath_);
+    // The movie is the caller's to read where it was written; ending the session finishes
+    // it and never takes it away.
     moviePath_.clear();
 }
 

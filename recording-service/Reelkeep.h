@@ -26,7 +26,7 @@ public:
     ~Reelkeep() override;
 
     const QString& owner() const { return owner_; }
-    // Ends the recording (the file is finished, then deleted): the caller went away.
+    // Ends the recording (the file is finished and left in place): the caller went away.
     void callerGone();
 
 public slots:

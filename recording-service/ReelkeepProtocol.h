@@ -7,7 +7,7 @@
 //            only by the caller that opened it:
 //            StartRecording(s audioDeviceUID) -> s   "Recording" or the failure text
 //            StopRecording() -> (s fileURL, s errorText)   URL empty when no movie
-//            Close()   ends the session; its movie file is deleted
+//            Close()   ends the session; its movie file is finished and kept
 #pragma once
 
 namespace vantle::ReelkeepProtocol {

@@ -14,17 +14,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Reelkeep"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption codecOption(QStringLiteral("codec"), QStringLiteral("Video codec: h264 (default) or hevc."),
-                                         QStringLiteral("codec"), QStringLiteral("h264"));
-    parser.addOption(codecOption);
     parser.process(app);
 
-    auto codec = vantle::MovieWriter::VideoCodec::h264;
-    if (parser.value(codecOption) == QLatin1String("hevc")) {
-        if (vantle::MovieWriter::canEncode(vantle::MovieWriter::VideoCodec::hevc))
-            codec = vantle::MovieWriter::VideoCodec::hevc;
-        else
-            vantle::logLine(QStringLiteral("No HEVC encoder: recording H.264"));
+    // Movies are HEVC; an FFmpeg built without any HEVC encoder still records, in H.264.
+    auto codec = vantle::MovieWriter::VideoCodec::hevc;
+    if (!vantle::MovieWriter::canEncode(codec)) {
+        codec = vantle::MovieWriter::VideoCodec::h264;
+        vantle::logLine(QStringLiteral("No HEVC encoder: recording H.264"));
     }
 
     // A caller closing its end of a pipe must not take the service down mid-recording.

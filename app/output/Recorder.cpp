@@ -300,7 +300,7 @@ void Recorder::stopReplied(const QString& url, const QString& error)
         }
         recordingProgress = false;
         recordingAvailable = true;
-        // The service's copy is no longer needed: closing the session deletes it.
+        // The session is no longer needed; the service keeps its own copy of the movie.
         closeSession();
         if (auto done = std::exchange(stopCompletion_, {})) done();
     };

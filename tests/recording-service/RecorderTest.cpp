@@ -194,6 +194,7 @@ class RecorderWithServiceTest : public test::RecordingServiceSuite {};
 TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
 {
     VideosFolder videos;
+    const QStringList earlierMovies = session_->movies();
     Recorder recorder;
     recorder.appendCardLog(*cardTitled(QStringLiteral("Before")));
     bool started = false, stopped = false;
@@ -230,17 +231,15 @@ TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
     EXPECT_EQ(log[0], QStringLiteral("Get Ready... Before"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+:[0-9][0-9] Running$")).match(log[1]).hasMatch()) << log[1].toStdString();
 
-    // The service lets its own copy go once ours is made.
-    EXPECT_TRUE(spinUntil([&] {
-        for (const QFileInfo& sub : QDir(session_->temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!QDir(sub.filePath()).entryList({QStringLiteral("*.mov")}, QDir::Files).isEmpty()) return false;
-        return true;
-    }, 10000));
+    // Once ours is made the session ends, and the service keeps its own copy.
+    ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 10000));
+    EXPECT_EQ(session_->movies(earlierMovies).size(), 1);
 }
 
-TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingKeepsNoMovie)
+TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingCopiesNoMovie)
 {
     VideosFolder videos;
+    const QStringList earlierMovies = session_->movies();
     QString output;
     {
         Recorder recorder;
@@ -249,12 +248,11 @@ TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingKeepsNoMovie)
         recorder.startRecording([&] { started = true; });
         ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
         ASSERT_TRUE(recorder.recording.get());
+        ASSERT_FALSE(session_->sessionsEnded());
     }
-    EXPECT_TRUE(spinUntil([&] {
-        for (const QFileInfo& sub : QDir(session_->temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!QDir(sub.filePath()).entryList({QStringLiteral("*.mov")}, QDir::Files).isEmpty()) return false;
-        return true;
-    }, 20000));
+    // The service ends the recording with the session, and leaves the movie where it wrote it.
+    ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 20000));
+    EXPECT_EQ(session_->movies(earlierMovies).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 

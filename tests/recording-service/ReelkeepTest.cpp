@@ -74,7 +74,7 @@ void recordFor(int ms)
 
 class ReelkeepTest : public test::RecordingServiceSuite {};
 
-TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAMovieThatCloseDeletes)
+TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAnHEVCMovieThatOutlivesTheSession)
 {
     Session session;
     ASSERT_TRUE(session.isOpen());
@@ -89,29 +89,42 @@ TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAMovieThatCloseDeletes)
     EXPECT_TRUE(file.startsWith(session_->temporaryFolder()));
 
     const auto probe = session_->probe(file);
-    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("video")));
-    EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("audio")));
-    EXPECT_TRUE(probe.codecNames.contains(QStringLiteral("h264")));
-    EXPECT_TRUE(probe.codecNames.contains(QStringLiteral("aac")));
+    EXPECT_EQ(probe.codecTypes.join(u',').toStdString(), "video,audio");
+    EXPECT_EQ(probe.codecNames.join(u',').toStdString(), "hevc,aac");
     EXPECT_GT(probe.duration, 1.0);
     EXPECT_LT(probe.duration, 6.0);
 
     // Stopping again answers with the same movie rather than hanging.
     EXPECT_EQ(session.stop().url, stopped.url);
+    const qint64 size = QFileInfo(file).size();
+    session.close();   // answered once the session has ended
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    EXPECT_EQ(session_->probe(file).codecNames.join(u',').toStdString(), "hevc,aac");
+}
+
+TEST_F(ReelkeepTest, ClosingWhileRecordingFinishesTheMovieAndLeavesItInPlace)
+{
+    const QStringList before = session_->movies();
+    Session session;
+    ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
+    recordFor(1500);
     session.close();
-    EXPECT_TRUE(spinUntil([&] { return !QFileInfo::exists(file); }, 10000));
+
+    const QStringList left = session_->movies(before);
+    ASSERT_EQ(left.size(), 1);
+    const auto probe = session_->probe(left.first());
+    EXPECT_EQ(probe.codecNames.join(u',').toStdString(), "hevc,aac");
+    EXPECT_GT(probe.duration, 0.0);
 }
 
 TEST_F(ReelkeepTest, AMovieStaysReadableWhenTheServiceIsKilledMidRecording)
 {
+    const QStringList before = session_->movies();
     Session session;
     ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
     recordFor(2500);
-    const QDir folder(session_->temporaryFolder());
-    QStringList found;
-    for (const QFileInfo& sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QFileInfo& movie : QDir(sub.filePath()).entryInfoList({QStringLiteral("*.mov")}, QDir::Files))
-            found << movie.filePath();
+    const QStringList found = session_->movies(before);
     ASSERT_EQ(found.size(), 1);
     session_->killService();
 

@@ -4,13 +4,18 @@
 // service as a child process with its own temporary folder.
 #pragma once
 
+#include "recording-service/ReelkeepProtocol.h"
 #include "tests/recording-service/support/PrivateSessionBus.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/SessionSuite.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,6 +106,28 @@ public:
         if (!service_) return;
         service_->kill();
         service_->waitForFinished(5000);
+    }
+
+    // The movies in the service's folder, which it makes inside its temporary folder, but
+    // for those in `earlier` (what an earlier test of this process may have left).
+    QStringList movies(const QStringList& earlier = {}) const
+    {
+        QStringList found;
+        for (const QFileInfo& folder : QDir(temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QFileInfo& movie : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.mov")}, QDir::Files))
+                if (!earlier.contains(movie.filePath())) found << movie.filePath();
+        return found;
+    }
+
+    // Whether the service has no recording session left on the bus: a session leaves it
+    // only once its recording has ended.
+    bool sessionsEnded() const
+    {
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(ReelkeepProtocol::serviceName), QString::fromLatin1(ReelkeepProtocol::objectPath),
+            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+        const QDBusReply<QString> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        return reply.isValid() && !reply.value().contains(QLatin1String("<node name=\"session\""));
     }
 
     struct Probe {
