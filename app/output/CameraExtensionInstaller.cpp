@@ -96,10 +96,9 @@ QString CameraExtensionInstaller::helperExecutable() const
 {
     if (!helperExecutable_.isEmpty()) return helperExecutable_;
     if (const QByteArray fromEnv = qgetenv("VANTLE_CAMERA_HELPER"); !fromEnv.isEmpty()) return QString::fromLocal8Bit(fromEnv);
-    const QDir app(QCoreApplication::applicationDirPath());
+    const QDir app(applicationDirectory_.isEmpty() ? QCoreApplication::applicationDirPath() : applicationDirectory_);
     for (const QString& candidate : {app.filePath(QString::fromLatin1(kHelperName)),
-                                     app.filePath(QStringLiteral("../libexec/") + QString::fromLatin1(kHelperName)),
-                                     app.filePath(QStringLiteral("../camera-extension/") + QString::fromLatin1(kHelperName))})
+                                     app.filePath(QStringLiteral("../libexec/") + QString::fromLatin1(kHelperName))})
         if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
     return app.filePath(QString::fromLatin1(kHelperName));
 }

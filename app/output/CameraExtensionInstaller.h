@@ -53,9 +53,11 @@ public:
     void requestFailed(const QString& message);
 
     // Where the helper is; by default $VANTLE_CAMERA_HELPER, else beside the application
-    // or in its libexec folder.
+    // (the build tree's bin folder) or in its libexec folder (an installed tree).
     void setHelperExecutable(QString path) { helperExecutable_ = std::move(path); }
     QString helperExecutable() const;
+    // The folder the helper is looked for from; by default the running executable's.
+    void setApplicationDirectory(QString path) { applicationDirectory_ = std::move(path); }
     // Arguments for the helper run as a child process (tests point it at their socket).
     void setHelperArguments(QStringList arguments) { helperArguments_ = std::move(arguments); }
     void setMode(Mode mode) { mode_ = mode; }
@@ -76,6 +78,7 @@ private:
     Defaults& store_;
     Mode mode_ = Mode::Automatic;
     QString helperExecutable_;
+    QString applicationDirectory_;
     QStringList helperArguments_;
     std::function<void()> rescan_;
     std::unique_ptr<QProcess> child_;
