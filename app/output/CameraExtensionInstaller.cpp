@@ -201,7 +201,6 @@ void CameraExtensionInstaller::installChild()
     // no camera behind: that is reported like a failed request, whenever it happens.
     connect(child, &QProcess::finished, this, [this](int code, QProcess::ExitStatus exit) {
         const QString how = exit == QProcess::NormalExit ? QStringLiteral("status %1").arg(code) : QStringLiteral("crashed");
-        logLine(QStringLiteral("Virtual camera: the camera helper ended (") + how + QStringLiteral(")"));
         requestFailed(QStringLiteral("The camera helper ended unexpectedly (") + how + QStringLiteral(")"));
     });
     child->start(helperExecutable(), helperArguments_);
@@ -235,6 +234,7 @@ void CameraExtensionInstaller::requestFinished(Result result)
 
 void CameraExtensionInstaller::requestFailed(const QString& message)
 {
+    logLine(QStringLiteral("Virtual camera: ") + message);
     progress.set(Progress::error);
     errorMessage.set(message);
 }

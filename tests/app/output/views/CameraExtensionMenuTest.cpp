@@ -1,7 +1,8 @@
 // "Output › Virtual Camera › Install Camera Extension" as a user chooses it, where no user
 // service manager runs: the installer looks for the helper from the application's own
 // folder in the build tree, finds the one built there, and starts it (a camera node in a
-// private PipeWire).
+// private PipeWire). A request that fails, or a helper that stops later, says so in a
+// warning box that leaves the application usable, and in the log.
 #include "app/audio/AudioState.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -15,7 +16,10 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QApplication>
+#include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +38,14 @@ QAction* find(const QMenu& menu, const QString& title)
 {
     for (QAction* a : menu.actions())
         if (a->text() == title) return a;
+    return nullptr;
+}
+
+QMessageBox* failureBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "cameraExtensionFailure" && box->isVisible())
+            return box;
     return nullptr;
 }
 
@@ -62,6 +74,7 @@ protected:
     void TearDown() override
     {
         if (installer_.childProcess()) installer_.uninstall();
+        if (QMessageBox* box = failureBox()) box->close();
     }
 
     // Chooses "Output › Virtual Camera › <item>".
@@ -97,11 +110,48 @@ TEST_F(CameraExtensionMenuTest, InstallStartsTheHelperBuiltBesideTheApplication)
     EXPECT_EQ(installer_.childProcess()->program(),
               QFileInfo(QStringLiteral(VANTLE_APP_DIR "/oskavel_Vantle_Kestrune_Camera")).canonicalFilePath());
     ASSERT_TRUE(daemon_->waitForNode(kNode)) << "the helper published no camera node";
+    EXPECT_FALSE(failureBox());
 
     choose("Uninstall Camera Extension");
     EXPECT_EQ(installer_.status.get(), Status::uninstalled);
     EXPECT_TRUE(daemon_->waitForNode(kNode, false));
-    EXPECT_FALSE(installer_.errorMessage.get()) << "stopping the helper ourselves is no failure";
+    test::spinEvents();
+    EXPECT_FALSE(failureBox()) << "stopping the helper ourselves is no failure";
+}
+
+TEST_F(CameraExtensionMenuTest, AnInstallWithoutAHelperIsShownAndLogged)
+{
+    QTemporaryDir empty;
+    installer_.setApplicationDirectory(empty.path());
+    test::LogCapture log;
+    choose("Install Camera Extension");   // returns: the box does not hold the application up
+
+    QMessageBox* box = failureBox();
+    ASSERT_TRUE(box) << "the failure was shown nowhere";
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "The camera extension could not be installed.");
+    EXPECT_EQ(box->informativeText(), "The camera helper is missing: " + QDir(empty.path()).filePath("oskavel_Vantle_Kestrune_Camera"));
+    EXPECT_TRUE(log.contains("Virtual camera: The camera helper is missing: ")) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(installer_.status.get(), Status::unknown) << "a failure leaves the status as it was";
+}
+
+TEST_F(CameraExtensionMenuTest, AHelperInstalledFromTheMenuThatStopsIsShownAndLogged)
+{
+    if (!why_.isEmpty()) GTEST_SKIP() << "needs a private PipeWire (scripts/setup-deps installs it): " << why_.toStdString();
+    choose("Install Camera Extension");
+    ASSERT_TRUE(spinUntil([&] { return installer_.status.get() == Status::installed || installer_.errorMessage.get(); }, 10000));
+    ASSERT_EQ(installer_.status.get(), Status::installed) << installer_.errorMessage.get().value_or(QString()).toStdString();
+    ASSERT_TRUE(daemon_->waitForNode(kNode));
+    EXPECT_FALSE(failureBox());
+
+    test::LogCapture log;
+    installer_.childProcess()->kill();
+    ASSERT_TRUE(spinUntil([&] { return failureBox() != nullptr; }, 10000)) << "the failure was shown nowhere";
+    EXPECT_EQ(failureBox()->text(), "The camera extension stopped working.");
+    EXPECT_EQ(failureBox()->informativeText(), "The camera helper ended unexpectedly (crashed)");
+    EXPECT_TRUE(log.contains("Virtual camera: The camera helper ended unexpectedly (crashed)"))
+        << log.lines().join('\n').toStdString();
 }
 
 } // namespace
