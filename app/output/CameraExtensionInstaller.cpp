@@ -31,6 +31,18 @@ constexpr StatusName kStatusNames[] = {
     {CameraExtensionInstaller::Status::requiresApproval, "requiresApproval"},
 };
 
+// Where a helper run as our child writes its lines. Our own standard output is the
+// application's log, which the helper's lines would only muddle; under the service manager
+// they would go to the journal. The state folder is where the desktop keeps logs that
+// outlive a run without being anyone's data; each start begins the file afresh, so it holds
+// the run that matters and never grows past it.
+QString helperLogPath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/vantle-kestrune/camera-helper.log");
+}
+
 } // namespace
 
 CameraExtensionInstaller& CameraExtensionInstaller::shared()
@@ -187,7 +199,10 @@ void CameraExtensionInstaller::installChild()
     // Installing over a running helper replaces it.
     stopChild();
     child_ = std::make_unique<QProcess>();
-    child_->setProcessChannelMode(QProcess::ForwardedChannels);
+    child_->setProcessChannelMode(QProcess::MergedChannels);
+    const QString log = helperLogPath();
+    child_->setStandardOutputFile(QDir().mkpath(QFileInfo(log).absolutePath()) ? log : QProcess::nullDevice(),
+                                  QIODevice::Truncate);
     const int generation = generation_;
     QProcess* child = child_.get();
     connect(child, &QProcess::started, this, [this, generation] {

@@ -1,10 +1,11 @@
 // Installs and uninstalls the camera helper process "oskavel.Vantle.Kestrune.Camera":
 // as a systemd user service where the user's service manager runs (the unit is written
 // into the user's unit folder, enabled and started; uninstalling stops, disables and
-// removes it), or else as a child process of the application. It keeps the last known
-// status across launches and publishes the progress and the error text of the request in
-// flight. It is the shared `ExtensionState` once installed as such. Used on the main
-// thread; requests finish there too.
+// removes it), or else as a child process of the application, which writes to a log file
+// of its own.
+// It keeps the last known status across launches and publishes the progress and the
+// error text of the request in flight. It is the shared `ExtensionState` once installed
+// as such. Used on the main thread; requests finish there too.
 #pragma once
 
 #include "app/shell/ExtensionState.h"

@@ -1,8 +1,9 @@
 // "Output › Virtual Camera › Install Camera Extension" as a user chooses it, where no user
 // service manager runs: the installer looks for the helper from the application's own
 // folder in the build tree, finds the one built there, and starts it (a camera node in a
-// private PipeWire). A request that fails, or a helper that stops later, says so in a
-// warning box that leaves the application usable, and in the log.
+// private PipeWire, its lines in a log file of its own). A request that fails, or a helper
+// that stops later, says so in a warning box that leaves the application usable, and in
+// the log.
 #include "app/audio/AudioState.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -85,6 +87,11 @@ protected:
         action->trigger();
     }
 
+    static QString helperLog()
+    {
+        return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/vantle-kestrune/camera-helper.log");
+    }
+
     static test::PipeWireDaemon* daemon_;
     static QString why_;
     QTemporaryDir dir_;
@@ -111,6 +118,11 @@ TEST_F(CameraExtensionMenuTest, InstallStartsTheHelperBuiltBesideTheApplication)
               QFileInfo(QStringLiteral(VANTLE_APP_DIR "/oskavel_Vantle_Kestrune_Camera")).canonicalFilePath());
     ASSERT_TRUE(daemon_->waitForNode(kNode)) << "the helper published no camera node";
     EXPECT_FALSE(failureBox());
+
+    // Its lines go to its own log, not to the application's standard output.
+    QFile log(helperLog());
+    ASSERT_TRUE(spinUntil([&] { return log.open(QIODevice::ReadOnly) && log.readAll().contains("Vantle Virtual Camera serving"); }))
+        << "nothing from the helper in " << helperLog().toStdString();
 
     choose("Uninstall Camera Extension");
     EXPECT_EQ(installer_.status.get(), Status::uninstalled);
