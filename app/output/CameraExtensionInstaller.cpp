@@ -12,6 +12,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 namespace vantle {
 
 namespace {
@@ -143,9 +148,8 @@ void CameraExtensionInstaller::install()
     ++generation_;
     errorMessage.set(std::nullopt);
     progress.set(Progress::installing);
-    if (!QFileInfo(helperExecutable()).isExecutable())
-        return requestFailed(QStringLiteral("The camera helper is missing: ") + helperExecutable());
-    if (!usesUserService()) return installChild();
+    if (!helperFound()) return;
+    if (!usesUserService()) return startChild();
     QDir().mkpath(QFileInfo(unitPath()).absolutePath());
     QFile unit(unitPath());
     if (!unit.open(QIODevice::WriteOnly | QIODevice::Truncate) || unit.write(unitText().toUtf8()) < 0 || !unit.flush())
@@ -154,6 +158,21 @@ void CameraExtensionInstaller::install()
     runSystemctl({{QStringLiteral("daemon-reload")},
                   {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}},
                  [this] { requestFinished(Result::completed); });
+}
+
+void CameraExtensionInstaller::startInstalledHelper()
+{
+    if (status.get() != Status::installed || usesUserService()) return;
+    ++generation_;
+    logLine(QStringLiteral("Virtual camera: starting the camera helper installed earlier"));
+    if (helperFound()) startChild();
+}
+
+bool CameraExtensionInstaller::helperFound()
+{
+    if (QFileInfo(helperExecutable()).isExecutable()) return true;
+    requestFailed(QStringLiteral("The camera helper is missing: ") + helperExecutable());
+    return false;
 }
 
 void CameraExtensionInstaller::uninstall()
@@ -194,7 +213,7 @@ void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std
     process->start(QStringLiteral("systemctl"), arguments);
 }
 
-void CameraExtensionInstaller::installChild()
+void CameraExtensionInstaller::startChild()
 {
     // Installing over a running helper replaces it.
     stopChild();
@@ -203,6 +222,13 @@ void CameraExtensionInstaller::installChild()
     const QString log = helperLogPath();
     child_->setStandardOutputFile(QDir().mkpath(QFileInfo(log).absolutePath()) ? log : QProcess::nullDevice(),
                                   QIODevice::Truncate);
+    // The helper ends with us even when we are killed: the next start would otherwise find
+    // the old one still serving the camera, and start a second.
+    const pid_t parent = ::getpid();
+    child_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1);
+    });
     const int generation = generation_;
     QProcess* child = child_.get();
     connect(child, &QProcess::started, this, [this, generation] {

@@ -1,8 +1,8 @@
 // Installs and uninstalls the camera helper process "oskavel.Vantle.Kestrune.Camera":
 // as a systemd user service where the user's service manager runs (the unit is written
 // into the user's unit folder, enabled and started; uninstalling stops, disables and
-// removes it), or else as a child process of the application, which writes to a log file
-// of its own.
+// removes it), or else as a child process of the application, which ends with the
+// application and writes to a log file of its own.
 // It keeps the last known status across launches and publishes the progress and the
 // error text of the request in flight. It is the shared `ExtensionState` once installed
 // as such. Used on the main thread; requests finish there too.
@@ -59,6 +59,9 @@ public:
     QString helperExecutable() const;
     // The folder the helper is looked for from; by default the running executable's.
     void setApplicationDirectory(QString path) { applicationDirectory_ = std::move(path); }
+    // At start-up: a helper installed as our child in an earlier run ended with that run,
+    // so it is started again (a user service is the service manager's to start).
+    void startInstalledHelper();
     // Arguments for the helper run as a child process (tests point it at their socket).
     void setHelperArguments(QStringList arguments) { helperArguments_ = std::move(arguments); }
     void setMode(Mode mode) { mode_ = mode; }
@@ -69,7 +72,8 @@ public:
 
 private:
     void setStatus(Status value);
-    void installChild();
+    bool helperFound();
+    void startChild();
     void uninstallChild();
     void stopChild();
     void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
