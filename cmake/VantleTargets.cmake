@@ -26,6 +26,22 @@ function(vantle_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The project's programs (the application and the helper processes it starts), as opposed
+# to tests and benchmarks. All of them land in one build/bin, so the application finds its
+# helpers beside itself from the build tree as it does in an installed tree; the install
+# rule says where each goes in that tree. The target vantle-programs builds them all.
+function(vantle_program name)
+  cmake_parse_arguments(ARG "" "INSTALL_DESTINATION" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  install(TARGETS ${name} RUNTIME DESTINATION ${ARG_INSTALL_DESTINATION})
+  if(NOT TARGET vantle-programs)
+    add_custom_target(vantle-programs)
+  endif()
+  add_dependencies(vantle-programs ${name})
+endfunction()
+
 # Each test source in a folder is its own executable (test_<folder>_<File>), so a test
 # being written cannot break the others; CTest runs each GoogleTest case on its own.
 function(vantle_tests)

@@ -185,6 +185,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     VideoSourcesService::install(p.videoSources.get());
     VideoSources* videoSources = p.videoSources.get();
     CameraExtensionInstaller::shared().setRescan([videoSources] { videoSources->updateSources(); });
+    CameraExtensionInstaller::shared().startInstalledHelper();
 
     p.screenCapture = std::make_unique<ScreenCapture>();
     ScreenCaptureState::install(p.screenCapture.get());

@@ -12,6 +12,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 namespace vantle {
 
 namespace {
@@ -30,6 +35,18 @@ constexpr StatusName kStatusNames[] = {
     {CameraExtensionInstaller::Status::requiresReboot, "requiresReboot"},
     {CameraExtensionInstaller::Status::requiresApproval, "requiresApproval"},
 };
+
+// Where a helper run as our child writes its lines. Our own standard output is the
+// application's log, which the helper's lines would only muddle; under the service manager
+// they would go to the journal. The state folder is where the desktop keeps logs that
+// outlive a run without being anyone's data; each start begins the file afresh, so it holds
+// the run that matters and never grows past it.
+QString helperLogPath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/vantle-kestrune/camera-helper.log");
+}
 
 } // namespace
 
@@ -96,10 +113,9 @@ QString CameraExtensionInstaller::helperExecutable() const
 {
     if (!helperExecutable_.isEmpty()) return helperExecutable_;
     if (const QByteArray fromEnv = qgetenv("VANTLE_CAMERA_HELPER"); !fromEnv.isEmpty()) return QString::fromLocal8Bit(fromEnv);
-    const QDir app(QCoreApplication::applicationDirPath());
+    const QDir app(applicationDirectory_.isEmpty() ? QCoreApplication::applicationDirPath() : applicationDirectory_);
     for (const QString& candidate : {app.filePath(QString::fromLatin1(kHelperName)),
-                                     app.filePath(QStringLiteral("../libexec/") + QString::fromLatin1(kHelperName)),
-                                     app.filePath(QStringLiteral("../camera-extension/") + QString::fromLatin1(kHelperName))})
+                                     app.filePath(QStringLiteral("../libexec/") + QString::fromLatin1(kHelperName))})
         if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
     return app.filePath(QString::fromLatin1(kHelperName));
 }
@@ -132,9 +148,8 @@ void CameraExtensionInstaller::install()
     ++generation_;
     errorMessage.set(std::nullopt);
     progress.set(Progress::installing);
-    if (!QFileInfo(helperExecutable()).isExecutable())
-        return requestFailed(QStringLiteral("The camera helper is missing: ") + helperExecutable());
-    if (!usesUserService()) return installChild();
+    if (!helperFound()) return;
+    if (!usesUserService()) return startChild();
     QDir().mkpath(QFileInfo(unitPath()).absolutePath());
     QFile unit(unitPath());
     if (!unit.open(QIODevice::WriteOnly | QIODevice::Truncate) || unit.write(unitText().toUtf8()) < 0 || !unit.flush())
@@ -143,6 +158,21 @@ void CameraExtensionInstaller::install()
     runSystemctl({{QStringLiteral("daemon-reload")},
                   {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}},
                  [this] { requestFinished(Result::completed); });
+}
+
+void CameraExtensionInstaller::startInstalledHelper()
+{
+    if (status.get() != Status::installed || usesUserService()) return;
+    ++generation_;
+    logLine(QStringLiteral("Virtual camera: starting the camera helper installed earlier"));
+    if (helperFound()) startChild();
+}
+
+bool CameraExtensionInstaller::helperFound()
+{
+    if (QFileInfo(helperExecutable()).isExecutable()) return true;
+    requestFailed(QStringLiteral("The camera helper is missing: ") + helperExecutable());
+    return false;
 }
 
 void CameraExtensionInstaller::uninstall()
@@ -183,12 +213,22 @@ void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std
     process->start(QStringLiteral("systemctl"), arguments);
 }
 
-void CameraExtensionInstaller::installChild()
+void CameraExtensionInstaller::startChild()
 {
     // Installing over a running helper replaces it.
     stopChild();
     child_ = std::make_unique<QProcess>();
-    child_->setProcessChannelMode(QProcess::ForwardedChannels);
+    child_->setProcessChannelMode(QProcess::MergedChannels);
+    const QString log = helperLogPath();
+    child_->setStandardOutputFile(QDir().mkpath(QFileInfo(log).absolutePath()) ? log : QProcess::nullDevice(),
+                                  QIODevice::Truncate);
+    // The helper ends with us even when we are killed: the next start would otherwise find
+    // the old one still serving the camera, and start a second.
+    const pid_t parent = ::getpid();
+    child_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1);
+    });
     const int generation = generation_;
     QProcess* child = child_.get();
     connect(child, &QProcess::started, this, [this, generation] {
@@ -202,7 +242,6 @@ void CameraExtensionInstaller::installChild()
     // no camera behind: that is reported like a failed request, whenever it happens.
     connect(child, &QProcess::finished, this, [this](int code, QProcess::ExitStatus exit) {
         const QString how = exit == QProcess::NormalExit ? QStringLiteral("status %1").arg(code) : QStringLiteral("crashed");
-        logLine(QStringLiteral("Virtual camera: the camera helper ended (") + how + QStringLiteral(")"));
         requestFailed(QStringLiteral("The camera helper ended unexpectedly (") + how + QStringLiteral(")"));
     });
     child->start(helperExecutable(), helperArguments_);
@@ -236,6 +275,7 @@ void CameraExtensionInstaller::requestFinished(Result result)
 
 void CameraExtensionInstaller::requestFailed(const QString& message)
 {
+    logLine(QStringLiteral("Virtual camera: ") + message);
     progress.set(Progress::error);
     errorMessage.set(message);
 }

@@ -1,10 +1,11 @@
 // Installs and uninstalls the camera helper process "oskavel.Vantle.Kestrune.Camera":
 // as a systemd user service where the user's service manager runs (the unit is written
 // into the user's unit folder, enabled and started; uninstalling stops, disables and
-// removes it), or else as a child process of the application. It keeps the last known
-// status across launches and publishes the progress and the error text of the request in
-// flight. It is the shared `ExtensionState` once installed as such. Used on the main
-// thread; requests finish there too.
+// removes it), or else as a child process of the application, which ends with the
+// application and writes to a log file of its own.
+// It keeps the last known status across launches and publishes the progress and the
+// error text of the request in flight. It is the shared `ExtensionState` once installed
+// as such. Used on the main thread; requests finish there too.
 #pragma once
 
 #include "app/shell/ExtensionState.h"
@@ -53,9 +54,14 @@ public:
     void requestFailed(const QString& message);
 
     // Where the helper is; by default $VANTLE_CAMERA_HELPER, else beside the application
-    // or in its libexec folder.
+    // (the build tree's bin folder) or in its libexec folder (an installed tree).
     void setHelperExecutable(QString path) { helperExecutable_ = std::move(path); }
     QString helperExecutable() const;
+    // The folder the helper is looked for from; by default the running executable's.
+    void setApplicationDirectory(QString path) { applicationDirectory_ = std::move(path); }
+    // At start-up: a helper installed as our child in an earlier run ended with that run,
+    // so it is started again (a user service is the service manager's to start).
+    void startInstalledHelper();
     // Arguments for the helper run as a child process (tests point it at their socket).
     void setHelperArguments(QStringList arguments) { helperArguments_ = std::move(arguments); }
     void setMode(Mode mode) { mode_ = mode; }
@@ -66,7 +72,8 @@ public:
 
 private:
     void setStatus(Status value);
-    void installChild();
+    bool helperFound();
+    void startChild();
     void uninstallChild();
     void stopChild();
     void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
@@ -76,6 +83,7 @@ private:
     Defaults& store_;
     Mode mode_ = Mode::Automatic;
     QString helperExecutable_;
+    QString applicationDirectory_;
     QStringList helperArguments_;
     std::function<void()> rescan_;
     std::unique_ptr<QProcess> child_;

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toLocal8Bit().constData(), 1);
     setenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toLocal8Bit().constData(), 1);
+    setenv("XDG_STATE_HOME", QDir(home.path()).filePath("state").toLocal8Bit().constData(), 1);
     setenv("VANTLE_DEFAULTS_FILE", QDir(home.path()).filePath("defaults.json").toLocal8Bit().constData(), 1);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

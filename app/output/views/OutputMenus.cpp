@@ -4,7 +4,7 @@
 #include "app/output/views/ProgramFeedMenu.h"
 #include "app/shell/views/StudioOutputMenu.h"
 
-#include <QPointer>
+#include <QMessageBox>
 
 namespace vantle {
 
@@ -15,11 +15,53 @@ OutputMenus::OutputMenus(CameraExtensionInstaller& installer, ProgramFeedState& 
       programFeedMenu_(new ProgramFeedMenu(programFeedState, screenCaptureState, this)),
       frameExport_(std::move(frameExport))
 {
+    // A failure may come at once (no helper), later (systemctl), or after the request
+    // finished (a helper that ends).
+    installer_.status.sink(this, [this](const CameraExtensionInstaller::Status&) {
+        if (watched_ && watched_->request == Request::uninstall) watched_.reset();
+        if (watched_) watched_->finished = true;
+    });
+    installer_.errorMessage.sink(this, [this](const std::optional<QString>& message) {
+        if (message && watched_) showFailure(*message);
+    });
 }
 
 OutputMenus::~OutputMenus()
 {
     StudioOutputMenu::setProviders({});
+    delete failureBox_.data();
+}
+
+void OutputMenus::submit(Request request)
+{
+    watched_ = Watch{request};
+    if (request == Request::install)
+        installer_.install();
+    else
+        installer_.uninstall();
+}
+
+void OutputMenus::showFailure(const QString& message)
+{
+    const QString what = watched_->finished                   ? tr("The camera extension stopped working.")
+                         : watched_->request == Request::install ? tr("The camera extension could not be installed.")
+                                                                 : tr("The camera extension could not be uninstalled.");
+    watched_.reset();
+    // One box at a time, never modal: the presentation goes on behind it.
+    if (!failureBox_) {
+        failureBox_ = new QMessageBox;
+        failureBox_->setObjectName(QStringLiteral("cameraExtensionFailure"));
+        failureBox_->setAttribute(Qt::WA_DeleteOnClose);
+        failureBox_->setIcon(QMessageBox::Warning);
+        failureBox_->setWindowTitle(tr("Virtual Camera"));
+        failureBox_->setStandardButtons(QMessageBox::Ok);
+        failureBox_->setWindowModality(Qt::NonModal);
+        failureBox_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    failureBox_->setText(what);
+    failureBox_->setInformativeText(message);
+    failureBox_->show();
+    failureBox_->raise();
 }
 
 void OutputMenus::setVirtualMic(std::function<void()> install, std::function<void()> uninstall)
@@ -38,8 +80,8 @@ void OutputMenus::install()
         };
     };
     StudioOutputMenu::Providers providers;
-    providers.installCameraExtension = call([](OutputMenus& m) { m.installer_.install(); });
-    providers.uninstallCameraExtension = call([](OutputMenus& m) { m.installer_.uninstall(); });
+    providers.installCameraExtension = call([](OutputMenus& m) { m.submit(Request::install); });
+    providers.uninstallCameraExtension = call([](OutputMenus& m) { m.submit(Request::uninstall); });
     providers.installVirtualMic = call([](OutputMenus& m) {
         if (m.installVirtualMic_) m.installVirtualMic_();
     });
