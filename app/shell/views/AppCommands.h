@@ -71,6 +71,7 @@ public:
     QAction* openProgramWindow() const { return programWindow_; }
     PresentMenu* presentMenu() const { return presentMenu_; }
     StudioViewMenu* studioViewMenu() const { return studioViewMenu_; }
+    DesktopHUDMenu* desktopHUDMenu() const { return desktopHUDMenu_; }
 
 private:
     QMenu* makeMenu(const QString& title);

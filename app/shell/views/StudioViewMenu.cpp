@@ -75,7 +75,9 @@ void StudioViewMenu::addItems(QMenu* menu)
 
     demoMode_ = menu->addAction(QStringLiteral("Demo Mode"));
     demoMode_->setCheckable(true);
-    demoMode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    // The Control key of Control-Shift-D is Meta here (Command is Ctrl): Ctrl+Shift+D
+    // opens the teleprompter window.
+    demoMode_->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D));
     connect(demoMode_, &QAction::triggered, this, [this](bool on) { settings_.demoMode = on; });
 
     demoModeFeed_ = menu->addMenu(QStringLiteral("Demo Mode Feed -> iPad"));

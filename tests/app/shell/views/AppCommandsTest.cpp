@@ -7,6 +7,7 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DebugSupportMenu.h"
+#include "tests/support/MenuText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -38,17 +39,6 @@ public:
 public slots:
     void take(const QUrl& url) { urls.append(url); }
 };
-
-QAction* findAction(const QList<QMenu*>& menus, const QString& text)
-{
-    for (QMenu* menu : menus)
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) return action;
-            if (action->menu())
-                if (QAction* inner = findAction({action->menu()}, text)) return inner;
-        }
-    return nullptr;
-}
 
 TEST_F(AppCommandsTest, TextSizeStepsShowTruncatedPercentAndStayWithinBounds)
 {

@@ -47,7 +47,7 @@ TEST_F(StudioViewMenuTest, CameraAndDemoModeSwitchesAndTheirKeys)
     DocumentWindow* window = openActive(doc);
     ASSERT_TRUE(menu->camera()->isVisible());
     EXPECT_EQ(menu->camera()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_C));
-    EXPECT_EQ(menu->demoMode()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(menu->demoMode()->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D));
 
     const bool before = doc->configuration()->showingWebcam.get();
     EXPECT_EQ(menu->camera()->isChecked(), before);
@@ -66,7 +66,7 @@ TEST_F(StudioViewMenuTest, CameraAndDemoModeSwitchesAndTheirKeys)
     EXPECT_EQ(field->text(), QStringLiteral("C"));
     EXPECT_EQ(doc->configuration()->showingWebcam.get(), before);
 
-    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_D, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Settings::shared().demoMode.get());
     EXPECT_TRUE(menu->demoMode()->isChecked());
     menu->demoMode()->trigger();
