@@ -213,6 +213,13 @@ void AppCommands::refreshDocumentActions()
     UndoManager* undo = doc ? doc->undoManager() : nullptr;
     undo_->setEnabled(undo && undo->canUndo());
     redo_->setEnabled(undo && undo->canRedo());
+    // Undo and Redo follow every edit of the focused document, so their keys work
+    // without the menu being opened first.
+    if (undo != followedUndo_) {
+        disconnect(undoConnection_);
+        followedUndo_ = undo;
+        if (undo) undoConnection_ = connect(undo, &UndoManager::stateChanged, this, &AppCommands::refreshDocumentActions);
+    }
 }
 
 void AppCommands::open()
@@ -245,11 +252,17 @@ void AppCommands::saveFocused(bool asNew)
 
 void AppCommands::sendToFocusWidget(const char* slot)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->metaObject()->indexOfMethod(slot) < 0) return;
-    QByteArray name(slot);
-    name.chop(2);   // "()"
-    QMetaObject::invokeMethod(focus, name.constData());
+    // The focused widget takes the command, else the nearest widget of its window that
+    // holds it, as the card list's document view takes Paste for the list.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->metaObject()->indexOfMethod(slot) >= 0) {
+            QByteArray name(slot);
+            name.chop(2);   // "()"
+            QMetaObject::invokeMethod(widget, name.constData());
+            return;
+        }
+        if (widget->isWindow()) return;
+    }
 }
 
 } // namespace vantle
