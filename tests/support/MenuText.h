@@ -1,5 +1,6 @@
 // Menus as a user reads them, for views tests: the visible text of an item (its keyboard
-// mnemonic marks taken out) and the item of a menu tree found by that text.
+// mnemonic marks taken out), the letters marked, and the item of a menu tree found by
+// its visible text.
 #pragma once
 
 #include <QAction>
@@ -19,6 +20,18 @@ inline QString visibleText(const QString& text)
         shown += text[i];
     }
     return shown;
+}
+
+// The letters marked as keyboard mnemonics ("&&" marks none), lower-cased, in order.
+inline QString mnemonics(const QString& text)
+{
+    QString marked;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&') marked += text[i + 1].toLower();
+            ++i;
+        }
+    return marked;
 }
 
 // The first item of `menus` or of their submenus whose visible text is `text`.

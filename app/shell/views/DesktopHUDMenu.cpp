@@ -14,7 +14,7 @@ DesktopHUDMenu::DesktopHUDMenu(WindowState& windowState, QObject* parent) : QObj
 void DesktopHUDMenu::addItems(QMenu* menu)
 {
     menu->addSeparator();
-    showWindow_ = menu->addAction(QStringLiteral("Show Teleprompter Window (HUD)"));
+    showWindow_ = menu->addAction(QStringLiteral("Show &Teleprompter Window (HUD)"));
     showWindow_->setCheckable(true);
     showWindow_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     // The check mark only mirrors the stored flag: choosing the item toggles the window,

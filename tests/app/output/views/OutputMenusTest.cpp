@@ -11,6 +11,7 @@
 #include "app/shell/views/StudioOutputMenu.h"
 #include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/MenuText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -57,7 +58,7 @@ QStringList rows(const QMenu& menu)
             continue;
         }
         QString prefix = a->isCheckable() ? (a->isChecked() ? "[x] " : "[ ] ") : (!a->isEnabled() ? "(label) " : "");
-        out << prefix + a->text();
+        out << prefix + test::visibleText(a->text());
     }
     return out;
 }
@@ -65,7 +66,7 @@ QStringList rows(const QMenu& menu)
 QAction* find(const QMenu& menu, const QString& title)
 {
     for (QAction* a : menu.actions())
-        if (a->text() == title) return a;
+        if (test::visibleText(a->text()) == title) return a;
     return nullptr;
 }
 
@@ -151,7 +152,7 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
     QMenu output;
     studio.addItems(&output);
     QStringList top;
-    for (QAction* a : output.actions()) top << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : output.actions()) top << (a->isSeparator() ? "-" : test::visibleText(a->text()));
     EXPECT_EQ(top, (QStringList{"Headphone Output", "-", "Virtual Camera", "Virtual Mic", "Program Feed",
                                 "Recording (Experimental)", "Current Frame"}));
 
@@ -188,7 +189,7 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
 
     QMenu* feed = find(output, "Program Feed")->menu();
     emit feed->aboutToShow();
-    EXPECT_EQ(feed->actions().first()->text(), "Send Output to Vesko");
+    EXPECT_EQ(test::visibleText(feed->actions().first()->text()), "Send Output to Vesko");
 }
 
 } // namespace

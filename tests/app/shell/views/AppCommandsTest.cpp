@@ -154,7 +154,7 @@ TEST_F(AppCommandsTest, NewScriptOpensAWindowOnTheNewDocumentFactorysDocument)
 TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
 {
     QAction* check = app->commands().checkForUpdates();
-    EXPECT_EQ(check->text(), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(visibleText(check->text()), QStringLiteral("Check for Updates…"));
     EXPECT_FALSE(check->isEnabled());
     Defaults::standard().setValue(QStringLiteral("update-feed-url"), "https://updates.oskavel.example/appcast.xml");
     EXPECT_TRUE(check->isEnabled());
@@ -166,7 +166,7 @@ TEST_F(AppCommandsTest, StreamDeckInstallWithoutThePluginFileOpensNothing)
 {
     OpenedURLs opened;
     QAction* install = app->commands().installStreamDeckPlugin();
-    EXPECT_EQ(install->text(), QStringLiteral("Install Stream Deck Plugin..."));
+    EXPECT_EQ(visibleText(install->text()), QStringLiteral("Install Stream Deck Plugin..."));
     EXPECT_TRUE(install->isEnabled());
     install->trigger();
     EXPECT_TRUE(opened.urls.isEmpty());
