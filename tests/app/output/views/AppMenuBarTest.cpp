@@ -4,40 +4,24 @@
 // its own within its menu, and Save As has its usual key.
 #include "tests/app/shell/views/AppFixture.h"
 
-#include "app/output/CameraExtensionInstaller.h"
-#include "app/output/ProgramFeedState.h"
 #include "app/output/views/OutputMenus.h"
-#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/PresentMenu.h"
+#include "tests/app/output/views/ProgramFeedParts.h"
 #include "tests/support/MenuText.h"
 
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace vantle::test {
 namespace {
 
-class FakeScreenCapture : public ScreenCaptureState {};
-
 class ListedSources final : public VideoSourcesState {
 public:
     void setDemoModeCamera(const std::optional<QString>&) override {}
     std::optional<QString> demoModeCameraName() const override { return std::nullopt; }
-};
-
-class NamedDevice final : public ProgramFeedDevice {
-public:
-    QString name() const override { return QStringLiteral("Studio iPhone"); }
-    bool isSendingProgramFeed() const override { return false; }
-    void startProgramFeed() override {}
-    void stopProgramFeed() override {}
-    bool hasEncoder() const override { return false; }
-    MediaTime programFeedFrameRate() const override { return {}; }
-    void encode(PixelBufferRef, MediaTime, MediaTime) override {}
 };
 
 // Rows whose text is data, not words of ours: named by the user's displays, cameras,
@@ -59,12 +43,12 @@ protected:
         // What the program installs at start-up.
         outputs_.install();
         PresentMenu::setDisplayNames([] { return std::vector<QString>{QStringLiteral("Display 1920 x 1080")}; });
-        feed_.devices.set({std::make_shared<NamedDevice>()});
+        parts_.feed.devices.set({std::make_shared<NamedDevice>(QStringLiteral("Studio iPhone"))});
         ShareableWindow deck;
         deck.windowId = 7;
         deck.title = QStringLiteral("Deck");
         deck.owningApplication = ShareableWindow::Application{QStringLiteral("Keynote"), QStringLiteral("Keynote")};
-        screen_.allWindows.set(std::vector<ShareableWindow>{deck});
+        parts_.screen.allWindows.set(std::vector<ShareableWindow>{deck});
     }
     void TearDown() override
     {
@@ -96,13 +80,9 @@ protected:
         }
     }
 
-    QTemporaryDir dir_;
-    Defaults store_{dir_.filePath("defaults.json")};
-    FakeScreenCapture screen_;
-    ProgramFeedState feed_{store_, screen_};
-    CameraExtensionInstaller installer_{store_};
+    ProgramFeedParts parts_;
     ListedSources sources_;
-    OutputMenus outputs_{installer_, feed_, screen_};
+    OutputMenus outputs_{parts_.installer, parts_.feed, parts_.screen};
 };
 
 TEST_F(AppMenuBarTest, EveryTitleAndItemHasAMnemonicOfItsOwnWithinItsMenu)

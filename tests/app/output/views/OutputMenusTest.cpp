@@ -10,6 +10,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "platform/core/Defaults.h"
+#include "tests/app/output/views/ProgramFeedParts.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/MenuText.h"
 
@@ -24,20 +25,7 @@ namespace {
 
 class FakeScreenCapture : public ScreenCaptureState {};
 
-class NamedDevice : public ProgramFeedDevice {
-public:
-    explicit NamedDevice(QString name) : name_(std::move(name)) {}
-    QString name() const override { return name_; }
-    bool isSendingProgramFeed() const override { return false; }
-    void startProgramFeed() override {}
-    void stopProgramFeed() override {}
-    bool hasEncoder() const override { return false; }
-    MediaTime programFeedFrameRate() const override { return {}; }
-    void encode(PixelBufferRef, MediaTime, MediaTime) override {}
-
-private:
-    QString name_;
-};
+using test::NamedDevice;
 
 ShareableWindow window(quint64 id, const QString& app, const QString& title)
 {

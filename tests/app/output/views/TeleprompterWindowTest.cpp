@@ -3,28 +3,24 @@
 // recording controls below; and those controls in the menu-bar item's popover.
 #include "tests/app/shell/views/AppFixture.h"
 
-#include "app/output/ProgramFeedState.h"
 #include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
 #include "app/output/views/RecordingControls.h"
 #include "app/shell/AppState.h"
-#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/StatusBarController.h"
 #include "app/shell/views/StatusBarMenu.h"
 #include "app/shell/views/TeleprompterWindow.h"
 #include "app/shell/views/WindowState.h"
+#include "tests/app/output/views/ProgramFeedParts.h"
 #include "tests/support/MenuText.h"
 
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace vantle::test {
 namespace {
-
-class FakeScreenCapture : public ScreenCaptureState {};
 
 class TeleprompterWindowTest : public AppFixture {
 protected:
@@ -52,11 +48,8 @@ protected:
         return controller ? controller->window() : nullptr;
     }
 
-    QTemporaryDir dir_;
-    Defaults store_{dir_.filePath("defaults.json")};
-    FakeScreenCapture screen_;
-    ProgramFeedState feed_{store_, screen_};
-    CameraPreviewBackground background_{feed_};
+    ProgramFeedParts parts_;
+    CameraPreviewBackground background_{parts_.feed};
 };
 
 TEST_F(TeleprompterWindowTest, TheViewMenuOpensItWithTheProgramTileAndTheRecordingControls)
