@@ -9,6 +9,7 @@
 #include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
 #include "app/output/views/OutputMenus.h"
+#include "app/output/views/RecordingControls.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/LookupTable.h"
@@ -211,6 +212,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.outputMenus->install();
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
+    output::RecordingControls::install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
@@ -238,6 +240,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
+    output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFrameTap::shared().setDownstream(nullptr);
     p.teleprompter.uninstall();

@@ -31,7 +31,7 @@ void ProgramFeedMenu::build(QMenu* menu)
     menu->clear();
     ProgramFeedState& state = programFeedState_;
 
-    QAction* send = menu->addAction(tr("Send Output to Vesko"));
+    QAction* send = menu->addAction(tr("&Send Output to Vesko"));
     send->setCheckable(true);
     send->setChecked(state.shouldSendToVesko.get());
     connect(send, &QAction::triggered, &state, [&state] { state.shouldSendToVesko.set(!state.shouldSendToVesko.get()); });
@@ -53,7 +53,7 @@ void ProgramFeedMenu::build(QMenu* menu)
     menu->addSeparator();
     menu->addAction(tr("Source"))->setEnabled(false);
     const ProgramFeedSource active = state.activeSource.get();
-    QAction* virtualCamera = menu->addAction(tr("Virtual Camera"));
+    QAction* virtualCamera = menu->addAction(tr("&Virtual Camera"));
     virtualCamera->setCheckable(true);
     virtualCamera->setChecked(active.kind == ProgramFeedSource::Kind::virtualCamera);
     connect(virtualCamera, &QAction::triggered, &state,

@@ -1,6 +1,7 @@
 #include "app/output/views/RecordingControls.h"
 
 #include "app/output/Recorder.h"
+#include "app/output/views/RecordingInProgressControls.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
@@ -10,13 +11,13 @@
 
 namespace vantle::output {
 
-RecordingControls::RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting, QWidget* parent)
-    : QWidget(parent), startPresenting_(std::move(startPresenting)),
-      record_(new QPushButton(QIcon::fromTheme(QStringLiteral("media-record")), tr("Record"), this))
+RecordingControls::RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting, QWidget* parent, LabelStyle style)
+    : QWidget(parent), startPresenting_(std::move(startPresenting)), style_(style), record_(new QPushButton(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(record_);
+    RecordingInProgressControls::label(record_, tr("Record"), QIcon::fromTheme(QStringLiteral("media-record")), style_);
     record_->setFlat(true);
     record_->setStyleSheet(QStringLiteral("color: red;"));
     connect(record_, &QPushButton::clicked, this, [this] { record(startPresenting_); });
@@ -24,6 +25,15 @@ RecordingControls::RecordingControls(std::shared_ptr<TarquelleDoc> startPresenti
     connect(&Settings::shared(), &ObservableObject::changed, this, &RecordingControls::refresh);
     refresh();
 }
+
+void RecordingControls::install()
+{
+    RecordingControlsMaker::install([](LabelStyle style, QWidget* parent) -> QWidget* {
+        return new RecordingControls(nullptr, parent, style);
+    });
+}
+
+void RecordingControls::uninstall() { RecordingControlsMaker::install({}); }
 
 void RecordingControls::record(const std::shared_ptr<TarquelleDoc>& document)
 {
@@ -45,7 +55,7 @@ void RecordingControls::refresh()
 {
     const bool allowed = Settings::shared().allowRecording.get();
     setVisible(allowed);
-    const auto held = inProgress_.refresh(*this);
+    const auto held = inProgress_.refresh(*this, style_);
     record_->setVisible(!held);
 }
 

@@ -1,9 +1,11 @@
 // The record button, or the running recording's controls while the application state
 // holds a recorder. Hidden while recording is not allowed in the settings. Given a
 // document, recording first presents that document when it is not the one presented.
+// The shell's windows that show them get them through the maker install() puts there.
 #pragma once
 
 #include "app/output/views/RecordingInProgressSlot.h"
+#include "app/shell/views/RecordingControlsMaker.h"
 
 #include <QWidget>
 
@@ -20,7 +22,15 @@ namespace output {
 class RecordingControls : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting = nullptr, QWidget* parent = nullptr);
+    using LabelStyle = RecordingControlsMaker::LabelStyle;
+
+    explicit RecordingControls(std::shared_ptr<TarquelleDoc> startPresenting = nullptr, QWidget* parent = nullptr,
+                               LabelStyle style = LabelStyle::titleAndIcon);
+
+    // Makes the shell's windows (the menu-bar popover, the teleprompter window) show these
+    // controls, and takes them out again; main thread, at start-up and at the end.
+    static void install();
+    static void uninstall();
 
     QPushButton* recordButton() const { return record_; }
     // The in-progress controls while a recorder is held, else nullptr.
@@ -34,6 +44,7 @@ private:
     void refresh();
 
     std::shared_ptr<TarquelleDoc> startPresenting_;
+    const LabelStyle style_;
     QPushButton* record_;
     RecordingInProgressSlot inProgress_;
 };

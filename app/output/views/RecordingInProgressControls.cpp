@@ -15,12 +15,13 @@
 
 namespace vantle::output {
 
-RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent)
-    : QWidget(parent), recorder_(std::move(recorder)), time_(new QLabel(this)),
-      finish_(new QPushButton(QIcon::fromTheme(QStringLiteral("media-playback-stop")), tr("Finish"), this)),
-      reveal_(new QPushButton(QIcon::fromTheme(QStringLiteral("document-open-folder")), tr("Show File"), this)),
-      dismiss_(new QPushButton(this))
+RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent,
+                                                         LabelStyle style)
+    : QWidget(parent), recorder_(std::move(recorder)), style_(style), time_(new QLabel(this)),
+      finish_(new QPushButton(this)), reveal_(new QPushButton(this)), dismiss_(new QPushButton(this))
 {
+    label(finish_, tr("Finish"), QIcon::fromTheme(QStringLiteral("media-playback-stop")), style_);
+    label(reveal_, tr("Show File"), QIcon::fromTheme(QStringLiteral("document-open-folder")), style_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(time_);
@@ -47,8 +48,16 @@ void RecordingInProgressControls::refresh()
     finish_->setVisible(recorder_->recording.get());
     reveal_->setVisible(recorder_->recordingAvailable.get());
     const bool available = recorder_->recordingAvailable.get();
-    dismiss_->setText(available ? tr("OK") : tr("Cancel"));
-    dismiss_->setIcon(QIcon::fromTheme(available ? QStringLiteral("dialog-ok") : QStringLiteral("dialog-cancel")));
+    label(dismiss_, available ? tr("OK") : tr("Cancel"),
+          QIcon::fromTheme(available ? QStringLiteral("dialog-ok") : QStringLiteral("dialog-cancel")), style_);
+}
+
+void RecordingInProgressControls::label(QAbstractButton* button, const QString& title, const QIcon& icon, LabelStyle style)
+{
+    button->setIcon(icon);
+    button->setText(style == LabelStyle::iconOnly && !icon.isNull() ? QString() : title);
+    button->setToolTip(title);
+    button->setAccessibleName(title);
 }
 
 void RecordingInProgressControls::dismissOrCancel()

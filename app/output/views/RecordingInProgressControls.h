@@ -3,10 +3,14 @@
 // throws the recording away).
 #pragma once
 
+#include "app/shell/views/RecordingControlsMaker.h"
+
 #include <QWidget>
 
 #include <memory>
 
+class QAbstractButton;
+class QIcon;
 class QLabel;
 class QMessageBox;
 class QPushButton;
@@ -18,7 +22,10 @@ class Recorder;
 class RecordingInProgressControls : public QWidget {
     Q_OBJECT
 public:
-    RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent = nullptr);
+    using LabelStyle = RecordingControlsMaker::LabelStyle;
+
+    RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent = nullptr,
+                                LabelStyle style = LabelStyle::titleAndIcon);
 
     QLabel* timeLabel() const { return time_; }
     QPushButton* finishButton() const { return finish_; }
@@ -29,6 +36,10 @@ public:
 
     // Shows the file in the desktop's file manager, else opens its folder.
     static void revealFile(const QString& path);
+    // Labels a recording button in `style`. The title stays its tool tip and accessible
+    // name; an icon the desktop's theme does not have leaves the title in place, so
+    // the button never goes blank.
+    static void label(QAbstractButton* button, const QString& title, const QIcon& icon, LabelStyle style);
 
 private:
     void refresh();
@@ -36,6 +47,7 @@ private:
     void discard();
 
     std::shared_ptr<Recorder> recorder_;
+    const LabelStyle style_;
     QLabel* time_;
     QPushButton* finish_;
     QPushButton* reveal_;

@@ -8,7 +8,7 @@
 
 namespace vantle::output {
 
-std::shared_ptr<Recorder> RecordingInProgressSlot::refresh(QWidget& host)
+std::shared_ptr<Recorder> RecordingInProgressSlot::refresh(QWidget& host, RecordingControlsMaker::LabelStyle style)
 {
     auto held = std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get());
     if (held == shown_.lock() && (held || !controls_)) return held;
@@ -17,7 +17,7 @@ std::shared_ptr<Recorder> RecordingInProgressSlot::refresh(QWidget& host)
     if (controls_) controls_->deleteLater();
     controls_ = nullptr;
     if (held) {
-        controls_ = new RecordingInProgressControls(held, &host);
+        controls_ = new RecordingInProgressControls(held, &host, style);
         host.layout()->addWidget(controls_);
     }
     return held;

@@ -3,6 +3,8 @@
 // when the recorder changes and taken away when none is held.
 #pragma once
 
+#include "app/shell/views/RecordingControlsMaker.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,8 +16,10 @@ class Recorder;
 
 class RecordingInProgressSlot {
 public:
-    // Brings the controls in `host` up to date with the held recorder and returns it.
-    std::shared_ptr<Recorder> refresh(QWidget& host);
+    // Brings the controls in `host` up to date with the held recorder and returns it; new
+    // controls are labelled in `style`.
+    std::shared_ptr<Recorder> refresh(QWidget& host,
+                                      RecordingControlsMaker::LabelStyle style = RecordingControlsMaker::LabelStyle::titleAndIcon);
     QWidget* controls() const { return controls_; }
 
 private:

@@ -53,7 +53,7 @@ AppCommands::AppCommands(Dependencies dependencies, QObject* parent) : QObject(p
     menus_ += cardMenu_->menus();
     menus_ += slidesMenu_->menus();
     menus_ += presentMenu_->menus();
-    QMenu* output = makeMenu(QStringLiteral("Output"));
+    QMenu* output = makeMenu(QStringLiteral("&Output"));
     outputMenu_->addItems(output);
     buildWindowMenu();
     buildHelpMenu();
@@ -95,43 +95,47 @@ void AppCommands::installShortcuts(QWidget* window)
 
 void AppCommands::buildFileMenu()
 {
-    QMenu* file = makeMenu(QStringLiteral("File"));
-    newScript_ = file->addAction(QStringLiteral("New Script"), this, [this] { deps_.documents.newDocument(); });
+    QMenu* file = makeMenu(QStringLiteral("&File"));
+    newScript_ = file->addAction(QStringLiteral("&New Script"), this, [this] { deps_.documents.newDocument(); });
     newScript_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    file->addAction(QStringLiteral("Open…"), QKeySequence::Open, this, &AppCommands::open);
+    file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, &AppCommands::open);
     file->addSeparator();
-    file->addAction(QStringLiteral("Close"), QKeySequence::Close, this, [] {
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [] {
         if (QWidget* window = QApplication::activeWindow()) window->close();
     });
-    save_ = file->addAction(QStringLiteral("Save"), QKeySequence::Save, this, [this] { saveFocused(false); });
-    saveAs_ = file->addAction(QStringLiteral("Save As…"), QKeySequence::SaveAs, this, [this] { saveFocused(true); });
+    save_ = file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { saveFocused(false); });
+    saveAs_ = file->addAction(QStringLiteral("Save &As…"), this, [this] { saveFocused(true); });
+    // Themes without a binding of their own (the generic X11 one) get the usual key.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (saveAsKeys.isEmpty()) saveAsKeys.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs_->setShortcuts(saveAsKeys);
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("Quit"), QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
     quit->setMenuRole(QAction::QuitRole);
 }
 
 void AppCommands::buildEditMenu()
 {
-    QMenu* edit = makeMenu(QStringLiteral("Edit"));
-    undo_ = edit->addAction(QStringLiteral("Undo"), QKeySequence::Undo, this, [this] {
+    QMenu* edit = makeMenu(QStringLiteral("&Edit"));
+    undo_ = edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, [this] {
         if (auto doc = deps_.document.document(); doc && doc->undoManager() && doc->undoManager()->canUndo())
             doc->undoManager()->undo();
     });
-    redo_ = edit->addAction(QStringLiteral("Redo"), QKeySequence::Redo, this, [this] {
+    redo_ = edit->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, [this] {
         if (auto doc = deps_.document.document(); doc && doc->undoManager() && doc->undoManager()->canRedo())
             doc->undoManager()->redo();
     });
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Cut"), QKeySequence::Cut, this, [] { sendToFocusWidget("cut()"); });
-    edit->addAction(QStringLiteral("Copy"), QKeySequence::Copy, this, [] { sendToFocusWidget("copy()"); });
-    edit->addAction(QStringLiteral("Paste"), QKeySequence::Paste, this, [] { sendToFocusWidget("paste()"); });
-    edit->addAction(QStringLiteral("Select All"), QKeySequence::SelectAll, this, [] { sendToFocusWidget("selectAll()"); });
+    edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [] { sendToFocusWidget("cut()"); });
+    edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [] { sendToFocusWidget("copy()"); });
+    edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [] { sendToFocusWidget("paste()"); });
+    edit->addAction(QStringLiteral("Select &All"), QKeySequence::SelectAll, this, [] { sendToFocusWidget("selectAll()"); });
     edit->addSeparator();
     copyAll_ = new CopyAllCommand(deps_.document, this);
     edit->addAction(copyAll_);
     edit->addSeparator();
     // The desktop keeps settings and add-ons at the end of the Edit menu.
-    QAction* settings = edit->addAction(QStringLiteral("Settings…"), this, [this] { deps_.openWindow(QStringLiteral("settings")); });
+    QAction* settings = edit->addAction(QStringLiteral("&Settings…"), this, [this] { deps_.openWindow(QStringLiteral("settings")); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
     streamDeck_ = new StreamDeckInstallButton(this);
@@ -141,14 +145,14 @@ void AppCommands::buildEditMenu()
 
 void AppCommands::buildViewMenu()
 {
-    QMenu* view = makeMenu(QStringLiteral("View"));
+    QMenu* view = makeMenu(QStringLiteral("&View"));
     textSizeLabel_ = view->addAction(QString());
     textSizeLabel_->setEnabled(false);
-    increase_ = view->addAction(QStringLiteral("Increase Text Size"), this, [] { FontScale::increase(); });
+    increase_ = view->addAction(QStringLiteral("&Increase Text Size"), this, [] { FontScale::increase(); });
     increase_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Greater));
-    decrease_ = view->addAction(QStringLiteral("Decrease Text Size"), this, [] { FontScale::decrease(); });
+    decrease_ = view->addAction(QStringLiteral("&Decrease Text Size"), this, [] { FontScale::decrease(); });
     decrease_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Less));
-    reset_ = view->addAction(QStringLiteral("Reset Text Size"), this, [] { FontScale::reset(); });
+    reset_ = view->addAction(QStringLiteral("&Reset Text Size"), this, [] { FontScale::reset(); });
     reset_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal));
     const bool recording = deps_.keyboardShortcutRecordingState.isRecording.get();
     increase_->setEnabled(!recording);
@@ -160,34 +164,34 @@ void AppCommands::buildViewMenu()
 
 void AppCommands::buildWindowMenu()
 {
-    QMenu* window = makeMenu(QStringLiteral("Window"));
-    QAction* landing = window->addAction(QStringLiteral("Welcome"), this, [this] { deps_.openWindow(QStringLiteral("landing")); });
-    programWindow_ = window->addAction(QStringLiteral("Program Window (For Sharing)"), this,
+    QMenu* window = makeMenu(QStringLiteral("&Window"));
+    QAction* landing = window->addAction(QStringLiteral("&Welcome"), this, [this] { deps_.openWindow(QStringLiteral("landing")); });
+    programWindow_ = window->addAction(QStringLiteral("&Program Window (For Sharing)"), this,
                                        [this] { deps_.openWindow(QStringLiteral("program-window")); });
     programWindow_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
-    QAction* debug = window->addAction(QStringLiteral("Debug Panel"), this,
+    QAction* debug = window->addAction(QStringLiteral("&Debug Panel"), this,
                                        [this] { deps_.openWindow(QStringLiteral("debug-panel")); });
     windowActions_ = {landing, programWindow_, debug};
 }
 
 void AppCommands::buildHelpMenu()
 {
-    QMenu* help = makeMenu(QStringLiteral("Help"));
+    QMenu* help = makeMenu(QStringLiteral("&Help"));
     const auto link = [this](ExternalLink::Kind kind) { return [kind] { ExternalLink(kind).open(); }; };
-    help->addAction(QStringLiteral("Online Manual"), this, link(ExternalLink::Kind::userGuide));
-    help->addAction(QStringLiteral("YouTube Channel"), this, link(ExternalLink::Kind::youTubeChannel));
-    help->addAction(QStringLiteral("Discord Server"), this, link(ExternalLink::Kind::discordServer));
-    QMenu* guides = help->addMenu(QStringLiteral("Guides"));
+    help->addAction(QStringLiteral("&Online Manual"), this, link(ExternalLink::Kind::userGuide));
+    help->addAction(QStringLiteral("&YouTube Channel"), this, link(ExternalLink::Kind::youTubeChannel));
+    help->addAction(QStringLiteral("&Discord Server"), this, link(ExternalLink::Kind::discordServer));
+    QMenu* guides = help->addMenu(QStringLiteral("&Guides"));
     videoButtons_->addItems(guides);
     help->addSeparator();
     help->addSeparator();
-    help->addAction(QStringLiteral("Contact ") + ExternalLink::supportContactName(), this,
+    help->addAction(QStringLiteral("&Contact ") + ExternalLink::supportContactName(), this,
                     link(ExternalLink::Kind::emailSupport));
     help->addSeparator();
     auto* debugMenu = new DebugSupportMenu(deps_.settings, deps_.captureScene, help);
     help->addMenu(debugMenu);
     help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("About ") + Bundle::name(), this, [] {
+    QAction* about = help->addAction(QStringLiteral("&About ") + Bundle::name(), this, [] {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About ") + Bundle::name(),
                                     Bundle::name() + QStringLiteral("\nVersion ") + Bundle::shortVersionString() +
                                         QStringLiteral(" (") + Bundle::buildVersionString() + u')');
@@ -213,6 +217,13 @@ void AppCommands::refreshDocumentActions()
     UndoManager* undo = doc ? doc->undoManager() : nullptr;
     undo_->setEnabled(undo && undo->canUndo());
     redo_->setEnabled(undo && undo->canRedo());
+    // Undo and Redo follow every edit of the focused document, so their keys work
+    // without the menu being opened first.
+    if (undo != followedUndo_) {
+        disconnect(undoConnection_);
+        followedUndo_ = undo;
+        if (undo) undoConnection_ = connect(undo, &UndoManager::stateChanged, this, &AppCommands::refreshDocumentActions);
+    }
 }
 
 void AppCommands::open()
@@ -245,11 +256,17 @@ void AppCommands::saveFocused(bool asNew)
 
 void AppCommands::sendToFocusWidget(const char* slot)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->metaObject()->indexOfMethod(slot) < 0) return;
-    QByteArray name(slot);
-    name.chop(2);   // "()"
-    QMetaObject::invokeMethod(focus, name.constData());
+    // The focused widget takes the command, else the nearest widget of its window that
+    // holds it, as the card list's document view takes Paste for the list.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->metaObject()->indexOfMethod(slot) >= 0) {
+            QByteArray name(slot);
+            name.chop(2);   // "()"
+            QMetaObject::invokeMethod(widget, name.constData());
+            return;
+        }
+        if (widget->isWindow()) return;
+    }
 }
 
 } // namespace vantle

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,7 @@ class Settings;
 class SlidesMenu;
 class StudioOutputMenu;
 class StudioViewMenu;
+class UndoManager;
 class Updater;
 class Vantle_2_0_VideoButtons;
 
@@ -71,6 +73,7 @@ public:
     QAction* openProgramWindow() const { return programWindow_; }
     PresentMenu* presentMenu() const { return presentMenu_; }
     StudioViewMenu* studioViewMenu() const { return studioViewMenu_; }
+    DesktopHUDMenu* desktopHUDMenu() const { return desktopHUDMenu_; }
 
 private:
     QMenu* makeMenu(const QString& title);
@@ -103,6 +106,8 @@ private:
     QAction* streamDeck_ = nullptr;
     QAction* programWindow_ = nullptr;
     QList<QAction*> windowActions_;
+    QPointer<UndoManager> followedUndo_;
+    QMetaObject::Connection undoConnection_;
 
     CardMenu* cardMenu_ = nullptr;
     SlidesMenu* slidesMenu_ = nullptr;

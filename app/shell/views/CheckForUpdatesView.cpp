@@ -6,7 +6,7 @@
 namespace vantle {
 
 CheckForUpdatesView::CheckForUpdatesView(Updater& updater, QObject* parent)
-    : QAction(QStringLiteral("Check for Updates…"), parent),
+    : QAction(QStringLiteral("Check for &Updates…"), parent),
       checkForUpdatesViewModel_(new CheckForUpdatesViewModel(updater, this))
 {
     setMenuRole(QAction::ApplicationSpecificRole);

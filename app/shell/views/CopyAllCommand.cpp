@@ -11,7 +11,7 @@
 namespace vantle {
 
 CopyAllCommand::CopyAllCommand(FocusedDocument& document, QObject* parent)
-    : QAction(QStringLiteral("Copy All"), parent), document_(document)
+    : QAction(QStringLiteral("Copy A&ll"), parent), document_(document)
 {
     setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(&document_, &FocusedDocument::changed, this, &CopyAllCommand::refresh);

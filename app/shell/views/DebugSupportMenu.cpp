@@ -10,11 +10,11 @@
 namespace vantle {
 
 DebugSupportMenu::DebugSupportMenu(Settings& settings, SceneCapture capture, QWidget* parent)
-    : QMenu(QStringLiteral("Support / Debug"), parent), settings_(settings), capture_(std::move(capture))
+    : QMenu(QStringLiteral("&Support / Debug"), parent), settings_(settings), capture_(std::move(capture))
 {
-    addAction(QStringLiteral("Capture 3D Scene"), this, &DebugSupportMenu::captureScene);
+    addAction(QStringLiteral("&Capture 3D Scene"), this, &DebugSupportMenu::captureScene);
 
-    QAction* debugRenderer = addAction(QStringLiteral("Debug Scene Renderer"));
+    QAction* debugRenderer = addAction(QStringLiteral("&Debug Scene Renderer"));
     debugRenderer->setCheckable(true);
     debugRenderer->setChecked(settings_.debugSceneRenderer.get());
     // The setting is announced before it is stored: take the value handed over.

@@ -1,8 +1,9 @@
 // The desktop teleprompter view, the content of the floating teleprompter window. It
 // shows the teleprompter's caption text in large light type, following every change;
 // while the HUD's background shows the program feed, the program tile (which carries the
-// caption itself) takes its place. Without the tile the view lets every click through to
-// the window, which drags on any press.
+// caption itself) takes its place. Below stands the control row with the recording
+// controls of program output. The caption lets every click through to the window, which
+// drags on any press.
 #pragma once
 
 #include <QPointer>
@@ -24,8 +25,11 @@ public:
     DesktopHUD(HUDService& hudService, QWidget* parent = nullptr);
 
     QString captionText() const;
+    QLabel* caption() const { return caption_; }
     // The program tile while the background shows the program feed; none otherwise.
     QWidget* programTile() const { return tile_; }
+    // The recording controls; none while program output has not installed them.
+    QWidget* recordingControls() const { return recordingControls_; }
 
 private:
     void backgroundChanged();
@@ -33,6 +37,7 @@ private:
     QLabel* caption_;
     QPointer<DesktopHUDBackground> background_;
     QPointer<QWidget> tile_;
+    QWidget* recordingControls_;
 };
 
 } // namespace vantle

@@ -1,11 +1,16 @@
 #include "app/shell/views/DocViewWrapper.h"
 
 #include "app/model/Card.h"
+#include "app/model/CardCopies.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/ResizableFont.h"
+#include "platform/core/UndoManager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -68,6 +73,33 @@ void DocViewWrapper::follow(const std::shared_ptr<Card>& card)
             if (item->data(kCardRole).value<quintptr>() == key) item->setText(text);
         }
     });
+}
+
+std::vector<std::shared_ptr<Card>> DocViewWrapper::selectedCards() const
+{
+    std::vector<std::shared_ptr<Card>> selected;
+    for (const auto& card : file_.document->script()->cards())
+        for (const QListWidgetItem* item : cardList_->selectedItems())
+            if (item->data(kCardRole).value<quintptr>() == quintptr(card.get())) selected.push_back(card);
+    return selected;
+}
+
+void DocViewWrapper::paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return;
+    TarquelleDoc& document = *file_.document;
+    const auto selection = selectedCards();
+    UndoManager* undo = document.undoManager();
+    if (undo) undo->beginUndoGrouping();
+    // Card data that does not read is treated as none: the other contents still paste.
+    if (const auto records = CardCopies::fromMimeData(data)) {
+        document.insertCards(*records, selection);
+    } else if (!data->hasHtml() || !document.pasteRichText(data->html().toUtf8())) {
+        if (data->hasText()) document.insertCards(data->text(), selection);
+        document.pasteImages(selection);
+    }
+    if (undo) undo->endUndoGrouping();
 }
 
 } // namespace vantle

@@ -1,5 +1,7 @@
 // The root of a document window's content. The document editor fills it in; until then
-// it lists the cards' texts in script order and follows changes of the script.
+// it lists the cards' texts in script order and follows changes of the script, and takes
+// the Edit menu's Paste for the card list: pasted cards, rich text, plain text and
+// pictures become cards, with undo.
 #pragma once
 
 #include <QUrl>
@@ -38,6 +40,14 @@ public:
     DocumentWindowState* documentWindowState() const { return documentWindowState_; }
 
     QListWidget* cardList() const { return cardList_; }
+    // The cards selected in the list, in list order.
+    std::vector<std::shared_ptr<Card>> selectedCards() const;
+
+public slots:
+    // Reads the clipboard: card records go in front of the selected card (at the end
+    // without one); else rich text, else plain text becomes cards, and a picture on it
+    // becomes a slide picture. One undo step takes the whole paste back.
+    void paste();
 
 private:
     void showCards(const std::vector<std::shared_ptr<Card>>& cards);

@@ -42,23 +42,23 @@ bool sharesCapture(PresentingHost* host)
 } // namespace
 
 PresentMenu::PresentMenu(Presentation& presentation, FocusedDocument& document, QObject* parent)
-    : QObject(parent), presentation_(presentation), document_(document), menu_(std::make_unique<QMenu>(QStringLiteral("Present")))
+    : QObject(parent), presentation_(presentation), document_(document), menu_(std::make_unique<QMenu>(QStringLiteral("&Present")))
 {
     menus_.append(menu_.get());
     TextFieldShortcutGuard::install();
 
-    next_ = menu_->addAction(QStringLiteral("Start"), this, [this] { presentation_.next(nullptr); });
+    next_ = menu_->addAction(QStringLiteral("&Start"), this, [this] { presentation_.next(nullptr); });
     next_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
-    back_ = menu_->addAction(QStringLiteral("Back"), this, [this] { presentation_.advance(nullptr, -1); });
+    back_ = menu_->addAction(QStringLiteral("&Back"), this, [this] { presentation_.advance(nullptr, -1); });
     back_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
-    end_ = menu_->addAction(QStringLiteral("End Presentation"), this, [] {
+    end_ = menu_->addAction(QStringLiteral("&End Presentation"), this, [] {
         // The menu returns before the presentation has ended.
         MainQueue::async([] { Presentation::shared().finish(); });
     });
     end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
     menu_->addSeparator();
 
-    aside3D_ = menu_->addAction(QStringLiteral("Aside 3D"));
+    aside3D_ = menu_->addAction(QStringLiteral("&Aside 3D"));
     aside3D_->setCheckable(true);
     // The bare key: the text-field guard keeps it from firing while the user types.
     aside3D_->setShortcut(QKeySequence(Qt::Key_A));
@@ -72,14 +72,14 @@ PresentMenu::PresentMenu(Presentation& presentation, FocusedDocument& document, 
         // Republishes the layout, so its observers lay the aside out on the new side.
         presentation_.changeTriggeringLayout = presentation_.changeTriggeringLayout.get();
     });
-    shareDesktop_ = menu_->addAction(QStringLiteral("Share Desktop"));
+    shareDesktop_ = menu_->addAction(QStringLiteral("S&hare Desktop"));
     shareDesktop_->setCheckable(true);
     connect(shareDesktop_, &QAction::triggered, this, [this] {
         // Shares when nothing is presented, else stops whatever is, in a task of its own.
         presentation_.startShareTask();
         refresh();
     });
-    sharedDesktop_ = menu_->addMenu(QStringLiteral("Shared Desktop"));
+    sharedDesktop_ = menu_->addMenu(QStringLiteral("Shared &Desktop"));
 
     connect(&document_, &FocusedDocument::changed, this, &PresentMenu::refresh);
     connect(&presentation_, &ObservableObject::changed, this, &PresentMenu::refresh);
@@ -121,15 +121,15 @@ void PresentMenu::refresh()
 
     const bool started = current->currentCardId.get().has_value();
     if (!started)
-        next_->setText(QStringLiteral("Start"));
+        next_->setText(QStringLiteral("&Start"));
     else if (SlideService::shared().hasPendingAction(+1))
-        next_->setText(QStringLiteral("Next Bullet"));
+        next_->setText(QStringLiteral("&Next Bullet"));
     else
-        next_->setText(QStringLiteral("Next Card"));
+        next_->setText(QStringLiteral("&Next Card"));
     end_->setEnabled(started);
 
     aside3D_->setChecked(presentation_.layout() == SceneLayout::aside3D);
-    switchSide_->setText(QStringLiteral("Switch Aside 3D to ") +
+    switchSide_->setText(QStringLiteral("S&witch Aside 3D to ") +
                          (Settings::shared().aside3dOnLeft.get() ? QStringLiteral("Right") : QStringLiteral("Left")));
     shareDesktop_->setChecked(sharesCapture(presentation_.currentPresentingHost()));
     rebuildDisplayChoices();

@@ -19,7 +19,7 @@
 
 namespace vantle {
 
-const QString RecentScriptsList::showInFolderTitle = QStringLiteral("Show in Finder...");
+const QString RecentScriptsList::showInFolderTitle = QStringLiteral("&Show in Finder...");
 
 namespace {
 

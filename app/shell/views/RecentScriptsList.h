@@ -27,7 +27,7 @@ public:
 
     // The file name without its last extension: "Talk.v2.vantle" shows as "Talk.v2".
     static QString title(const QUrl& url);
-    static const QString showInFolderTitle;   // "Show in Finder..."
+    static const QString showInFolderTitle;   // "&Show in Finder..."
 
     // What the row's actions do.
     static void open(const QUrl& url);

@@ -4,24 +4,14 @@
 #include "app/shell/DashboardStyle.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/views/EnvironmentValues.h"
+#include "app/shell/views/RecordingControlsMaker.h"
 #include "app/shell/views/ScriptNavigationBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantle {
-
-namespace {
-// The recording buttons, icons only and without a start-presenting action.
-QWidget* makeRecordingControls(QWidget* parent)
-{
-    auto* controls = new QLabel(QStringLiteral("Recording"), parent);
-    controls->setObjectName(QStringLiteral("recording-controls"));
-    return controls;
-}
-} // namespace
 
 StatusBarMenu::StatusBarMenu(AppState& appState, Presentation& presentation, QWidget* parent)
     : QWidget(parent), appState_(appState), presentation_(presentation)
@@ -70,8 +60,9 @@ void StatusBarMenu::rebuild(bool visible)
     shownDocument_ = document;
     navigationBar_ = document ? new ScriptNavigationBar(document, true, presentation_, nullptr, rowWidget) : nullptr;
     if (navigationBar_) row->addWidget(navigationBar_);
-    recordingControls_ = makeRecordingControls(rowWidget);
-    row->addWidget(recordingControls_);
+    // Icons only, and without a start-presenting document: the popover belongs to no window.
+    recordingControls_ = RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::iconOnly, rowWidget);
+    if (recordingControls_) row->addWidget(recordingControls_);
 
     rowWidget->setFixedWidth(200);
     column->addWidget(rowWidget);

@@ -20,7 +20,8 @@ class StatusBarMenu : public QWidget {
 public:
     StatusBarMenu(AppState& appState, Presentation& presentation, QWidget* parent = nullptr);
 
-    // The navigation bar shown, none without a document; the recording controls.
+    // The navigation bar shown, none without a document; the recording controls, none
+    // until program output installed them.
     QWidget* navigationBar() const { return navigationBar_; }
     QWidget* recordingControls() const { return recordingControls_; }
     bool isEmpty() const { return !content_; }

@@ -5,7 +5,7 @@
 namespace vantle {
 
 StreamDeckInstallButton::StreamDeckInstallButton(QObject* parent)
-    : QAction(QStringLiteral("Install Stream Deck Plugin..."), parent)
+    : QAction(QStringLiteral("&Install Stream Deck Plugin..."), parent)
 {
     setMenuRole(QAction::NoRole);
     connect(this, &QAction::triggered, this, [] { ExternalLink(ExternalLink::Kind::streamDeckPlugin).open(); });

@@ -65,43 +65,43 @@ QMenu* StudioOutputMenu::addFilledSubmenu(QMenu* menu, const QString& title,
 
 void StudioOutputMenu::addItems(QMenu* menu)
 {
-    addFilledSubmenu(menu, tr("Headphone Output"), &Providers::fillHeadphoneOutput);
+    addFilledSubmenu(menu, tr("&Headphone Output"), &Providers::fillHeadphoneOutput);
     menu->addSeparator();
 
-    QMenu* camera = menu->addMenu(tr("Virtual Camera"));
-    connect(camera->addAction(tr("Install Camera Extension")), &QAction::triggered, this,
+    QMenu* camera = menu->addMenu(tr("Virtual &Camera"));
+    connect(camera->addAction(tr("&Install Camera Extension")), &QAction::triggered, this,
             [] { callProvider(&Providers::installCameraExtension); });
-    connect(camera->addAction(tr("Uninstall Camera Extension")), &QAction::triggered, this,
+    connect(camera->addAction(tr("&Uninstall Camera Extension")), &QAction::triggered, this,
             [] { callProvider(&Providers::uninstallCameraExtension); });
     camera->addSeparator();
     camera->addSeparator();
     // QMenu folds adjacent separators away unless told not to.
     camera->setSeparatorsCollapsible(false);
-    addCheckable(camera, tr("Debug Camera Extension"), [this] { return settings_.debugCameraExtension.get(); },
+    addCheckable(camera, tr("&Debug Camera Extension"), [this] { return settings_.debugCameraExtension.get(); },
                  [this](bool on) { settings_.debugCameraExtension.set(on); });
 
-    QMenu* mic = menu->addMenu(tr("Virtual Mic"));
-    QAction* install = mic->addAction(tr("Install Virtual Mic"));
+    QMenu* mic = menu->addMenu(tr("Virtual &Mic"));
+    QAction* install = mic->addAction(tr("&Install Virtual Mic"));
     install->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_I));
     connect(install, &QAction::triggered, this, [] { callProvider(&Providers::installVirtualMic); });
-    QAction* uninstall = mic->addAction(tr("Uninstall Virtual Mic"));
+    QAction* uninstall = mic->addAction(tr("&Uninstall Virtual Mic"));
     uninstall->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_U));
     connect(uninstall, &QAction::triggered, this, [] { callProvider(&Providers::uninstallVirtualMic); });
     mic->addSeparator();
-    addCheckable(mic, tr("Show Audio Health Meters"), [this] { return settings_.showAudioHealthMeters.get(); },
+    addCheckable(mic, tr("&Show Audio Health Meters"), [this] { return settings_.showAudioHealthMeters.get(); },
                  [this](bool on) { settings_.showAudioHealthMeters.set(on); });
 
-    addFilledSubmenu(menu, tr("Program Feed"), &Providers::fillProgramFeed);
+    addFilledSubmenu(menu, tr("&Program Feed"), &Providers::fillProgramFeed);
 
-    QMenu* recording = menu->addMenu(tr("Recording (Experimental)"));
-    addCheckable(recording, tr("Allow Recording"), [this] { return settings_.allowRecording.get(); },
+    QMenu* recording = menu->addMenu(tr("&Recording (Experimental)"));
+    addCheckable(recording, tr("&Allow Recording"), [this] { return settings_.allowRecording.get(); },
                  [this](bool on) { settings_.allowRecording.set(on); });
 
-    QMenu* frame = menu->addMenu(tr("Current Frame"));
-    QAction* copy = frame->addAction(tr("Copy Current Frame"));
+    QMenu* frame = menu->addMenu(tr("Current &Frame"));
+    QAction* copy = frame->addAction(tr("&Copy Current Frame"));
     copy->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
     connect(copy, &QAction::triggered, this, [] { callProvider(&Providers::copyCurrentFrame); });
-    QAction* save = frame->addAction(tr("Save Current Frame"));
+    QAction* save = frame->addAction(tr("&Save Current Frame"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     connect(save, &QAction::triggered, this, [] { callProvider(&Providers::saveCurrentFrame); });
 }

@@ -61,7 +61,7 @@ void StudioViewMenu::setShown(Settings& settings, const SourceSelection& source,
 
 void StudioViewMenu::addItems(QMenu* menu)
 {
-    camera_ = menu->addAction(QStringLiteral("Camera"));
+    camera_ = menu->addAction(QStringLiteral("&Camera"));
     camera_->setCheckable(true);
     // Shift and C: the text-field guard keeps it from firing while the user types.
     camera_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_C));
@@ -70,16 +70,18 @@ void StudioViewMenu::addItems(QMenu* menu)
         refresh();
     });
     documentSeparator_ = menu->addSeparator();
-    cameras_ = menu->addMenu(QStringLiteral("Cameras"));
+    cameras_ = menu->addMenu(QStringLiteral("C&ameras"));
     separator_ = menu->addSeparator();
 
-    demoMode_ = menu->addAction(QStringLiteral("Demo Mode"));
+    demoMode_ = menu->addAction(QStringLiteral("Demo &Mode"));
     demoMode_->setCheckable(true);
-    demoMode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    // The Control key of Control-Shift-D is Meta here (Command is Ctrl): Ctrl+Shift+D
+    // opens the teleprompter window.
+    demoMode_->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D));
     connect(demoMode_, &QAction::triggered, this, [this](bool on) { settings_.demoMode = on; });
 
-    demoModeFeed_ = menu->addMenu(QStringLiteral("Demo Mode Feed -> iPad"));
-    QAction* standard = demoModeFeed_->addAction(QStringLiteral("Default - Send Virtual Camera"));
+    demoModeFeed_ = menu->addMenu(QStringLiteral("Demo Mode &Feed -> iPad"));
+    QAction* standard = demoModeFeed_->addAction(QStringLiteral("&Default - Send Virtual Camera"));
     standard->setCheckable(true);
     connect(standard, &QAction::triggered, this, [this] {
         videoSourcesState_.setDemoModeCamera(std::nullopt);

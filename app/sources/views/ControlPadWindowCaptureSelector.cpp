@@ -41,7 +41,7 @@ ControlPadWindowCaptureSelector::ControlPadWindowCaptureSelector(ScreenCapture& 
 
 void ControlPadWindowCaptureSelector::populate(QMenu* menu)
 {
-    QMenu* displays = menu->addMenu(tr("Displays"));
+    QMenu* displays = menu->addMenu(tr("&Displays"));
     for (const DisplayInfo& display : state_.displays.get().value_or(std::vector<DisplayInfo>{})) {
         const bool chosen = display.captureName() == state_.sharedDesktopName.get();
         QAction* action = displays->addAction(displayIcon(chosen), display.captureName());
@@ -53,14 +53,14 @@ void ControlPadWindowCaptureSelector::populate(QMenu* menu)
     }
 
     const auto applications = state_.applications.get().value_or(std::vector<ScreenCapture::Application>{});
-    QMenu* apps = menu->addMenu(tr("Apps"));
+    QMenu* apps = menu->addMenu(tr("&Apps"));
     for (const ScreenCapture::Application& app : applications) {
         QAction* action = apps->addAction(AppIcon::icon(app.bundleIdentifier), app.name);
         action->setData(app.bundleIdentifier);
         connect(action, &QAction::triggered, this, [this, app] { chooseApplication(app); });
     }
 
-    QMenu* windows = menu->addMenu(tr("Windows"));
+    QMenu* windows = menu->addMenu(tr("&Windows"));
     const auto listed = state_.windows.get().value_or(std::vector<WindowInfo>{});
     for (const ScreenCapture::Application& app : applications) {
         windows->addSection(app.name);

@@ -12,6 +12,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "platform/core/Defaults.h"
+#include "tests/support/MenuText.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,12 +37,7 @@ constexpr const char* kNode = "vantle-kestrune-stream";
 
 class NoScreenCapture : public ScreenCaptureState {};
 
-QAction* find(const QMenu& menu, const QString& title)
-{
-    for (QAction* a : menu.actions())
-        if (a->text() == title) return a;
-    return nullptr;
-}
+QAction* find(QMenu& menu, const QString& title) { return test::findAction({&menu}, title); }
 
 QMessageBox* failureBox()
 {

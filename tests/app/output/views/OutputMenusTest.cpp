@@ -10,7 +10,9 @@
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "platform/core/Defaults.h"
+#include "tests/app/output/views/ProgramFeedParts.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/MenuText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,20 +25,7 @@ namespace {
 
 class FakeScreenCapture : public ScreenCaptureState {};
 
-class NamedDevice : public ProgramFeedDevice {
-public:
-    explicit NamedDevice(QString name) : name_(std::move(name)) {}
-    QString name() const override { return name_; }
-    bool isSendingProgramFeed() const override { return false; }
-    void startProgramFeed() override {}
-    void stopProgramFeed() override {}
-    bool hasEncoder() const override { return false; }
-    MediaTime programFeedFrameRate() const override { return {}; }
-    void encode(PixelBufferRef, MediaTime, MediaTime) override {}
-
-private:
-    QString name_;
-};
+using test::NamedDevice;
 
 ShareableWindow window(quint64 id, const QString& app, const QString& title)
 {
@@ -57,7 +46,7 @@ QStringList rows(const QMenu& menu)
             continue;
         }
         QString prefix = a->isCheckable() ? (a->isChecked() ? "[x] " : "[ ] ") : (!a->isEnabled() ? "(label) " : "");
-        out << prefix + a->text();
+        out << prefix + test::visibleText(a->text());
     }
     return out;
 }
@@ -65,7 +54,7 @@ QStringList rows(const QMenu& menu)
 QAction* find(const QMenu& menu, const QString& title)
 {
     for (QAction* a : menu.actions())
-        if (a->text() == title) return a;
+        if (test::visibleText(a->text()) == title) return a;
     return nullptr;
 }
 
@@ -151,7 +140,7 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
     QMenu output;
     studio.addItems(&output);
     QStringList top;
-    for (QAction* a : output.actions()) top << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : output.actions()) top << (a->isSeparator() ? "-" : test::visibleText(a->text()));
     EXPECT_EQ(top, (QStringList{"Headphone Output", "-", "Virtual Camera", "Virtual Mic", "Program Feed",
                                 "Recording (Experimental)", "Current Frame"}));
 
@@ -188,7 +177,7 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
 
     QMenu* feed = find(output, "Program Feed")->menu();
     emit feed->aboutToShow();
-    EXPECT_EQ(feed->actions().first()->text(), "Send Output to Vesko");
+    EXPECT_EQ(test::visibleText(feed->actions().first()->text()), "Send Output to Vesko");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DebugSupportMenu.h"
+#include "tests/support/MenuText.h"
 #include "tests/support/OpenedURLs.h"
 
 #include <QAction>
@@ -21,17 +22,6 @@ namespace vantle::test {
 namespace {
 
 using AppCommandsTest = AppFixture;
-
-QAction* findAction(const QList<QMenu*>& menus, const QString& text)
-{
-    for (QMenu* menu : menus)
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) return action;
-            if (action->menu())
-                if (QAction* inner = findAction({action->menu()}, text)) return inner;
-        }
-    return nullptr;
-}
 
 TEST_F(AppCommandsTest, TextSizeStepsShowTruncatedPercentAndStayWithinBounds)
 {
@@ -147,7 +137,7 @@ TEST_F(AppCommandsTest, NewScriptOpensAWindowOnTheNewDocumentFactorysDocument)
 TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
 {
     QAction* check = app->commands().checkForUpdates();
-    EXPECT_EQ(check->text(), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(visibleText(check->text()), QStringLiteral("Check for Updates…"));
     EXPECT_FALSE(check->isEnabled());
     Defaults::standard().setValue(QStringLiteral("update-feed-url"), "https://updates.oskavel.example/appcast.xml");
     EXPECT_TRUE(check->isEnabled());
@@ -159,7 +149,7 @@ TEST_F(AppCommandsTest, StreamDeckInstallWithoutThePluginFileOpensNothing)
 {
     OpenedURLs opened{{QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")}};
     QAction* install = app->commands().installStreamDeckPlugin();
-    EXPECT_EQ(install->text(), QStringLiteral("Install Stream Deck Plugin..."));
+    EXPECT_EQ(visibleText(install->text()), QStringLiteral("Install Stream Deck Plugin..."));
     EXPECT_TRUE(install->isEnabled());
     install->trigger();
     EXPECT_TRUE(opened.urls.isEmpty());

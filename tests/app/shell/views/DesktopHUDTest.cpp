@@ -3,7 +3,9 @@
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/views/DesktopHUDBackground.h"
+#include "app/shell/views/RecordingControlsMaker.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,8 @@ TEST(DesktopHUDTest, TheProgramTileTakesTheCaptionsPlaceWhileTheFeedShows)
     DesktopHUD view(hud, &background);
     EXPECT_EQ(view.programTile(), nullptr);
     EXPECT_EQ(view.captionText(), "Welcome");
-    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through to the window";
+    EXPECT_TRUE(view.caption()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through to the window";
+    EXPECT_FALSE(view.testAttribute(Qt::WA_TransparentForMouseEvents)) << "while its controls take the pointer";
 
     background.show(true);
     ASSERT_NE(view.programTile(), nullptr);
@@ -50,7 +53,7 @@ TEST(DesktopHUDTest, TheProgramTileTakesTheCaptionsPlaceWhileTheFeedShows)
     background.show(false);
     EXPECT_TRUE(tile.isNull()) << "a tile that is no longer shown is gone";
     EXPECT_EQ(view.programTile(), nullptr);
-    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(view.caption()->isVisibleTo(&view));
     hud.captionText = QString();
 }
 
@@ -68,6 +71,25 @@ TEST(DesktopHUDTest, WithoutAnInstalledBackgroundItStaysACaption)
         EXPECT_NE(shown.programTile(), nullptr) << "made at once when the feed shows already";
     }
     DesktopHUDBackground::install(nullptr);
+}
+
+TEST(DesktopHUDTest, TheControlRowHoldsProgramOutputsRecordingControlsOnceInstalled)
+{
+    HUDService& hud = HUDService::shared();
+    EXPECT_EQ(DesktopHUD(hud).recordingControls(), nullptr);
+
+    std::vector<RecordingControlsMaker::LabelStyle> asked;
+    RecordingControlsMaker::install([&](RecordingControlsMaker::LabelStyle style, QWidget* parent) {
+        asked.push_back(style);
+        return new QWidget(parent);
+    });
+    {
+        DesktopHUD view(hud);
+        ASSERT_NE(view.recordingControls(), nullptr);
+        EXPECT_EQ(view.recordingControls()->parentWidget(), &view);
+        EXPECT_EQ(asked, std::vector{RecordingControlsMaker::LabelStyle::titleAndIcon});
+    }
+    RecordingControlsMaker::install({});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/PresentMenu.h"
+#include "tests/support/MenuText.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,7 +100,7 @@ TEST_F(PresentMenuTest, TheFirstEntryFollowsTheScriptAndTheLiveSlidesBuilds)
     EXPECT_EQ(menu->script(), doc->script());
     const QStringList titles = [this] {
         QStringList list;
-        for (QAction* action : menu->menu()->actions()) list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menu->menu()->actions()) list << (action->isSeparator() ? QStringLiteral("-") : visibleText(action->text()));
         return list;
     }();
     EXPECT_EQ(titles, (QStringList{"Start", "Back", "End Presentation", "-", "Aside 3D", "Switch Aside 3D to Right",
@@ -107,15 +108,15 @@ TEST_F(PresentMenuTest, TheFirstEntryFollowsTheScriptAndTheLiveSlidesBuilds)
     EXPECT_FALSE(menu->endPresentation()->isEnabled());
 
     doc->script()->selectCard(doc->script()->cards().front()->id());
-    EXPECT_EQ(menu->next()->text(), QStringLiteral("Next Card"));
+    EXPECT_EQ(visibleText(menu->next()->text()), QStringLiteral("Next Card"));
     EXPECT_TRUE(menu->endPresentation()->isEnabled());
 
     slides.pendingBuilds = 2;
     emit menu->menu()->aboutToShow();   // the builds are read as the menu opens
-    EXPECT_EQ(menu->next()->text(), QStringLiteral("Next Bullet"));
+    EXPECT_EQ(visibleText(menu->next()->text()), QStringLiteral("Next Bullet"));
     slides.pendingBuilds = 0;
     emit menu->menu()->aboutToShow();
-    EXPECT_EQ(menu->next()->text(), QStringLiteral("Next Card"));
+    EXPECT_EQ(visibleText(menu->next()->text()), QStringLiteral("Next Card"));
     doc->script()->selectCard(std::nullopt);
 }
 
@@ -168,7 +169,7 @@ TEST_F(PresentMenuTest, SwitchingTheAsideSideStoresItAndRepublishesTheLayout)
     openActive(document({QStringLiteral("One")}));
     Settings& settings = Settings::shared();
     ASSERT_TRUE(settings.aside3dOnLeft.get()) << "left by default";
-    EXPECT_EQ(menu->switchAside3DSide()->text(), QStringLiteral("Switch Aside 3D to Right"));
+    EXPECT_EQ(visibleText(menu->switchAside3DSide()->text()), QStringLiteral("Switch Aside 3D to Right"));
     int republished = 0;
     QObject context;
     Presentation::shared().changeTriggeringLayout.sink(&context, [&republished](const SceneLayout&) { ++republished; });
@@ -177,7 +178,7 @@ TEST_F(PresentMenuTest, SwitchingTheAsideSideStoresItAndRepublishesTheLayout)
     EXPECT_FALSE(settings.aside3dOnLeft.get());
     EXPECT_EQ(Defaults::standard().value(QStringLiteral("aside-3d-left")), Json(false));
     EXPECT_EQ(republished, 1);
-    EXPECT_EQ(menu->switchAside3DSide()->text(), QStringLiteral("Switch Aside 3D to Left"));
+    EXPECT_EQ(visibleText(menu->switchAside3DSide()->text()), QStringLiteral("Switch Aside 3D to Left"));
     menu->switchAside3DSide()->trigger();
     EXPECT_TRUE(settings.aside3dOnLeft.get());
     EXPECT_EQ(republished, 2);
@@ -229,7 +230,7 @@ TEST_F(PresentMenuTest, EndPresentationReturnsBeforeThePresentationEnds)
     menu->endPresentation()->trigger();
     EXPECT_TRUE(doc->script()->currentCardId.get().has_value());
     ASSERT_TRUE(spinUntil([&] { return !doc->script()->currentCardId.get().has_value(); }));
-    EXPECT_EQ(menu->next()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(visibleText(menu->next()->text()), QStringLiteral("Start"));
     EXPECT_FALSE(menu->endPresentation()->isEnabled());
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/views/RecentScriptsList.h"
 #include "tests/app/shell/views/AppFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/MenuText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +86,7 @@ TEST_F(RecentScriptsTest, ListShowsARowPerScriptAndTheHintFollowsTheDocumentList
     EXPECT_EQ(titles(list), (QStringList{"Talk.v2", "Talk"}));
     for (QWidget* row : list.rows()) {
         ASSERT_EQ(row->actions().size(), 1);
-        EXPECT_EQ(row->actions().first()->text(), QStringLiteral("Show in Finder..."));
+        EXPECT_EQ(visibleText(row->actions().first()->text()), QStringLiteral("Show in Finder..."));
     }
 }
 

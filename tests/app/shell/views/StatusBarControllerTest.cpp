@@ -1,6 +1,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/views/RecordingControlsMaker.h"
 #include "app/shell/views/ScriptNavigationBar.h"
 #include "app/shell/views/StatusBarController.h"
 #include "app/shell/views/StatusBarMenu.h"
@@ -89,10 +90,17 @@ TEST_F(StatusBarControllerTest, AClickOutsideClosesItToo)
 
 TEST_F(StatusBarControllerTest, ThePopoverShowsTheNavigationBarOnlyWithADocument)
 {
+    // Program output's recording controls, as it installs them, asked for icons only.
+    std::vector<RecordingControlsMaker::LabelStyle> asked;
+    RecordingControlsMaker::install([&](RecordingControlsMaker::LabelStyle style, QWidget* parent) {
+        asked.push_back(style);
+        return new QWidget(parent);
+    });
     StatusBarController controller(true, nullptr);
     controller.toggleMenu();
     EXPECT_EQ(controller.menuController()->navigationBar(), nullptr);
     EXPECT_NE(controller.menuController()->recordingControls(), nullptr);
+    EXPECT_EQ(asked, std::vector{RecordingControlsMaker::LabelStyle::iconOnly});
     controller.toggleMenu();
 
     Presentation::shared().latestRegisteredDoc = TarquelleDoc::fromText(QStringLiteral("One\n\nTwo"));
@@ -103,6 +111,13 @@ TEST_F(StatusBarControllerTest, ThePopoverShowsTheNavigationBarOnlyWithADocument
     // No document window here: the countdown button has nothing to open and does nothing.
     bar->countdownButton()->click();
     EXPECT_NE(controller.menuController()->recordingControls(), nullptr);
+    controller.toggleMenu();
+
+    // Without program output there is nothing to record with, and no stand-in shows.
+    RecordingControlsMaker::install({});
+    controller.toggleMenu();
+    EXPECT_NE(controller.menuController()->navigationBar(), nullptr);
+    EXPECT_EQ(controller.menuController()->recordingControls(), nullptr);
 }
 
 TEST(StatusBarPopoverFrameTest, OpensBesideTheItemAndStaysOnTheScreen)

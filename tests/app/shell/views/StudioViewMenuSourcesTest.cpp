@@ -2,6 +2,7 @@
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/StudioViewMenu.h"
 #include "tests/support/TemporarySettings.h"
+#include "tests/support/MenuText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,7 +34,7 @@ public:
 QStringList texts(const QMenu* menu, qsizetype from = 0)
 {
     QStringList result;
-    for (const QAction* action : menu->actions().mid(from)) result << action->text();
+    for (const QAction* action : menu->actions().mid(from)) result << test::visibleText(action->text());
     return result;
 }
 
@@ -41,7 +42,7 @@ QStringList checked(const QMenu* menu)
 {
     QStringList result;
     for (const QAction* action : menu->actions())
-        if (action->isChecked()) result << action->text();
+        if (action->isChecked()) result << test::visibleText(action->text());
     return result;
 }
 
@@ -65,7 +66,7 @@ TEST_F(StudioViewMenuSourcesTest, BothListsShowTheVideoSourcesInOrderAndFollowTh
     const QStringList names{QStringLiteral("Desk Camera"), QStringLiteral("Desk Camera (1)"), QStringLiteral("Phone")};
     EXPECT_EQ(texts(menu.cameras()), names);
     EXPECT_EQ(texts(menu.demoModeFeed(), 1), names);
-    EXPECT_EQ(menu.demoModeFeed()->actions()[0]->text(), QStringLiteral("Default - Send Virtual Camera"));
+    EXPECT_EQ(test::visibleText(menu.demoModeFeed()->actions()[0]->text()), QStringLiteral("Default - Send Virtual Camera"));
 
     sources.videoSources = {SourceSelection::veskoCamera(QStringLiteral("Phone")),
                             SourceSelection::captureDevice(QStringLiteral("Studio Camera"))};

@@ -4,6 +4,7 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/StudioViewMenu.h"
 #include "tests/support/TemporarySettings.h"
+#include "tests/support/MenuText.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -32,12 +33,12 @@ TEST_F(StudioViewMenuTest, WithoutAFocusedDocumentOnlyDemoModeAndItsFeedShow)
     EXPECT_FALSE(menu->cameras()->menuAction()->isVisible());
     EXPECT_TRUE(menu->demoMode()->isVisible());
     EXPECT_TRUE(menu->demoModeFeed()->menuAction()->isVisible());
-    EXPECT_EQ(menu->demoModeFeed()->title(), QStringLiteral("Demo Mode Feed -> iPad"));
+    EXPECT_EQ(visibleText(menu->demoModeFeed()->title()), QStringLiteral("Demo Mode Feed -> iPad"));
     // After launch demo mode is off; the feed is the default one.
     EXPECT_FALSE(Settings::shared().demoMode.get());
     EXPECT_FALSE(menu->demoMode()->isChecked());
     ASSERT_FALSE(menu->demoModeFeed()->actions().isEmpty());
-    EXPECT_EQ(menu->demoModeFeed()->actions()[0]->text(), QStringLiteral("Default - Send Virtual Camera"));
+    EXPECT_EQ(visibleText(menu->demoModeFeed()->actions()[0]->text()), QStringLiteral("Default - Send Virtual Camera"));
     EXPECT_TRUE(menu->demoModeFeed()->actions()[0]->isChecked());
 }
 
@@ -47,7 +48,7 @@ TEST_F(StudioViewMenuTest, CameraAndDemoModeSwitchesAndTheirKeys)
     DocumentWindow* window = openActive(doc);
     ASSERT_TRUE(menu->camera()->isVisible());
     EXPECT_EQ(menu->camera()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_C));
-    EXPECT_EQ(menu->demoMode()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(menu->demoMode()->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D));
 
     const bool before = doc->configuration()->showingWebcam.get();
     EXPECT_EQ(menu->camera()->isChecked(), before);
@@ -66,7 +67,7 @@ TEST_F(StudioViewMenuTest, CameraAndDemoModeSwitchesAndTheirKeys)
     EXPECT_EQ(field->text(), QStringLiteral("C"));
     EXPECT_EQ(doc->configuration()->showingWebcam.get(), before);
 
-    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_D, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Settings::shared().demoMode.get());
     EXPECT_TRUE(menu->demoMode()->isChecked());
     menu->demoMode()->trigger();

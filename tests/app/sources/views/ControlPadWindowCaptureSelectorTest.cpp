@@ -3,6 +3,7 @@
 #include "app/shell/Presentation.h"
 #include "platform/capture/DisplayList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/MenuText.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
     static QMenu* submenu(QMenu& menu, const QString& title)
     {
         for (QAction* action : menu.actions())
-            if (action->menu() && action->text() == title) return action->menu();
+            if (action->menu() && test::visibleText(action->text()) == title) return action->menu();
         return nullptr;
     }
 
@@ -54,8 +55,13 @@ TEST_F(ControlPadWindowCaptureSelectorTest, MenusShowTheListsAndMarkTheDesktop)
     QMenu menu;
     selector.populate(&menu);
     QStringList titles;
-    for (QAction* action : menu.actions()) titles << action->text();
+    QString keys;
+    for (QAction* action : menu.actions()) {
+        titles << test::visibleText(action->text());
+        keys += test::mnemonics(action->text());
+    }
     EXPECT_EQ(titles, (QStringList{"Displays", "Apps", "Windows"}));   // no "Devices" here
+    EXPECT_EQ(keys, QStringLiteral("daw")) << "each list is one key away";
 
     QMenu* displays = submenu(menu, QStringLiteral("Displays"));
     ASSERT_TRUE(displays);
