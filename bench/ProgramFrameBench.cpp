@@ -2,8 +2,9 @@
 // and graded by a lookup table as a half-size picture in picture over it, the slide on
 // top) read back into a pixel buffer; and the frame clock keeping its 30 ticks a second
 // while it composes such frames. The distribution also runs the round picture in picture
-// and the keyed camera full frame (under the slide, with no shared content). Run on Mesa llvmpipe here; figures are reported, never
-// asserted.
+// and the keyed camera full frame (under the slide, with no shared content), and the frame
+// with the countdown's clock face, running and glowing as it completes. Run on Mesa
+// llvmpipe here; figures are reported, never asserted.
 #include "app/render/GpuSceneFrameDrawer.h"
 #include "app/render/LookupTable.h"
 #include "app/render/NewestFrameSink.h"
@@ -130,7 +131,28 @@ struct ComposedProgram {
         renderer.setDrawingFrame(nullptr, true);
         renderer.render();
     }
+
+    // Composes `count` frames, each on its own turn of the render queue, and adds how long
+    // each took (milliseconds) to `times`.
+    void timeFrames(int count, std::vector<double>& times)
+    {
+        for (int i = 0; i < count; ++i)
+            renderQueue().sync([&] {
+                const auto start = std::chrono::steady_clock::now();
+                compose(timedFrames++);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            });
+    }
+    int timedFrames = 0;
 };
+
+void reportFrameTimes(benchmark::State& state, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["frames"] = double(times.size());
+}
 
 void BM_ComposedProgramFrame(benchmark::State& state)
 {
@@ -165,25 +187,41 @@ void BM_ComposedProgramFrameDistribution(benchmark::State& state)
 {
     ComposedProgram program(SceneLayout(state.range(0)), PictureInPictureType(state.range(1)));
     std::vector<double> times;
-    int frame = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 300; ++i)
-            renderQueue().sync([&] {
-                const auto start = std::chrono::steady_clock::now();
-                program.compose(frame++);
-                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            });
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["frames"] = double(times.size());
+    for (auto _ : state)
+        program.timeFrames(300, times);
+    reportFrameTimes(state, std::move(times));
 }
 BENCHMARK(BM_ComposedProgramFrameDistribution)
     ->ArgNames({"layout", "pip"})
     ->Args({int(SceneLayout::contentWithPictureInPicture), int(PictureInPictureType::chromaKeyOverlay)})
     ->Args({int(SceneLayout::contentWithPictureInPicture), int(PictureInPictureType::circle)})
     ->Args({int(SceneLayout::mainCamera), int(PictureInPictureType::chromaKeyOverlay)})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The program frame with the countdown's clock face shown (range 0), and in the first
+// second of its completion, while it glows (range 1); per-frame median and p99.
+void BM_ComposedProgramFrameWithClockFace(benchmark::State& state)
+{
+    ComposedProgram program;
+    const bool completing = state.range(0) == 1;
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int run = 0; run < 10; ++run) {
+            program.renderer.resetClockFace();
+            program.renderer.updateClockFace(1, QStringLiteral("0:01"));
+            if (completing)
+                program.renderer.updateClockFace(0, QStringLiteral("GO!"));
+            // 30 frames at this cost stay well inside the completion's 1.65 s.
+            program.timeFrames(30, times);
+        }
+    }
+    reportFrameTimes(state, std::move(times));
+}
+BENCHMARK(BM_ComposedProgramFrameWithClockFace)
+    ->ArgNames({"completing"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,10 @@
 
 #include "app/render/ChromaKeyComposite.h"
 #include "app/render/ChromaKeyMatte.h"
+#include "app/render/FullFramePass.h"
 #include "app/render/SceneNode.h"
 #include "app/shell/SourceConfiguration.h"
 #include "platform/gpu/GpuContext.h"
-#include "platform/gpu/GpuError.h"
 #include "platform/gpu/RenderTarget.h"
 #include "platform/gpu/ShaderProgram.h"
 #include "platform/media/PixelBuffer.h"
@@ -21,17 +21,6 @@
 namespace vantle {
 
 namespace {
-
-// Corners of the whole target from the vertex index; texture coordinate (0, 0) at clip
-// (-1, -1), which is row 0, the top (see RenderTarget).
-const char* const kFullFrameVertex = R"(
-const vec2 corners[4] = vec2[](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
-out vec2 uv;
-void main() {
-    uv = corners[gl_VertexID];
-    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
 // Step 1. Our textures hold sRGB-encoded values, which is what the chroma formula takes.
 const char* const kDistanceFragment = R"(
@@ -126,23 +115,9 @@ void main() {
 }
 )";
 
-std::unique_ptr<ShaderProgram> makeProgram(const char* name, const QString& fragment)
-{
-    try {
-        return std::make_unique<ShaderProgram>(QString::fromLatin1(name), QString::fromLatin1(kFullFrameVertex),
-                                               fragment);
-    } catch (const GpuError& error) {
-        qFatal("%s", error.what());
-    }
-}
-
 float floatValue(const std::map<QString, QVariant>& values, const char* key, float fallback)
 {
-    const auto found = values.find(QString::fromLatin1(key));
-    if (found == values.end()) return fallback;
-    bool ok = false;
-    const float value = found->second.toFloat(&ok);
-    return ok && std::isfinite(value) ? value : fallback;
+    return SceneGeometry::floatValue(values, QString::fromLatin1(key), fallback);
 }
 
 QVector2D pointValue(const std::map<QString, QVariant>& values, const char* key, QVector2D fallback)
@@ -179,8 +154,10 @@ float divisor(float value)
 } // namespace
 
 struct ChromaKeyFilter::Gpu {
-    std::unique_ptr<ShaderProgram> distance = makeProgram("chroma_key_distance", QString::fromLatin1(kDistanceFragment));
-    std::unique_ptr<ShaderProgram> matte = makeProgram("chroma_key_matte", QString::fromLatin1(kMatteFragment));
+    std::unique_ptr<ShaderProgram> distance =
+        FullFramePass::makeProgram("chroma_key_distance", QString::fromLatin1(kDistanceFragment));
+    std::unique_ptr<ShaderProgram> matte =
+        FullFramePass::makeProgram("chroma_key_matte", QString::fromLatin1(kMatteFragment));
     // Step (3) on its own, for apply() only: the scene draws it inside the plane's program,
     // so these are built when first needed.
     std::unique_ptr<ShaderProgram> composites[2];   // plain, and with the adjustments
@@ -206,7 +183,7 @@ struct ChromaKeyFilter::Gpu {
     QRect composedPart;
     const Texture2D* current = nullptr;
     std::optional<QRect> kept;
-    GLuint vertexArray = 0;
+    FullFramePass pass;
     int runs = 0;
 
     // What the matte was last made from.
@@ -223,17 +200,15 @@ struct ChromaKeyFilter::Gpu {
     };
     std::optional<Made> made;
 
-    Gpu() { glGenVertexArrays(1, &vertexArray); }
-    ~Gpu() { glDeleteVertexArrays(1, &vertexArray); }
-
     const ShaderProgram& composite(bool adjusts)
     {
         std::unique_ptr<ShaderProgram>& made = composites[adjusts ? 1 : 0];
         if (!made)
-            made = makeProgram(adjusts ? "chroma_key+adjusts" : "chroma_key",
-                               QStringLiteral("precision highp float;\n") +
-                                   (adjusts ? QStringLiteral("#define CHROMA_KEY_ADJUSTS 1\n") : QString()) +
-                                   QString::fromLatin1(kCompositeFunction) + QString::fromLatin1(kCompositeFragment));
+            made = FullFramePass::makeProgram(
+                adjusts ? "chroma_key+adjusts" : "chroma_key",
+                QStringLiteral("precision highp float;\n") +
+                    (adjusts ? QStringLiteral("#define CHROMA_KEY_ADJUSTS 1\n") : QString()) +
+                    QString::fromLatin1(kCompositeFunction) + QString::fromLatin1(kCompositeFragment));
         return *made;
     }
 
@@ -243,13 +218,6 @@ struct ChromaKeyFilter::Gpu {
         made.reset();
         distances = std::make_unique<RenderTarget>(size.width(), size.height(), GL_R8);
         matteTarget = std::make_unique<RenderTarget>(size.width(), size.height(), GL_RG8);
-    }
-
-    void drawFullFrame() const
-    {
-        glBindVertexArray(vertexArray);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
     }
 };
 
@@ -373,7 +341,7 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     picture.bind(0);
     gpu_->distance->setUniform("key_texture", 0);
     gpu_->distance->setUniform("chroma_key", parameters.chromaKey);
-    gpu_->drawFullFrame();
+    gpu_->pass.draw();
 
     gpu_->matteTarget->bind();
     gpu_->matte->use();
@@ -383,7 +351,7 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     gpu_->matte->setUniform("similarity", parameters.similarity);
     gpu_->matte->setUniform("smoothness", divisor(parameters.smoothness));
     gpu_->matte->setUniform("spill", divisor(parameters.spill));
-    gpu_->drawFullFrame();
+    gpu_->pass.draw();
 }
 
 std::optional<QRect> ChromaKeyFilter::keptPart() const
@@ -464,7 +432,7 @@ void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const P
     picture.bind(0);
     composite.setUniform("key_texture", 0);
     bindComposite(composite, 1, parameters);
-    gpu_->drawFullFrame();
+    gpu_->pass.draw();
 }
 
 const char* ChromaKeyFilter::compositeFunction()

@@ -1,6 +1,7 @@
 #include "app/render/PlaneShader.h"
 
 #include "app/render/ChromaKeyFilter.h"
+#include "app/render/ClockFace.h"
 #include "app/render/LookupTable.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/ShaderProgram.h"
@@ -73,11 +74,13 @@ QString PlaneShader::fragmentSource(const Options& options)
     if (options.chromaKey && options.chromaAdjusts) source += QStringLiteral("#define CHROMA_KEY_ADJUSTS 1\n");
     if (options.lookupTable) source += QStringLiteral("#define LOOKUP_TABLE 1\n");
     if (options.circleMask) source += QStringLiteral("#define CIRCLE_MASK 1\n");
+    if (options.clockFace) source += QStringLiteral("#define CLOCK_FACE 1\n");
     source += QStringLiteral("uniform sampler2D key_texture;\nuniform float node_opacity;\nin vec2 uv;\nin vec2 plane_uv;\n"
                              "out vec4 result;\n");
     if (options.chromaKey) source += QString::fromLatin1(ChromaKeyFilter::compositeFunction());
     if (options.lookupTable) source += QString::fromLatin1(LookupTable::shaderFunction());
     if (options.circleMask) source += QString::fromLatin1(circleMaskFunction());
+    if (options.clockFace) source += QString::fromLatin1(ClockFace::shaderFunction());
     source += QStringLiteral(R"(
 void main() {
     vec4 c = texture(key_texture, uv);
@@ -89,6 +92,9 @@ void main() {
 #endif
 #ifdef CIRCLE_MASK
     c = applyCircleMask(c, plane_uv);
+#endif
+#ifdef CLOCK_FACE
+    c = applyClockFace(c, plane_uv);
 #endif
     result = c * node_opacity;
 }
@@ -103,6 +109,7 @@ std::unique_ptr<ShaderProgram> PlaneShader::make(const Options& options)
     if (options.chromaKey && options.chromaAdjusts) name += QStringLiteral("+adjusts");
     if (options.lookupTable) name += QStringLiteral("+lookup_table");
     if (options.circleMask) name += QStringLiteral("+circle_mask");
+    if (options.clockFace) name += QStringLiteral("+clock_face");
     try {
         return std::make_unique<ShaderProgram>(name, vertexSource(), fragmentSource(options));
     } catch (const GpuError& error) {

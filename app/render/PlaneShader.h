@@ -1,13 +1,15 @@
 // The fragment program variants a scene plane is drawn with: its texture, then the
 // chroma key (ChromaKeyFilter's composite, reading the matte prepared for this frame),
-// then the lookup-table grade, then the circle mask, then the node's opacity. All
-// premultiplied; blend with (ONE, ONE_MINUS_SRC_ALPHA).
+// then the lookup-table grade, then the circle mask, then the clock face's second hand
+// (ClockFace), then the node's opacity. All premultiplied; blend with
+// (ONE, ONE_MINUS_SRC_ALPHA).
 //
 // Vertex inputs: location 0 the position (vec3, plane units), location 1 the plane's
 // texture coordinate (vec2, (0, 0) at the top left). Uniforms: "model_view_projection"
 // (mat4), "contents_transform" (mat3 applied to the texture coordinate before sampling),
 // "key_texture" (sampler2D: the plane's picture), "node_opacity" (float), and those of
-// the chroma key and the lookup table (see their shaderFunction()s) when used.
+// the chroma key, the lookup table and the clock face (see their shaderFunction()s) when
+// used.
 //
 // Made on the thread of a GPU context.
 #pragma once
@@ -31,6 +33,7 @@ public:
         bool chromaAdjusts = false;   // the key's gamma, brightness or contrast are set
         bool lookupTable = false;
         bool circleMask = false;
+        bool clockFace = false;
         bool operator==(const Options&) const = default;
         auto operator<=>(const Options&) const = default;
     };

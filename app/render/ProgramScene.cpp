@@ -1,5 +1,7 @@
 #include "app/render/ProgramScene.h"
 
+#include "app/render/ClockFace.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -126,8 +128,10 @@ std::shared_ptr<Scene> ProgramScene::make()
     clock->hidden = true;
     clock->position = {-frameHalfWidth + pipMargin + 0.15f, 0.5f - pipMargin - 0.06f, 0.008f};
     clock->material->setContents(clockFaceImage());
-    clock->geometry->shaderValues[QStringLiteral("timeOffset")] = 0.0f;
-    clock->geometry->shaderValues[QStringLiteral("clockFaceIsActive")] = 1.0;
+    clock->geometry->shaderModifiers = {ShaderModifier::ClockFace};
+    clock->geometry->shaderValues[ClockFace::timeOffsetKey] = 0.0f;
+    clock->geometry->shaderValues[ClockFace::timeSinceSyncKey] = 0.0f;
+    clock->geometry->shaderValues[ClockFace::activeKey] = 1.0;
     auto timeRemaining = text("time-remaining", 0.075f);
     timeRemaining->position = {0, -0.0375f, 0.001f};
     clock->addChild(timeRemaining);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <variant>
@@ -18,6 +19,7 @@ namespace vantle {
 enum class ShaderModifier {
     ChromaKey,    // keys out the configured colour (shader values of the chroma-key filter)
     CircleMask,   // round mask whose diameter is the plane's height
+    ClockFace,    // the countdown face's second hand (shader values of ClockFace)
 };
 
 struct PlaneShape {
@@ -39,6 +41,17 @@ struct SceneGeometry {
     std::map<QString, QVariant> shaderValues;
 
     bool isPlane() const { return std::holds_alternative<PlaneShape>(shape); }
+
+    // The shader value of `key` as a float; `fallback` when it is absent, not a number or
+    // not finite.
+    static float floatValue(const std::map<QString, QVariant>& values, const QString& key, float fallback)
+    {
+        const auto found = values.find(key);
+        if (found == values.end()) return fallback;
+        bool ok = false;
+        const float value = found->second.toFloat(&ok);
+        return ok && std::isfinite(value) ? value : fallback;
+    }
 };
 
 } // namespace vantle

@@ -1,6 +1,8 @@
 #include "app/render/SceneGraphRenderer.h"
 
+#include "app/render/BloomFilter.h"
 #include "app/render/ChromaKeyFilter.h"
+#include "app/render/ClockFace.h"
 #include "app/render/HalfSizeFrame.h"
 #include "app/render/LookupTable.h"
 #include "app/render/PlaneShader.h"
@@ -175,6 +177,25 @@ std::shared_ptr<const LookupTable> lookupTableOf(const SceneMaterial& material)
     return table;
 }
 
+// The glow a node's material gives it and its subtree, if any: its first bloom that
+// changes the picture.
+const SceneFilter* glowOf(const SceneNode& node)
+{
+    if (!node.material) return nullptr;
+    for (const SceneFilter& filter : node.material->filters)
+        if (filter.kind == SceneFilter::Kind::Bloom && filter.intensity > 0 && filter.radius > 0) return &filter;
+    return nullptr;
+}
+
+// The outermost of `node` and its parents that glows: the node whose glow takes in `node`.
+const SceneNode* glowingAncestor(const SceneNode& node)
+{
+    const SceneNode* glowing = nullptr;
+    for (const SceneNode* n = &node; n; n = n->parent())
+        if (glowOf(*n)) glowing = n;
+    return glowing;
+}
+
 QImage colourImage(const QColor& colour)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -216,6 +237,13 @@ struct SceneGraphRenderer::Impl {
         bool seen = false;
     };
 
+    // Where the planes of a glowing subtree are drawn first: a picture of its own that
+    // stands for the part of the target from `origin`.
+    struct Offscreen {
+        RenderTarget& picture;
+        QPoint origin;
+    };
+
     std::map<PlaneShader::Options, std::unique_ptr<ShaderProgram>> programs;
     std::unordered_map<const SceneMaterial*, MaterialTexture> materials;
     std::unordered_map<const SceneGeometry*, TextTexture> texts;
@@ -229,6 +257,8 @@ struct SceneGraphRenderer::Impl {
     // Texel-exact sampling for planes that put one texel on one pixel: the same picture
     // as linear sampling at texel centres, at a fraction of a software renderer's cost.
     GLuint exactSampler = 0;
+    // Made with the first glow.
+    std::unique_ptr<BloomFilter> bloom;
 
     // Per render: the target is cleared lazily, so a first plane that covers all of it
     // writes every pixel itself; until something is drawn blending has nothing to blend
@@ -353,6 +383,29 @@ struct SceneGraphRenderer::Impl {
         return entry.texture.get();
     }
 
+    // The size of the item's plane in scene units: a text's is its line height, as wide as
+    // its laid-out picture (left in `textPicture`). None for an empty text (a transparent
+    // picture: drawing it changes no pixel) or one that could not be laid out.
+    std::optional<QSizeF> planeSize(const std::shared_ptr<SceneGeometry>& geometry, const Texture2D*& textPicture)
+    {
+        textPicture = nullptr;
+        if (const auto* text = std::get_if<TextShape>(&geometry->shape)) {
+            if (text->text.isEmpty()) return std::nullopt;
+            textPicture = textTexture(geometry, *text);
+            if (!textPicture) return std::nullopt;
+            return QSizeF(text->height * textPicture->width() / double(textPicture->height()), text->height);
+        }
+        const auto& plane = std::get<PlaneShape>(geometry->shape);
+        return QSizeF(plane.width, plane.height);
+    }
+
+    static QMatrix4x4 planeToClip(const Scene::DrawItem& item, QSizeF size, const QMatrix4x4& viewProjection)
+    {
+        QMatrix4x4 model = item.world;
+        model.scale(float(size.width()), float(size.height()), 1);
+        return viewProjection * model;
+    }
+
     template <typename Map>
     static void dropUnseen(Map& map)
     {
@@ -366,39 +419,31 @@ struct SceneGraphRenderer::Impl {
         }
     }
 
-    void draw(const Scene::DrawItem& item, const QMatrix4x4& viewProjection, RenderTarget& target)
+    // Draws the item on `target`, or, when `into` is given, into that picture where the
+    // item would land on `target`.
+    void draw(const Scene::DrawItem& item, const QMatrix4x4& viewProjection, RenderTarget& target,
+              const Offscreen* into = nullptr)
     {
         const SceneNode& node = *item.node;
         const std::shared_ptr<SceneGeometry>& geometry = node.geometry;
         PlaneShader::Options options;
         options.chromaKey = geometry->shaderModifiers.count(ShaderModifier::ChromaKey) > 0;
         options.circleMask = geometry->shaderModifiers.count(ShaderModifier::CircleMask) > 0;
+        options.clockFace = geometry->shaderModifiers.count(ShaderModifier::ClockFace) > 0;
 
-        const Texture2D* picture = nullptr;
         MaterialTexture* material = nullptr;
         AffineTransform contentsTransform;
         std::shared_ptr<const LookupTable> table;
-        // Where the plane lands, once its size is known: its transform to clip space and
-        // its footprint on the target.
-        QMatrix4x4 modelViewProjection;
-        Footprint onTarget;
-        auto place = [&](QSizeF size) {
-            QMatrix4x4 model = item.world;
-            model.scale(float(size.width()), float(size.height()), 1);
-            modelViewProjection = viewProjection * model;
-            onTarget = footprint(modelViewProjection, target.size());
-        };
-        if (const auto* text = std::get_if<TextShape>(&geometry->shape)) {
-            // An empty text is a transparent picture: drawing it changes no pixel.
-            if (text->text.isEmpty()) return;
-            picture = textTexture(geometry, *text);
-            if (!picture) return;
-            place(QSizeF(text->height * picture->width() / double(picture->height()), text->height));
-            options.chromaKey = false;
+        const Texture2D* picture = nullptr;
+        const std::optional<QSizeF> size = planeSize(geometry, picture);
+        if (!size) return;
+        // Where the plane lands: its transform to clip space and its footprint on the target.
+        const QMatrix4x4 modelViewProjection = planeToClip(item, *size, viewProjection);
+        const Footprint onTarget = footprint(modelViewProjection, target.size());
+        if (picture) {
+            options.chromaKey = options.clockFace = false;
         } else {
-            const auto& plane = std::get<PlaneShape>(geometry->shape);
-            place(QSizeF(plane.width, plane.height));
-            if (!drewAny && mayTakeBase && takeAsBase(item, options, onTarget, target)) return;
+            if (!into && !drewAny && mayTakeBase && takeAsBase(item, options, onTarget, target)) return;
             if (node.material) {
                 material = materialTexture(node.material, onTarget.upright ? onTarget.size() : QSizeF());
                 if (material) picture = material->picture();
@@ -481,25 +526,33 @@ struct SceneGraphRenderer::Impl {
         // The first plane, drawn one texel per pixel over the whole target by the plain
         // program with blending off, writes its picture's texels as they are: copying
         // them does the same for less.
-        if (!drewAny && coversTarget && texelExact && options == PlaneShader::Options{} && item.opacity == 1 &&
-            target.copyFrom(*picture)) {
+        if (!into && !drewAny && coversTarget && texelExact && options == PlaneShader::Options{} &&
+            item.opacity == 1 && target.copyFrom(*picture)) {
             drewAny = true;
             return;
         }
-        if (!drewAny && !coversTarget && !targetCleared) {
+        if (!into && !drewAny && !coversTarget && !targetCleared) {
             target.clear(0, 0, 0, 0);
             targetCleared = true;
         }
-        if (base) giveBaseUnder(touchedPixels(modelViewProjection, crop.value_or(QRectF(0, 0, 1, 1)), target.size()), target);
-        target.bind();
-        if (drewAny) {
+        if (into) {
+            into->picture.bind();
+            glViewport(-into->origin.x(), -into->origin.y(), target.width(), target.height());
+        } else {
+            if (base) {
+                const QRectF drawnPart = crop.value_or(QRectF(0, 0, 1, 1));
+                giveBaseUnder(touchedPixels(modelViewProjection, drawnPart, target.size()), target);
+            }
+            target.bind();
+        }
+        if (drewAny || into) {
             glEnable(GL_BLEND);
             glBlendEquation(GL_FUNC_ADD);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
         }
-        drewAny = true;
+        if (!into) drewAny = true;
         if (node.material && !node.material->doubleSided)
             glEnable(GL_CULL_FACE);
         else
@@ -519,6 +572,8 @@ struct SceneGraphRenderer::Impl {
             p.setUniform("lookup_table", 2);
             p.setUniform("lookup_table_size", float(cube->dimension()));
         }
+        if (options.clockFace)
+            ClockFace::setShaderUniforms(p, geometry->shaderValues, float(size->width() / size->height()));
         glBindSampler(0, texelExact ? exactSampler : 0);
         if (crop) {
             const float l = float(crop->left()), r = float(crop->right()), t = float(crop->top()), b = float(crop->bottom());
@@ -563,6 +618,32 @@ struct SceneGraphRenderer::Impl {
         baseOnTarget += missing;
     }
 
+    // Draws the planes of a glowing subtree into a picture of their own, then that picture
+    // with its glow over the target.
+    void drawGlowing(const std::vector<const Scene::DrawItem*>& subtree, const SceneFilter& glow,
+                     const QMatrix4x4& viewProjection, RenderTarget& target)
+    {
+        QRect part;
+        for (const Scene::DrawItem* item : subtree) {
+            const Texture2D* textPicture = nullptr;
+            if (const std::optional<QSizeF> size = planeSize(item->node->geometry, textPicture))
+                part |= touchedPixels(planeToClip(*item, *size, viewProjection), QRectF(0, 0, 1, 1), target.size());
+        }
+        const int reach = BloomFilter::reach(glow.radius);
+        part = part.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), target.size()));
+        if (part.isEmpty()) return;
+        if (!bloom) bloom = std::make_unique<BloomFilter>();
+        const Offscreen into{bloom->begin(part.size()), part.topLeft()};
+        for (const Scene::DrawItem* item : subtree) draw(*item, viewProjection, target, &into);
+        if (!drewAny && !targetCleared) {
+            target.clear(0, 0, 0, 0);
+            targetCleared = true;
+        }
+        if (base) giveBaseUnder(part, target);
+        bloom->drawOver(target, part, glow.intensity, glow.radius);
+        drewAny = true;
+    }
+
     void drawAll(const Scene& scene, RenderTarget& target)
     {
         targetCleared = false;
@@ -574,7 +655,26 @@ struct SceneGraphRenderer::Impl {
                                        camera.zFar);
             viewProjection *= pov->worldTransform().inverted();
         }
-        for (const Scene::DrawItem& item : scene.drawList()) draw(item, viewProjection, target);
+        const std::vector<Scene::DrawItem> items = scene.drawList();
+        std::vector<const SceneNode*> glowing(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) glowing[i] = glowingAncestor(*items[i].node);
+        std::vector<bool> drawn(items.size());
+        std::vector<const Scene::DrawItem*> subtree;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (drawn[i]) continue;
+            if (!glowing[i]) {
+                draw(items[i], viewProjection, target);
+                continue;
+            }
+            // A glowing subtree goes in where its first plane would, all of it at once.
+            subtree.clear();
+            for (std::size_t j = i; j < items.size(); ++j)
+                if (glowing[j] == glowing[i]) {
+                    subtree.push_back(&items[j]);
+                    drawn[j] = true;
+                }
+            drawGlowing(subtree, *glowOf(*glowing[i]), viewProjection, target);
+        }
         if (!drewAny && !targetCleared) target.clear(0, 0, 0, 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);

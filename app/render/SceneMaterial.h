@@ -22,7 +22,9 @@ class Texture2D;
 class LookupTable;
 
 // A filter over the node's picture, told apart by its tag (two untagged filters count as
-// the same). A lookup-table filter grades the picture; a bloom makes it glow.
+// the same). A lookup-table filter grades the picture; a bloom makes the node and its
+// subtree glow, the blurred picture added back `intensity` times, `radius` frame pixels
+// soft (no intensity or no radius: no glow).
 struct SceneFilter {
     enum class Kind { LookupTable, Bloom };
     Kind kind = Kind::LookupTable;

@@ -107,7 +107,7 @@ void SceneRenderer::setUp()
         logLine(QStringLiteral("SceneRenderer: timer completed"));
     });
     const int second = QDateTime::currentDateTime().addMSecs(500).time().second();
-    clockFace_->sync(second);
+    clockFace_->sync(second, clock_());
 
     demoScene_ = std::make_unique<DemoScene>(*scene_, shrinkableLayers_);
     demoScene_->setDemoModeAmount(0);
@@ -265,7 +265,7 @@ void SceneRenderer::render()
 void SceneRenderer::syncClockFaceTime()
 {
     const int second = QDateTime::currentDateTime().addMSecs(500).time().second();
-    renderQueueAsync([this, second] { clockFace_->sync(second); });
+    renderQueueAsync([this, second] { clockFace_->sync(second, clock_()); });
 }
 
 void SceneRenderer::resetClockFace()
@@ -330,6 +330,16 @@ void SceneRenderer::presentingHostChanged(PresentingHost* host)
 
 namespace {
 
+const char* shaderModifierName(ShaderModifier modifier)
+{
+    switch (modifier) {
+    case ShaderModifier::ChromaKey: return "chromaKey";
+    case ShaderModifier::CircleMask: return "circleMask";
+    case ShaderModifier::ClockFace: return "clockFace";
+    }
+    return "";
+}
+
 Json nodeJson(const SceneNode& node)
 {
     Json json = Json::object();
@@ -349,7 +359,7 @@ Json nodeJson(const SceneNode& node)
         }
         Json modifiers = Json::array();
         for (ShaderModifier modifier : node.geometry->shaderModifiers)
-            modifiers.push_back(modifier == ShaderModifier::ChromaKey ? "chromaKey" : "circleMask");
+            modifiers.push_back(shaderModifierName(modifier));
         geometry["shaderModifiers"] = modifiers;
         json["geometry"] = geometry;
     }

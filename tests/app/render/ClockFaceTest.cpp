@@ -94,7 +94,7 @@ TEST_F(ClockFixture, ResetRestoresTheFaceButNotItsVisibility)
 
 TEST_F(ClockFixture, SyncSetsTheTimeOffset)
 {
-    face.sync(37);
+    face.sync(37, 0);
     EXPECT_FLOAT_EQ(plane->geometry->shaderValues.at(QStringLiteral("timeOffset")).toFloat(), 37);
     EXPECT_EQ(active(), 1.0);
 }

@@ -353,6 +353,17 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
              nodes.push_back(plane(frame));
              nodes.push_back(plane(margined, 0.0001f));
          }},
+        {"a glowing plane with a child, over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             auto glowing = plane(QColor(0, 120, 250), 0.0001f, 0.3f);
+             glowing->material->filters.push_back({SceneFilter::Kind::Bloom, QStringLiteral("glow"), nullptr, 3, 2});
+             auto child = plane(QColor(250, 250, 250), 0, 0.2f);
+             child->removeFromParent();
+             child->position = QVector3D(0.3f, 0.1f, 0.0001f);
+             glowing->addChild(child);
+             nodes.push_back(glowing);
+         }},
         {"a frame at half opacity, drawn by its program",
          [&](Nodes& nodes) {
              nodes.push_back(plane(frame));
@@ -391,6 +402,49 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
 
     auto wrongSize = PixelBuffer::create({PixelFormat::BGRA, kWidth / 2, kHeight});
     EXPECT_FALSE(renderer->render(scene, *target, *wrongSize));
+}
+
+TEST_F(SceneGraphRendererTest, AGlowReachesBeyondTheNodeAndTakesInItsChildren)
+{
+    // A small plane with a child beside it, the plane's material glowing, and a plane of
+    // their own size that does not glow further off.
+    auto glowing = plane(QColor(255, 255, 255), 0, 0.2f);
+    glowing->position.setX(-0.1f);
+    auto child = plane(QColor(255, 255, 255), 0, 0.2f);
+    child->removeFromParent();
+    child->position = QVector3D(0.45f, 0, 0.0001f);
+    glowing->addChild(child);
+    auto plain = plane(QColor(255, 255, 255), 0, 0.2f);
+    plain->position.setX(-0.65f);
+    // Each plane is 7.2 pixels high about row 18: row 11 lies 3 pixels above them.
+    const int above = 11;
+    const int overGlowing = 28, overChild = 44, overPlain = 8;
+
+    const struct {
+        float intensity;
+        float radius;
+        bool glows;
+    } cases[] = {{4, 2, true}, {1, 2, true}, {0, 2, false}, {4, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "intensity " << c.intensity << ", radius " << c.radius);
+        glowing->material->filters = {
+            {SceneFilter::Kind::Bloom, QStringLiteral("glow"), nullptr, c.intensity, c.radius}};
+        const QImage out = render();
+        for (int x : {overGlowing, overChild}) {
+            if (c.glows)
+                EXPECT_GT(qAlpha(out.pixel(x, above)), 8) << x;
+            else
+                EXPECT_EQ(qAlpha(out.pixel(x, above)), 0) << x;
+            expectPixelNear(out.pixel(x, kHeight / 2), qRgba(255, 255, 255, 255), 0);
+        }
+        EXPECT_EQ(qAlpha(out.pixel(overPlain, above)), 0);
+        expectPixelNear(out.pixel(overPlain, kHeight / 2), qRgba(255, 255, 255, 255), 0);
+    }
+    // A stronger glow reaches further.
+    glowing->material->filters = {{SceneFilter::Kind::Bloom, QStringLiteral("glow"), nullptr, 1, 2}};
+    const int weak = qAlpha(render().pixel(overGlowing, above));
+    glowing->material->filters = {{SceneFilter::Kind::Bloom, QStringLiteral("glow"), nullptr, 4, 2}};
+    EXPECT_GT(qAlpha(render().pixel(overGlowing, above)), weak + 20);
 }
 
 TEST_F(SceneGraphRendererTest, AKeyedFrameShownAtHalfSizeIsKeyedAndGradedAsItChanges)

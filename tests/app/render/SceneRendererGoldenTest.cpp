@@ -6,7 +6,13 @@
 #include "SceneTestSupport.h"
 #include "app/render/GpuSceneFrameDrawer.h"
 #include "app/render/LookupTable.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/model/TarquelleDocConfiguration.h"
 #include "app/shell/Presentable.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/SceneRendererService.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SourceConfiguration.h"
 #include "tests/support/TestSupport.h"
@@ -91,10 +97,12 @@ struct GoldenFixture : ::testing::Test {
     void TearDown() override { renderer.reset(); }
 
     // Lets every submitted change and action settle, then renders and returns the frame.
-    QImage settledFrame(const std::function<void()>& feed = {})
+    QImage settledFrame(const std::function<void()>& feed = {}) { return frameAfter(2, feed); }
+    // The frame `seconds` after every change submitted so far reached the scene.
+    QImage frameAfter(double seconds, const std::function<void()>& feed = {})
     {
         onRenderQueue([] {});
-        clock.advance(2);
+        clock.advance(seconds);
         QImage image;
         onRenderQueue([&] {
             if (feed)
@@ -223,4 +231,144 @@ TEST_F(GoldenFixture, TheCameraLookupTableGradesThePicture)
     // The white corner marker comes out dark through the inverting table.
     EXPECT_LT(qRed(frame.pixel(10, 10)), 40);
     expectMatchesReference(frame, QStringLiteral("lookup-table"));
+}
+
+namespace {
+
+bool differs(QRgb a, QRgb b, int by)
+{
+    return std::abs(qRed(a) - qRed(b)) > by || std::abs(qGreen(a) - qGreen(b)) > by ||
+           std::abs(qBlue(a) - qBlue(b)) > by || std::abs(qAlpha(a) - qAlpha(b)) > by;
+}
+
+// Where `frame` shows something other than `under`.
+QRect changedBounds(const QImage& frame, const QImage& under)
+{
+    QRect bounds;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (differs(frame.pixel(x, y), under.pixel(x, y), 8)) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// How many pixels of `ring` outside `inner` `frame` changed from `under`.
+int changedAround(const QImage& frame, const QImage& under, const QRect& inner, const QRect& ring)
+{
+    int changed = 0;
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x)
+            if (!inner.contains(x, y) && differs(frame.pixel(x, y), under.pixel(x, y), 8)) ++changed;
+    return changed;
+}
+
+// The clock face's rim at three and at nine o'clock, lit (its white) or dimmed: the
+// brightest blue across the rim there, where the camera behind it has little.
+bool rimLit(const QImage& frame, const QRect& face, bool atThree)
+{
+    int brightest = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int x = atThree ? face.right() - i : face.left() + i;
+        brightest = std::max(brightest, qBlue(frame.pixel(x, face.center().y())));
+    }
+    return brightest > 150;
+}
+
+// The clock face shown over the camera picture, its second hand set to a known second.
+struct ClockFaceFixture : GoldenFixture {
+    PixelBufferRef camera = cameraFrame();
+    QImage under;
+
+    void SetUp() override
+    {
+        GoldenFixture::SetUp();
+        if (IsSkipped())
+            return;
+        under = camera->toImage();
+        SceneRendererService::install(renderer.get());
+    }
+    QImage frame(double seconds) { return frameAfter(seconds, [&] { renderer->setCameraFrame(camera); }); }
+    void syncTo(int second)
+    {
+        onRenderQueue([&] { renderer->clockFace().sync(second, renderer->now()); });
+    }
+};
+
+} // namespace
+
+TEST_F(ClockFaceFixture, TheFaceGlowsAroundItselfOnlyWhenTheCountdownRunsOut)
+{
+    // A presentation that starts at 18:00, started a little before.
+    auto document = std::make_shared<TarquelleDoc>(
+        std::make_shared<Script>(Script::CardList{std::make_shared<Card>(QStringLiteral("Welcome"))}),
+        TarquelleDoc::defaultConfiguration());
+    document->configuration()->startingHour = 18;
+    Presentation& presentation = Presentation::shared();
+    QDateTime now(QDate::currentDate(), QTime(17, 59, 58));
+    presentation.setClock({[&] { return now; }, [](int, std::function<void()>) {}});
+    presentation.next(document);
+    syncTo(10);
+
+    // One second to go: the face counts, its hand sweeping the minute, and nothing glows.
+    now = now.addSecs(1);
+    presentation.timerFired(now);
+    const QImage running = frame(2);
+    const QRect face = changedBounds(running, under);
+    ASSERT_GT(face.width(), 250) << "the face is shown";
+    const QRect ring = face.adjusted(-14, -14, 14, 14);
+    const QRect beside = face.adjusted(-2, -2, 2, 2);
+    EXPECT_EQ(changedAround(running, under, beside, ring), 0);
+    EXPECT_FALSE(rimLit(running, face, false)) << "at second 12 the hand has not reached nine o'clock";
+
+    // Zero: the clock stops, its whole rim lit; the glow rises from nothing as the face
+    // fades out.
+    now = now.addSecs(1);
+    presentation.timerFired(now);
+    const QImage completed = frame(0);
+    EXPECT_TRUE(rimLit(completed, face, false));
+    EXPECT_EQ(changedAround(completed, under, beside, ring), 0);
+    const QImage glowing = frame(ClockFace::completionDuration / 3);
+    const int around = ring.width() * ring.height() - beside.width() * beside.height();
+    EXPECT_GT(changedAround(glowing, under, beside, ring), around * 3 / 4) << "the glow reaches beyond the face all round";
+    expectMatchesReference(glowing, QStringLiteral("clock-face-glowing"));
+    const QImage gone = frame(ClockFace::completionDuration);
+    EXPECT_TRUE(changedBounds(gone, under).isEmpty()) << "faded out, glow and all";
+
+    // The next presentation brings the face back, running and without a glow.
+    presentation.finish();
+    now = QDateTime(now.date(), QTime(17, 59, 57));
+    presentation.next(document);
+    now = now.addSecs(1);
+    presentation.timerFired(now);
+    const QImage again = frame(2);
+    EXPECT_EQ(changedBounds(again, under), face);
+    EXPECT_EQ(changedAround(again, under, beside, ring), 0);
+
+    presentation.finish();
+    presentation.latestDoc = nullptr;
+    presentation.setClock(Presentation::systemClock());
+}
+
+TEST_F(ClockFaceFixture, TheHandSweepsTheRimFromTheSecondItWasSetTo)
+{
+    struct Case {
+        int offset;
+        double later;   // seconds after the face was set
+        bool litAtThree;
+        bool litAtNine;
+    } cases[] = {
+        {10, 2, false, false},
+        {20, 2, true, false},
+        {50, 2, true, true},
+        {10, 42, true, true},   // the hand runs on with the time
+        {50, 12, false, false}, // and round into the next minute
+    };
+    renderer->updateClockFace(30, QStringLiteral("0:30"));
+    const QRect face = changedBounds(frame(2), under);
+    ASSERT_GT(face.width(), 250);
+    for (const Case& c : cases) {
+        syncTo(c.offset);
+        const QImage shown = frame(c.later);
+        EXPECT_EQ(rimLit(shown, face, true), c.litAtThree) << c.offset << " + " << c.later;
+        EXPECT_EQ(rimLit(shown, face, false), c.litAtNine) << c.offset << " + " << c.later;
+    }
 }
