@@ -4,6 +4,7 @@
 #include "app/shell/Settings.h"
 #include "camera-extension/protocol/CameraProtocol.h"
 #include "platform/core/Log.h"
+#include "platform/media/CaptureDevice.h"
 
 #include <QVariant>
 
@@ -44,7 +45,10 @@ CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, Settings& 
 std::optional<std::uint32_t> CameraExtensionDevice::deviceObjectID() const
 {
     const auto device = sink_.device();
-    if (!device || device->uniqueID.compare(uniqueID_, Qt::CaseInsensitive) != 0) return std::nullopt;
+    if (!device) return std::nullopt;
+    // The camera list knows the helper's camera by its PipeWire node, not by the device id
+    // the helper gives itself: the helper serves this device when it publishes that node.
+    if (CaptureDevice::pipeWireUniqueID(device->nodeName, device->nodeId) != uniqueID_) return std::nullopt;
     const std::uint64_t serial = device->nodeSerial ? device->nodeSerial : device->nodeId;
     if (!serial) return std::nullopt;
     return std::uint32_t(serial);

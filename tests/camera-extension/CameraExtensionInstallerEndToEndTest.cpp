@@ -9,6 +9,7 @@
 #include "app/output/VirtualCameraSink.h"
 #include "app/shell/Settings.h"
 #include "platform/core/Defaults.h"
+#include "platform/media/CaptureDevice.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,7 +88,8 @@ TEST_F(CameraExtensionInstallerEndToEndTest, InstallStartsTheHelperAndTheDeviceA
     // What the application's rescan does: once the camera is visible, observe it.
     auto rescan = [&] {
         if (auto device = sink.device(); device && !observer) {
-            observer = std::make_unique<CameraExtensionDevice>(sink, settings, device->uniqueID);
+            observer = std::make_unique<CameraExtensionDevice>(
+                sink, settings, CaptureDevice::pipeWireUniqueID(device->nodeName, device->nodeId));
             CameraExtensionDevice::setExtensionDevice(observer.get());
         }
     };

@@ -15,6 +15,9 @@ namespace {
 
 using test::spinUntil;
 
+// The helper's camera as the camera list names it: by its PipeWire node.
+const QString kCameraID = QStringLiteral("pipewire:vantle-kestrune-stream");
+
 class FakeHelper {
 public:
     explicit FakeHelper(const std::string& path)
@@ -90,7 +93,7 @@ protected:
 TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "e6690f0c-b369-4c7f-ae90-f4ba7666cc83");
+    CameraExtensionDevice device(sink_, settings_, kCameraID);
     EXPECT_EQ(device.activeStreamsCount.get(), 1);   // before any notice
     EXPECT_TRUE(device.clientProcessIdentifiers->empty());
     EXPECT_EQ(device.deviceObjectID(), 77u);
@@ -125,7 +128,7 @@ TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
 TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, settings_, kCameraID);
     EXPECT_EQ(device.sinkStreamID(), 12u);
     struct Case {
         std::vector<std::uint32_t> streams;
@@ -137,17 +140,20 @@ TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew
                                            sink_.device()->streams[0].id == c.streams[0]; }));
         EXPECT_EQ(device.sinkStreamID(), c.sink);
     }
-    // Another device's helper is not this device.
-    CameraExtensionDevice other(sink_, settings_, "00000000-0000-0000-0000-000000000000");
-    EXPECT_FALSE(other.deviceObjectID());
-    EXPECT_FALSE(other.sinkStreamID());
+    // Another camera is not the helper's, nor is the id the helper gives its device, which
+    // no camera in the list goes by.
+    for (const char* id : {"pipewire:test-cam", "E6690F0C-B369-4C7F-AE90-F4BA7666CC83", "v4l2:usb-0000:00:14.0-1"}) {
+        CameraExtensionDevice other(sink_, settings_, QString::fromLatin1(id));
+        EXPECT_FALSE(other.deviceObjectID()) << id;
+        EXPECT_FALSE(other.sinkStreamID()) << id;
+    }
 }
 
 TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelper)
 {
     connectDevice();
     helper_.received();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, settings_, kCameraID);
     std::vector<Json> writes;
     ASSERT_TRUE(spinUntil([&] {
         for (auto& w : helper_.writes()) writes.push_back(w);
@@ -182,7 +188,7 @@ TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelpe
 TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 {
     // The sink never connects: no device, no ids, the initial values stay.
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, settings_, kCameraID);
     settings_.use60fps.set(true);
     EXPECT_FALSE(device.deviceObjectID());
     EXPECT_FALSE(device.sinkStreamID());
@@ -194,7 +200,7 @@ TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 TEST_F(CameraExtensionDeviceTest, ClientMirrorStopsAndStartsSourcesOnTheMainThread)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, settings_, kCameraID);
     std::vector<QString> passes;
     VirtualCameraClientInformation::SourcePasses sourcePasses{[&] { passes.push_back("stop"); },
                                                               [&] { passes.push_back("start"); }};
