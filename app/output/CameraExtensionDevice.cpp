@@ -1,5 +1,6 @@
 #include "app/output/CameraExtensionDevice.h"
 
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/shell/Settings.h"
 #include "camera-extension/protocol/CameraProtocol.h"
@@ -26,13 +27,15 @@ void CameraExtensionDevice::setExtensionDevice(CameraExtensionDevice* device)
     current.store(device);
 }
 
-CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, Settings& settings, QString uniqueID, QObject* parent)
-    : ObservableObject(parent), sink_(sink), uniqueID_(std::move(uniqueID))
+CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, ProgramFrameTap& tap, Settings& settings,
+                                             QString uniqueID, QObject* parent)
+    : ObservableObject(parent), sink_(sink), tap_(tap), uniqueID_(std::move(uniqueID))
 {
     settings.debugCameraExtension.sink(this, [this](const bool& on) { setDebugging(on); });
     settings.use60fps.sink(this, [this](const bool& on) { setFrameRate(on); });
     update();
     connect(&sink_, &VirtualCameraSink::propertiesChanged, this, &CameraExtensionDevice::update);
+    connect(&tap_, &ProgramFrameTap::watchersChanged, this, &CameraExtensionDevice::update);
     // A helper that (re)appears starts from its defaults: give it the settings again.
     connect(&sink_, &VirtualCameraSink::deviceChanged, this, [this] {
         const auto id = deviceObjectID();
@@ -68,7 +71,7 @@ std::optional<int> CameraExtensionDevice::readActiveStreamsCount() const
     const Json properties = sink_.properties();
     auto it = properties.find(std::string(camera::kStco));
     if (it == properties.end() || !it->is_number_integer()) return std::nullopt;
-    return int(it->get<std::int64_t>());
+    return int(it->get<std::int64_t>()) + tap_.watcherCount();
 }
 
 std::optional<std::vector<std::int32_t>> CameraExtensionDevice::readClientProcessIdentifiers() const

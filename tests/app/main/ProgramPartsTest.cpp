@@ -1,17 +1,27 @@
 // The running program's parts, built as the application builds them, with the real camera
-// helper on a private PipeWire that this process joins: what the parts find of the helper
-// and what they tell it.
+// helper on a private PipeWire that this process joins: what the parts find of the helper,
+// what they tell it, and how whoever watches the program picture keeps the camera running.
 #include "app/main/ProgramParts.h"
 #include "app/output/CameraExtensionDevice.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
+#include "app/output/views/CameraPreview.h"
 #include "app/shell/Settings.h"
+#include "app/shell/VideoSourcesState.h"
+#include "app/shell/VirtualCameraRenderer.h"
+#include "app/shell/views/ProgramWindow.h"
 #include "camera-extension/protocol/CameraProtocol.h"
 #include "tests/platform/media/PipeWireFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -19,6 +29,16 @@ namespace vantle {
 namespace {
 
 using test::spinUntil;
+
+constexpr QRgb kCameraColour = 0xff00ff00;
+
+// The test camera's green at the picture's centre, give or take the conversions on the way.
+bool showsTheCamera(const QImage& picture)
+{
+    if (picture.isNull()) return false;
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    return centre.green() > 200 && centre.red() < 60 && centre.blue() < 60;
+}
 
 class ProgramPartsTest : public test::PrivatePipeWireSuite {
 protected:
@@ -95,6 +115,74 @@ TEST_F(ProgramPartsTest, TheCameraObserverFindsTheHelpersDeviceAndTheSettingsRea
     EXPECT_TRUE(helperUses("fpsi", 30));
     EXPECT_TRUE(helperUses("dbng", false));
 }
+
+// One kind of watcher of the program picture: how it starts watching (it stops when the
+// handle goes) and the picture it is shown.
+struct Watcher {
+    const char* name;
+    std::function<std::shared_ptr<QObject>(test::PrivatePipeWire&)> open;
+    std::function<QImage(QObject*)> picture;
+};
+
+void PrintTo(const Watcher& watcher, std::ostream* out) { *out << watcher.name; }
+
+const Watcher kWatchers[] = {
+    {"ProgramWindow",
+     [](test::PrivatePipeWire&) {
+         auto window = std::make_shared<ProgramWindow>();
+         window->resize(480, 270);
+         window->show();
+         return window;
+     },
+     [](QObject* window) { return static_cast<ProgramWindow*>(window)->grab().toImage(); }},
+    {"CameraPreview",
+     [](test::PrivatePipeWire&) {
+         auto preview = std::make_shared<CameraPreview>(false);
+         preview->resize(640, 360);
+         preview->show();
+         return preview;
+     },
+     [](QObject* preview) { return static_cast<CameraPreview*>(preview)->picture(); }},
+    {"VirtualCameraReader",
+     [](test::PrivatePipeWire& session) {
+         std::shared_ptr<QProcess> reader = session.launch(
+             QStringLiteral("gst-launch-1.0"),
+             {QStringLiteral("-q"), QStringLiteral("pipewiresrc"), QStringLiteral("target-object=vantle-kestrune-stream"),
+              QStringLiteral("stream-properties=p,media.class=Stream/Input/Video,media.type=Video"), QStringLiteral("!"),
+              QStringLiteral("fakesink")});
+         // It closes the camera when the handle goes.
+         return std::shared_ptr<QObject>(reader.get(), [reader](QObject*) { test::PipeWireDaemon::end(reader.get()); });
+     },
+     // What it is sent.
+     [](QObject*) { return ProgramFrameTap::shared().newestImage(); }},
+};
+
+class ProgramPartsWatcherTest : public ProgramPartsTest, public ::testing::WithParamInterface<Watcher> {};
+
+// Whoever watches the program picture (a program window, the camera preview, an outside
+// reader of the virtual camera), the camera runs for it and it is shown the camera; when
+// it stops watching, the camera stops.
+TEST_P(ProgramPartsWatcherTest, RunsTheCameraAndSeesIt)
+{
+    ProgramParts parts;
+    VirtualCameraRenderer::shared().start();   // as the application does once launched
+    ASSERT_TRUE(foundObserver());
+    // The camera comes while nobody watches the program picture: it is chosen, not run.
+    VideoSourcesState& sources = VideoSourcesState::shared();
+    pipeWire->startCamera(QStringLiteral("test-cam"), QStringLiteral("Test Camera"), kCameraColour, 320, 240);
+    ASSERT_TRUE(spinUntil([&] { return sources.mainCamera->displayName() == QStringLiteral("Test Camera"); }, 10000));
+    test::spinEvents();
+    EXPECT_FALSE(sources.mainCamera->isRunning()) << "the camera runs for nobody";
+
+    std::shared_ptr<QObject> watching = GetParam().open(*pipeWire);
+    EXPECT_TRUE(spinUntil([&] { return sources.mainCamera->isRunning() && showsTheCamera(GetParam().picture(watching.get())); },
+                          10000));
+    watching.reset();
+    EXPECT_TRUE(spinUntil([&] { return !sources.mainCamera->isRunning(); }, 10000)) << "the camera runs on for nobody";
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchers, ProgramPartsWatcherTest, ::testing::ValuesIn(kWatchers),
+                         [](const ::testing::TestParamInfo<Watcher>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantle

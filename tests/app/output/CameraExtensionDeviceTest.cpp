@@ -2,6 +2,7 @@
 // camera socket in the test that sends the helper's notices and records what the
 // application writes. No PipeWire needed; the real helper is covered elsewhere.
 #include "app/output/CameraExtensionDevice.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "camera-extension/protocol/CameraSocket.h"
@@ -88,12 +89,13 @@ protected:
     Settings& settings_ = temporary_.settings;
     FakeHelper helper_;
     VirtualCameraSink sink_;
+    ProgramFrameTap tap_;
 };
 
 TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, kCameraID);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     EXPECT_EQ(device.activeStreamsCount.get(), 1);   // before any notice
     EXPECT_TRUE(device.clientProcessIdentifiers->empty());
     EXPECT_EQ(device.deviceObjectID(), 77u);
@@ -125,10 +127,31 @@ TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
     EXPECT_EQ(device.clientProcessIdentifiers->size(), 3u);
 }
 
+TEST_F(CameraExtensionDeviceTest, TheProgramsOwnWatchersCountAmongTheReadersOnceTheHelperReported)
+{
+    connectDevice();
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
+    tap_.addWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 1) << "nothing reported yet: the initial count stays";
+
+    helper_.sendProperties({{"pids", "12"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] { return device.clientProcessIdentifiers->size() == 1; }));
+    EXPECT_EQ(device.activeStreamsCount.get(), 1);   // the window, no reader
+    tap_.addWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 2);
+    helper_.sendProperties({{"pids", "12"}, {"stco", 3}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 5; }));
+    tap_.removeWatcher();
+    tap_.removeWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 3);
+    helper_.sendProperties({{"pids", "12"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 0; }));
+}
+
 TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, kCameraID);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     EXPECT_EQ(device.sinkStreamID(), 12u);
     struct Case {
         std::vector<std::uint32_t> streams;
@@ -143,7 +166,7 @@ TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew
     // Another camera is not the helper's, nor is the id the helper gives its device, which
     // no camera in the list goes by.
     for (const char* id : {"pipewire:test-cam", "E6690F0C-B369-4C7F-AE90-F4BA7666CC83", "v4l2:usb-0000:00:14.0-1"}) {
-        CameraExtensionDevice other(sink_, settings_, QString::fromLatin1(id));
+        CameraExtensionDevice other(sink_, tap_, settings_, QString::fromLatin1(id));
         EXPECT_FALSE(other.deviceObjectID()) << id;
         EXPECT_FALSE(other.sinkStreamID()) << id;
     }
@@ -153,7 +176,7 @@ TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelpe
 {
     connectDevice();
     helper_.received();
-    CameraExtensionDevice device(sink_, settings_, kCameraID);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     std::vector<Json> writes;
     ASSERT_TRUE(spinUntil([&] {
         for (auto& w : helper_.writes()) writes.push_back(w);
@@ -188,7 +211,7 @@ TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelpe
 TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 {
     // The sink never connects: no device, no ids, the initial values stay.
-    CameraExtensionDevice device(sink_, settings_, kCameraID);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     settings_.use60fps.set(true);
     EXPECT_FALSE(device.deviceObjectID());
     EXPECT_FALSE(device.sinkStreamID());
@@ -200,7 +223,7 @@ TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 TEST_F(CameraExtensionDeviceTest, ClientMirrorStopsAndStartsSourcesOnTheMainThread)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, kCameraID);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     std::vector<QString> passes;
     VirtualCameraClientInformation::SourcePasses sourcePasses{[&] { passes.push_back("stop"); },
                                                               [&] { passes.push_back("start"); }};
