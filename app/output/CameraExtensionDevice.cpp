@@ -36,12 +36,13 @@ CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, ProgramFra
     update();
     connect(&sink_, &VirtualCameraSink::propertiesChanged, this, &CameraExtensionDevice::update);
     connect(&tap_, &ProgramFrameTap::watchersChanged, this, &CameraExtensionDevice::update);
-    // A helper that (re)appears starts from its defaults: give it the settings again.
+    // A helper that (re)appears starts from its defaults: give it each setting it lacks.
+    // Each on its own, since the device may arrive between two writes.
     connect(&sink_, &VirtualCameraSink::deviceChanged, this, [this] {
         const auto id = deviceObjectID();
-        if (!id || id == writtenTo_) return;
-        setDebugging(debugging_);
-        setFrameRate(use60fps_);
+        if (!id) return;
+        if (debuggingWrittenTo_ != id) setDebugging(debugging_);
+        if (frameRateWrittenTo_ != id) setFrameRate(use60fps_);
     });
 }
 
@@ -98,26 +99,26 @@ void CameraExtensionDevice::update()
 void CameraExtensionDevice::setDebugging(bool debugging)
 {
     debugging_ = debugging;
-    setProperty("dbng", QVariant(debugging));
+    debuggingWrittenTo_ = setProperty("dbng", QVariant(debugging));
 }
 
 void CameraExtensionDevice::setFrameRate(bool use60fps)
 {
     use60fps_ = use60fps;
-    setProperty("fpsi", QVariant(use60fps ? 60 : 30));
+    frameRateWrittenTo_ = setProperty("fpsi", QVariant(use60fps ? 60 : 30));
 }
 
-void CameraExtensionDevice::setProperty(const char* code, const QVariant& value)
+std::optional<std::uint32_t> CameraExtensionDevice::setProperty(const char* code, const QVariant& value)
 {
     const auto id = deviceObjectID();
-    if (!id) return;
+    if (!id) return std::nullopt;
     Json values = Json::object();
     values[code] = value.typeId() == QMetaType::Bool ? Json(value.toBool()) : Json(value.toInt());
     if (!sink_.setProperties(values)) {
         logLine(QStringLiteral("Failed to set property data: ") + QString::number(-1));
-        return;
+        return std::nullopt;
     }
-    writtenTo_ = id;
+    return id;
 }
 
 } // namespace vantle

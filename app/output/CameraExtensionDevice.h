@@ -61,7 +61,8 @@ public:
     Published<QStringList> clientApplicationNames{this, {}};
 
 private:
-    void setProperty(const char* code, const QVariant& value);
+    // The device written to; none when nothing was written.
+    std::optional<std::uint32_t> setProperty(const char* code, const QVariant& value);
     std::optional<int> readActiveStreamsCount() const;
     std::optional<std::vector<std::int32_t>> readClientProcessIdentifiers() const;
 
@@ -70,7 +71,9 @@ private:
     QString uniqueID_;
     bool debugging_ = false;
     bool use60fps_ = false;
-    std::optional<std::uint32_t> writtenTo_;   // the device the settings were last written to
+    // The device each setting was last written to.
+    std::optional<std::uint32_t> debuggingWrittenTo_;
+    std::optional<std::uint32_t> frameRateWrittenTo_;
 };
 
 } // namespace vantle

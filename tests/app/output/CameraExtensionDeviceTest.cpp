@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace vantle {
 namespace {
 
@@ -206,6 +209,27 @@ TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelpe
     }));
     EXPECT_EQ(writes[0], (Json{{"dbng", true}}));
     EXPECT_EQ(writes[1], (Json{{"fpsi", 30}}));
+}
+
+TEST_F(CameraExtensionDeviceTest, ADeviceThatArrivesWhileOneSettingIsWrittenStillGetsTheOther)
+{
+    sink_.start();
+    ASSERT_TRUE(helper_.accept());
+    settings_.debugCameraExtension.set(true);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);   // no device yet: nothing written
+    // The sink knows the device a moment before the main thread hears of it; a setting
+    // changed in that moment is written at once, and the other must follow all the same.
+    helper_.sendDevice({11, 12});
+    for (int i = 0; i < 10000 && !sink_.device(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sink_.device());
+    settings_.use60fps.set(true);
+
+    std::vector<Json> writes;
+    spinUntil([&] {
+        for (auto& w : helper_.writes()) writes.push_back(w);
+        return writes.size() >= 2;
+    });
+    EXPECT_EQ(writes, (std::vector<Json>{Json{{"fpsi", 60}}, Json{{"dbng", true}}}));
 }
 
 TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
