@@ -44,10 +44,14 @@ endfunction()
 
 # Each test source in a folder is its own executable (test_<folder>_<File>), so a test
 # being written cannot break the others; CTest runs each GoogleTest case on its own.
+# VIEWS: tests of a folder outside views/ that still build widgets (the composition root's).
 function(vantle_tests)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES;DISPLAY_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "VIEWS" "" "DEPS;PROPERTIES;DISPLAY_TESTS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(_main vantle_test_main)
+  if(ARG_VIEWS)
+    set(_main vantle_test_main_views)
+  endif()
   if(_folder STREQUAL "views")
     # Tests of a folder's views: test_<folder>_views_<File>, with a QApplication.
     get_filename_component(_parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)

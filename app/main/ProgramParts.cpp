@@ -46,6 +46,7 @@
 #include "platform/media/CaptureDeviceDiscovery.h"
 
 #include <atomic>
+#include <optional>
 
 namespace vantle {
 
@@ -65,33 +66,8 @@ private:
     VirtualCameraSink& sink_;
 };
 
-// The virtual camera once the video sources found it: how many applications read it, for
-// the cameras' capture gate (asked on any thread, answered by the sink), and the device
-// observer the rest of the program watches (a main-thread object, made and let go there).
-class ExtensionDeviceAudience final : public VirtualCameraAudience {
-public:
-    ExtensionDeviceAudience(VirtualCameraSink& sink, const CaptureDevice& device)
-        : sink_(sink), observer_(new CameraExtensionDevice(sink, Settings::shared(), device.uniqueID))
-    {
-        CameraExtensionDevice::setExtensionDevice(observer_);
-    }
-    ~ExtensionDeviceAudience() override
-    {
-        CameraExtensionDevice* observer = observer_;
-        MainQueue::async([observer] {
-            if (CameraExtensionDevice::extensionDevice() == observer) CameraExtensionDevice::setExtensionDevice(nullptr);
-            delete observer;
-        });
-    }
-    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
-
-private:
-    VirtualCameraSink& sink_;
-    CameraExtensionDevice* observer_;
-};
-
-// What the diagnostics do with the active sources when the last reader of the virtual
-// camera goes and when one comes back.
+// What becomes of the active sources when the last watcher of the program picture goes
+// and when one comes back; the diagnostics do the same with the count they mirror.
 VirtualCameraClientInformation::SourcePasses activeSourcePasses()
 {
     return {[] {
@@ -103,6 +79,59 @@ VirtualCameraClientInformation::SourcePasses activeSourcePasses()
                     if (!source.isRunning()) source.start();
             }};
 }
+
+// Whoever watches the program picture keeps the active sources running, the diagnostics
+// open or not: the first watcher (a reader of the virtual camera, a program window, a
+// preview) starts the stopped ones, and when the last goes the running ones stop, so no
+// camera runs for nobody. It lives as long as the observer whose count it follows.
+class WatchedSources final : public QObject {
+public:
+    explicit WatchedSources(CameraExtensionDevice& observer) : QObject(&observer)
+    {
+        follow(observer.activeStreamsCount.get());
+        observer.activeStreamsCount.sink(this, [this](const int& count) { follow(count); });
+    }
+
+private:
+    void follow(int count)
+    {
+        const bool watched = count >= 1;
+        if (watched_ == watched) return;
+        watched_ = watched;
+        // A count is announced before it is stored: the pass runs after, as the diagnostics' do.
+        const auto passes = activeSourcePasses();
+        MainQueue::async(watched ? passes.startStoppedSources : passes.stopRunningSources);
+    }
+
+    std::optional<bool> watched_;
+};
+
+// The virtual camera once the video sources found it: how many watch the program picture,
+// for the cameras' capture gate (asked on any thread, answered by the frame tap, whose
+// count the frame clock follows too), and the device observer the rest of the program
+// watches (a main-thread object, made and let go there).
+class ExtensionDeviceAudience final : public VirtualCameraAudience {
+public:
+    ExtensionDeviceAudience(VirtualCameraSink& sink, ProgramFrameTap& tap, const CaptureDevice& device)
+        : tap_(tap), observer_(new CameraExtensionDevice(sink, tap, Settings::shared(), device.uniqueID))
+    {
+        new WatchedSources(*observer_);
+        CameraExtensionDevice::setExtensionDevice(observer_);
+    }
+    ~ExtensionDeviceAudience() override
+    {
+        CameraExtensionDevice* observer = observer_;
+        MainQueue::async([observer] {
+            if (CameraExtensionDevice::extensionDevice() == observer) CameraExtensionDevice::setExtensionDevice(nullptr);
+            delete observer;
+        });
+    }
+    int activeStreamsCount() const override { return tap_.activeStreamsCount(); }
+
+private:
+    ProgramFrameTap& tap_;
+    CameraExtensionDevice* observer_;
+};
 
 // The camera settings act on the program scene's camera layer.
 class SceneCameraLayer final : public CameraLayerControl {
@@ -179,7 +208,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     dependencies.cameraLayer = &p.cameraLayer;
     VirtualCameraSink* sink = &p.cameraSink;
     dependencies.makeExtensionDevice = [sink](const CaptureDevice& device) -> std::shared_ptr<VirtualCameraAudience> {
-        return std::make_shared<ExtensionDeviceAudience>(*sink, device);
+        return std::make_shared<ExtensionDeviceAudience>(*sink, ProgramFrameTap::shared(), device);
     };
     p.videoSources = std::make_unique<VideoSources>(std::move(dependencies));
     VideoSourcesState::install(p.videoSources.get());

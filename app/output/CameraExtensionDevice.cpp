@@ -1,9 +1,11 @@
 #include "app/output/CameraExtensionDevice.h"
 
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/shell/Settings.h"
 #include "camera-extension/protocol/CameraProtocol.h"
 #include "platform/core/Log.h"
+#include "platform/media/CaptureDevice.h"
 
 #include <QVariant>
 
@@ -25,26 +27,32 @@ void CameraExtensionDevice::setExtensionDevice(CameraExtensionDevice* device)
     current.store(device);
 }
 
-CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, Settings& settings, QString uniqueID, QObject* parent)
-    : ObservableObject(parent), sink_(sink), uniqueID_(std::move(uniqueID))
+CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, ProgramFrameTap& tap, Settings& settings,
+                                             QString uniqueID, QObject* parent)
+    : ObservableObject(parent), sink_(sink), tap_(tap), uniqueID_(std::move(uniqueID))
 {
     settings.debugCameraExtension.sink(this, [this](const bool& on) { setDebugging(on); });
     settings.use60fps.sink(this, [this](const bool& on) { setFrameRate(on); });
     update();
     connect(&sink_, &VirtualCameraSink::propertiesChanged, this, &CameraExtensionDevice::update);
-    // A helper that (re)appears starts from its defaults: give it the settings again.
+    connect(&tap_, &ProgramFrameTap::watchersChanged, this, &CameraExtensionDevice::update);
+    // A helper that (re)appears starts from its defaults: give it each setting it lacks.
+    // Each on its own, since the device may arrive between two writes.
     connect(&sink_, &VirtualCameraSink::deviceChanged, this, [this] {
         const auto id = deviceObjectID();
-        if (!id || id == writtenTo_) return;
-        setDebugging(debugging_);
-        setFrameRate(use60fps_);
+        if (!id) return;
+        if (debuggingWrittenTo_ != id) setDebugging(debugging_);
+        if (frameRateWrittenTo_ != id) setFrameRate(use60fps_);
     });
 }
 
 std::optional<std::uint32_t> CameraExtensionDevice::deviceObjectID() const
 {
     const auto device = sink_.device();
-    if (!device || device->uniqueID.compare(uniqueID_, Qt::CaseInsensitive) != 0) return std::nullopt;
+    if (!device) return std::nullopt;
+    // The camera list knows the helper's camera by its PipeWire node, not by the device id
+    // the helper gives itself: the helper serves this device when it publishes that node.
+    if (CaptureDevice::pipeWireUniqueID(device->nodeName, device->nodeId) != uniqueID_) return std::nullopt;
     const std::uint64_t serial = device->nodeSerial ? device->nodeSerial : device->nodeId;
     if (!serial) return std::nullopt;
     return std::uint32_t(serial);
@@ -64,7 +72,7 @@ std::optional<int> CameraExtensionDevice::readActiveStreamsCount() const
     const Json properties = sink_.properties();
     auto it = properties.find(std::string(camera::kStco));
     if (it == properties.end() || !it->is_number_integer()) return std::nullopt;
-    return int(it->get<std::int64_t>());
+    return int(it->get<std::int64_t>()) + tap_.watcherCount();
 }
 
 std::optional<std::vector<std::int32_t>> CameraExtensionDevice::readClientProcessIdentifiers() const
@@ -91,26 +99,26 @@ void CameraExtensionDevice::update()
 void CameraExtensionDevice::setDebugging(bool debugging)
 {
     debugging_ = debugging;
-    setProperty("dbng", QVariant(debugging));
+    debuggingWrittenTo_ = setProperty("dbng", QVariant(debugging));
 }
 
 void CameraExtensionDevice::setFrameRate(bool use60fps)
 {
     use60fps_ = use60fps;
-    setProperty("fpsi", QVariant(use60fps ? 60 : 30));
+    frameRateWrittenTo_ = setProperty("fpsi", QVariant(use60fps ? 60 : 30));
 }
 
-void CameraExtensionDevice::setProperty(const char* code, const QVariant& value)
+std::optional<std::uint32_t> CameraExtensionDevice::setProperty(const char* code, const QVariant& value)
 {
     const auto id = deviceObjectID();
-    if (!id) return;
+    if (!id) return std::nullopt;
     Json values = Json::object();
     values[code] = value.typeId() == QMetaType::Bool ? Json(value.toBool()) : Json(value.toInt());
     if (!sink_.setProperties(values)) {
         logLine(QStringLiteral("Failed to set property data: ") + QString::number(-1));
-        return;
+        return std::nullopt;
     }
-    writtenTo_ = id;
+    return id;
 }
 
 } // namespace vantle

@@ -2,8 +2,10 @@
 // helper's PipeWire node) and its sink stream for the program frame clock, republishes
 // the helper's status properties 'stco' (readers of the camera) and 'pids' (client
 // processes) as observable values, and writes the two camera settings ('dbng', 'fpsi')
-// into the helper. All of it on the main thread: the helper's notices arrive through the
-// sink's connection and are handed over to the main thread before anything is published.
+// into the helper. The program's own windows and previews show the picture from the frame
+// tap rather than reading the camera, so they count among its readers too. All of it on
+// the main thread: the helper's notices arrive through the sink's connection and are
+// handed over to the main thread before anything is published.
 #pragma once
 
 #include "platform/core/ObservableObject.h"
@@ -19,6 +21,7 @@
 
 namespace vantle {
 
+class ProgramFrameTap;
 class Settings;
 class VirtualCameraSink;
 
@@ -26,8 +29,10 @@ class CameraExtensionDevice : public ObservableObject {
     Q_OBJECT
 public:
     // Observes the device with the unique ID `uniqueID` (as the capture-device list
-    // names it) through `sink`; both `sink` and `settings` outlive this object.
-    CameraExtensionDevice(VirtualCameraSink& sink, Settings& settings, QString uniqueID, QObject* parent = nullptr);
+    // names it) through `sink`, with the watchers at `tap` among its readers; `sink`,
+    // `tap` and `settings` outlive this object.
+    CameraExtensionDevice(VirtualCameraSink& sink, ProgramFrameTap& tap, Settings& settings, QString uniqueID,
+                          QObject* parent = nullptr);
 
     // The process-wide observer, once the virtual camera was found (the video sources
     // keep it); nullptr until then.
@@ -48,21 +53,27 @@ public:
     void setDebugging(bool debugging);
     void setFrameRate(bool use60fps);
 
+    // Who watches the program picture: the helper's readers and the tap's watchers, once
+    // the helper reported its readers.
     Published<int> activeStreamsCount{this, 1};
     Published<std::vector<std::int32_t>> clientProcessIdentifiers{this, {}};
     // The application names of the camera's readers, as their PipeWire clients give them.
     Published<QStringList> clientApplicationNames{this, {}};
 
 private:
-    void setProperty(const char* code, const QVariant& value);
+    // The device written to; none when nothing was written.
+    std::optional<std::uint32_t> setProperty(const char* code, const QVariant& value);
     std::optional<int> readActiveStreamsCount() const;
     std::optional<std::vector<std::int32_t>> readClientProcessIdentifiers() const;
 
     VirtualCameraSink& sink_;
+    ProgramFrameTap& tap_;
     QString uniqueID_;
     bool debugging_ = false;
     bool use60fps_ = false;
-    std::optional<std::uint32_t> writtenTo_;   // the device the settings were last written to
+    // The device each setting was last written to.
+    std::optional<std::uint32_t> debuggingWrittenTo_;
+    std::optional<std::uint32_t> frameRateWrittenTo_;
 };
 
 } // namespace vantle

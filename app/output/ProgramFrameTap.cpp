@@ -18,6 +18,18 @@ int ProgramFrameTap::activeStreamsCount() const
     return (downstream ? downstream->activeStreamsCount() : 0) + watchers_.load();
 }
 
+void ProgramFrameTap::addWatcher()
+{
+    watchers_.fetch_add(1);
+    emit watchersChanged();
+}
+
+void ProgramFrameTap::removeWatcher()
+{
+    watchers_.fetch_sub(1);
+    emit watchersChanged();
+}
+
 void ProgramFrameTap::enqueue(PixelBufferRef frame)
 {
     if (!frame) return;

@@ -2,19 +2,22 @@
 // frame export): the frame clock enqueues into this sink, which keeps a reference to the
 // frame and passes it on to the virtual camera's sink. A kept frame is never drawn into
 // again (the clock hands each sink a frame of its own), so readers may look at it for as
-// long as they hold it, without a copy.
+// long as they hold it, without a copy. Its count of who watches the program picture is
+// the one the frame clock and the cameras both follow.
 #pragma once
 
 #include "app/render/ProgramFrameSink.h"
 
 #include <QImage>
+#include <QObject>
 
 #include <atomic>
 #include <cstdint>
 
 namespace vantle {
 
-class ProgramFrameTap : public ProgramFrameSink {
+class ProgramFrameTap : public QObject, public ProgramFrameSink {
+    Q_OBJECT
 public:
     // The tap the application's frame clock feeds; made on first use, any thread.
     static ProgramFrameTap& shared();
@@ -30,9 +33,10 @@ public:
     void enqueue(PixelBufferRef frame) override;   // render queue
     PixelBuffer::Storage frameStorage() const override;
 
-    // A program window showing the picture counts as a reader. Any thread.
-    void addWatcher() { watchers_.fetch_add(1); }
-    void removeWatcher() { watchers_.fetch_sub(1); }
+    // A program window or preview showing the picture counts as a reader. Any thread.
+    void addWatcher();
+    void removeWatcher();
+    int watcherCount() const { return watchers_.load(); }
 
     // The last frame enqueued, none before the first; any thread.
     PixelBufferRef newestFrame() const { return newest_.load(); }
@@ -45,6 +49,10 @@ public:
 
     // Makes every program window show this tap's frames and count as its watcher.
     void feedProgramWindows();
+
+signals:
+    // After each change of the watchers, on the thread that made it.
+    void watchersChanged();
 
 private:
     std::atomic<ProgramFrameSink*> downstream_;

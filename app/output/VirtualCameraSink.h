@@ -55,7 +55,7 @@ public:
     struct Device {
         QString name;
         QString model;
-        QString uniqueID;
+        QString uniqueID;   // the helper's own device id; the camera list names its node instead
         QString nodeName;
         std::uint32_t nodeId = 0;
         std::uint64_t nodeSerial = 0;

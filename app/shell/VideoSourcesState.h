@@ -40,7 +40,7 @@ public:
     // Every camera source, sorted by display name.
     Published<std::vector<SourceSelection>> videoSources{this};
     // The sources in use (main, shared, activated by the pickers); the program output
-    // keeps them running while the virtual camera is watched.
+    // keeps them running while the program picture is watched.
     Published<std::vector<SourceSelection>> activeSources{this};
     // The camera that fills the program picture.
     Published<SourceSelection> mainCamera{this, SourceSelection::none()};

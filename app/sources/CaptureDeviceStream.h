@@ -2,7 +2,7 @@
 // queue, are copied at once into a pool of the stream's own and handed to the render
 // queue, where a short queue of at most four waits for the frame clock: it walks through
 // them oldest first, and shows the last one again while no newer frame has come. Nothing
-// is done per frame while nobody watches the virtual camera and no preview looks on.
+// is done per frame while nobody watches the program picture and no preview looks on.
 // The device is opened once; previews share these frames instead of opening it again.
 // Cameras that send MJPEG are decoded on the same queue, straight into the pool's frame.
 #pragma once
@@ -75,8 +75,8 @@ public:
     bool needsTextureCopy() const override { return true; }
 
     // Previews (main thread): while at least one is attached the device runs and its
-    // frames reach `latestPreviewFrame()`, whether or not anyone watches the virtual
-    // camera. `previewFrameArrived` fires (on the main thread, coalesced) when a new
+    // frames reach `latestPreviewFrame()`, whether or not anyone watches the program
+    // picture. `previewFrameArrived` fires (on the main thread, coalesced) when a new
     // one is there.
     void attachPreview();
     void detachPreview();

@@ -1,8 +1,8 @@
-// How many client streams read the program's own virtual camera, as the program output
-// learns it from the camera helper. Camera capture asks once per frame, from its camera
-// thread, so an audience answers from any thread without blocking. While no virtual
-// camera is known the picture counts as watched: the program window and previews still
-// get frames.
+// How many watch the program picture, as the program output counts them: the readers of
+// its virtual camera and its own program windows and previews, the same count the frame
+// clock renders for. Camera capture asks once per frame, from its camera thread, so an
+// audience answers from any thread without blocking. While no virtual camera is known the
+// picture counts as watched.
 #pragma once
 
 #include <memory>

@@ -13,6 +13,11 @@ QString CaptureDevice::description() const
     return text + QLatin1Char('>');
 }
 
+QString CaptureDevice::pipeWireUniqueID(const QString& nodeName, std::uint32_t nodeId)
+{
+    return QStringLiteral("pipewire:") + (nodeName.isEmpty() ? QString::number(nodeId) : nodeName);
+}
+
 std::unique_ptr<CaptureSession> CaptureDevice::openSession(QString* error) const
 {
     switch (backend) {

@@ -28,6 +28,9 @@ struct CaptureDevice {
 
     // For log lines: name, id and where it comes from.
     QString description() const;
+    // The unique ID of the PipeWire node of that name (of that registry id when it has no
+    // name), as the camera list gives it; others that know a node tell it apart with this.
+    static QString pipeWireUniqueID(const QString& nodeName, std::uint32_t nodeId);
 
     // Opens the device; nullptr with `error` filled when it cannot be opened.
     std::unique_ptr<CaptureSession> openSession(QString* error = nullptr) const;

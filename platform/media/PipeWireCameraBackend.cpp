@@ -372,7 +372,7 @@ struct PipeWireCameraBackend::Monitor {
         device.nodeId = id;
         device.nodeSerial = dictValue(props, PW_KEY_OBJECT_SERIAL).toULongLong();
         const QString nodeName = dictValue(props, PW_KEY_NODE_NAME);
-        device.uniqueID = QStringLiteral("pipewire:") + (nodeName.isEmpty() ? QString::number(id) : nodeName);
+        device.uniqueID = CaptureDevice::pipeWireUniqueID(nodeName, id);
         device.localizedName = dictValue(props, PW_KEY_NODE_DESCRIPTION);
         if (device.localizedName.isEmpty()) device.localizedName = dictValue(props, PW_KEY_NODE_NICK);
         if (device.localizedName.isEmpty()) device.localizedName = nodeName;

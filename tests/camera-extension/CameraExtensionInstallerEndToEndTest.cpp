@@ -6,9 +6,11 @@
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/InstallationState.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/shell/Settings.h"
 #include "platform/core/Defaults.h"
+#include "platform/media/CaptureDevice.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
@@ -84,10 +86,12 @@ TEST_F(CameraExtensionInstallerEndToEndTest, InstallStartsTheHelperAndTheDeviceA
     Settings& settings = Settings::shared();
     std::unique_ptr<CameraExtensionDevice> observer;
     VirtualCameraSink sink(socketPath());
+    ProgramFrameTap tap;
     // What the application's rescan does: once the camera is visible, observe it.
     auto rescan = [&] {
         if (auto device = sink.device(); device && !observer) {
-            observer = std::make_unique<CameraExtensionDevice>(sink, settings, device->uniqueID);
+            observer = std::make_unique<CameraExtensionDevice>(
+                sink, tap, settings, CaptureDevice::pipeWireUniqueID(device->nodeName, device->nodeId));
             CameraExtensionDevice::setExtensionDevice(observer.get());
         }
     };

@@ -2,6 +2,7 @@
 // camera socket in the test that sends the helper's notices and records what the
 // application writes. No PipeWire needed; the real helper is covered elsewhere.
 #include "app/output/CameraExtensionDevice.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "camera-extension/protocol/CameraSocket.h"
@@ -10,10 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace vantle {
 namespace {
 
 using test::spinUntil;
+
+// The helper's camera as the camera list names it: by its PipeWire node.
+const QString kCameraID = QStringLiteral("pipewire:vantle-kestrune-stream");
 
 class FakeHelper {
 public:
@@ -85,12 +92,13 @@ protected:
     Settings& settings_ = temporary_.settings;
     FakeHelper helper_;
     VirtualCameraSink sink_;
+    ProgramFrameTap tap_;
 };
 
 TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "e6690f0c-b369-4c7f-ae90-f4ba7666cc83");
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     EXPECT_EQ(device.activeStreamsCount.get(), 1);   // before any notice
     EXPECT_TRUE(device.clientProcessIdentifiers->empty());
     EXPECT_EQ(device.deviceObjectID(), 77u);
@@ -122,10 +130,31 @@ TEST_F(CameraExtensionDeviceTest, PublishesTheHelpersValuesOnlyWhenTheyChange)
     EXPECT_EQ(device.clientProcessIdentifiers->size(), 3u);
 }
 
+TEST_F(CameraExtensionDeviceTest, TheProgramsOwnWatchersCountAmongTheReadersOnceTheHelperReported)
+{
+    connectDevice();
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
+    tap_.addWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 1) << "nothing reported yet: the initial count stays";
+
+    helper_.sendProperties({{"pids", "12"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] { return device.clientProcessIdentifiers->size() == 1; }));
+    EXPECT_EQ(device.activeStreamsCount.get(), 1);   // the window, no reader
+    tap_.addWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 2);
+    helper_.sendProperties({{"pids", "12"}, {"stco", 3}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 5; }));
+    tap_.removeWatcher();
+    tap_.removeWatcher();
+    EXPECT_EQ(device.activeStreamsCount.get(), 3);
+    helper_.sendProperties({{"pids", "12"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] { return device.activeStreamsCount.get() == 0; }));
+}
+
 TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     EXPECT_EQ(device.sinkStreamID(), 12u);
     struct Case {
         std::vector<std::uint32_t> streams;
@@ -137,17 +166,20 @@ TEST_F(CameraExtensionDeviceTest, SinkIsTheSecondOfExactlyTwoStreamsLookedUpAnew
                                            sink_.device()->streams[0].id == c.streams[0]; }));
         EXPECT_EQ(device.sinkStreamID(), c.sink);
     }
-    // Another device's helper is not this device.
-    CameraExtensionDevice other(sink_, settings_, "00000000-0000-0000-0000-000000000000");
-    EXPECT_FALSE(other.deviceObjectID());
-    EXPECT_FALSE(other.sinkStreamID());
+    // Another camera is not the helper's, nor is the id the helper gives its device, which
+    // no camera in the list goes by.
+    for (const char* id : {"pipewire:test-cam", "E6690F0C-B369-4C7F-AE90-F4BA7666CC83", "v4l2:usb-0000:00:14.0-1"}) {
+        CameraExtensionDevice other(sink_, tap_, settings_, QString::fromLatin1(id));
+        EXPECT_FALSE(other.deviceObjectID()) << id;
+        EXPECT_FALSE(other.sinkStreamID()) << id;
+    }
 }
 
 TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelper)
 {
     connectDevice();
     helper_.received();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     std::vector<Json> writes;
     ASSERT_TRUE(spinUntil([&] {
         for (auto& w : helper_.writes()) writes.push_back(w);
@@ -179,10 +211,31 @@ TEST_F(CameraExtensionDeviceTest, WritesTheSettingsAtStartOnChangeAndToANewHelpe
     EXPECT_EQ(writes[1], (Json{{"fpsi", 30}}));
 }
 
+TEST_F(CameraExtensionDeviceTest, ADeviceThatArrivesWhileOneSettingIsWrittenStillGetsTheOther)
+{
+    sink_.start();
+    ASSERT_TRUE(helper_.accept());
+    settings_.debugCameraExtension.set(true);
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);   // no device yet: nothing written
+    // The sink knows the device a moment before the main thread hears of it; a setting
+    // changed in that moment is written at once, and the other must follow all the same.
+    helper_.sendDevice({11, 12});
+    for (int i = 0; i < 10000 && !sink_.device(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sink_.device());
+    settings_.use60fps.set(true);
+
+    std::vector<Json> writes;
+    spinUntil([&] {
+        for (auto& w : helper_.writes()) writes.push_back(w);
+        return writes.size() >= 2;
+    });
+    EXPECT_EQ(writes, (std::vector<Json>{Json{{"fpsi", 60}}, Json{{"dbng", true}}}));
+}
+
 TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 {
     // The sink never connects: no device, no ids, the initial values stay.
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     settings_.use60fps.set(true);
     EXPECT_FALSE(device.deviceObjectID());
     EXPECT_FALSE(device.sinkStreamID());
@@ -194,7 +247,7 @@ TEST_F(CameraExtensionDeviceTest, WithoutAHelperNothingIsReadOrWritten)
 TEST_F(CameraExtensionDeviceTest, ClientMirrorStopsAndStartsSourcesOnTheMainThread)
 {
     connectDevice();
-    CameraExtensionDevice device(sink_, settings_, "E6690F0C-B369-4C7F-AE90-F4BA7666CC83");
+    CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
     std::vector<QString> passes;
     VirtualCameraClientInformation::SourcePasses sourcePasses{[&] { passes.push_back("stop"); },
                                                               [&] { passes.push_back("start"); }};
