@@ -40,10 +40,12 @@
 #include "app/sources/VideoSources.h"
 #include "app/sources/views/ContentSharingPicker.h"
 #include "app/sources/VirtualCameraAudience.h"
+#include "platform/capture/WindowList.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace vantle {
@@ -101,6 +103,24 @@ VirtualCameraClientInformation::SourcePasses activeSourcePasses()
                 for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
                     if (!source.isRunning()) source.start();
             }};
+}
+
+// The program feed's window capture. The feed starts it off the main thread, where the
+// screen capture's lists may not be read, so the window is looked up on the X server
+// again by its id; the feed's last reference to the stream stops it.
+std::shared_ptr<ProgramFeedWindow> startProgramFeedWindow(const ShareableWindow& window, QString* error)
+{
+    const std::optional<std::vector<WindowInfo>> windows = WindowList::current(error);
+    if (!windows) return nullptr;
+    const auto found = std::find_if(windows->begin(), windows->end(),
+                                    [&](const WindowInfo& listed) { return listed.windowId == window.windowId; });
+    if (found == windows->end()) {
+        if (error) *error = QStringLiteral("The window is no longer on screen");
+        return nullptr;
+    }
+    std::shared_ptr<WindowStream> stream = WindowStream::make(*found, false, error);
+    if (!stream) return nullptr;
+    return std::make_shared<ProgramFeedWindow>(stream->name(), stream, [stream] { stream->stop(); });
 }
 
 // The camera settings act on the program scene's camera layer.
@@ -206,6 +226,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     tap.setDownstream(&p.frameSink);
     tap.feedProgramWindows();
     ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
+    feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
@@ -238,6 +259,7 @@ ProgramParts::~ProgramParts()
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     p.hudBackground->uninstall();
+    ProgramFeedState::shared().setWindowStreamFactory({});
     ProgramFrameTap::shared().setDownstream(nullptr);
     p.teleprompter.uninstall();
     SlideService::install(nullptr);
