@@ -4,16 +4,28 @@
 
 #include "app/audio/AudioState.h"
 #include "app/output/ProgramFeedState.h"
+#include "app/render/CameraLookupTables.h"
+#include "app/render/LookupTable.h"
 #include "app/render/RenderQueue.h"
+#include "app/render/SceneRenderer.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/SceneRendererService.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
+#include "app/shell/SourceConfiguration.h"
+#include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/sources/WindowStream.h"
+#include "app/sources/views/CameraSettingsView.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +150,113 @@ TEST_F(ProgramFeedMenuTest, AChosenWindowIsCapturedFromTheXServerAndTheOneItRepl
     ASSERT_TRUE(awaitFeedOf(notes)) << "the second window started no capture";
     fed.reset();
     EXPECT_TRUE(test::spinUntil([&] { return !stream->started.get(); }, 10000));
+}
+
+// The settings panel of the main camera, as the program shows it, over the program
+// scene that the running program renders.
+class CameraPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(renderer_) << "the program's renderer is not the shared one";
+        config_ = Settings::shared().configuration(camera_);
+        panel_ = std::make_unique<CameraSettingsView>(camera_, config_, Settings::shared());
+    }
+
+    QUrl file(const QString& name, const QByteArray& contents) const
+    {
+        QFile out(dir_.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+        return QUrl::fromLocalFile(out.fileName());
+    }
+    // A cube file that grades every colour to `rgb` (components 0 to 1).
+    QUrl cubeFile(const QString& name, const char* rgb) const
+    {
+        QByteArray text = "LUT_3D_SIZE 2\n";
+        for (int i = 0; i < 8; ++i) text += QByteArray(rgb) + '\n';
+        return file(name, text);
+    }
+    static void drop(QWidget* zone, const QUrl& url) { EXPECT_TRUE(test::dropURLs(zone, {url})); }
+
+    // A program frame rendered with `camera` on the camera layer, copied out of the
+    // renderer's output.
+    QImage renderProgram(const PixelBufferRef& camera) const
+    {
+        QImage picture;
+        renderQueue().sync([&] {
+            renderer_->setCameraFrame(camera);
+            renderer_->render();
+            if (const PixelBufferRef out = renderer_->outputPixelBuffer()) picture = out->toImage();
+        });
+        return picture;
+    }
+    // Renders program frames (running the main loop between them, where the panel's
+    // changes reach the scene) until the pixel at `at` is `rgb`.
+    bool programShows(const PixelBufferRef& camera, QPoint at, QRgb rgb) const
+    {
+        return test::spinUntil([&] {
+            const QImage picture = renderProgram(camera);
+            return !picture.isNull() && isNear(picture.pixel(at), rgb);
+        });
+    }
+    static bool isNear(QRgb a, QRgb b)
+    {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 3 && std::abs(qAlpha(a) - qAlpha(b)) <= 3;
+    }
+    // A camera frame of the program's size, of `left` on its left half and `right` on
+    // its right.
+    static PixelBufferRef cameraFrame(QRgb left, QRgb right)
+    {
+        const PixelBufferRef frame =
+            PixelBuffer::create({PixelFormat::BGRA, SceneRenderer::textureWidth, SceneRenderer::textureHeight});
+        for (int y = 0; y < frame->height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(frame->planeData(0) + y * frame->bytesPerRow(0));
+            for (int x = 0; x < frame->width(); ++x) row[x] = x < frame->width() / 2 ? left : right;
+        }
+        return frame;
+    }
+    // The lookup tables the camera plane carries now.
+    std::vector<std::shared_ptr<const LookupTable>> cameraPlaneTables() const
+    {
+        std::vector<std::shared_ptr<const LookupTable>> tables;
+        renderQueue().sync([&] {
+            for (const SceneFilter& filter : renderer_->layerStore(SceneLayerStore::camera)->node()->material->filters)
+                if (filter.kind == SceneFilter::Kind::LookupTable) tables.push_back(filter.lookupTable);
+        });
+        return tables;
+    }
+
+    QTemporaryDir dir_;
+    SceneRenderer* const renderer_ = dynamic_cast<SceneRenderer*>(&SceneRendererService::shared());
+    const SourceSelection camera_ = VideoSourcesState::shared().mainCamera.get();
+    std::shared_ptr<SourceConfiguration> config_;
+    std::unique_ptr<CameraSettingsView> panel_;
+};
+
+TEST_F(CameraPanelTest, ADroppedCubeFileReplacesTheMainCamerasTableInTheProgramAndRemoveTakesItOff)
+{
+    const QPoint middle(SceneRenderer::textureWidth / 2, SceneRenderer::textureHeight / 2);
+    const PixelBufferRef grey = cameraFrame(qRgb(128, 128, 128), qRgb(128, 128, 128));
+    ASSERT_TRUE(programShows(grey, middle, qRgb(128, 128, 128))) << "the program shows no camera";
+
+    drop(panel_->lutZone(), cubeFile(QStringLiteral("red.cube"), "1 0 0"));
+    EXPECT_TRUE(programShows(grey, middle, qRgb(255, 0, 0))) << "the first table never showed";
+
+    // The second table has the first one's tag, as every camera table has.
+    const QUrl blue = cubeFile(QStringLiteral("blue.cube"), "0 0 1");
+    drop(panel_->lutZone(), blue);
+    EXPECT_TRUE(programShows(grey, middle, qRgb(0, 0, 255))) << "the second table never replaced the first";
+    const auto tables = cameraPlaneTables();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(*tables.front(), *CameraLookupTables::storedTable(Settings::shared(), camera_.name()));
+    EXPECT_EQ(panel_->lutLabel()->text(), QStringLiteral("LUT Applied"));
+
+    panel_->removeLUTButton()->click();
+    EXPECT_TRUE(programShows(grey, middle, qRgb(128, 128, 128))) << "the table stayed after Remove";
+    EXPECT_TRUE(cameraPlaneTables().empty());
 }
 
 } // namespace
