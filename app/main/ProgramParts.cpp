@@ -41,7 +41,6 @@
 #include "app/sources/views/ContentSharingPicker.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/capture/WindowList.h"
-#include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
@@ -140,10 +139,7 @@ public:
         filter.lookupTable = lut;
         renderer_.setCameraLUT(filter);
     }
-    void setBackgroundImage(const QImage& image) override
-    {
-        logLine(QStringLiteral("Camera background image %1").arg(image.isNull() ? QStringLiteral("cleared") : QStringLiteral("set")));
-    }
+    void setBackgroundImage(const QImage& image) override { renderer_.setBackgroundImage(image); }
     void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) override
     {
         renderer_.updateCameraShaderModifiers(configuration);

@@ -1,8 +1,8 @@
-// Draws a scene with OpenGL ES: every visible plane of the draw list, through the point of
-// view's perspective camera, with premultiplied-alpha blending, each material's contents
-// (uploaded again when its revision changes), texture transform, filters (lookup table)
-// and shader modifiers (chroma key, circle mask). Text geometry is laid out with Qt and
-// uploaded as a texture.
+// Draws a scene with OpenGL ES: the scene's background over the whole target, then every
+// visible plane of the draw list, through the point of view's perspective camera, with
+// premultiplied-alpha blending, each material's contents (uploaded again when its
+// revision changes), texture transform, filters (lookup table) and shader modifiers
+// (chroma key, circle mask). Text geometry is laid out with Qt and uploaded as a texture.
 //
 // On a software renderer every pixel a pass touches costs, so passes that would not change
 // the picture are left out: the clear when the first plane covers the whole target, the

@@ -21,7 +21,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -257,6 +260,37 @@ TEST_F(CameraPanelTest, ADroppedCubeFileReplacesTheMainCamerasTableInTheProgramA
     panel_->removeLUTButton()->click();
     EXPECT_TRUE(programShows(grey, middle, qRgb(128, 128, 128))) << "the table stayed after Remove";
     EXPECT_TRUE(cameraPlaneTables().empty());
+}
+
+TEST_F(CameraPanelTest, TheBackgroundImageShowsWhereTheKeyRemovesTheCameraAndNotOnceRemoved)
+{
+    // The key colour on the left of the camera's picture, a grey presenter on the right.
+    const QRgb key = config_->chromaKey.wrappedValue.rgb();
+    const QRgb presenter = qRgb(150, 150, 150);
+    const PixelBufferRef camera = cameraFrame(key, presenter);
+    const QPoint keyed(SceneRenderer::textureWidth / 4, SceneRenderer::textureHeight / 2);
+    const QPoint kept(SceneRenderer::textureWidth * 3 / 4, SceneRenderer::textureHeight / 2);
+
+    panel_->greenScreenSwitch()->click();
+    ASSERT_TRUE(config_->chromaKeyEnabled.get());
+    ASSERT_TRUE(programShows(camera, keyed, qRgba(0, 0, 0, 0))) << "the key removes nothing";
+
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 160));
+    const QString path = dir_.filePath(QStringLiteral("beach.png"));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    drop(panel_->backgroundZone(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(programShows(camera, keyed, qRgb(200, 40, 160))) << "the image never showed behind the camera";
+    EXPECT_TRUE(isNear(renderProgram(camera).pixel(kept), presenter)) << "the image covers the camera";
+
+    // "Remove" shows while the pointer is over the image.
+    QHoverEvent hover(QEvent::HoverEnter, QPointF(5, 5), QPointF(5, 5), QPointF(-1, -1));
+    QCoreApplication::sendEvent(panel_->backgroundZone(), &hover);
+    ASSERT_TRUE(panel_->removeBackgroundButton()->isVisibleTo(panel_.get()));
+    panel_->removeBackgroundButton()->click();
+    EXPECT_FALSE(config_->backgroundImageURL.get());
+    EXPECT_TRUE(programShows(camera, keyed, qRgba(0, 0, 0, 0))) << "the image stayed after Remove";
+    EXPECT_TRUE(isNear(renderProgram(camera).pixel(kept), presenter));
 }
 
 } // namespace
