@@ -41,10 +41,11 @@
 #include "app/sources/VideoSources.h"
 #include "app/sources/views/ContentSharingPicker.h"
 #include "app/sources/VirtualCameraAudience.h"
-#include "platform/core/Log.h"
+#include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -133,6 +134,24 @@ private:
     CameraExtensionDevice* observer_;
 };
 
+// The program feed's window capture. The feed starts it off the main thread, where the
+// screen capture's lists may not be read, so the window is looked up on the X server
+// again by its id; the feed's last reference to the stream stops it.
+std::shared_ptr<ProgramFeedWindow> startProgramFeedWindow(const ShareableWindow& window, QString* error)
+{
+    const std::optional<std::vector<WindowInfo>> windows = WindowList::current(error);
+    if (!windows) return nullptr;
+    const auto found = std::find_if(windows->begin(), windows->end(),
+                                    [&](const WindowInfo& listed) { return listed.windowId == window.windowId; });
+    if (found == windows->end()) {
+        if (error) *error = QStringLiteral("The window is no longer on screen");
+        return nullptr;
+    }
+    std::shared_ptr<WindowStream> stream = WindowStream::make(*found, false, error);
+    if (!stream) return nullptr;
+    return std::make_shared<ProgramFeedWindow>(stream->name(), stream, [stream] { stream->stop(); });
+}
+
 // The camera settings act on the program scene's camera layer.
 class SceneCameraLayer final : public CameraLayerControl {
 public:
@@ -150,10 +169,7 @@ public:
         filter.lookupTable = lut;
         renderer_.setCameraLUT(filter);
     }
-    void setBackgroundImage(const QImage& image) override
-    {
-        logLine(QStringLiteral("Camera background image %1").arg(image.isNull() ? QStringLiteral("cleared") : QStringLiteral("set")));
-    }
+    void setBackgroundImage(const QImage& image) override { renderer_.setBackgroundImage(image); }
     void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) override
     {
         renderer_.updateCameraShaderModifiers(configuration);
@@ -237,6 +253,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     tap.setDownstream(&p.frameSink);
     tap.feedProgramWindows();
     ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
+    feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
@@ -271,6 +288,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setVirtualCameraProbe({});
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
+    ProgramFeedState::shared().setWindowStreamFactory({});
     ProgramFrameTap::shared().setDownstream(nullptr);
     p.teleprompter.uninstall();
     SlideService::install(nullptr);

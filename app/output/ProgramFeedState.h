@@ -71,7 +71,7 @@ public:
     void sendProgramFrame();
 
     // Collaborators; the defaults use the shared frame tap and the host clock, and start
-    // no window capture (screen capture installs its factory).
+    // no window capture (the running program installs the window capture's factory).
     void setWindowStreamFactory(WindowStreamFactory factory);
     void setProgramFrame(ProgramFrame frame);
     void setHostClock(HostClock clock);

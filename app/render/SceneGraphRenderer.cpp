@@ -249,6 +249,8 @@ struct SceneGraphRenderer::Impl {
     std::unordered_map<const SceneGeometry*, TextTexture> texts;
     std::unordered_map<const LookupTable*, CubeTexture> cubes;
     Texture2D missingContents;
+    // The plane that shows a scene's background, given the background's material per draw.
+    std::shared_ptr<SceneNode> backdrop = SceneNode::make(QStringLiteral("background"));
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     // The part of a plane that holds its picture's visible texels, rewritten per draw.
@@ -276,6 +278,8 @@ struct SceneGraphRenderer::Impl {
     Impl()
     {
         missingContents.upload(colourImage(ChromaKeyFilter::missingContentsColor()));
+        backdrop->geometry = std::make_shared<SceneGeometry>();
+        backdrop->geometry->shape = PlaneShape{1, 1};
         PlaneShader::makePlaneVertices(kUnitPlane, vertexArray, vertexBuffer, GL_STATIC_DRAW);
         PlaneShader::makePlaneVertices(kUnitPlane, cropVertexArray, cropVertexBuffer, GL_DYNAMIC_DRAW);
         glGenSamplers(1, &exactSampler);
@@ -644,6 +648,18 @@ struct SceneGraphRenderer::Impl {
         drewAny = true;
     }
 
+    // The background under everything, over the whole target whatever the point of view:
+    // the unit plane taken straight to clip space.
+    void drawBackground(const Scene& scene, RenderTarget& target)
+    {
+        if (!scene.background()->hasContents()) return;
+        backdrop->material = scene.background();
+        QMatrix4x4 wholeTarget;
+        wholeTarget.scale(2, 2, 1);
+        draw({backdrop.get(), QMatrix4x4(), 1.0f}, wholeTarget, target);
+        backdrop->material.reset();
+    }
+
     void drawAll(const Scene& scene, RenderTarget& target)
     {
         targetCleared = false;
@@ -655,6 +671,7 @@ struct SceneGraphRenderer::Impl {
                                        camera.zFar);
             viewProjection *= pov->worldTransform().inverted();
         }
+        drawBackground(scene, target);
         const std::vector<Scene::DrawItem> items = scene.drawList();
         std::vector<const SceneNode*> glowing(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) glowing[i] = glowingAncestor(*items[i].node);

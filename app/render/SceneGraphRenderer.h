@@ -1,10 +1,11 @@
-// Draws a scene with OpenGL ES: every visible plane of the draw list, through the point of
-// view's perspective camera, with premultiplied-alpha blending, each material's contents
-// (uploaded again when its revision changes), texture transform, filters (lookup table,
-// glow) and shader modifiers (chroma key, circle mask, clock face). Text geometry is laid
-// out with Qt and uploaded as a texture. A node whose material glows (a bloom) is drawn
-// with its subtree into a picture of their own, which goes over the target with its glow
-// where the subtree's first plane would be drawn (BloomFilter).
+// Draws a scene with OpenGL ES: the scene's background over the whole target, then every
+// visible plane of the draw list, through the point of view's perspective camera, with
+// premultiplied-alpha blending, each material's contents (uploaded again when its
+// revision changes), texture transform, filters (lookup table, glow) and shader modifiers
+// (chroma key, circle mask, clock face). Text geometry is laid out with Qt and uploaded as
+// a texture. A node whose material glows (a bloom) is drawn with its subtree into a
+// picture of their own, which goes over the target with its glow where the subtree's first
+// plane would be drawn (BloomFilter).
 //
 // On a software renderer every pixel a pass touches costs, so passes that would not change
 // the picture are left out: the clear when the first plane covers the whole target, the

@@ -119,7 +119,7 @@ bool SceneNode::advanceActions(double time)
     return any;
 }
 
-Scene::Scene() : root_(SceneNode::make(QStringLiteral("root"))) {}
+Scene::Scene() : root_(SceneNode::make(QStringLiteral("root"))), background_(std::make_shared<SceneMaterial>()) {}
 
 std::shared_ptr<SceneNode> Scene::pointOfView() const
 {

@@ -96,6 +96,10 @@ public:
     // Runs every action to `time` (seconds on a monotonic clock); true while any is left.
     bool advance(double time) { return root_->advanceActions(time); }
 
+    // What shows behind every node (the picture behind a keyed camera): its contents fill
+    // the whole frame, stretched, whatever the point of view; none shows nothing.
+    const std::shared_ptr<SceneMaterial>& background() const { return background_; }
+
     // Every visible node with geometry, in drawing order, with its world transform and
     // opacity: the renderer draws them as listed.
     struct DrawItem {
@@ -108,6 +112,7 @@ public:
 private:
     std::shared_ptr<SceneNode> root_;
     std::weak_ptr<SceneNode> pointOfView_;
+    std::shared_ptr<SceneMaterial> background_;
 };
 
 } // namespace vantle

@@ -111,6 +111,9 @@ public:
     void setCameraVisible(bool visible);
     // The main camera's lookup table (a filter made from its table), or none.
     void setCameraLUT(const std::optional<SceneFilter>& lut);
+    // The picture behind the keyed camera: the scene's background, filling the frame; a
+    // null image clears it.
+    void setBackgroundImage(const QImage& image);
     // The chroma key on the camera plane when `configuration` (else the main camera's)
     // keys, otherwise no shader modifiers at all.
     void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration = nullptr);

@@ -194,6 +194,19 @@ void SceneRenderer::setCameraVisible(bool visible)
     renderQueueAsync([this, visible] { layerStores_.at(SceneLayerStore::camera)->node()->hidden = !visible; });
 }
 
+void SceneRenderer::setBackgroundImage(const QImage& image)
+{
+    // Copied into the task: the caller's image may change after this returns.
+    QImage picture = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    renderQueueAsync([this, picture] {
+        SceneMaterial& background = *scene_->background();
+        if (picture.isNull())
+            background.setContents(SceneMaterial::None{});
+        else
+            background.setContents(picture);
+    });
+}
+
 void SceneRenderer::setCameraLUT(const std::optional<SceneFilter>& lut)
 {
     renderQueueAsync([this, lut] {

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <array>
@@ -104,8 +105,13 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
                                                      std::optional<WindowInfo> window, std::optional<Application> application,
                                                      const CaptureStream::Target& target, bool audio, QString* error)
 {
-    std::shared_ptr<WindowStream> stream(
-        new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio));
+    std::shared_ptr<WindowStream> stream;
+    {
+        // Made off the main thread too (the program feed starts its window there), yet it
+        // belongs to the main thread, where its state is read and where it is stopped.
+        ObservableObject::MadeForThread home(QCoreApplication::instance()->thread());
+        stream.reset(new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio));
+    }
     if (audio) stream->audioRouter_ = std::make_unique<AudioRouter>(stream->name());
 
     CaptureStream::Configuration configuration;
@@ -268,25 +274,35 @@ std::optional<QRectF> WindowStream::sourceRect() const
     return capture_ ? capture_->configuration().sourceRect : std::nullopt;
 }
 
+void WindowStream::onMainThread(std::function<void(WindowStream&)> work)
+{
+    QPointer<WindowStream> self(this);
+    auto run = [self, work = std::move(work)] {
+        if (self) work(*self);
+    };
+    if (MainQueue::isCurrent()) run();
+    else MainQueue::async(std::move(run));
+}
+
 void WindowStream::followSharedContentTransform()
 {
-    AppState& state = AppState::shared();
-    state.sinkSharedContentTransform(this, [this](const AffineTransform& zoom) { applyZoom(zoom); });
-    applyZoom(state.sharedContentTransform());
+    // The zoom is main-thread state: a stream made elsewhere subscribes once it gets there.
+    onMainThread([](WindowStream& stream) {
+        AppState& state = AppState::shared();
+        WindowStream* raw = &stream;
+        state.sinkSharedContentTransform(raw, [raw](const AffineTransform& zoom) { raw->applyZoom(zoom); });
+        stream.applyZoom(state.sharedContentTransform());
+    });
 }
 
 void WindowStream::restoreSavedZoom()
 {
-    QPointer<WindowStream> self(this);
-    auto restore = [self] {
-        if (!self) return;
-        if (const auto zoom = self->savedZoom()) {
+    onMainThread([](WindowStream& stream) {
+        if (const auto zoom = stream.savedZoom()) {
             AppState::shared().setSharedContentTransform(*zoom);
             AppState::shared().applySharedContentTransformToCurrentCard();
         }
-    };
-    if (MainQueue::isCurrent()) restore();
-    else MainQueue::async(restore);
+    });
 }
 
 } // namespace vantle

@@ -112,6 +112,8 @@ private:
                                                   std::optional<WindowInfo> window, std::optional<Application> application,
                                                   const CaptureStream::Target& target, bool audio, QString* error);
     std::optional<QString> start(const CaptureStream::Target& target, const CaptureStream::Configuration& configuration);
+    // Runs `work` at once on the main thread, else queued there while the stream lives.
+    void onMainThread(std::function<void(WindowStream&)> work);
     void followSharedContentTransform();
     void restoreSavedZoom();
 

@@ -1,8 +1,10 @@
 // Small helpers shared by tests: fixture paths, event-loop spinning, log capture.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -16,6 +18,10 @@ QByteArray readFixture(const QString& name);
 bool spinUntil(const std::function<bool()>& done, int maxMs = 5000);
 // Processes the events already queued (and those they queue) a few turns deep.
 void spinEvents();
+
+// Drags `urls` onto `target` and drops them there, as a file manager does; returns
+// whether the drop was taken.
+bool dropURLs(QObject* target, const QList<QUrl>& urls);
 
 // Collects log lines while alive.
 class LogCapture {

@@ -109,6 +109,32 @@ TEST_F(SceneGraphRendererTest, PlanesFillTheViewAndBlendBackToFront)
     EXPECT_EQ(out.pixel(kWidth / 2, kHeight / 2), qRgba(255, 0, 0, 255));
 }
 
+TEST_F(SceneGraphRendererTest, TheBackgroundFillsTheFrameBehindThePlanesWhateverTheViewpoint)
+{
+    // Red on the left, blue on the right, stretched over the whole frame.
+    QImage picture(2, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    scene.background()->setContents(picture);
+    plane(QColor(0, 255, 0), 0, 0.5f);
+
+    QImage out = render();
+    EXPECT_EQ(out.pixel(1, 1), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(out.pixel(kWidth - 2, kHeight - 2), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(out.pixel(kWidth / 2, kHeight / 2), qRgba(0, 255, 0, 255)) << "the plane is drawn over it";
+
+    // Looking away moves the plane out of view, not the background.
+    scene.pointOfView()->position.setX(10);
+    out = render();
+    EXPECT_EQ(out.pixel(1, 1), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qGreen(out.pixel(kWidth / 2, kHeight / 2)), 0);
+    EXPECT_EQ(out.pixel(kWidth - 2, kHeight - 2), qRgba(0, 0, 255, 255));
+
+    scene.background()->setContents(SceneMaterial::None{});
+    out = render();
+    EXPECT_EQ(out.pixel(1, 1), qRgba(0, 0, 0, 0));
+}
+
 TEST_F(SceneGraphRendererTest, ImagesKeepTheirTopUpAndNewContentsAreUploaded)
 {
     QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+
+#include <thread>
 
 using namespace vantle;
 using vantle::test::TestXConnection;
@@ -113,6 +116,20 @@ TEST_F(WindowStreamTest, ZoomNarrowsTheDisplayCaptureInDisplayUnits)
     AppState::shared().setSharedContentTransform(AffineTransform::scale(4, 4));
     ASSERT_TRUE(stream->sourceRect());
     EXPECT_NEAR(stream->sourceRect()->width(), 480, 1e-6);
+    AppState::shared().setSharedContentTransform(AffineTransform::identity());
+}
+
+TEST_F(WindowStreamTest, StreamMadeOffTheMainThreadBelongsToItAndFollowsTheZoomThere)
+{
+    std::shared_ptr<WindowStream> stream;
+    std::thread maker([&] { stream = WindowStream::make(display); });
+    maker.join();
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->thread(), QCoreApplication::instance()->thread());
+    vantle::test::spinEvents();   // where it takes up the zoom
+    AppState::shared().setSharedContentTransform(AffineTransform::scale(2, 2));
+    ASSERT_TRUE(stream->sourceRect());
+    EXPECT_NEAR(stream->sourceRect()->width(), 960, 1e-6);
     AppState::shared().setSharedContentTransform(AffineTransform::identity());
 }
 

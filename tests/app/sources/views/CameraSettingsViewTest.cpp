@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 
@@ -100,16 +99,7 @@ protected:
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
-    static void drop(QWidget* zone, const QList<QUrl>& urls)
-    {
-        QMimeData data;
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(zone, &enter);
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(zone, &dropped);
-        EXPECT_TRUE(dropped.isAccepted());
-    }
+    static void drop(QWidget* zone, const QList<QUrl>& urls) { EXPECT_TRUE(test::dropURLs(zone, urls)); }
     int pushes(const QString& key) const
     {
         return int(std::count_if(layer.pushed.begin(), layer.pushed.end(), [&](const auto& p) { return p.first == key; }));

@@ -1,0 +1,298 @@
+// The running program's parts, made in this process as the application makes them at
+// start-up, and reached the way the user reaches them: the menus and the panels.
+#include "app/main/ProgramParts.h"
+
+#include "app/audio/AudioState.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/render/CameraLookupTables.h"
+#include "app/render/LookupTable.h"
+#include "app/render/RenderQueue.h"
+#include "app/render/SceneRenderer.h"
+#include "app/shell/ExtensionState.h"
+#include "app/shell/SceneRendererService.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/Settings.h"
+#include "app/shell/SourceConfiguration.h"
+#include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/StudioOutputMenu.h"
+#include "app/sources/WindowStream.h"
+#include "app/sources/views/CameraSettingsView.h"
+#include "tests/platform/capture/TestXWindow.h"
+#include "tests/support/MenuText.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vantle {
+namespace {
+
+using test::TestXConnection;
+using test::TestXWindow;
+
+// The parts, made once for the process as the application makes them: several of the
+// parts they install are process-wide and keep following the first ones made.
+class ProgramPartsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { parts_ = std::make_unique<ProgramParts>(); }
+    void TearDown() override { parts_.reset(); }
+
+private:
+    std::unique_ptr<ProgramParts> parts_;
+};
+
+[[maybe_unused]] ::testing::Environment* const programParts =
+    ::testing::AddGlobalTestEnvironment(new ProgramPartsEnvironment);
+
+// The "Output" menu's "Program Feed" submenu, as the shell's menu bar holds it.
+class ProgramFeedMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display: run under scripts/test, which starts Xvfb (Debian package xvfb)";
+        ASSERT_TRUE(x_.ok());
+        // The pointer, which window frames show, off every test window.
+        xcb_warp_pointer(x_.get(), XCB_NONE, x_.root(), 0, 0, 0, 0, 0, 0);
+        x_.sync();
+        studio_.addItems(&output_);
+        for (QAction* item : output_.actions())
+            if (test::visibleText(item->text()) == QLatin1String("Program Feed")) programFeed_ = item->menu();
+        ASSERT_TRUE(programFeed_);
+    }
+
+    // Opens the submenu until it lists `window` (the screen capture lists the X server's
+    // windows on its own poll) and gives the window's row.
+    QAction* rowOf(const TestXWindow& window)
+    {
+        QAction* row = nullptr;
+        test::spinUntil(
+            [&] {
+                emit programFeed_->aboutToShow();
+                for (QAction* item : programFeed_->actions())
+                    if (item->data().toULongLong() == window.id()) row = item;
+                return row != nullptr;
+            },
+            10000);
+        return row;
+    }
+
+    // Waits until the feed sends the capture of `window` and gives it.
+    std::shared_ptr<const ProgramFeedWindow> awaitFeedOf(const TestXWindow& window)
+    {
+        std::shared_ptr<const ProgramFeedWindow> fed;
+        test::spinUntil(
+            [&] {
+                const ProgramFeedSource source = ProgramFeedState::shared().activeSource.get();
+                const auto stream = source.stream ? std::dynamic_pointer_cast<WindowStream>(source.stream->stream()) : nullptr;
+                if (source.kind == ProgramFeedSource::Kind::windowStream && stream && stream->window &&
+                    stream->window->windowId == window.id())
+                    fed = source.stream;
+                return fed != nullptr;
+            },
+            10000);
+        return fed;
+    }
+
+    // The newest frame of the feed's window, read on the render queue as the feed reads it.
+    static PixelBufferRef awaitFrame(const ProgramFeedWindow& fed)
+    {
+        PixelBufferRef frame;
+        test::spinUntil(
+            [&] {
+                renderQueue().sync([&] { frame = fed.latestPixelBuffer(); });
+                return frame != nullptr;
+            },
+            10000);
+        return frame;
+    }
+
+    TestXConnection x_;
+    StudioOutputMenu studio_{ExtensionState::shared(), AudioState::shared(), Settings::shared()};
+    QMenu output_;
+    QMenu* programFeed_ = nullptr;
+};
+
+TEST_F(ProgramFeedMenuTest, AChosenWindowIsCapturedFromTheXServerAndTheOneItReplacesStops)
+{
+    TestXWindow slides(x_, 120, 120, 320, 180, 0x2266cc, "Deck");
+    TestXWindow notes(x_, 600, 120, 240, 180, 0xcc4422, "Notes");
+
+    QAction* slidesRow = rowOf(slides);
+    ASSERT_TRUE(slidesRow) << "the window never reached the menu";
+    slidesRow->trigger();
+    std::shared_ptr<const ProgramFeedWindow> fed = awaitFeedOf(slides);
+    ASSERT_TRUE(fed) << "choosing the window started no capture";
+    const auto stream = std::dynamic_pointer_cast<WindowStream>(fed->stream());
+    EXPECT_TRUE(stream->started.get());
+    EXPECT_FALSE(stream->audioRouter());   // the feed sends the picture only
+    EXPECT_EQ(fed->name(), stream->name());
+    EXPECT_TRUE(fed->name().endsWith(QLatin1String(": Deck"))) << fed->name().toStdString();
+
+    const PixelBufferRef frame = awaitFrame(*fed);
+    ASSERT_TRUE(frame) << "the capture delivered no frame";
+    EXPECT_EQ(frame->toImage().pixel(frame->width() / 2, frame->height() / 2), qRgb(0x22, 0x66, 0xcc));
+
+    // The menu shows the window it sends as the one chosen.
+    EXPECT_TRUE(rowOf(slides)->isChecked());
+    EXPECT_FALSE(rowOf(notes)->isChecked());
+
+    // Another window takes over, and the capture it replaced ends once let go.
+    rowOf(notes)->trigger();
+    ASSERT_TRUE(awaitFeedOf(notes)) << "the second window started no capture";
+    fed.reset();
+    EXPECT_TRUE(test::spinUntil([&] { return !stream->started.get(); }, 10000));
+}
+
+// The settings panel of the main camera, as the program shows it, over the program
+// scene that the running program renders.
+class CameraPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(renderer_) << "the program's renderer is not the shared one";
+        config_ = Settings::shared().configuration(camera_);
+        panel_ = std::make_unique<CameraSettingsView>(camera_, config_, Settings::shared());
+    }
+
+    QUrl file(const QString& name, const QByteArray& contents) const
+    {
+        QFile out(dir_.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+        return QUrl::fromLocalFile(out.fileName());
+    }
+    // A cube file that grades every colour to `rgb` (components 0 to 1).
+    QUrl cubeFile(const QString& name, const char* rgb) const
+    {
+        QByteArray text = "LUT_3D_SIZE 2\n";
+        for (int i = 0; i < 8; ++i) text += QByteArray(rgb) + '\n';
+        return file(name, text);
+    }
+    static void drop(QWidget* zone, const QUrl& url) { EXPECT_TRUE(test::dropURLs(zone, {url})); }
+
+    // A program frame rendered with `camera` on the camera layer, copied out of the
+    // renderer's output.
+    QImage renderProgram(const PixelBufferRef& camera) const
+    {
+        QImage picture;
+        renderQueue().sync([&] {
+            renderer_->setCameraFrame(camera);
+            renderer_->render();
+            if (const PixelBufferRef out = renderer_->outputPixelBuffer()) picture = out->toImage();
+        });
+        return picture;
+    }
+    // Renders program frames (running the main loop between them, where the panel's
+    // changes reach the scene) until the pixel at `at` is `rgb`.
+    bool programShows(const PixelBufferRef& camera, QPoint at, QRgb rgb) const
+    {
+        return test::spinUntil([&] {
+            const QImage picture = renderProgram(camera);
+            return !picture.isNull() && isNear(picture.pixel(at), rgb);
+        });
+    }
+    static bool isNear(QRgb a, QRgb b)
+    {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 3 && std::abs(qAlpha(a) - qAlpha(b)) <= 3;
+    }
+    // A camera frame of the program's size, of `left` on its left half and `right` on
+    // its right.
+    static PixelBufferRef cameraFrame(QRgb left, QRgb right)
+    {
+        const PixelBufferRef frame =
+            PixelBuffer::create({PixelFormat::BGRA, SceneRenderer::textureWidth, SceneRenderer::textureHeight});
+        for (int y = 0; y < frame->height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(frame->planeData(0) + y * frame->bytesPerRow(0));
+            for (int x = 0; x < frame->width(); ++x) row[x] = x < frame->width() / 2 ? left : right;
+        }
+        return frame;
+    }
+    // The lookup tables the camera plane carries now.
+    std::vector<std::shared_ptr<const LookupTable>> cameraPlaneTables() const
+    {
+        std::vector<std::shared_ptr<const LookupTable>> tables;
+        renderQueue().sync([&] {
+            for (const SceneFilter& filter : renderer_->layerStore(SceneLayerStore::camera)->node()->material->filters)
+                if (filter.kind == SceneFilter::Kind::LookupTable) tables.push_back(filter.lookupTable);
+        });
+        return tables;
+    }
+
+    QTemporaryDir dir_;
+    SceneRenderer* const renderer_ = dynamic_cast<SceneRenderer*>(&SceneRendererService::shared());
+    const SourceSelection camera_ = VideoSourcesState::shared().mainCamera.get();
+    std::shared_ptr<SourceConfiguration> config_;
+    std::unique_ptr<CameraSettingsView> panel_;
+};
+
+TEST_F(CameraPanelTest, ADroppedCubeFileReplacesTheMainCamerasTableInTheProgramAndRemoveTakesItOff)
+{
+    const QPoint middle(SceneRenderer::textureWidth / 2, SceneRenderer::textureHeight / 2);
+    const PixelBufferRef grey = cameraFrame(qRgb(128, 128, 128), qRgb(128, 128, 128));
+    ASSERT_TRUE(programShows(grey, middle, qRgb(128, 128, 128))) << "the program shows no camera";
+
+    drop(panel_->lutZone(), cubeFile(QStringLiteral("red.cube"), "1 0 0"));
+    EXPECT_TRUE(programShows(grey, middle, qRgb(255, 0, 0))) << "the first table never showed";
+
+    // The second table has the first one's tag, as every camera table has.
+    const QUrl blue = cubeFile(QStringLiteral("blue.cube"), "0 0 1");
+    drop(panel_->lutZone(), blue);
+    EXPECT_TRUE(programShows(grey, middle, qRgb(0, 0, 255))) << "the second table never replaced the first";
+    const auto tables = cameraPlaneTables();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(*tables.front(), *CameraLookupTables::storedTable(Settings::shared(), camera_.name()));
+    EXPECT_EQ(panel_->lutLabel()->text(), QStringLiteral("LUT Applied"));
+
+    panel_->removeLUTButton()->click();
+    EXPECT_TRUE(programShows(grey, middle, qRgb(128, 128, 128))) << "the table stayed after Remove";
+    EXPECT_TRUE(cameraPlaneTables().empty());
+}
+
+TEST_F(CameraPanelTest, TheBackgroundImageShowsWhereTheKeyRemovesTheCameraAndNotOnceRemoved)
+{
+    // The key colour on the left of the camera's picture, a grey presenter on the right.
+    const QRgb key = config_->chromaKey.wrappedValue.rgb();
+    const QRgb presenter = qRgb(150, 150, 150);
+    const PixelBufferRef camera = cameraFrame(key, presenter);
+    const QPoint keyed(SceneRenderer::textureWidth / 4, SceneRenderer::textureHeight / 2);
+    const QPoint kept(SceneRenderer::textureWidth * 3 / 4, SceneRenderer::textureHeight / 2);
+
+    panel_->greenScreenSwitch()->click();
+    ASSERT_TRUE(config_->chromaKeyEnabled.get());
+    ASSERT_TRUE(programShows(camera, keyed, qRgba(0, 0, 0, 0))) << "the key removes nothing";
+
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 160));
+    const QString path = dir_.filePath(QStringLiteral("beach.png"));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    drop(panel_->backgroundZone(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(programShows(camera, keyed, qRgb(200, 40, 160))) << "the image never showed behind the camera";
+    EXPECT_TRUE(isNear(renderProgram(camera).pixel(kept), presenter)) << "the image covers the camera";
+
+    // "Remove" shows while the pointer is over the image.
+    QHoverEvent hover(QEvent::HoverEnter, QPointF(5, 5), QPointF(5, 5), QPointF(-1, -1));
+    QCoreApplication::sendEvent(panel_->backgroundZone(), &hover);
+    ASSERT_TRUE(panel_->removeBackgroundButton()->isVisibleTo(panel_.get()));
+    panel_->removeBackgroundButton()->click();
+    EXPECT_FALSE(config_->backgroundImageURL.get());
+    EXPECT_TRUE(programShows(camera, keyed, qRgba(0, 0, 0, 0))) << "the image stayed after Remove";
+    EXPECT_TRUE(isNear(renderProgram(camera).pixel(kept), presenter));
+}
+
+} // namespace
+} // namespace vantle
