@@ -9,6 +9,7 @@
 #include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
 #include "app/output/views/OutputMenus.h"
+#include "app/output/views/ProgramFeedMenu.h"
 #include "app/output/views/RecordingControls.h"
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
@@ -256,6 +257,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
+    // Opening the program feed's menu lists the windows again rather than waiting for the poll.
+    p.outputMenus->programFeedMenu().setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
     output::RecordingControls::install();
