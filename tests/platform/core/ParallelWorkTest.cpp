@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -16,12 +17,6 @@
 #include <vector>
 
 using namespace vantle;
-
-namespace {
-
-void briefly() { std::this_thread::sleep_for(std::chrono::microseconds(50)); }
-
-} // namespace
 
 TEST(ParallelWork, EveryIndexIsWorkedExactlyOnce)
 {
@@ -43,11 +38,16 @@ TEST(ParallelWork, ALongRunIsSharedOutAndALaterOneReusesTheHelpers)
     std::set<std::thread::id> helpers;
     for (int run = 0; run < 3; ++run) {
         std::mutex lock;
+        std::condition_variable joined;
         std::set<std::thread::id> threads;
         parallel::forEachIndex(400, [&](size_t) {
-            briefly();
-            std::lock_guard<std::mutex> guard(lock);
+            std::unique_lock<std::mutex> guard(lock);
             threads.insert(std::this_thread::get_id());
+            joined.notify_all();
+            // Every index waits for a second thread, so however late the helpers wake on a
+            // busy machine the caller cannot finish the run alone. The bound only ends a run
+            // no helper ever joins.
+            joined.wait_for(guard, std::chrono::seconds(60), [&] { return threads.size() > 1; });
         });
         EXPECT_GT(threads.size(), 1u) << "run " << run;
         threads.erase(std::this_thread::get_id());
