@@ -10,6 +10,7 @@
 #include "app/model/Script.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
+#include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -343,11 +344,20 @@ TEST(TarquelleDocWrite, EveryWritePublishesOneSaveEventLater)
 
 TEST(TarquelleDocWrite, ASaveEventForAClosedDocumentIsDropped)
 {
-    auto doc = TarquelleDoc::read(documentFixture(QStringLiteral("Notes.tarquelle")));
-    doc->fileWrapper(TarquelleDoc::ContentType::package);
-    doc.reset();
-    test::spinEvents();   // must not touch the destroyed document
-    SUCCEED();
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed before the event" : "still open");
+        auto doc = TarquelleDoc::read(documentFixture(QStringLiteral("Notes.tarquelle")));
+        int saves = 0;
+        QObject listener;
+        QObject::connect(doc.get(), &TarquelleDoc::savePublisher, &listener, [&] { ++saves; });
+        doc->fileWrapper(TarquelleDoc::ContentType::package);
+        if (closed) doc.reset();
+        // The main queue runs in order: once this has run, so has the save event.
+        bool eventsRan = false;
+        MainQueue::async([&] { eventsRan = true; });
+        ASSERT_TRUE(test::spinUntil([&] { return eventsRan; }));
+        EXPECT_EQ(saves, closed ? 0 : 1);
+    }
 }
 
 // --- New documents ----------------------------------------------------------------------

@@ -79,8 +79,13 @@ TEST(SourceSelectionTest, EqualityByName)
     const std::vector<SourceSelection> list{a, SourceSelection::none(), SourceSelection::debugImageCamera()};
     EXPECT_TRUE(SourceSelection::contains(list, SourceSelection::captureDevice(QStringLiteral("Cam"))));
     EXPECT_FALSE(SourceSelection::contains(list, SourceSelection::captureDevice(aliased)));
-    EXPECT_EQ(list, list);
-    EXPECT_EQ(std::vector<SourceSelection>{}, std::vector<SourceSelection>{});
+    const SourceSelection none = SourceSelection::none();
+    const SourceSelection debug = SourceSelection::debugImageCamera();
+    EXPECT_EQ(list, (std::vector<SourceSelection>{SourceSelection::captureDevice(deviceB), none, debug}));
+    EXPECT_NE(list, (std::vector<SourceSelection>{SourceSelection::captureDevice(aliased), none, debug}));
+    EXPECT_NE(list, (std::vector<SourceSelection>{a, debug, none})) << "same elements, other order";
+    EXPECT_NE(list, (std::vector<SourceSelection>{a, none})) << "a shorter list";
+    EXPECT_NE(list, std::vector<SourceSelection>{});
 
     // A name read from the payload each time: a rename changes the identity at once.
     const std::vector<SourceSelection> before{SourceSelection::captureDevice(QStringLiteral("Cam"))};

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using namespace vantle;
@@ -33,14 +35,31 @@ TEST(RepeatingTimer, TicksOnItsQueueWithoutReentering)
 {
     SerialQueue q(QStringLiteral("clock"));
     std::atomic<int> ticks{0};
-    std::atomic<int> concurrent{0};
     std::atomic<bool> wrongQueue{false};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
     RepeatingTimer timer(q, std::chrono::milliseconds(2), std::chrono::milliseconds(1), [&] {
-        if (++concurrent > 1 || !q.isCurrent()) wrongQueue = true;
-        ++ticks;
-        --concurrent;
+        if (!q.isCurrent()) wrongQueue = true;
+        if (++ticks > 1) return;
+        // The first tick overruns until the test lets it go: the deadlines that pass
+        // meanwhile must be skipped, not stacked up behind it on the queue.
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
     });
     timer.start();
+    // A bound on a broken timer, not a timing assertion.
+    ASSERT_TRUE(test::spinUntil([&] { return timer.missedTicks() >= 3; }, 10000));
+    int ticksBeforeMarker = -1;
+    q.async([&] { ticksBeforeMarker = ticks; });
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    q.sync([] {});
+    EXPECT_EQ(ticksBeforeMarker, 1) << "ticks were queued while one ran";
+
     EXPECT_TRUE(test::spinUntil([&] { return ticks >= 5; }, 10000));
     timer.cancel();
     const int stopped = ticks;
