@@ -24,7 +24,15 @@ void RepeatingTimer::start()
 
 void RepeatingTimer::cancel()
 {
-    if (!running_.exchange(false)) {
+    bool wasRunning = false;
+    {
+        // Cleared under the loop's mutex: the loop is then either before its check of
+        // `running_` or already waiting, never between the two, where the notification
+        // would be lost and the cancel would wait out a whole interval.
+        std::lock_guard lock(mutex_);
+        wasRunning = running_.exchange(false);
+    }
+    if (!wasRunning) {
         if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) thread_.join();
         return;
     }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace vantle;
@@ -66,6 +68,42 @@ TEST(RepeatingTimer, TicksOnItsQueueWithoutReentering)
     q.sync([] {});
     EXPECT_LE(ticks - stopped, 1);
     EXPECT_FALSE(wrongQueue);
+}
+
+TEST(RepeatingTimer, ACancelIsHeardWhereverTheTimerIs)
+{
+    // An hour between ticks: a cancel the timer does not hear waits out that hour. The
+    // rounds cancel at many points of the timer thread's start, on a thread of their own
+    // so that a cancel left waiting fails the test rather than hanging it.
+    struct Rounds {
+        SerialQueue queue{QStringLiteral("clock")};
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto state = std::make_shared<Rounds>();
+    std::thread rounds([state] {
+        for (int round = 0; round < 3000; ++round) {
+            RepeatingTimer timer(state->queue, std::chrono::hours(1), std::chrono::milliseconds(1), [] {});
+            timer.start();
+            for (volatile int spin = 0; spin < (round % 300) * 20; spin = spin + 1) {
+            }
+            timer.cancel();
+        }
+        std::lock_guard lock(state->mutex);
+        state->done = true;
+        state->finished.notify_all();
+    });
+    std::unique_lock lock(state->mutex);
+    // A bound on a broken timer, not a timing assertion.
+    const bool done = state->finished.wait_for(lock, std::chrono::seconds(120), [&] { return state->done; });
+    lock.unlock();
+    if (done) {
+        rounds.join();
+    } else {
+        rounds.detach();
+        ADD_FAILURE() << "a cancel went unheard";
+    }
 }
 
 TEST(MainQueue, HopsBackToTheMainThread)
