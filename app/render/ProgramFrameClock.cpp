@@ -31,6 +31,7 @@ ProgramFrameClock::~ProgramFrameClock()
 
 void ProgramFrameClock::start()
 {
+    std::lock_guard lock(timerMutex_);
     if (timer_ || cancelled_)
         return;
     timer_ = std::make_unique<RepeatingTimer>(renderQueue(), interval, leeway, [this] { tick(); });
@@ -39,14 +40,23 @@ void ProgramFrameClock::start()
 
 void ProgramFrameClock::cancel()
 {
+    std::lock_guard lock(timerMutex_);
     cancelled_ = true;
     if (timer_)
         timer_->cancel();
 }
 
-bool ProgramFrameClock::isRunning() const { return timer_ && timer_->isRunning(); }
+bool ProgramFrameClock::isRunning() const
+{
+    std::lock_guard lock(timerMutex_);
+    return timer_ && timer_->isRunning();
+}
 
-std::uint64_t ProgramFrameClock::missedTicks() const { return timer_ ? timer_->missedTicks() : 0; }
+std::uint64_t ProgramFrameClock::missedTicks() const
+{
+    std::lock_guard lock(timerMutex_);
+    return timer_ ? timer_->missedTicks() : 0;
+}
 
 void ProgramFrameClock::tick()
 {

@@ -14,10 +14,10 @@
 #include "platform/dispatch/RepeatingTimer.h"
 #include "platform/media/PixelBufferPool.h"
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vantle {
@@ -49,7 +49,8 @@ public:
                       HostClock hostClock = &ProgramFrameClock::hostTime);
     ~ProgramFrameClock();   // cancels the timer and waits for a running tick
 
-    // Starts the timer (first tick at once); any thread. Cancelled, it does not restart.
+    // Starts the timer (first tick at once). Cancelled, it does not restart. Both may be
+    // called from any thread, also at once: once cancel() has returned, nothing runs.
     void start();
     void cancel();
     bool isRunning() const;
@@ -79,8 +80,9 @@ private:
     ProgramFrameSink& sink_;
     Sources sources_;
     HostClock hostClock_;
+    mutable std::mutex timerMutex_;   // start, cancel and the timer's state
     std::unique_ptr<RepeatingTimer> timer_;
-    std::atomic<bool> cancelled_{false};
+    bool cancelled_ = false;
 
     // Render queue.
     bool inTick_ = false;

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace vantle;
 using vantle::test::onRenderQueue;
@@ -183,6 +186,36 @@ TEST_F(ClockFixture, TheTimerTicksOnTheRenderQueue)
     }
     clock->cancel();
     EXPECT_FALSE(clock->isRunning());
+}
+
+TEST_F(ClockFixture, StartAndCancelFromSeveralThreadsAtOnce)
+{
+    // The virtual camera's clients come and go on their own threads.
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        makeClock({});
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready < 6) {
+                }
+                if (t % 2 == 0)
+                    clock->start();
+                else
+                    clock->cancel();
+                clock->isRunning();
+                clock->missedTicks();
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        // Once any cancel has returned the clock stays stopped, whatever start ran beside it.
+        EXPECT_FALSE(clock->isRunning());
+        clock->start();
+        EXPECT_FALSE(clock->isRunning());
+    }
 }
 
 TEST_F(ClockFixture, TheLayoutReachesTheRenderQueueInOrder)
