@@ -3,9 +3,11 @@
 // still read once, then moved into the credential store and removed from the defaults.
 #pragma once
 
-#include "app/shell/Binding.h"
-
+#include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace vantle {
 
@@ -15,24 +17,25 @@ class Defaults;
 class SecureAppStorage {
 public:
     SecureAppStorage(Defaults& store, CredentialStore& credentials, QString key);
+    ~SecureAppStorage();   // reports still pending are dropped
     SecureAppStorage(const SecureAppStorage&) = delete;
     SecureAppStorage& operator=(const SecureAppStorage&) = delete;
 
     const QString& key() const { return key_; }
 
-    // The empty text while nothing is stored.
-    QString get() const;
-    // The empty text removes the secret.
-    void set(const QString& value);
-
-    Binding<QString> binding();
+    // The secret reaches `done` on the main thread, after get() has returned (the keyring
+    // answers when it can); the empty text while nothing is stored.
+    void get(std::function<void(QString)> done);
+    // The empty text removes the secret. `done` learns whether it was kept (or removed).
+    void set(const QString& value, std::function<void(bool)> done = {});
 
 private:
-    bool keep(const QString& value) const;
+    void keep(const QString& value, std::function<void(bool)> done);
 
     Defaults& store_;
     CredentialStore& credentials_;
     QString key_;
+    std::unique_ptr<QObject> receiver_;
 };
 
 } // namespace vantle

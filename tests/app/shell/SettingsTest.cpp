@@ -3,6 +3,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/VideoSourcesService.h"
 #include "platform/core/Defaults.h"
+#include "tests/support/CredentialWait.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -52,6 +53,14 @@ protected:
     {
         QFile f(store->filePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The secret as the storage reports it, once it has.
+    static QString secret(SecureAppStorage& storage)
+    {
+        std::optional<QString> value;
+        storage.get([&](QString secret) { value = std::move(secret); });
+        return test::spinUntil([&] { return value.has_value(); }) ? *value : QStringLiteral("<no answer>");
     }
 
     QTemporaryDir dir;
@@ -119,7 +128,7 @@ TEST_F(SettingsTest, FreshInstallationReadsEveryDefaultAndWritesNothing)
 {
     Settings& s = open();
     for (const auto& c : storedSettingCases()) EXPECT_EQ(c.get(s), c.defaultValue) << c.key;
-    EXPECT_EQ(s.obsPassword.get(), QString());
+    EXPECT_EQ(secret(s.obsPassword), QString());
     EXPECT_TRUE(s.oscApps.get().isEmpty());
     EXPECT_TRUE(s.allowDeckEditor);
     EXPECT_FALSE(s.demoMode.get());
@@ -191,27 +200,27 @@ TEST_F(SettingsTest, ObsPasswordIsKeptInTheCredentialStoreOnly)
 {
     Settings& s = open();
     s.obsPassword.set(QStringLiteral("s3cret-pa55"));
-    EXPECT_EQ(s.obsPassword.get(), QStringLiteral("s3cret-pa55"));
+    EXPECT_EQ(secret(s.obsPassword), QStringLiteral("s3cret-pa55"));
     EXPECT_FALSE(store->contains(QStringLiteral("obs-password")));
     EXPECT_FALSE(defaultsFile().contains("s3cret-pa55"));
-    EXPECT_EQ(credentials->read(QStringLiteral("obs-password")), QStringLiteral("s3cret-pa55"));
-    EXPECT_EQ(reopen().obsPassword.get(), QStringLiteral("s3cret-pa55"));
+    EXPECT_EQ(test::readNow(*credentials, QStringLiteral("obs-password")), QStringLiteral("s3cret-pa55"));
+    EXPECT_EQ(secret(reopen().obsPassword), QStringLiteral("s3cret-pa55"));
 
     settings->obsPassword.set(QString());
-    EXPECT_EQ(settings->obsPassword.get(), QString());
-    EXPECT_FALSE(credentials->read(QStringLiteral("obs-password")));
+    EXPECT_EQ(secret(settings->obsPassword), QString());
+    EXPECT_FALSE(test::readNow(*credentials, QStringLiteral("obs-password")));
 }
 
 TEST_F(SettingsTest, ObsPasswordLeftInTheClearIsReadThenMovedToTheCredentialStore)
 {
     store->setValue(QStringLiteral("obs-password"), "old-clear-text");
-    credentials->write(QStringLiteral("obs-password"), QStringLiteral("older"));
+    ASSERT_TRUE(test::writeNow(*credentials, QStringLiteral("obs-password"), QStringLiteral("older")));
     Settings& s = open();
-    EXPECT_EQ(s.obsPassword.get(), QStringLiteral("old-clear-text"));
+    EXPECT_EQ(secret(s.obsPassword), QStringLiteral("old-clear-text"));
     EXPECT_FALSE(store->contains(QStringLiteral("obs-password")));
     EXPECT_FALSE(defaultsFile().contains("old-clear-text"));
-    EXPECT_EQ(credentials->read(QStringLiteral("obs-password")), QStringLiteral("old-clear-text"));
-    EXPECT_EQ(s.obsPassword.get(), QStringLiteral("old-clear-text"));
+    EXPECT_EQ(test::readNow(*credentials, QStringLiteral("obs-password")), QStringLiteral("old-clear-text"));
+    EXPECT_EQ(secret(s.obsPassword), QStringLiteral("old-clear-text"));
 }
 
 // ---- Source configurations ----
