@@ -86,8 +86,8 @@ TEST(RepeatingTimer, ACancelIsHeardWhereverTheTimerIs)
         for (int round = 0; round < 3000; ++round) {
             RepeatingTimer timer(state->queue, std::chrono::hours(1), std::chrono::milliseconds(1), [] {});
             timer.start();
-            for (volatile int spin = 0; spin < (round % 300) * 20; spin = spin + 1) {
-            }
+            for (int spin = 0; spin < (round % 300) * 20; ++spin)
+                std::atomic_signal_fence(std::memory_order_seq_cst);   // not optimised away
             timer.cancel();
         }
         std::lock_guard lock(state->mutex);
