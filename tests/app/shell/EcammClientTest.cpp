@@ -1,6 +1,7 @@
 #include "app/shell/Bundle.h"
 #include "app/shell/EcammClient.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/net/ServiceEndpoint.h"
 #include "tests/app/shell/LoopbackHttpPeer.h"
@@ -186,6 +187,61 @@ TEST_F(EcammClientTest, BodiesThatDoNotDecodeAreLoggedAndChangeNothing)
         EXPECT_EQ(log.lines()[1], QStringLiteral("response was ") + QString::fromUtf8(c.body));
         EXPECT_EQ(client.scenes.get(), scenesBefore);
     }
+}
+
+// A scene list whose first scene has children `levels` scenes deep.
+QByteArray nestedScenes(int levels, const QByteArray& lead = {})
+{
+    return "{" + lead + "\"items\":[" + QByteArray("{\"title\":\"s\",\"Children\":[").repeated(levels) + "{}"
+           + QByteArray("]}").repeated(levels) + "]}";
+}
+
+TEST_F(EcammClientTest, ScenesNestedTooDeepAreRefusedAndChangeNothing)
+{
+    connect();
+    const auto scenesBefore = client.scenes.get();
+    const QByteArray huge = "\"n\":123456789012345678901234567890,";
+    struct Case {
+        const char* what;
+        QByteArray body;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"within the limit", nestedScenes(200), true},
+        {"within the limit after a huge integer", nestedScenes(200, huge), true},
+        {"beyond the limit", nestedScenes(300), false},
+        {"beyond the limit after a huge integer", nestedScenes(300, huge), false},
+        {"far beyond after a huge integer", nestedScenes(100000, huge), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.setHandler([&c](const auto&) { return LoopbackHttpPeer::Response::json(c.body); });
+        LogCapture log;
+        std::optional<EcammResponse::GetSceneList> decoded;
+        client.send<EcammResponse::GetSceneList>(EcammCommand::getSceneList(), [&](const auto& list) { decoded = list; });
+        waitForReplies();
+        EXPECT_EQ(decoded.has_value(), c.decodes);
+        if (c.decodes) continue;
+        ASSERT_FALSE(log.lines().isEmpty());
+        EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("nested deeper than 512 levels"))) << log.lines()[0].toStdString();
+        EXPECT_EQ(client.scenes.get(), scenesBefore);
+    }
+}
+
+TEST(EcammResponseTest, SceneTreesMadeDeeperThanTheLimitAreRefused)
+{
+    // A tree made in memory has no parser in front of it.
+    const auto nested = [](std::size_t levels) {
+        Json scene = Json::object();
+        for (std::size_t i = 0; i < levels; ++i) {
+            Json parent = Json::object();
+            parent["Children"] = Json::array({std::move(scene)});
+            scene = std::move(parent);
+        }
+        return scene;
+    };
+    EXPECT_NO_THROW(EcammResponse::Scene::fromJson(nested(json::maximumDepth / 2)));
+    EXPECT_THROW(EcammResponse::Scene::fromJson(nested(json::maximumDepth / 2 + 1)), CodingError);
 }
 
 TEST_F(EcammClientTest, AnErrorStatusWithAValidBodyStillCompletes)
