@@ -331,9 +331,11 @@ TEST(EcammClientDiscoveryTest, BaseURLOfAResolvedService)
     const Case cases[] = {
         {"192.168.1.20", 51234, "http://192.168.1.20:51234"},
         {"127.0.0.1", 80, "http://127.0.0.1:80"},
-        // An IPv6 endpoint is taken to be this machine.
-        {"fe80::1c2b:3aff:fe4d:5e6f", 51234, "http://127.0.0.1:51234"},
-        {"::1", 9000, "http://127.0.0.1:9000"},
+        // An IPv6 endpoint is reached where it was found, in brackets.
+        {"fe80::1c2b:3aff:fe4d:5e6f", 51234, "http://[fe80::1c2b:3aff:fe4d:5e6f]:51234"},
+        {"2001:db8::5", 51234, "http://[2001:db8::5]:51234"},
+        {"fe80::1%2", 51234, "http://[fe80::1%252]:51234"},   // link-local, with its interface
+        {"::1", 9000, "http://[::1]:9000"},
     };
     for (const Case& c : cases) {
         ServiceEndpoint endpoint;
@@ -341,6 +343,46 @@ TEST(EcammClientDiscoveryTest, BaseURLOfAResolvedService)
         endpoint.address = QHostAddress(QString::fromLatin1(c.address));
         endpoint.port = c.port;
         EXPECT_EQ(EcammClient::baseURL(endpoint).toString(), QLatin1String(c.url)) << c.address;
+    }
+}
+
+TEST_F(EcammClientTest, AServiceFoundAtAnAddressOfEitherFamilyIsReachedThere)
+{
+    for (const QHostAddress& address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        SCOPED_TRACE(address.toString().toStdString());
+        LoopbackHttpPeer service(ecammLive, address);
+        if (!service.isListening()) {
+            ASSERT_EQ(address.protocol(), QAbstractSocket::IPv6Protocol);
+            GTEST_SKIP() << "::1 cannot be bound: this kernel has no IPv6 loopback";
+        }
+        ServiceEndpoint endpoint;
+        endpoint.name = QStringLiteral("Ecamm Live");
+        endpoint.address = address;
+        endpoint.port = service.port();
+        client.scenes = std::vector<EcammResponse::Scene>{};
+        client.connectionBecameReady(EcammClient::baseURL(endpoint));
+        waitForReplies();
+        EXPECT_EQ(service.requests().size(), 2);   // getInfo and getSceneList
+        EXPECT_EQ(client.scenes->size(), 2u);
+    }
+}
+
+TEST_F(EcammClientTest, AnUndecodableReplyIsLoggedAsAShortEscapedExcerpt)
+{
+    connect();
+    // A large error page whose text would forge log lines and drive the terminal.
+    const QByteArray page = "<html>\n\x1b[2JGetInfo results:  forged\r\n" + QByteArray(3 * 1024 * 1024, 'x') + "</html>";
+    peer.setHandler([&page](const auto&) { return LoopbackHttpPeer::Response::json(page, 500); });
+    LogCapture log;
+    client.send<EcammResponse::GetSceneList>(EcammCommand::getSceneList());
+    waitForReplies();
+    ASSERT_EQ(log.lines().size(), 2) << log.lines().join(u'\n').left(400).toStdString();
+    const QString expected = QStringLiteral("response was <html>\\n\\x1B[2JGetInfo results:  forged\\r\\n") +
+                             QString(200 - 37, u'x') + QChar(0x2026);
+    EXPECT_EQ(log.lines()[1], expected);
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(u'\n'));
+        EXPECT_FALSE(line.contains(QChar(0x1b)));
     }
 }
 
