@@ -1,6 +1,7 @@
 #include "app/model/Card.h"
 
 #include "app/model/SlideSyntax.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
@@ -72,8 +73,9 @@ QStringView beforeRemark(QStringView text)
 
 QList<QStringView> viewsOf(const QStringList& lines) { return QList<QStringView>(lines.begin(), lines.end()); }
 
-void collectTexts(const Json& value, QStringList& out)
+void collectTexts(const Json& value, QStringList& out, std::size_t depth = 0)
 {
+    json::checkDepth(depth);
     if (value.is_string()) {
         const QString text = json::toQString(value);
         if (text.isEmpty()) return;
@@ -81,7 +83,7 @@ void collectTexts(const Json& value, QStringList& out)
         const qsizetype slash = text.lastIndexOf(u'/');
         if (slash >= 0 && slash + 1 < text.size()) out.append(QUrl::fromPercentEncoding(text.mid(slash + 1).toUtf8()));
     } else if (value.is_structured()) {
-        for (const Json& element : value) collectTexts(element, out);
+        for (const Json& element : value) collectTexts(element, out, depth + 1);
     }
 }
 

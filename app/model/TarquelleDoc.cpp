@@ -7,6 +7,7 @@
 #include "app/model/Script.h"
 #include "app/model/SlideSyntax.h"
 #include "app/model/TarquelleInfo.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/JsonParallel.h"
@@ -47,14 +48,15 @@ std::shared_ptr<Script> decodeScript(const QByteArray& bytes, const QString& whe
 }
 
 // Every text in a JSON value: the names a record this version could not read may refer to.
-void collectStrings(const Json& value, QStringList& into)
+void collectStrings(const Json& value, QStringList& into, std::size_t depth = 0)
 {
+    json::checkDepth(depth);
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>());
         into.push_back(text);
         if (text.contains(QLatin1Char('/'))) into.push_back(text.section(QLatin1Char('/'), -1));
     } else if (value.is_structured()) {
-        for (const auto& element : value) collectStrings(element, into);
+        for (const auto& element : value) collectStrings(element, into, depth + 1);
     }
 }
 

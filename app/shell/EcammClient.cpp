@@ -91,8 +91,8 @@ QUrl EcammClient::baseURL(const ServiceEndpoint& endpoint)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    const bool ipv4 = endpoint.address.protocol() == QAbstractSocket::IPv4Protocol;
-    url.setHost(ipv4 ? endpoint.address.toString() : QStringLiteral("127.0.0.1"));
+    // The URL puts an IPv6 address in brackets itself.
+    url.setHost(endpoint.address.toString());
     url.setPort(endpoint.port);
     return url;
 }
@@ -176,12 +176,12 @@ void EcammClient::startDiscovery()
         const QUrl url = baseURL(endpoint);
         if (baseURL_ == url) return;
         serviceName_ = endpoint.name;
-        logLine(QStringLiteral("Ecamm Live found: ") + endpoint.name + QStringLiteral(" at ") + url.toString());
+        logLine(QStringLiteral("Ecamm Live found: ") + logExcerpt(endpoint.name) + QStringLiteral(" at ") + url.toString());
         connectionBecameReady(url);
     });
     connect(browser_, &ServiceBrowser::serviceRemoved, this, [this](const QString& name) {
         if (!baseURL_ || name != serviceName_) return;
-        logLine(QStringLiteral("Ecamm Live went away: ") + name);
+        logLine(QStringLiteral("Ecamm Live went away: ") + logExcerpt(name));
         baseURL_.reset();
         serviceName_.clear();
     });

@@ -9,6 +9,7 @@
 #include "app/shell/EcammResponse.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 
@@ -48,7 +49,8 @@ public:
     explicit EcammClient(bool discover, Defaults& store, QObject* parent = nullptr);
     ~EcammClient() override;
 
-    // Where the service answers, once found: "http://" + IPv4 address + ":" + port.
+    // Where the service answers, once found: "http://" + address + ":" + port, an IPv6
+    // address in brackets.
     const std::optional<QUrl>& baseURL() const { return baseURL_; }
     // None in a preview host, which sends nothing.
     QNetworkAccessManager* urlSession() const { return urlSession_; }
@@ -74,7 +76,8 @@ public:
                 reply = Reply::fromJson(json::parse(body));
             } catch (const std::exception& error) {
                 logLine(QStringLiteral("error ") + QString::fromUtf8(error.what()));
-                logLine(QStringLiteral("response was ") + QString::fromUtf8(body));
+                // Replies may be megabytes long and hold anything: an excerpt is enough.
+                logLine(QStringLiteral("response was ") + logExcerpt(body));
                 return;
             }
             if (completion) completion(*reply);
@@ -87,7 +90,7 @@ public:
     // The connection to the found service is ready: keeps its base URL, logs the
     // service's information and fetches its scene list.
     void connectionBecameReady(const QUrl& baseURL);
-    // The base URL of a resolved service; an IPv6 endpoint is taken to be this machine.
+    // The base URL of a resolved service, at the address it was found at.
     static QUrl baseURL(const ServiceEndpoint& endpoint);
 
     // "Tarquelle/" + the short version, "NA" standing in for a missing one; the

@@ -1,5 +1,7 @@
 #include "app/shell/EcammResponse.h"
 
+#include "platform/core/JsonDepth.h"
+
 namespace vantle {
 
 namespace {
@@ -35,8 +37,12 @@ Json EcammResponse::GetInfo::toJson() const
     return json;
 }
 
-EcammResponse::Scene EcammResponse::Scene::fromJson(const Json& json)
+EcammResponse::Scene EcammResponse::Scene::fromJson(const Json& json) { return fromJson(json, 0); }
+
+EcammResponse::Scene EcammResponse::Scene::fromJson(const Json& json, std::size_t depth)
 {
+    // Each level of children is two levels of the tree: the scene and its list.
+    json::checkDepth(2 * depth);
     requireObject(json, "Scene");
     Scene scene;
     scene.Locked = flag(json, "Locked");
@@ -50,7 +56,7 @@ EcammResponse::Scene EcammResponse::Scene::fromJson(const Json& json)
     if (const Json* children = json::find(json, "Children"); children && children->is_array()) {
         std::vector<Scene> list;
         for (const Json& child : *children)
-            if (child.is_object()) list.push_back(fromJson(child));
+            if (child.is_object()) list.push_back(fromJson(child, depth + 1));
         scene.Children = std::move(list);
     }
     return scene;

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,12 @@ struct EcammResponse {
         std::optional<bool> AutoGroupRandom;
         std::optional<std::vector<Scene>> Children;
 
-        static Scene fromJson(const Json& json);   // needs an object
+        static Scene fromJson(const Json& json);   // needs an object, nested no deeper than json::maximumDepth
 
         friend bool operator==(const Scene&, const Scene&) = default;
+
+    private:
+        static Scene fromJson(const Json& json, std::size_t depth);
     };
 
     struct GetSceneList {

@@ -5,6 +5,7 @@
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -31,12 +32,13 @@ QString lutDataKey(const QString& sourceName) { return sourceName + QStringLiter
 QString lutDimensionKey(const QString& sourceName) { return sourceName + QStringLiteral("-lut-dimension"); }
 
 // JSON cannot hold NaN or infinities; an entry holding one is not written.
-bool holdsNonFiniteNumber(const Json& value)
+bool holdsNonFiniteNumber(const Json& value, std::size_t depth = 0)
 {
+    json::checkDepth(depth);
     if (value.is_number_float()) return !std::isfinite(value.get<double>());
     if (value.is_structured())
         for (const Json& item : value)
-            if (holdsNonFiniteNumber(item)) return true;
+            if (holdsNonFiniteNumber(item, depth + 1)) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
+#include "app/model/PackageMediaPath.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/SlideImageType.h"
@@ -13,8 +14,6 @@
 #include "platform/core/Log.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -48,10 +47,10 @@ std::optional<QByteArray> fittedPNG(QImageReader& reader)
 std::optional<QByteArray> mediaThumbnail(const QUrl& documentURL, const QString& filename)
 {
     if (!documentURL.isLocalFile()) return std::nullopt;
-    // The name comes from the document: only a file directly inside "Media" may be read.
-    const QString name = QFileInfo(filename).fileName();
-    if (name.isEmpty() || name == QLatin1String("..")) return std::nullopt;
-    QImageReader reader(QDir(documentURL.toLocalFile()).filePath(QStringLiteral("Media/") + name));
+    // The name comes from the document: only a file inside "Media" may be read.
+    const auto path = packageMediaPath(documentURL.toLocalFile(), filename);
+    if (!path) return std::nullopt;
+    QImageReader reader(*path);
     return fittedPNG(reader);
 }
 

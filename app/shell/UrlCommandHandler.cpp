@@ -13,6 +13,7 @@
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/VideoSourcesState.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QUrl>
@@ -26,10 +27,11 @@ namespace {
 
 using Arguments = QStringList;
 
-// The optional sub-source as the log line writes it: Optional("front") or nil.
+// The optional sub-source as the log line writes it: Optional("front") or nil. Any page
+// can open a URL, so what it names is escaped for the log.
 QString optionalText(const std::optional<QString>& value)
 {
-    return value ? QStringLiteral("Optional(\"") + *value + QStringLiteral("\")") : QStringLiteral("nil");
+    return value ? QStringLiteral("Optional(\"") + logExcerpt(*value) + QStringLiteral("\")") : QStringLiteral("nil");
 }
 
 void camera(const Arguments& arguments)
@@ -37,7 +39,7 @@ void camera(const Arguments& arguments)
     if (arguments.size() < 1) return;
     const QString name = arguments[0];
     const std::optional<QString> subsource = arguments.size() >= 2 ? std::optional<QString>(arguments[1]) : std::nullopt;
-    logLine(QStringLiteral("Try to open ") + name + QStringLiteral(" ") + optionalText(subsource));
+    logLine(QStringLiteral("Try to open ") + logExcerpt(name) + QStringLiteral(" ") + optionalText(subsource));
     MainQueue::async([name, subsource] { VideoSourcesState::shared().setMainCamera(name, true, subsource); });
 }
 

@@ -1,17 +1,18 @@
 #include "app/sources/MovieFramePublisher.h"
 
 #include "app/model/MediaItem.h"
+#include "app/model/PackageMediaPath.h"
 #include "app/render/RenderQueue.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RepeatingTimer.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/media/MoviePlayer.h"
 
-#include <QDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -134,10 +135,16 @@ void MovieFramePublisher::load(const std::optional<QUrl>& documentURL, LoadCompl
     if (player() || loading_) return finish(std::nullopt);
 
     QString path;
-    if (mediaItem_->originalURL && mediaItem_->originalURL->isLocalFile())
+    if (mediaItem_->originalURL && mediaItem_->originalURL->isLocalFile()) {
         path = mediaItem_->originalURL->toLocalFile();
-    else if (documentURL && documentURL->isLocalFile())
-        path = QDir(documentURL->toLocalFile()).filePath(QStringLiteral("Media/") + mediaItem_->filename.get());
+    } else if (documentURL && documentURL->isLocalFile()) {
+        const QString& name = mediaItem_->filename.get();
+        const auto packaged = packageMediaPath(documentURL->toLocalFile(), name);
+        if (!packaged)
+            return finish(QStringLiteral("the media file \"%1\" is not a file of the document's Media folder")
+                              .arg(logExcerpt(name)));
+        path = *packaged;
+    }
     if (path.isEmpty()) return finish(std::nullopt);
 
     loading_ = true;

@@ -61,7 +61,8 @@ public:
     Published<std::optional<float>> opacityValue{this, 1.0f};
 
     // Opens the file (the media item's own URL, else "Media/<filename>" beside the
-    // document) off the main thread and starts playback; `done` runs on the main thread.
+    // document, which must lie inside that folder) off the main thread and starts
+    // playback; `done` runs on the main thread, with an error when it did not open.
     // Does nothing but call `done` when a player exists or is being made.
     void load(const std::optional<QUrl>& documentURL, LoadCompletion done = {});
     // Stops for good: paused, player dropped, sound disconnected.

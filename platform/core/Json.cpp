@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/JsonParallel.h"
 #include "platform/core/JsonWriter.h"
 
@@ -85,16 +86,38 @@ Json build(simdjson::dom::element element)
     return nullptr;
 }
 
+[[noreturn]] void failTooDeep()
+{
+    fail("malformed JSON: nested deeper than " + std::to_string(maximumDepth) + " levels");
+}
+
+simdjson::dom::parser makeParser()
+{
+    simdjson::dom::parser parser;
+    // The parser keeps this depth when it grows for a larger text.
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, maximumDepth))
+        fail("malformed JSON: no memory for the parser");
+    return parser;
+}
+
 Json parseText(const char* data, size_t size)
 {
-    thread_local simdjson::dom::parser parser;
+    thread_local simdjson::dom::parser parser = makeParser();
     simdjson::dom::element root;
     const auto error = parser.parse(data, size, true).get(root);
     if (!error) return build(root);
+    if (error == simdjson::DEPTH_ERROR) failTooDeep();
     if (error == simdjson::NUMBER_ERROR) {
-        // Integers beyond 64 bits: the general parser reads them as fractions.
+        // Integers beyond 64 bits: the general parser reads them as fractions. It has no
+        // depth limit of its own; it is told the depth as each object or list opens.
+        const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                std::size_t(depth) >= maximumDepth)
+                failTooDeep();
+            return true;
+        };
         try {
-            return Json::parse(data, data + size);
+            return Json::parse(data, data + size, limitDepth);
         } catch (const Json::exception& e) {
             fail(std::string("malformed JSON: ") + e.what());
         }
@@ -103,6 +126,11 @@ Json parseText(const char* data, size_t size)
 }
 
 } // namespace
+
+void checkDepth(std::size_t depth)
+{
+    if (depth > maximumDepth) failTooDeep();
+}
 
 Json parse(const QByteArray& bytes) { return parseText(bytes.constData(), size_t(bytes.size())); }
 

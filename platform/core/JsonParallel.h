@@ -21,16 +21,23 @@ void fillList(std::vector<Json>& items, std::size_t count, const Make& make)
 
 // Empties `value`, freeing the elements of its long lists (and of those inside its
 // members) on several threads: freeing a script's tree of thousands of cards costs about
-// as much as building it.
+// as much as building it. The members are walked with a list of their own rather than
+// by recursion, whatever the depth of the tree.
 inline void discard(Json& value)
 {
-    if (value.is_object()) {
-        for (auto& member : value.get_ref<Json::object_t&>()) discard(member.second);
-    } else if (value.is_array()) {
-        auto& items = value.get_ref<Json::array_t&>();
-        if (items.size() >= parallel::threshold)
-            parallel::forEachIndex(items.size(), [&](std::size_t i) { Json().swap(items[i]); });
+    std::vector<Json*> pending{&value};
+    while (!pending.empty()) {
+        Json* current = pending.back();
+        pending.pop_back();
+        if (current->is_object()) {
+            for (auto& member : current->get_ref<Json::object_t&>()) pending.push_back(&member.second);
+        } else if (current->is_array()) {
+            auto& items = current->get_ref<Json::array_t&>();
+            if (items.size() >= parallel::threshold)
+                parallel::forEachIndex(items.size(), [&](std::size_t i) { Json().swap(items[i]); });
+        }
     }
+    // What is left is freed by the tree's own release, which keeps a list too.
     Json().swap(value);
 }
 

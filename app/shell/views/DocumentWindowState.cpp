@@ -1,6 +1,7 @@
 #include "app/shell/views/DocumentWindowState.h"
 
 #include "app/model/Card.h"
+#include "app/model/PackageMediaPath.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
@@ -33,13 +34,6 @@ QString uuidText(const std::optional<QUuid>& id)
 QString describe(const TarquelleDoc& document)
 {
     return QStringLiteral("TarquelleDoc(%1)").arg(uuidText(document.inMemoryIdentifier()));
-}
-
-// A name of one file inside the folder: anything that could reach outside it is refused.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") && !name.contains(u'/') &&
-           !name.contains(QChar(0));
 }
 
 std::optional<QUrl> existingFile(const QString& path)
@@ -99,11 +93,9 @@ std::optional<bool> DocumentWindowState::focusFirstResponderProxy()
 
 std::optional<QUrl> DocumentWindowState::mediaURL(const QString& fileName) const
 {
-    if (!isPlainFileName(fileName)) return std::nullopt;
-    if (url_ && url_->isLocalFile()) {
-        const QString packaged = QDir(url_->toLocalFile()).filePath(QStringLiteral("Media/") + fileName);
-        if (auto found = existingFile(packaged)) return found;
-    }
+    if (!FileWrapper::isSafeName(fileName)) return std::nullopt;
+    if (url_ && url_->isLocalFile())
+        if (const auto packaged = packageMediaPath(url_->toLocalFile(), fileName)) return QUrl::fromLocalFile(*packaged);
     // The document's own folder, so that two documents with a file of the same name
     // never get each other's copy.
     const QString copy = QDir(document_->temporaryFolder()).filePath(fileName);

@@ -9,6 +9,7 @@
 #include "app/model/PendingNewDocument.h"
 #include "app/model/Script.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/UndoManager.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/TestSupport.h"
@@ -190,6 +191,58 @@ TEST(TarquelleDocRead, BrokenDocumentsFailWithAnErrorAndMakeNoDocument)
         }
     }
     EXPECT_THROW(TarquelleDoc::read(documentFixture(QStringLiteral("Missing.vantle"))), std::runtime_error);
+}
+
+// A script whose unknown member "x" holds lists nested so that the text is `levels`
+// deep, after a member holding an integer too large for 64 bits when `hugeFirst` is set.
+QByteArray deepScript(std::size_t levels, bool hugeFirst)
+{
+    QByteArray text = hugeFirst ? R"({"n":123456789012345678901234567890,)" : "{";
+    text += R"("info":{"description":"d"},"cards":[],"x":)";
+    text += QByteArray(qsizetype(levels - 1), '[') + QByteArray(qsizetype(levels - 1), ']') + "}";
+    return text;
+}
+
+TEST(TarquelleDocRead, DeeplyNestedScriptsAreRefusedAsBrokenDocuments)
+{
+    // Two hundred thousand nested objects, as a hostile file may hold.
+    const QByteArray deepObjects = QByteArray("{\"a\":").repeated(200000) + "1" + QByteArray(200000, '}');
+    struct Case {
+        const char* what;
+        QByteArray script;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"nested objects", deepObjects, false},
+        {"nested objects after a huge integer", "{\"n\":123456789012345678901234567890,\"a\":" + deepObjects + "}", false},
+        {"a valid script far too deep after a huge integer", deepScript(200000, true), false},
+        {"one level beyond the limit", deepScript(json::maximumDepth + 1, false), false},
+        {"one level beyond the limit after a huge integer", deepScript(json::maximumDepth + 1, true), false},
+        {"at the limit", deepScript(json::maximumDepth, false), true},
+        {"at the limit after a huge integer", deepScript(json::maximumDepth, true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Deep.vantle"));
+        package({{"Script.json", FileWrapper::regularFile(c.script)}, {"Media", FileWrapper::directory()}})->write(path);
+        if (c.opens) {
+            EXPECT_EQ(TarquelleDoc::read(path)->script()->cards().size(), 0u);
+            continue;
+        }
+        try {
+            TarquelleDoc::read(path);
+            ADD_FAILURE() << "read did not fail";
+        } catch (const CodingError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("\"Script.json\" could not be read")))
+                << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nested deeper than 512 levels"))) << e.what();
+        }
+        // Nothing of the package is touched.
+        QFile stored(path + QStringLiteral("/Script.json"));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), c.script);
+    }
 }
 
 TEST(TarquelleDocRead, UnreadableConfigurationOrMissingMediaStillOpens)

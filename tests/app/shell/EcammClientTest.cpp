@@ -1,6 +1,7 @@
 #include "app/shell/Bundle.h"
 #include "app/shell/EcammClient.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/net/ServiceEndpoint.h"
 #include "tests/app/shell/LoopbackHttpPeer.h"
@@ -188,6 +189,61 @@ TEST_F(EcammClientTest, BodiesThatDoNotDecodeAreLoggedAndChangeNothing)
     }
 }
 
+// A scene list whose first scene has children `levels` scenes deep.
+QByteArray nestedScenes(int levels, const QByteArray& lead = {})
+{
+    return "{" + lead + "\"items\":[" + QByteArray("{\"title\":\"s\",\"Children\":[").repeated(levels) + "{}"
+           + QByteArray("]}").repeated(levels) + "]}";
+}
+
+TEST_F(EcammClientTest, ScenesNestedTooDeepAreRefusedAndChangeNothing)
+{
+    connect();
+    const auto scenesBefore = client.scenes.get();
+    const QByteArray huge = "\"n\":123456789012345678901234567890,";
+    struct Case {
+        const char* what;
+        QByteArray body;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"within the limit", nestedScenes(200), true},
+        {"within the limit after a huge integer", nestedScenes(200, huge), true},
+        {"beyond the limit", nestedScenes(300), false},
+        {"beyond the limit after a huge integer", nestedScenes(300, huge), false},
+        {"far beyond after a huge integer", nestedScenes(100000, huge), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.setHandler([&c](const auto&) { return LoopbackHttpPeer::Response::json(c.body); });
+        LogCapture log;
+        std::optional<EcammResponse::GetSceneList> decoded;
+        client.send<EcammResponse::GetSceneList>(EcammCommand::getSceneList(), [&](const auto& list) { decoded = list; });
+        waitForReplies();
+        EXPECT_EQ(decoded.has_value(), c.decodes);
+        if (c.decodes) continue;
+        ASSERT_FALSE(log.lines().isEmpty());
+        EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("nested deeper than 512 levels"))) << log.lines()[0].toStdString();
+        EXPECT_EQ(client.scenes.get(), scenesBefore);
+    }
+}
+
+TEST(EcammResponseTest, SceneTreesMadeDeeperThanTheLimitAreRefused)
+{
+    // A tree made in memory has no parser in front of it.
+    const auto nested = [](std::size_t levels) {
+        Json scene = Json::object();
+        for (std::size_t i = 0; i < levels; ++i) {
+            Json parent = Json::object();
+            parent["Children"] = Json::array({std::move(scene)});
+            scene = std::move(parent);
+        }
+        return scene;
+    };
+    EXPECT_NO_THROW(EcammResponse::Scene::fromJson(nested(json::maximumDepth / 2)));
+    EXPECT_THROW(EcammResponse::Scene::fromJson(nested(json::maximumDepth / 2 + 1)), CodingError);
+}
+
 TEST_F(EcammClientTest, AnErrorStatusWithAValidBodyStillCompletes)
 {
     connect();
@@ -275,9 +331,11 @@ TEST(EcammClientDiscoveryTest, BaseURLOfAResolvedService)
     const Case cases[] = {
         {"192.168.1.20", 51234, "http://192.168.1.20:51234"},
         {"127.0.0.1", 80, "http://127.0.0.1:80"},
-        // An IPv6 endpoint is taken to be this machine.
-        {"fe80::1c2b:3aff:fe4d:5e6f", 51234, "http://127.0.0.1:51234"},
-        {"::1", 9000, "http://127.0.0.1:9000"},
+        // An IPv6 endpoint is reached where it was found, in brackets.
+        {"fe80::1c2b:3aff:fe4d:5e6f", 51234, "http://[fe80::1c2b:3aff:fe4d:5e6f]:51234"},
+        {"2001:db8::5", 51234, "http://[2001:db8::5]:51234"},
+        {"fe80::1%2", 51234, "http://[fe80::1%252]:51234"},   // link-local, with its interface
+        {"::1", 9000, "http://[::1]:9000"},
     };
     for (const Case& c : cases) {
         ServiceEndpoint endpoint;
@@ -285,6 +343,46 @@ TEST(EcammClientDiscoveryTest, BaseURLOfAResolvedService)
         endpoint.address = QHostAddress(QString::fromLatin1(c.address));
         endpoint.port = c.port;
         EXPECT_EQ(EcammClient::baseURL(endpoint).toString(), QLatin1String(c.url)) << c.address;
+    }
+}
+
+TEST_F(EcammClientTest, AServiceFoundAtAnAddressOfEitherFamilyIsReachedThere)
+{
+    for (const QHostAddress& address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        SCOPED_TRACE(address.toString().toStdString());
+        LoopbackHttpPeer service(ecammLive, address);
+        if (!service.isListening()) {
+            ASSERT_EQ(address.protocol(), QAbstractSocket::IPv6Protocol);
+            GTEST_SKIP() << "::1 cannot be bound: this kernel has no IPv6 loopback";
+        }
+        ServiceEndpoint endpoint;
+        endpoint.name = QStringLiteral("Ecamm Live");
+        endpoint.address = address;
+        endpoint.port = service.port();
+        client.scenes = std::vector<EcammResponse::Scene>{};
+        client.connectionBecameReady(EcammClient::baseURL(endpoint));
+        waitForReplies();
+        EXPECT_EQ(service.requests().size(), 2);   // getInfo and getSceneList
+        EXPECT_EQ(client.scenes->size(), 2u);
+    }
+}
+
+TEST_F(EcammClientTest, AnUndecodableReplyIsLoggedAsAShortEscapedExcerpt)
+{
+    connect();
+    // A large error page whose text would forge log lines and drive the terminal.
+    const QByteArray page = "<html>\n\x1b[2JGetInfo results:  forged\r\n" + QByteArray(3 * 1024 * 1024, 'x') + "</html>";
+    peer.setHandler([&page](const auto&) { return LoopbackHttpPeer::Response::json(page, 500); });
+    LogCapture log;
+    client.send<EcammResponse::GetSceneList>(EcammCommand::getSceneList());
+    waitForReplies();
+    ASSERT_EQ(log.lines().size(), 2) << log.lines().join(u'\n').left(400).toStdString();
+    const QString expected = QStringLiteral("response was <html>\\n\\x1B[2JGetInfo results:  forged\\r\\n") +
+                             QString(200 - 37, u'x') + QChar(0x2026);
+    EXPECT_EQ(log.lines()[1], expected);
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(u'\n'));
+        EXPECT_FALSE(line.contains(QChar(0x1b)));
     }
 }
 

@@ -1,4 +1,4 @@
-// A small HTTP/1.1 server on 127.0.0.1 for tests of the HTTP clients: it records every
+// A small HTTP/1.1 server on 127.0.0.1 (or ::1) for tests of the HTTP clients: it records every
 // request (method, path, query, headers in the order sent) and answers each one from a
 // handler, closing the connection after the answer.
 #pragma once
@@ -43,15 +43,27 @@ public:
 
     using Handler = std::function<Response(const Request&)>;
 
-    explicit LoopbackHttpPeer(Handler handler) : handler_(std::move(handler))
+    explicit LoopbackHttpPeer(Handler handler, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
+        : handler_(std::move(handler))
     {
-        server_.listen(QHostAddress::LocalHost, 0);
+        server_.listen(address, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) serve(socket);
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+    // False where the address cannot be bound (a kernel without IPv6 loopback).
+    bool isListening() const { return server_.isListening(); }
+    QHostAddress address() const { return server_.serverAddress(); }
+    quint16 port() const { return server_.serverPort(); }
+    QUrl url() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(server_.serverAddress().toString());   // in brackets for IPv6
+        url.setPort(server_.serverPort());
+        return url;
+    }
     const QList<Request>& requests() const { return requests_; }
     void setHandler(Handler handler) { handler_ = std::move(handler); }
 

@@ -141,6 +141,10 @@ TEST_F(SpotlightIndexTest, ThumbnailsComeFromTheSlidesPictures)
     outside.close();
     played->slide.get()->mediaItem = movie(QStringLiteral("../../private.png"));
     EXPECT_EQ(itemFor(*played).thumbnailData, std::nullopt);
+    // Nor does a link in "Media" that leads out of the package.
+    ASSERT_TRUE(QFile::link(outside.fileName(), QDir(package).filePath(QStringLiteral("Media/leak.png"))));
+    played->slide.get()->mediaItem = movie(QStringLiteral("leak.png"));
+    EXPECT_EQ(itemFor(*played).thumbnailData, std::nullopt);
 }
 
 TEST_F(SpotlightIndexTest, CardIdsAreNormalisedToTheIndexedForm)

@@ -328,6 +328,18 @@ TEST_F(UrlCommandTableTest, CameraCommandsSelectTheMainCameraAndSayWhat)
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Try to open 100%25 nil")));
 }
 
+TEST_F(UrlCommandTableTest, CameraNamesAreLoggedEscapedButUsedAsGiven)
+{
+    using Call = RecordingVideoSources::Call;
+    LogCapture log;
+    // Any page can open such a URL: a newline would forge a log line, an escape code
+    // drive the terminal that shows the log.
+    open("vantle://camera/Cam%0AGetInfo%20results:%20forged/%1B%5B2Jfront");
+    EXPECT_EQ(videoSources.mainCameraCalls,
+              (std::vector<Call>{{QStringLiteral("Cam\nGetInfo results: forged"), true, QStringLiteral("\x1b[2Jfront")}}));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral(R"(Try to open Cam\nGetInfo results: forged Optional("\x1B[2Jfront"))")});
+}
+
 TEST_F(UrlCommandTableTest, DrawingAppCommandsSendTheirMessages)
 {
     open("vantle://ipad-video");

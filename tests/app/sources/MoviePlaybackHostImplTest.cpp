@@ -1,10 +1,15 @@
 #include "app/sources/MoviePlaybackHostImpl.h"
 
 #include "app/model/MediaItem.h"
+#include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/Presentation.h"
 #include "app/sources/MovieFramePublisher.h"
+#include "tests/app/shell/RecordingSeams.h"
 #include "tests/platform/media/GeneratedMovies.h"
 #include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +113,94 @@ TEST_F(MoviePlaybackHostImplTest, playMovieStopsThePreviousFileAndPresentsTheHos
     EXPECT_NE(host.currentMovieFramePublisher.get(), first);
     EXPECT_TRUE(log.contains("Changed currentMovieFramePublisher to Optional(\"\")"));
     Presentation::shared().setCurrentPresentingHost(nullptr);
+}
+
+namespace {
+
+// A package "Show.vantle" beside a movie of the user's that no document holds. As the
+// card goes live, only a movie of the package's "Media" folder may play.
+class MovieCardLiveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        movies = new GeneratedMovies;
+        ASSERT_TRUE(QDir().mkpath(movies->path("Show.vantle/Media")));
+        ASSERT_TRUE(movies->makeColourMovie("outside.mov", 0));
+        ASSERT_TRUE(movies->makeColourMovie("Show.vantle/Media/inside.mp4", 0));
+        ASSERT_TRUE(QFile::link(movies->path("outside.mov"), movies->path("Show.vantle/Media/link.mov")));
+        ASSERT_TRUE(QFile::link(movies->path("Show.vantle/Media/inside.mp4"), movies->path("Show.vantle/Media/alias.mp4")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete movies;
+        movies = nullptr;
+    }
+
+    MovieCardLiveTest() { MoviePlaybackHost::install(&host); }
+    ~MovieCardLiveTest() override
+    {
+        host.stop({});
+        MoviePlaybackHost::install(nullptr);
+    }
+
+    // Makes a card playing the media item `filename` of the package live.
+    void goLive(const QString& filename)
+    {
+        auto slide = std::make_shared<Slide>();
+        slide->mediaItem = itemNamed(filename);
+        auto card = std::make_shared<Card>(QStringLiteral("Movie"));
+        card->slide = slide;
+        auto document = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{card}),
+                                                       TarquelleDoc::defaultConfiguration());
+        document->lastKnownURL = QUrl::fromLocalFile(movies->path("Show.vantle"));
+        bool done = false;
+        Presentation::shared().cardChanged(card, document, [&] { done = true; });
+        ASSERT_TRUE(spinUntil([&] { return done; }, 30000));
+    }
+
+    static GeneratedMovies* movies;
+    RecordingSeams seams;
+    MoviePlaybackHostImpl host;
+};
+
+GeneratedMovies* MovieCardLiveTest::movies = nullptr;
+
+} // namespace
+
+TEST_F(MovieCardLiveTest, OnlyMoviesOfThePackagesMediaFolderPlay)
+{
+    struct Case {
+        QString filename;
+        bool plays;
+        QString shown;   // the name as the error names it
+    };
+    const Case cases[] = {
+        {QStringLiteral("inside.mp4"), true, {}},
+        {QStringLiteral("alias.mp4"), true, {}},   // a link that stays inside
+        {QStringLiteral("../../outside.mov"), false, QStringLiteral("../../outside.mov")},
+        {QStringLiteral("../Media/inside.mp4"), false, QStringLiteral("../Media/inside.mp4")},
+        {movies->path("outside.mov"), false, movies->path("outside.mov")},
+        {QStringLiteral("link.mov"), false, QStringLiteral("link.mov")},   // a link leading out
+        {QStringLiteral("missing.mp4"), false, QStringLiteral("missing.mp4")},
+        {QStringLiteral("in\nside.mp4"), false, QStringLiteral("in\\nside.mp4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filename.toStdString());
+        host.stop({});
+        LogCapture log;
+        goLive(c.filename);
+        const auto publisher = host.currentMovieFramePublisher.get();
+        if (c.plays) {
+            ASSERT_TRUE(publisher);
+            EXPECT_TRUE(publisher->hasPlayer());
+            EXPECT_EQ(Presentation::shared().currentPresentingHost(), &host);
+            continue;
+        }
+        EXPECT_FALSE(publisher && publisher->hasPlayer());
+        EXPECT_EQ(host.presentable(), nullptr);
+        EXPECT_TRUE(log.contains(QStringLiteral("Movie did not open: the media file \"%1\" is not a file of the "
+                                                "document's Media folder")
+                                     .arg(c.shown)))
+            << log.lines().join(u'\n').toStdString();
+    }
 }

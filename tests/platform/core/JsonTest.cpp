@@ -1,8 +1,12 @@
 #include "platform/core/AffineTransform.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonDepth.h"
+#include "platform/core/JsonParallel.h"
 #include "platform/core/MediaTime.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace vantle;
 
@@ -135,4 +139,59 @@ TEST(Json, LongListsReadAsTheGeneralParserReadsThem)
         text += "]}";
         EXPECT_EQ(json::parse(text), Json::parse(text)) << count;
     }
+}
+
+namespace {
+// `levels` lists nested in each other, after `lead` (members of an enclosing object when
+// it is not empty).
+std::string nestedLists(std::size_t levels, const std::string& lead = {})
+{
+    const std::string inner = std::string(levels, '[') + std::string(levels, ']');
+    return lead.empty() ? inner : "{" + lead + "\"x\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+}
+} // namespace
+
+TEST(Json, NestingIsReadUpToTheLimitAndRefusedBeyondOnBothParsers)
+{
+    // A huge integer first sends the text to the general parser.
+    const std::string huge = "\"n\":123456789012345678901234567890,";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"lists at the limit", nestedLists(json::maximumDepth), true},
+        {"lists beyond the limit", nestedLists(json::maximumDepth + 1), false},
+        {"object and lists at the limit", nestedLists(json::maximumDepth, "\"a\":1,"), true},
+        {"at the limit after a huge integer", nestedLists(json::maximumDepth, huge), true},
+        {"beyond the limit after a huge integer", nestedLists(json::maximumDepth + 1, huge), false},
+        {"far beyond after a huge integer", nestedLists(200000, huge), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reads) {
+            EXPECT_NO_THROW(json::parse(c.text));
+            continue;
+        }
+        try {
+            json::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const CodingError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 512 levels"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Json, DiscardingADeepTreeDoesNotRecurse)
+{
+    // Trees made in memory have no depth limit; freeing one must not run the stack out.
+    Json root = Json::object();
+    Json* level = &root;
+    for (int i = 0; i < 200000; ++i) {
+        json::append(*level, "a", Json::object());
+        level = &level->back();
+    }
+    json::discard(root);
+    EXPECT_TRUE(root.is_null());
 }

@@ -203,6 +203,13 @@ TEST_F(DocumentWindowStateTest, MediaURLFindsThePackagesFileOrWritesACopyOfItsOw
     DocumentWindowState savedState(saved, QUrl::fromLocalFile(package));
     EXPECT_EQ(savedState.mediaURL(QStringLiteral("photo.png")),
               QUrl::fromLocalFile(QDir(package).filePath(QStringLiteral("Media/photo.png"))));
+    // A link in the package that leads to a file of the user's outside it finds nothing.
+    QFile privateFile(QDir(folder.path()).filePath(QStringLiteral("private.png")));
+    ASSERT_TRUE(privateFile.open(QIODevice::WriteOnly));
+    privateFile.write("private bytes");
+    privateFile.close();
+    ASSERT_TRUE(QFile::link(privateFile.fileName(), QDir(package).filePath(QStringLiteral("Media/leak.png"))));
+    EXPECT_EQ(savedState.mediaURL(QStringLiteral("leak.png")), std::nullopt);
 
     // Two unsaved documents with a file of the same name each get their own copy.
     auto first = document({"A"}), second = document({"B"});
