@@ -149,6 +149,46 @@ TEST_F(CameraHelperTest, BrokenClientsAreCutOffWhileTheApplicationGoesOn)
     EXPECT_EQ(session_->helper()->state(), QProcess::Running);
 }
 
+TEST_F(CameraHelperTest, MemoryShrunkWhileTheHelperChecksItIsRefusedAndNeverRead)
+{
+    // The preloaded library cuts this client's memory to one page and seals it at the
+    // moment the helper asks for its seals, as a client racing the helper could.
+    ASSERT_TRUE(session_->startHelper(QStringLiteral(VANTLE_SHRINK_WHEN_CHECKED))) << session_->helperOutput().toStdString();
+    VirtualCameraSink sink(session_->socketPath());
+    sink.start();
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected() && sink.isSinkRunning(); }));
+
+    const std::uint64_t frameBytes = 7680ull * 1080ull;
+    const int memory = ::memfd_create("shrinks-when-checked", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ASSERT_EQ(::ftruncate(memory, off_t(frameBytes)), 0);
+    RawClient racer(session_->socketPath());
+    const std::uint32_t sinkId = racer.sinkId();
+    ASSERT_NE(sinkId, 0u);
+    ASSERT_EQ(racer.socket.send(camera::Message::of(MessageType::AddBuffer,
+                                                    camera::BufferDescription{1, 0, 1920, 1080, 7680, 0, frameBytes}),
+                                memory),
+              CameraSocket::Status::Ok);
+    ::close(memory);
+    racer.socket.send(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sinkId, 0}));
+    racer.socket.send(camera::Message::of(MessageType::Frame, camera::FrameAnnouncement{sinkId, 1, 0, 1920, 1080, 7680, 0, 30, 0}));
+
+    // Were the buffer taken, publishing its frame would read the missing pages and kill
+    // the helper; a reader makes the helper publish.
+    QProcess* reader = session_->startReader(3, session_->path(QStringLiteral("after-race.raw")));
+    const bool read = feedUntil(sink, [&] { return reader->state() == QProcess::NotRunning; });
+    ASSERT_EQ(session_->helper()->state(), QProcess::Running)
+        << "the helper died of signal " << session_->helper()->exitCode() << "\n" << session_->helperOutput().toStdString();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(reader->exitCode(), 0);
+    EXPECT_EQ(QFileInfo(session_->path(QStringLiteral("after-race.raw"))).size(), 3 * 1920 * 1080 * 4);
+    EXPECT_TRUE(helperSaid(QStringLiteral("refused buffer 1 of process %1: memory of 4096 bytes is smaller").arg(::getpid())))
+        << session_->helperOutput().toStdString();
+    auto release = racer.next(MessageType::ReleaseBuffer);
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->as<camera::BufferRelease>()->bufferId, 1u);
+    EXPECT_EQ(release->as<camera::BufferRelease>()->reason, std::uint32_t(camera::ReleaseReason::Rejected));
+}
+
 TEST_F(CameraHelperTest, FramesOfAnotherGeometryAreRejectedNeverRead)
 {
     VirtualCameraSink sink(session_->socketPath());
