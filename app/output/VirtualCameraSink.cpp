@@ -23,10 +23,21 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// The socket given, or the helper's default one; empty, said once, when the default's
+// folder cannot be trusted: no connection is then tried at all.
+std::string chosenSocketPath(const QString& given)
+{
+    if (!given.isEmpty()) return given.toStdString();
+    std::string error;
+    std::string path = camera::defaultSocketPath(&error);
+    if (path.empty()) logLine(QStringLiteral("Virtual camera: not looking for the camera helper: ") + text(error));
+    return path;
+}
+
 } // namespace
 
 VirtualCameraSink::VirtualCameraSink(QString socketPath, QObject* parent)
-    : QObject(parent), socketPath_((socketPath.isEmpty() ? defaultSocketPath() : socketPath).toStdString())
+    : QObject(parent), socketPath_(chosenSocketPath(socketPath))
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -39,14 +50,9 @@ VirtualCameraSink::~VirtualCameraSink()
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-QString VirtualCameraSink::defaultSocketPath()
-{
-    return QString::fromStdString(camera::defaultSocketPath());
-}
-
 void VirtualCameraSink::start()
 {
-    if (thread_.joinable()) return;
+    if (thread_.joinable() || socketPath_.empty()) return;
     thread_ = std::thread([this] { run(); });
 }
 

@@ -73,10 +73,10 @@ public:
         std::uint64_t dropped = 0;   // never sent (see EnqueueResult)
     };
 
-    // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR.
+    // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR (or, without one, in a
+    // folder private to this user; none at all when that folder is not private).
     explicit VirtualCameraSink(QString socketPath = {}, QObject* parent = nullptr);
     ~VirtualCameraSink() override;
-    static QString defaultSocketPath();
 
     // Starts connecting (and reconnecting after every loss) until destruction.
     void start();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+
+#include <functional>
+#include <optional>
 
 namespace vantle::camera {
 namespace {
@@ -141,6 +145,94 @@ TEST(CameraProtocolTest, ListeningSocketIsPrivateAndNotStolen)
     CameraSocket again = CameraSocket::listen(path, &error);
     EXPECT_TRUE(again.isOpen()) << error;
     ::unlink(path.c_str());
+}
+
+// Sets an environment variable (nullptr: unsets it) for one scope.
+class Variable {
+public:
+    Variable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~Variable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a runtime directory the socket goes into a folder of the user's own, never
+// into the shared temporary folder where anyone may have placed a socket of that name.
+TEST(CameraProtocolTest, SocketFolderIsPrivateToTheUser)
+{
+    char base[] = "/tmp/vantle-socket-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string root = base;
+    const std::string own = root + "/vantle-kestrune-" + std::to_string(::getuid());
+    {
+        const Variable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
+        EXPECT_EQ(defaultSocketPath(), std::string("/run/user/4242/") + kSocketName);
+    }
+    for (const char* runtimeDir : {static_cast<const char*>(nullptr), ""}) {
+        const Variable runtime("XDG_RUNTIME_DIR", runtimeDir);
+        const Variable temporary("TMPDIR", base);
+        std::string error;
+        EXPECT_EQ(defaultSocketPath(&error), own + "/" + kSocketName) << error;
+        struct stat info{};
+        ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+        // Served and connected to there.
+        CameraSocket server = CameraSocket::listen(own + "/" + kSocketName, &error);
+        EXPECT_TRUE(server.isOpen()) << error;
+        server.close();
+        ::unlink((own + "/" + kSocketName).c_str());
+    }
+    {
+        // A folder of that name that others may enter is not used, and the reason is given.
+        ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+        const Variable runtime("XDG_RUNTIME_DIR", nullptr);
+        const Variable temporary("TMPDIR", base);
+        std::string error;
+        EXPECT_EQ(defaultSocketPath(&error), "");
+        EXPECT_EQ(error, "the camera socket's folder " + own + " is open to other users");
+        ::rmdir(own.c_str());
+    }
+
+    const std::string target = root + "/elsewhere";
+    ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;   // what stands at the path first
+        const char* error;                              // nullptr: the folder is used
+    } cases[] = {
+        {"missing", [](const std::string&) {}, nullptr},
+        {"private folder", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, nullptr},
+        {"open to the group", [](const std::string& p) { ::mkdir(p.c_str(), 0700), ::chmod(p.c_str(), 0770); },
+         "is open to other users"},
+        {"open to everyone", [](const std::string& p) { ::mkdir(p.c_str(), 0700), ::chmod(p.c_str(), 01777); },
+         "is open to other users"},
+        {"link to a private folder", [&](const std::string& p) { [[maybe_unused]] int r = ::symlink(target.c_str(), p.c_str()); },
+         "is not a folder"},
+        {"dangling link", [&](const std::string& p) { [[maybe_unused]] int r = ::symlink((root + "/none").c_str(), p.c_str()); },
+         "is not a folder"},
+        {"file", [](const std::string& p) { ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600)); }, "is not a folder"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = root + "/case-" + std::to_string(n++);
+        c.make(path);
+        std::string error;
+        EXPECT_EQ(ensurePrivateFolder(path, &error), c.error == nullptr) << c.name << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error, "the camera socket's folder " + path + " " + c.error) << c.name;
+        }
+        if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+    }
+    ::rmdir(target.c_str());
+    EXPECT_EQ(::rmdir(root.c_str()), 0) << "everything made was cleaned up";
 }
 
 } // namespace
