@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -187,6 +188,43 @@ TEST_F(CameraHelperTest, MemoryShrunkWhileTheHelperChecksItIsRefusedAndNeverRead
     ASSERT_TRUE(release);
     EXPECT_EQ(release->as<camera::BufferRelease>()->bufferId, 1u);
     EXPECT_EQ(release->as<camera::BufferRelease>()->reason, std::uint32_t(camera::ReleaseReason::Rejected));
+}
+
+TEST_F(CameraHelperTest, AClientThatNeverReadsIsCutOffAndTheOthersGoOn)
+{
+    VirtualCameraSink sink(session_->socketPath());
+    QSignalSpy connection(&sink, &VirtualCameraSink::connectionChanged);
+    sink.start();
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected() && sink.isSinkRunning(); }));
+
+    // Every start of a sink that is not there is answered; this client reads no answer,
+    // so they pile up in the helper once its socket is full.
+    RawClient silent(session_->socketPath());
+    ASSERT_TRUE(silent.socket.isOpen());
+    bool ended = false;
+    for (int sent = 0; sent < 20000 && !ended;) {
+        switch (silent.socket.send(camera::Message::of(MessageType::StartSink, camera::SinkCommand{1, 0}))) {
+        case CameraSocket::Status::Ok: ++sent; break;
+        case CameraSocket::Status::WouldBlock: {
+            pollfd writable{silent.socket.fd(), POLLOUT, 0};
+            ::poll(&writable, 1, 100);
+            break;
+        }
+        default: ended = true; break;
+        }
+    }
+    EXPECT_TRUE(silent.closedByPeer());
+    EXPECT_TRUE(helperSaid(QStringLiteral("Vantle Virtual Camera client %1 stopped reading: cut off with 256 messages waiting")
+                               .arg(::getpid())))
+        << session_->helperOutput().toStdString();
+
+    // The application's connection was never touched, and its frames still reach a reader.
+    QProcess* reader = session_->startReader(3, session_->path(QStringLiteral("after-silent.raw")));
+    ASSERT_TRUE(feedUntil(sink, [&] { return reader->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(reader->exitCode(), 0);
+    EXPECT_EQ(QFileInfo(session_->path(QStringLiteral("after-silent.raw"))).size(), 3 * 1920 * 1080 * 4);
+    EXPECT_TRUE(sink.isConnected());
+    EXPECT_EQ(connection.count(), 1) << "connected once, never dropped";
 }
 
 TEST_F(CameraHelperTest, FramesOfAnotherGeometryAreRejectedNeverRead)
