@@ -95,15 +95,19 @@ std::vector<VirtualCameraSink::Reader> VirtualCameraSink::readers() const
 
 void VirtualCameraSink::run()
 {
-    bool reportedMissing = false;
+    QString reported;   // the last reason given for not connecting, said once
     while (!stopping_) {
         if (!connected_) {
-            if (connectOnce()) {
-                reportedMissing = false;
+            QString refused;
+            if (connectOnce(&refused)) {
+                reported.clear();
             } else {
-                if (!reportedMissing)
-                    logLine(QStringLiteral("Virtual camera: no camera helper at ") + QString::fromStdString(socketPath_));
-                reportedMissing = true;
+                const QString why = refused.isEmpty()
+                                        ? QStringLiteral("no camera helper at ") + QString::fromStdString(socketPath_)
+                                        : QStringLiteral("refusing the camera helper at ") +
+                                              QString::fromStdString(socketPath_) + QStringLiteral(": ") + refused;
+                if (why != reported) logLine(QStringLiteral("Virtual camera: ") + why);
+                reported = why;
                 pollfd wait{wakeFd_, POLLIN, 0};
                 ::poll(&wait, 1, kReconnectMs);
                 std::uint64_t drained;
@@ -145,10 +149,16 @@ void VirtualCameraSink::run()
     socket_.reset();
 }
 
-bool VirtualCameraSink::connectOnce()
+bool VirtualCameraSink::connectOnce(QString* refused)
 {
     auto socket = camera::CameraSocket::connect(socketPath_, nullptr);
     if (!socket.isOpen()) return false;
+    // Whoever listens at the path gets our frames and is believed about the camera's
+    // readers: only a helper of this very user is.
+    if (const std::string why = socket.peer().refusalFor(::getuid()); !why.empty()) {
+        *refused = text(why);
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         socket_ = std::make_unique<camera::CameraSocket>(std::move(socket));

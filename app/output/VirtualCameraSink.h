@@ -120,7 +120,9 @@ private:
     static constexpr std::size_t kMaxRegistrations = 16;
 
     void run();
-    bool connectOnce();
+    // False when no helper of this user could be connected to; `refused` then says why a
+    // server that answered was not trusted.
+    bool connectOnce(QString* refused);
     void handle(const camera::Message& message);
     void lost(const QString& why);
     void wake();

@@ -133,7 +133,15 @@ public:
 
     struct Peer {
         pid_t pid = -1;
-        uid_t uid = uid_t(-1);
+        uid_t uid = uid_t(-1);   // -1: the credentials were not to be had
+        // Empty when the peer runs as `user`, else why it is not to be trusted: a peer of
+        // another user could read the frames sent to it or feed false notices back.
+        std::string refusalFor(uid_t user) const
+        {
+            if (uid == uid_t(-1)) return "its user cannot be told";
+            if (uid != user) return "it runs as user " + std::to_string(uid) + ", not as this user (" + std::to_string(user) + ")";
+            return {};
+        }
     };
     Peer peer() const
     {

@@ -147,6 +147,40 @@ TEST(CameraProtocolTest, ListeningSocketIsPrivateAndNotStolen)
     ::unlink(path.c_str());
 }
 
+// Each end trusts only a peer of its own user. A test cannot run a peer as another user,
+// so the decision is shown on credentials as the socket reports them, and a real
+// connection's own credentials are shown to pass.
+TEST(CameraProtocolTest, OnlyAPeerOfThisUserIsTrusted)
+{
+    struct Case {
+        CameraSocket::Peer peer;
+        uid_t user;
+        const char* refusal;   // empty: trusted
+    } cases[] = {
+        {{4021, 1000}, 1000, ""},
+        {{4021, 0}, 0, ""},
+        {{4021, 1001}, 1000, "it runs as user 1001, not as this user (1000)"},
+        {{4021, 0}, 1000, "it runs as user 0, not as this user (1000)"},
+        {{4021, 1000}, 0, "it runs as user 1000, not as this user (0)"},
+        {{}, 1000, "its user cannot be told"},   // the credentials could not be read
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.peer.refusalFor(c.user), c.refusal) << c.peer.uid << " for " << c.user;
+
+    char folder[] = "/tmp/vantle-peer-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string path = std::string(folder) + "/camera.sock";
+    std::string error;
+    CameraSocket server = CameraSocket::listen(path, &error);
+    ASSERT_TRUE(server.isOpen()) << error;
+    CameraSocket client = CameraSocket::connect(path, &error);
+    ASSERT_TRUE(client.isOpen()) << error;
+    EXPECT_EQ(client.peer().refusalFor(::getuid()), "");
+    EXPECT_EQ(CameraSocket().peer().refusalFor(::getuid()), "its user cannot be told");
+    server.close();
+    ::unlink(path.c_str());
+    ::rmdir(folder);
+}
+
 // Sets an environment variable (nullptr: unsets it) for one scope.
 class Variable {
 public:
