@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle {
@@ -169,7 +170,6 @@ TEST_F(CameraHelperTest, MemoryShrunkWhileTheHelperChecksItIsRefusedAndNeverRead
                                                     camera::BufferDescription{1, 0, 1920, 1080, 7680, 0, frameBytes}),
                                 memory),
               CameraSocket::Status::Ok);
-    ::close(memory);
     racer.socket.send(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sinkId, 0}));
     racer.socket.send(camera::Message::of(MessageType::Frame, camera::FrameAnnouncement{sinkId, 1, 0, 1920, 1080, 7680, 0, 30, 0}));
 
@@ -188,6 +188,12 @@ TEST_F(CameraHelperTest, MemoryShrunkWhileTheHelperChecksItIsRefusedAndNeverRead
     ASSERT_TRUE(release);
     EXPECT_EQ(release->as<camera::BufferRelease>()->bufferId, 1u);
     EXPECT_EQ(release->as<camera::BufferRelease>()->reason, std::uint32_t(camera::ReleaseReason::Rejected));
+    // The race was really run: the memory was cut and sealed inside the helper.
+    struct stat info{};
+    ASSERT_EQ(::fstat(memory, &info), 0);
+    EXPECT_EQ(info.st_size, 4096);
+    EXPECT_TRUE(::fcntl(memory, F_GET_SEALS) & F_SEAL_SHRINK);
+    ::close(memory);
 }
 
 TEST_F(CameraHelperTest, AClientThatNeverReadsIsCutOffAndTheOthersGoOn)

@@ -15,13 +15,13 @@ namespace {
 
 using Fcntl = int (*)(int, int, ...);
 
-int forward(const char* name, int fd, int command, void* argument)
+int forward(int fd, int command, void* argument)
 {
-    const auto real = reinterpret_cast<Fcntl>(::dlsym(RTLD_NEXT, name));
+    static const auto real = reinterpret_cast<Fcntl>(::dlsym(RTLD_NEXT, "fcntl"));
     return real ? real(fd, command, argument) : -1;
 }
 
-void shrinkIfNamed(const char* name, int fd)
+void shrinkIfNamed(int fd)
 {
     char link[64];
     char target[256];
@@ -31,32 +31,19 @@ void shrinkIfNamed(const char* name, int fd)
     target[length] = '\0';
     static const char kName[] = "/memfd:shrinks-when-checked";
     if (std::strncmp(target, kName, sizeof kName - 1) != 0) return;
-    if (::ftruncate(fd, 4096) == 0) forward(name, fd, F_ADD_SEALS, reinterpret_cast<void*>(long(F_SEAL_SHRINK | F_SEAL_GROW)));
-}
-
-int intercept(const char* name, int fd, int command, va_list arguments)
-{
-    void* argument = va_arg(arguments, void*);
-    if (command == F_GET_SEALS) shrinkIfNamed(name, fd);
-    return forward(name, fd, command, argument);
+    if (::ftruncate(fd, 4096) == 0) forward(fd, F_ADD_SEALS, reinterpret_cast<void*>(long(F_SEAL_SHRINK | F_SEAL_GROW)));
 }
 
 } // namespace
 
+// The test checks that its memory really was cut, so a helper that stops calling this
+// entry point cannot pass unnoticed.
 extern "C" int fcntl(int fd, int command, ...)
 {
     va_list arguments;
     va_start(arguments, command);
-    const int result = intercept("fcntl", fd, command, arguments);
+    void* argument = va_arg(arguments, void*);
     va_end(arguments);
-    return result;
-}
-
-extern "C" int fcntl64(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    const int result = intercept("fcntl64", fd, command, arguments);
-    va_end(arguments);
-    return result;
+    if (command == F_GET_SEALS) shrinkIfNamed(fd);
+    return forward(fd, command, argument);
 }
