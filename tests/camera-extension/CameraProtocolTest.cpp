@@ -1,6 +1,8 @@
 // The socket protocol between the application and the camera helper: the texts both
 // sides must decode the same way, and the packets a hostile peer might send.
+#include "app/output/VirtualCameraSink.h"
 #include "camera-extension/protocol/CameraSocket.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,45 @@ TEST(CameraProtocolTest, SocketFolderIsPrivateToTheUser)
     }
     ::rmdir(target.c_str());
     EXPECT_EQ(::rmdir(root.c_str()), 0) << "everything made was cleaned up";
+}
+
+// The application finds the helper in the same private folder, and never looks in one
+// that others may enter.
+TEST(CameraProtocolTest, TheApplicationLooksForTheHelperOnlyInAPrivateFolder)
+{
+    char base[] = "/tmp/vantle-sink-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
+    const std::string socket = own + "/" + kSocketName;
+    const Variable runtime("XDG_RUNTIME_DIR", nullptr);
+    const Variable temporary("TMPDIR", base);
+    {
+        std::string error;
+        ASSERT_EQ(defaultSocketPath(&error), socket) << error;
+        CameraSocket server = CameraSocket::listen(socket, &error);
+        ASSERT_TRUE(server.isOpen()) << error;
+        VirtualCameraSink sink;
+        sink.start();
+        CameraSocket accepted;
+        EXPECT_TRUE(test::spinUntil([&] {
+            if (!accepted.isOpen()) accepted = server.accept();
+            return accepted.isOpen() && sink.isConnected();
+        }));
+    }
+    ::unlink(socket.c_str());
+    ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+    test::LogCapture log;
+    {
+        VirtualCameraSink sink;
+        sink.start();
+        EXPECT_TRUE(log.contains(QString::fromStdString("Virtual camera: not looking for the camera helper: the camera socket's folder " +
+                                                        own + " is open to other users")))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("no camera helper at")));
+        EXPECT_FALSE(sink.isConnected());
+    }
+    ::rmdir(own.c_str());
+    EXPECT_EQ(::rmdir(base), 0);
 }
 
 } // namespace
