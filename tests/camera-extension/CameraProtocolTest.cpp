@@ -4,6 +4,8 @@
 #include "camera-extension/protocol/CameraSocket.h"
 #include "tests/support/TestSupport.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -308,6 +310,30 @@ TEST(CameraProtocolTest, TheApplicationLooksForTheHelperOnlyInAPrivateFolder)
     }
     ::rmdir(own.c_str());
     EXPECT_EQ(::rmdir(base), 0);
+}
+
+// The helper, asked to serve in a folder others may enter, says so and does not start.
+TEST(CameraProtocolTest, TheHelperRefusesToServeFromAFolderOpenToOthers)
+{
+    char base[] = "/tmp/vantle-helper-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0757), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromLatin1(base));
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(VANTLE_CAMERA_HELPER), {});
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(helper.readAll()).trimmed().toStdString(),
+              "Vantle Virtual Camera cannot serve: the camera socket's folder " + own + " is open to other users");
+    EXPECT_EQ(::rmdir(own.c_str()), 0) << "nothing was put in it";
+    ::rmdir(base);
 }
 
 } // namespace
