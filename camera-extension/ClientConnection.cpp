@@ -1,5 +1,6 @@
 #include "camera-extension/ClientConnection.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vantle {
@@ -9,10 +10,24 @@ ClientConnection::ClientConnection(camera::CameraSocket socket, std::uint64_t id
 {
 }
 
+void ClientConnection::markClosed(const std::string& why)
+{
+    if (closed_) return;
+    closed_ = true;
+    closedBecause_ = why;
+}
+
 bool ClientConnection::send(const camera::Message& message)
 {
     if (closed_) return false;
-    if (outbox_.size() >= kMaxPending) return false;
+    if (outbox_.size() >= kMaxPending) {
+        // Dropping a message instead would lose a buffer's release for good and stall the
+        // application's queue; ended, the application reconnects and shares its buffers anew.
+        markClosed("stopped reading: cut off with " + std::to_string(outbox_.size()) + " messages waiting");
+        outbox_.clear();
+        ::shutdown(socket_.fd(), SHUT_RDWR);
+        return false;
+    }
     outbox_.push_back(message);
     return flush();
 }
@@ -30,7 +45,7 @@ bool ClientConnection::flush()
             if (onWantsWrite) onWantsWrite(true);
             return true;
         }
-        closed_ = true;
+        markClosed("gone");
         return false;
     }
     if (waited && onWantsWrite) onWantsWrite(false);

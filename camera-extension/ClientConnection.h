@@ -24,10 +24,13 @@ public:
     pid_t pid() const { return pid_; }
     const camera::CameraSocket& socket() const { return socket_; }
     bool isClosed() const { return closed_; }
-    void markClosed() { closed_ = true; }
+    // Why the connection ended on its own (empty while open): the provider's log says it.
+    const std::string& closedBecause() const { return closedBecause_; }
+    void markClosed(const std::string& why = "closed the connection");
 
     // Queues `message` behind anything still waiting and sends what the socket takes.
-    // Returns false when the client is gone or has let too much pile up.
+    // Returns false when the client is gone or has let too much pile up; such a client
+    // is cut off at once (its socket shut down, which also wakes the provider to let it go).
     bool send(const camera::Message& message);
     // Sends what waits; false when the client is gone.
     bool flush();
@@ -48,6 +51,7 @@ private:
     std::uint64_t id_;
     pid_t pid_;
     bool closed_ = false;
+    std::string closedBecause_;
     std::deque<camera::Message> outbox_;
     std::map<std::uint32_t, std::shared_ptr<SharedFrameBuffer>> buffers_;
 };

@@ -21,13 +21,17 @@ std::shared_ptr<SharedFrameBuffer> SharedFrameBuffer::map(int fd, const camera::
     if (d.bytesPerRow < d.width * 4) return fail("row of " + std::to_string(d.bytesPerRow) + " bytes is too short for its width");
     const std::uint64_t needed = std::uint64_t(d.bytesPerRow) * std::uint64_t(d.height);
     if (d.size < needed) return fail("buffer of " + std::to_string(d.size) + " bytes is too small for its frame");
+    // The seal first, the size after: a size read while the memory may still shrink says
+    // nothing, since the client could cut the memory and seal it right after. Only the
+    // shrink seal matters to a read-only mapping; seals are never lifted once set.
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0) return fail("descriptor is not shared memory");
+    if (!(seals & F_SEAL_SHRINK)) return fail("memory is not sealed against shrinking");
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return fail("descriptor is not shared memory");
     if (std::uint64_t(info.st_size) < d.size)
         return fail("memory of " + std::to_string(info.st_size) + " bytes is smaller than the " + std::to_string(d.size) +
                     " bytes described");
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || !(seals & F_SEAL_SHRINK)) return fail("memory is not sealed against shrinking");
     void* mapped = ::mmap(nullptr, std::size_t(d.size), PROT_READ, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) return fail("cannot map the memory");
     return std::shared_ptr<SharedFrameBuffer>(

@@ -131,8 +131,11 @@ void VirtualCameraProviderSource::clientReady(std::uint64_t id, std::uint32_t ma
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     const std::shared_ptr<ClientConnection> client = it->second.connection;
+    // A connection cut off while serving another client (or the clock) ends here: its
+    // shut-down socket is what woke us.
+    if (client->isClosed()) return disconnect(id, client->closedBecause());
     if (mask & SPA_IO_OUT) {
-        if (!client->flush()) return disconnect(id, "gone");
+        if (!client->flush()) return disconnect(id, client->closedBecause());
     }
     if (mask & SPA_IO_IN) {
         // A bounded batch per wake-up keeps one busy client from starving the clock.
@@ -144,7 +147,7 @@ void VirtualCameraProviderSource::clientReady(std::uint64_t id, std::uint32_t ma
                 return disconnect(id, "sent a malformed message (" + received.error + ")");
             if (received.status != camera::CameraSocket::Status::Ok) return disconnect(id, "failed: " + received.error);
             dispatch(client, received);
-            if (client->isClosed()) return disconnect(id, "stopped reading");
+            if (client->isClosed()) return disconnect(id, client->closedBecause());
             if (clients_.find(id) == clients_.end()) return;
         }
     } else if (mask & (SPA_IO_ERR | SPA_IO_HUP)) {

@@ -21,9 +21,17 @@ void quit(void* data, int)
 
 int main(int argc, char** argv)
 {
-    std::string socketPath = vantle::camera::defaultSocketPath();
+    std::string socketPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) socketPath = argv[++i];
+    }
+    if (socketPath.empty()) {
+        std::string error;
+        socketPath = vantle::camera::defaultSocketPath(&error);
+        if (socketPath.empty()) {
+            vantle::cameraLog("Vantle Virtual Camera cannot serve: " + error);
+            return 1;
+        }
     }
     std::signal(SIGPIPE, SIG_IGN);
     pw_init(&argc, &argv);

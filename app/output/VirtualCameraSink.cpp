@@ -23,10 +23,21 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// The socket given, or the helper's default one; empty, said once, when the default's
+// folder cannot be trusted: no connection is then tried at all.
+std::string chosenSocketPath(const QString& given)
+{
+    if (!given.isEmpty()) return given.toStdString();
+    std::string error;
+    std::string path = camera::defaultSocketPath(&error);
+    if (path.empty()) logLine(QStringLiteral("Virtual camera: not looking for the camera helper: ") + text(error));
+    return path;
+}
+
 } // namespace
 
 VirtualCameraSink::VirtualCameraSink(QString socketPath, QObject* parent)
-    : QObject(parent), socketPath_((socketPath.isEmpty() ? defaultSocketPath() : socketPath).toStdString())
+    : QObject(parent), socketPath_(chosenSocketPath(socketPath))
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -39,14 +50,9 @@ VirtualCameraSink::~VirtualCameraSink()
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-QString VirtualCameraSink::defaultSocketPath()
-{
-    return QString::fromStdString(camera::defaultSocketPath());
-}
-
 void VirtualCameraSink::start()
 {
-    if (thread_.joinable()) return;
+    if (thread_.joinable() || socketPath_.empty()) return;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -89,15 +95,19 @@ std::vector<VirtualCameraSink::Reader> VirtualCameraSink::readers() const
 
 void VirtualCameraSink::run()
 {
-    bool reportedMissing = false;
+    QString reported;   // the last reason given for not connecting, said once
     while (!stopping_) {
         if (!connected_) {
-            if (connectOnce()) {
-                reportedMissing = false;
+            QString refused;
+            if (connectOnce(&refused)) {
+                reported.clear();
             } else {
-                if (!reportedMissing)
-                    logLine(QStringLiteral("Virtual camera: no camera helper at ") + QString::fromStdString(socketPath_));
-                reportedMissing = true;
+                const QString why = refused.isEmpty()
+                                        ? QStringLiteral("no camera helper at ") + QString::fromStdString(socketPath_)
+                                        : QStringLiteral("refusing the camera helper at ") +
+                                              QString::fromStdString(socketPath_) + QStringLiteral(": ") + refused;
+                if (why != reported) logLine(QStringLiteral("Virtual camera: ") + why);
+                reported = why;
                 pollfd wait{wakeFd_, POLLIN, 0};
                 ::poll(&wait, 1, kReconnectMs);
                 std::uint64_t drained;
@@ -139,10 +149,16 @@ void VirtualCameraSink::run()
     socket_.reset();
 }
 
-bool VirtualCameraSink::connectOnce()
+bool VirtualCameraSink::connectOnce(QString* refused)
 {
     auto socket = camera::CameraSocket::connect(socketPath_, nullptr);
     if (!socket.isOpen()) return false;
+    // Whoever listens at the path gets our frames and is believed about the camera's
+    // readers: only a helper of this very user is.
+    if (const std::string why = socket.peer().refusalFor(::getuid()); !why.empty()) {
+        *refused = text(why);
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         socket_ = std::make_unique<camera::CameraSocket>(std::move(socket));

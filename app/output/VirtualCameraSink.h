@@ -73,10 +73,10 @@ public:
         std::uint64_t dropped = 0;   // never sent (see EnqueueResult)
     };
 
-    // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR.
+    // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR (or, without one, in a
+    // folder private to this user; none at all when that folder is not private).
     explicit VirtualCameraSink(QString socketPath = {}, QObject* parent = nullptr);
     ~VirtualCameraSink() override;
-    static QString defaultSocketPath();
 
     // Starts connecting (and reconnecting after every loss) until destruction.
     void start();
@@ -120,7 +120,9 @@ private:
     static constexpr std::size_t kMaxRegistrations = 16;
 
     void run();
-    bool connectOnce();
+    // False when no helper of this user could be connected to; `refused` then says why a
+    // server that answered was not trusted.
+    bool connectOnce(QString* refused);
     void handle(const camera::Message& message);
     void lost(const QString& why);
     void wake();

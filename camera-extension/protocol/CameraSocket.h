@@ -19,12 +19,41 @@
 
 namespace vantle::camera {
 
-// Where the helper listens: the user's runtime directory (private to the user).
-inline std::string defaultSocketPath()
+// Makes sure `path` is a folder only this user may enter: created 0700 when missing, and
+// otherwise a real folder (not a link to one) of this user's, closed to everyone else.
+// Whoever could write to the folder could put their own socket in the helper's place.
+inline bool ensurePrivateFolder(const std::string& path, std::string* error)
+{
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = "the camera socket's folder " + path + " " + why;
+        return false;
+    };
+    const bool created = ::mkdir(path.c_str(), 0700) == 0;
+    if (!created && errno != EEXIST) return refuse(std::string("cannot be made: ") + std::strerror(errno));
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) return refuse("is not a folder");
+    if (info.st_uid != ::getuid()) return refuse("belongs to user " + std::to_string(info.st_uid));
+    // A folder just made may have lost bits to the umask, never gained any.
+    if (created) ::chmod(path.c_str(), 0700);
+    else if (info.st_mode & 077) return refuse("is open to other users");
+    return true;
+}
+
+// Where the helper listens: the user's runtime directory, private to the user. Without
+// one, a folder of this user's own in the temporary folder, as runtime directories are
+// stood in for by convention: never the shared temporary folder itself, where anyone may
+// have put a socket of that name first. Empty, with `error` set, when that folder is not
+// private.
+inline std::string defaultSocketPath(std::string* error = nullptr)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime ? runtime : "/tmp";
-    return dir + "/" + kSocketName;
+    if (runtime && *runtime) return std::string(runtime) + "/" + kSocketName;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder = std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/vantle-kestrune-" +
+                               std::to_string(::getuid());
+    if (!ensurePrivateFolder(folder, error)) return {};
+    return folder + "/" + kSocketName;
 }
 
 class CameraSocket {
@@ -104,7 +133,15 @@ public:
 
     struct Peer {
         pid_t pid = -1;
-        uid_t uid = uid_t(-1);
+        uid_t uid = uid_t(-1);   // -1: the credentials were not to be had
+        // Empty when the peer runs as `user`, else why it is not to be trusted: a peer of
+        // another user could read the frames sent to it or feed false notices back.
+        std::string refusalFor(uid_t user) const
+        {
+            if (uid == uid_t(-1)) return "its user cannot be told";
+            if (uid != user) return "it runs as user " + std::to_string(uid) + ", not as this user (" + std::to_string(user) + ")";
+            return {};
+        }
     };
     Peer peer() const
     {

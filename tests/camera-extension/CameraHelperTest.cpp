@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle {
@@ -147,6 +149,88 @@ TEST_F(CameraHelperTest, BrokenClientsAreCutOffWhileTheApplicationGoesOn)
     EXPECT_EQ(reader->exitCode(), 0);
     EXPECT_EQ(QFileInfo(session_->path(QStringLiteral("after-faults.raw"))).size(), 3 * 1920 * 1080 * 4);
     EXPECT_EQ(session_->helper()->state(), QProcess::Running);
+}
+
+TEST_F(CameraHelperTest, MemoryShrunkWhileTheHelperChecksItIsRefusedAndNeverRead)
+{
+    // The preloaded library cuts this client's memory to one page and seals it at the
+    // moment the helper asks for its seals, as a client racing the helper could.
+    ASSERT_TRUE(session_->startHelper(QStringLiteral(VANTLE_SHRINK_WHEN_CHECKED))) << session_->helperOutput().toStdString();
+    VirtualCameraSink sink(session_->socketPath());
+    sink.start();
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected() && sink.isSinkRunning(); }));
+
+    const std::uint64_t frameBytes = 7680ull * 1080ull;
+    const int memory = ::memfd_create("shrinks-when-checked", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ASSERT_EQ(::ftruncate(memory, off_t(frameBytes)), 0);
+    RawClient racer(session_->socketPath());
+    const std::uint32_t sinkId = racer.sinkId();
+    ASSERT_NE(sinkId, 0u);
+    ASSERT_EQ(racer.socket.send(camera::Message::of(MessageType::AddBuffer,
+                                                    camera::BufferDescription{1, 0, 1920, 1080, 7680, 0, frameBytes}),
+                                memory),
+              CameraSocket::Status::Ok);
+    racer.socket.send(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sinkId, 0}));
+    racer.socket.send(camera::Message::of(MessageType::Frame, camera::FrameAnnouncement{sinkId, 1, 0, 1920, 1080, 7680, 0, 30, 0}));
+
+    // Were the buffer taken, publishing its frame would read the missing pages and kill
+    // the helper; a reader makes the helper publish.
+    QProcess* reader = session_->startReader(3, session_->path(QStringLiteral("after-race.raw")));
+    const bool read = feedUntil(sink, [&] { return reader->state() == QProcess::NotRunning; });
+    ASSERT_EQ(session_->helper()->state(), QProcess::Running)
+        << "the helper died of signal " << session_->helper()->exitCode() << "\n" << session_->helperOutput().toStdString();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(reader->exitCode(), 0);
+    EXPECT_EQ(QFileInfo(session_->path(QStringLiteral("after-race.raw"))).size(), 3 * 1920 * 1080 * 4);
+    EXPECT_TRUE(helperSaid(QStringLiteral("refused buffer 1 of process %1: memory of 4096 bytes is smaller").arg(::getpid())))
+        << session_->helperOutput().toStdString();
+    auto release = racer.next(MessageType::ReleaseBuffer);
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->as<camera::BufferRelease>()->bufferId, 1u);
+    EXPECT_EQ(release->as<camera::BufferRelease>()->reason, std::uint32_t(camera::ReleaseReason::Rejected));
+    // The race was really run: the memory was cut and sealed inside the helper.
+    struct stat info{};
+    ASSERT_EQ(::fstat(memory, &info), 0);
+    EXPECT_EQ(info.st_size, 4096);
+    EXPECT_TRUE(::fcntl(memory, F_GET_SEALS) & F_SEAL_SHRINK);
+    ::close(memory);
+}
+
+TEST_F(CameraHelperTest, AClientThatNeverReadsIsCutOffAndTheOthersGoOn)
+{
+    VirtualCameraSink sink(session_->socketPath());
+    QSignalSpy connection(&sink, &VirtualCameraSink::connectionChanged);
+    sink.start();
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected() && sink.isSinkRunning(); }));
+
+    // Every start of a sink that is not there is answered; this client reads no answer,
+    // so they pile up in the helper once its socket is full.
+    RawClient silent(session_->socketPath());
+    ASSERT_TRUE(silent.socket.isOpen());
+    bool ended = false;
+    for (int sent = 0; sent < 20000 && !ended;) {
+        switch (silent.socket.send(camera::Message::of(MessageType::StartSink, camera::SinkCommand{1, 0}))) {
+        case CameraSocket::Status::Ok: ++sent; break;
+        case CameraSocket::Status::WouldBlock: {
+            pollfd writable{silent.socket.fd(), POLLOUT, 0};
+            ::poll(&writable, 1, 100);
+            break;
+        }
+        default: ended = true; break;
+        }
+    }
+    EXPECT_TRUE(silent.closedByPeer());
+    EXPECT_TRUE(helperSaid(QStringLiteral("Vantle Virtual Camera client %1 stopped reading: cut off with 256 messages waiting")
+                               .arg(::getpid())))
+        << session_->helperOutput().toStdString();
+
+    // The application's connection was never touched, and its frames still reach a reader.
+    QProcess* reader = session_->startReader(3, session_->path(QStringLiteral("after-silent.raw")));
+    ASSERT_TRUE(feedUntil(sink, [&] { return reader->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(reader->exitCode(), 0);
+    EXPECT_EQ(QFileInfo(session_->path(QStringLiteral("after-silent.raw"))).size(), 3 * 1920 * 1080 * 4);
+    EXPECT_TRUE(sink.isConnected());
+    EXPECT_EQ(connection.count(), 1) << "connected once, never dropped";
 }
 
 TEST_F(CameraHelperTest, FramesOfAnotherGeometryAreRejectedNeverRead)

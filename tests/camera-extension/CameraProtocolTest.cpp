@@ -1,10 +1,18 @@
 // The socket protocol between the application and the camera helper: the texts both
 // sides must decode the same way, and the packets a hostile peer might send.
+#include "app/output/VirtualCameraSink.h"
 #include "camera-extension/protocol/CameraSocket.h"
+#include "tests/support/TestSupport.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+
+#include <functional>
+#include <optional>
 
 namespace vantle::camera {
 namespace {
@@ -141,6 +149,191 @@ TEST(CameraProtocolTest, ListeningSocketIsPrivateAndNotStolen)
     CameraSocket again = CameraSocket::listen(path, &error);
     EXPECT_TRUE(again.isOpen()) << error;
     ::unlink(path.c_str());
+}
+
+// Each end trusts only a peer of its own user. A test cannot run a peer as another user,
+// so the decision is shown on credentials as the socket reports them, and a real
+// connection's own credentials are shown to pass.
+TEST(CameraProtocolTest, OnlyAPeerOfThisUserIsTrusted)
+{
+    struct Case {
+        CameraSocket::Peer peer;
+        uid_t user;
+        const char* refusal;   // empty: trusted
+    } cases[] = {
+        {{4021, 1000}, 1000, ""},
+        {{4021, 0}, 0, ""},
+        {{4021, 1001}, 1000, "it runs as user 1001, not as this user (1000)"},
+        {{4021, 0}, 1000, "it runs as user 0, not as this user (1000)"},
+        {{4021, 1000}, 0, "it runs as user 1000, not as this user (0)"},
+        {{}, 1000, "its user cannot be told"},   // the credentials could not be read
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.peer.refusalFor(c.user), c.refusal) << c.peer.uid << " for " << c.user;
+
+    char folder[] = "/tmp/vantle-peer-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string path = std::string(folder) + "/camera.sock";
+    std::string error;
+    CameraSocket server = CameraSocket::listen(path, &error);
+    ASSERT_TRUE(server.isOpen()) << error;
+    CameraSocket client = CameraSocket::connect(path, &error);
+    ASSERT_TRUE(client.isOpen()) << error;
+    EXPECT_EQ(client.peer().refusalFor(::getuid()), "");
+    EXPECT_EQ(CameraSocket().peer().refusalFor(::getuid()), "its user cannot be told");
+    server.close();
+    ::unlink(path.c_str());
+    ::rmdir(folder);
+}
+
+// Sets an environment variable (nullptr: unsets it) for one scope.
+class Variable {
+public:
+    Variable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~Variable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a runtime directory the socket goes into a folder of the user's own, never
+// into the shared temporary folder where anyone may have placed a socket of that name.
+TEST(CameraProtocolTest, SocketFolderIsPrivateToTheUser)
+{
+    char base[] = "/tmp/vantle-socket-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string root = base;
+    const std::string own = root + "/vantle-kestrune-" + std::to_string(::getuid());
+    {
+        const Variable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
+        EXPECT_EQ(defaultSocketPath(), std::string("/run/user/4242/") + kSocketName);
+    }
+    for (const char* runtimeDir : {static_cast<const char*>(nullptr), ""}) {
+        const Variable runtime("XDG_RUNTIME_DIR", runtimeDir);
+        const Variable temporary("TMPDIR", base);
+        std::string error;
+        EXPECT_EQ(defaultSocketPath(&error), own + "/" + kSocketName) << error;
+        struct stat info{};
+        ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+        // Served and connected to there.
+        CameraSocket server = CameraSocket::listen(own + "/" + kSocketName, &error);
+        EXPECT_TRUE(server.isOpen()) << error;
+        server.close();
+        ::unlink((own + "/" + kSocketName).c_str());
+    }
+    {
+        // A folder of that name that others may enter is not used, and the reason is given.
+        ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+        const Variable runtime("XDG_RUNTIME_DIR", nullptr);
+        const Variable temporary("TMPDIR", base);
+        std::string error;
+        EXPECT_EQ(defaultSocketPath(&error), "");
+        EXPECT_EQ(error, "the camera socket's folder " + own + " is open to other users");
+        ::rmdir(own.c_str());
+    }
+
+    const std::string target = root + "/elsewhere";
+    ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;   // what stands at the path first
+        const char* error;                              // nullptr: the folder is used
+    } cases[] = {
+        {"missing", [](const std::string&) {}, nullptr},
+        {"private folder", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, nullptr},
+        {"open to the group", [](const std::string& p) { ::mkdir(p.c_str(), 0700), ::chmod(p.c_str(), 0770); },
+         "is open to other users"},
+        {"open to everyone", [](const std::string& p) { ::mkdir(p.c_str(), 0700), ::chmod(p.c_str(), 01777); },
+         "is open to other users"},
+        {"link to a private folder", [&](const std::string& p) { [[maybe_unused]] int r = ::symlink(target.c_str(), p.c_str()); },
+         "is not a folder"},
+        {"dangling link", [&](const std::string& p) { [[maybe_unused]] int r = ::symlink((root + "/none").c_str(), p.c_str()); },
+         "is not a folder"},
+        {"file", [](const std::string& p) { ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600)); }, "is not a folder"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = root + "/case-" + std::to_string(n++);
+        c.make(path);
+        std::string error;
+        EXPECT_EQ(ensurePrivateFolder(path, &error), c.error == nullptr) << c.name << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error, "the camera socket's folder " + path + " " + c.error) << c.name;
+        }
+        if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+    }
+    ::rmdir(target.c_str());
+    EXPECT_EQ(::rmdir(root.c_str()), 0) << "everything made was cleaned up";
+}
+
+// The application finds the helper in the same private folder, and never looks in one
+// that others may enter.
+TEST(CameraProtocolTest, TheApplicationLooksForTheHelperOnlyInAPrivateFolder)
+{
+    char base[] = "/tmp/vantle-sink-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
+    const std::string socket = own + "/" + kSocketName;
+    const Variable runtime("XDG_RUNTIME_DIR", nullptr);
+    const Variable temporary("TMPDIR", base);
+    {
+        std::string error;
+        ASSERT_EQ(defaultSocketPath(&error), socket) << error;
+        CameraSocket server = CameraSocket::listen(socket, &error);
+        ASSERT_TRUE(server.isOpen()) << error;
+        VirtualCameraSink sink;
+        sink.start();
+        CameraSocket accepted;
+        EXPECT_TRUE(test::spinUntil([&] {
+            if (!accepted.isOpen()) accepted = server.accept();
+            return accepted.isOpen() && sink.isConnected();
+        }));
+    }
+    ::unlink(socket.c_str());
+    ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+    test::LogCapture log;
+    {
+        VirtualCameraSink sink;
+        sink.start();
+        EXPECT_TRUE(log.contains(QString::fromStdString("Virtual camera: not looking for the camera helper: the camera socket's folder " +
+                                                        own + " is open to other users")))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("no camera helper at")));
+        EXPECT_FALSE(sink.isConnected());
+    }
+    ::rmdir(own.c_str());
+    EXPECT_EQ(::rmdir(base), 0);
+}
+
+// The helper, asked to serve in a folder others may enter, says so and does not start.
+TEST(CameraProtocolTest, TheHelperRefusesToServeFromAFolderOpenToOthers)
+{
+    char base[] = "/tmp/vantle-helper-folder-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0757), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromLatin1(base));
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(VANTLE_CAMERA_HELPER), {});
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(helper.readAll()).trimmed().toStdString(),
+              "Vantle Virtual Camera cannot serve: the camera socket's folder " + own + " is open to other users");
+    EXPECT_EQ(::rmdir(own.c_str()), 0) << "nothing was put in it";
+    ::rmdir(base);
 }
 
 } // namespace

@@ -50,12 +50,15 @@ public:
         return daemon_.launch(program, arguments);
     }
 
-    // The camera helper, serving socketPath(); true once it listens.
-    bool startHelper()
+    // The camera helper, serving socketPath(), with the library `preload` loaded into it
+    // when one is named; true once it listens.
+    bool startHelper(const QString& preload = {})
     {
         stop(helper_.get());
         QFile::remove(socketPath());
+        daemon_.setVariable(QStringLiteral("LD_PRELOAD"), preload);
         helper_ = start(QStringLiteral(VANTLE_CAMERA_HELPER), {QStringLiteral("--socket"), socketPath()});
+        daemon_.setVariable(QStringLiteral("LD_PRELOAD"), {});
         return spinUntil([&] { return QFile::exists(socketPath()) || helper_->state() == QProcess::NotRunning; }, 10000) &&
                helper_->state() == QProcess::Running;
     }
