@@ -159,11 +159,24 @@ TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
         session.close();
     }
     {
-        // Only a camera whose name holds the word as written counts.
-        session_->startCamera(QStringLiteral("vantle lower case"));
-        Session session;
-        EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")), QString::fromLatin1(ReelkeepProtocol::noCamera));
-        session.close();
+        // The camera is the helper's own node, told by its node name: another camera named
+        // after the product is not the program picture, whatever it calls itself.
+        const struct {
+            const char* description;
+            const char* node;
+            const char* reply;
+        } cameras[] = {
+            {"Vantle Kestrune Stream", "vantle-kestrune-stream-2", ReelkeepProtocol::noCamera},
+            {"Vantle", "Vantle", ReelkeepProtocol::noCamera},
+            {"vantle lower case", "my-vantle-webcam", ReelkeepProtocol::noCamera},
+            {"Program", "vantle-kestrune-stream", ReelkeepProtocol::noMicrophone},
+        };
+        for (const auto& camera : cameras) {
+            ASSERT_TRUE(session_->startCamera(QString::fromLatin1(camera.description), QString::fromLatin1(camera.node)));
+            Session session;
+            EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")).toStdString(), camera.reply) << camera.node;
+            session.close();
+        }
     }
 }
 

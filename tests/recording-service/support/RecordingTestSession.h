@@ -55,22 +55,27 @@ public:
 
     QByteArray run(const QString& program, const QStringList& arguments) const { return daemon_.run(program, arguments, 20000); }
 
-    // A test pattern published as a video source node by that name and description.
-    bool startCamera(const QString& description = QStringLiteral("Vantle Kestrune Stream"))
+    // A test pattern published as a video source node by that description and node name
+    // (the camera helper's, unless told otherwise).
+    bool startCamera(const QString& description = QStringLiteral("Vantle Kestrune Stream"),
+                     const QString& node = QStringLiteral("vantle-kestrune-stream"))
     {
-        stop(camera_.get());
+        stopCamera();
+        cameraNode_ = node;
         camera_ = start(QStringLiteral("gst-launch-1.0"),
                         {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"), QStringLiteral("!"),
                          QStringLiteral("video/x-raw,format=BGRx,width=640,height=360,framerate=30/1"), QStringLiteral("!"),
                          QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
-                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=vantle-kestrune-stream,"
-                                        "node.description=(string)\\\"%1\\\"\"").arg(description)});
-        return waitForNode(QStringLiteral("vantle-kestrune-stream"));
+                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
+                                        "node.description=(string)\\\"%2\\\"\"").arg(node, description)});
+        return waitForNode(node);
     }
     void stopCamera()
     {
+        if (!camera_) return;
         stop(camera_.get());
-        daemon_.waitForNode(QStringLiteral("vantle-kestrune-stream"), false);
+        camera_.reset();
+        daemon_.waitForNode(cameraNode_, false);
     }
 
     // A test tone published as an audio source node named `uid`.
@@ -164,6 +169,7 @@ private:
 
     PipeWireDaemon daemon_;
     std::unique_ptr<QProcess> camera_, microphone_, service_;
+    QString cameraNode_;
     bool ready_ = false;
 };
 
