@@ -4,6 +4,8 @@
 // frame is copied into the reader's buffer and stamped with the monotonic clock.
 #pragma once
 
+#include "camera-extension/protocol/CameraProtocol.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +21,7 @@ public:
     static constexpr int kWidth = 1920;
     static constexpr int kHeight = 1080;
     static const char* name() { return "Vantle Kestrune Stream"; }
-    static const char* nodeName() { return "vantle-kestrune-stream"; }
+    static const char* nodeName() { return camera::kStreamNodeName; }
 
     struct Frame {
         const std::uint8_t* data = nullptr;

@@ -93,8 +93,8 @@ struct MovieRecording::State {
                     startNs = frame.arrivalNs;
                 }
                 if (frame.width < 2 || frame.height < 2) continue;
-                if (!writer.writeVideo(frame.bytes.data(), frame.bytesPerRow, writerLayout(frame.layout),
-                                       frame.arrivalNs - startNs)) {
+                if (!writer.writeVideo(frame.bytes.data(), frame.width, frame.height, frame.bytesPerRow,
+                                       writerLayout(frame.layout), frame.arrivalNs - startNs)) {
                     error = QStringLiteral("Encoding the video failed");
                     break;
                 }

@@ -1,5 +1,6 @@
 #include "recording-service/Reelkeep.h"
 
+#include "camera-extension/protocol/CameraProtocol.h"
 #include "platform/core/Log.h"
 #include "platform/media/PipeWireConnection.h"
 #include "recording-service/MovieRecording.h"
@@ -17,10 +18,10 @@ namespace {
 
 const PipeWireConnection::Node* findCamera(const std::vector<PipeWireConnection::Node>& nodes)
 {
-    // The virtual camera is told by its name, as other programs show it.
+    // Only the helper's own node carries the program picture: any other camera whose name
+    // happens to hold the product's name (a second copy's stream, a user's own) is not it.
     for (const auto& node : nodes)
-        if (node.mediaClass == QLatin1String("Video/Source") &&
-            (node.description.contains(QLatin1String("Vantle")) || node.name.contains(QLatin1String("Vantle"))))
+        if (node.mediaClass == QLatin1String("Video/Source") && node.name == QLatin1String(camera::kStreamNodeName))
             return &node;
     return nullptr;
 }

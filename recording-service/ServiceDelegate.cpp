@@ -1,14 +1,18 @@
 #include "recording-service/ServiceDelegate.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RecordingsFolder.h"
 #include "recording-service/Reelkeep.h"
 #include "recording-service/ReelkeepProtocol.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QDateTime>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,20 +33,68 @@ ServiceDelegate::ServiceDelegate(MovieWriter::VideoCodec codec, QObject* parent)
 
 bool ServiceDelegate::prepareFolder(QString* error)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("%1-%2").arg(QLatin1String(ReelkeepProtocol::serviceName)).arg(::getuid()));
+    // Movies can be long: a folder in RAM (as the temporary folder may be) would hold them
+    // in memory and lose them with the machine.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) state = QDir::home().filePath(QStringLiteral(".local/state"));
+    QDir().mkpath(state);
+    const QString path = QDir(state).filePath(QLatin1String(ReelkeepProtocol::serviceName));
     ::mkdir(QFile::encodeName(path).constData(), 0700);
     struct stat info {};
     // Someone else's folder (or a link planted there) would let them read the recordings.
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-        if (error) *error = QStringLiteral("Cannot use the temporary folder ") + path;
+        if (error) *error = QStringLiteral("Cannot use the folder ") + path;
         return false;
     }
     ::chmod(QFile::encodeName(path).constData(), 0700);
     folder_ = QDir(path);
-    // No session outlives the process, so every movie here is an orphan.
-    for (const QFileInfo& file : folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden))
-        QFile::remove(file.filePath());
+    // The folder is shared by every session of this user; only the one holding the lock
+    // may take movies from it, so a service of another session never takes a movie that
+    // is still being written. The kernel lets go of the lock when its holder dies.
+    lock_ = ::open(QFile::encodeName(folder_.filePath(QStringLiteral(".lock"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        logLine(QStringLiteral("Another recording service uses ") + path + QStringLiteral(": its movies stay"));
+        return true;
+    }
+    // No session outlives the process, so every movie here now was left by a run that
+    // ended before its recorder took it (a crash, a failed copy). Copying them can take
+    // long; the caller that started this service must not wait for it, so it runs beside
+    // the sessions, on the movies listed before any session could add one.
+    recovery_ = std::thread([this, leftovers = folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden)] {
+        recoverMovies(leftovers);
+    });
     return true;
+}
+
+void ServiceDelegate::recoverMovies(const QFileInfoList& leftovers)
+{
+    // Each goes to the user under a name that says what happened, and stays here until a
+    // verified copy exists.
+    const QString recordings = RecordingsFolder::path();
+    for (const QFileInfo& file : leftovers) {
+        if (file.size() == 0) {
+            QFile::remove(file.filePath());   // nothing was ever written to it
+            continue;
+        }
+        const QString name = QStringLiteral("Vantle Recording - ") +
+                             file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(" (recovered).mov");
+        QString why;
+        const auto copied = RecordingsFolder::copyInto(file.filePath(), QDir(recordings).filePath(name), false, &why);
+        if (!copied) {
+            logLine(QStringLiteral("Cannot recover ") + file.filePath() + QStringLiteral(": ") + why);
+            continue;
+        }
+        QFile::remove(file.filePath());
+        logLine(QStringLiteral("Recovered ") + file.filePath() + QStringLiteral(" to ") + *copied);
+    }
+}
+
+ServiceDelegate::~ServiceDelegate()
+{
+    // The sessions finish their movies first: until they have, the folder is still ours.
+    qDeleteAll(findChildren<Reelkeep*>(Qt::FindDirectChildrenOnly));
+    if (recovery_.joinable()) recovery_.join();
+    if (lock_ >= 0) ::close(lock_);
 }
 
 bool ServiceDelegate::listen(QString* error)

@@ -1,6 +1,7 @@
 // The recording service's front door: hands every caller a recording session of its own
 // (the counterpart of a connection per recording) and ends a caller's sessions when that
-// caller leaves the bus. Owns the service's temporary folder, swept when it starts.
+// caller leaves the bus. Owns the service's working folder, whose leftover movies it
+// brings into the recordings folder when it starts.
 #pragma once
 
 #include "platform/media/MovieWriter.h"
@@ -8,7 +9,10 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QFileInfoList>
 #include <QObject>
+
+#include <thread>
 
 class QDBusServiceWatcher;
 
@@ -21,9 +25,13 @@ class ServiceDelegate : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "oskavel.Vantle.Reelkeep1")
 public:
     explicit ServiceDelegate(MovieWriter::VideoCodec codec, QObject* parent = nullptr);
+    ~ServiceDelegate() override;
 
-    // A folder only this user can enter, under the system's temporary folder; movies
-    // left by an earlier run are removed. False when it cannot be made safely.
+    // A folder only this user can enter, "oskavel.Vantle.Reelkeep" in the user's state
+    // folder ($XDG_STATE_HOME, else ~/.local/state); movies left there by an earlier run
+    // are copied into the recordings folder (on a thread of their own, so this returns at
+    // once), named as recovered, and removed once the copy is verified. False when the
+    // folder cannot be made safely.
     bool prepareFolder(QString* error);
     const QDir& folder() const { return folder_; }
 
@@ -35,11 +43,15 @@ public slots:
 
 private:
     void remove(Reelkeep* session, const QString& path);
+    // Runs on `recovery_`: touches only the files it is given and the recordings folder.
+    void recoverMovies(const QFileInfoList& leftovers);
 
     MovieWriter::VideoCodec codec_;
     QDir folder_;
     QDBusServiceWatcher* watcher_;
     quint64 nextSession_ = 1;
+    int lock_ = -1;   // held for the process's life: the folder's movies are ours to recover
+    std::thread recovery_;
 };
 
 } // namespace vantle

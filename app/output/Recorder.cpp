@@ -7,6 +7,7 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordingsFolder.h"
 #include "platform/dispatch/MainQueue.h"
 #include "recording-service/ReelkeepProtocol.h"
 
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
@@ -39,64 +39,10 @@ Recorder::ScriptSummarizer& summarizer()
     return instance;
 }
 
-// The videos folder as the user's xdg-user-dirs configuration names it.
-QString configuredVideosFolder()
-{
-    const QString configHome = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
-                                   ? QDir::home().filePath(QStringLiteral(".config"))
-                                   : qEnvironmentVariable("XDG_CONFIG_HOME");
-    QFile file(QDir(configHome).filePath(QStringLiteral("user-dirs.dirs")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    static const QRegularExpression line(QStringLiteral("^\\s*XDG_VIDEOS_DIR\\s*=\\s*\"(.*)\"\\s*$"));
-    while (!file.atEnd()) {
-        const auto match = line.match(QString::fromUtf8(file.readLine()).trimmed());
-        if (!match.hasMatch()) continue;
-        QString value = match.captured(1);
-        value.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-        if (value.startsWith(QStringLiteral("$HOME"))) value = QDir::homePath() + value.mid(5);
-        // A relative value is not allowed by the format; ignore it rather than guess.
-        return QDir::isAbsolutePath(value) ? value : QString();
-    }
-    return {};
-}
-
-// `path` itself when neither it nor its card log exists, else "name (2).ext", "(3)", ...
-QString uniquePath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString base = info.dir().filePath(info.completeBaseName());
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    auto taken = [](const QString& candidate) {
-        const QFileInfo c(candidate);
-        return c.exists() || QFileInfo::exists(c.dir().filePath(c.completeBaseName() + QStringLiteral(".txt")));
-    };
-    if (!taken(path)) return path;
-    for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
-        if (!taken(candidate)) return candidate;
-    }
-}
-
 QString withTextExtension(const QString& path)
 {
     const QFileInfo info(path);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
-}
-
-// Copies without ever leaving a half-written file at `to`: a temporary sibling is renamed
-// into place. `replace` lets an existing file go; otherwise a free name is picked.
-std::optional<QString> copyInto(const QString& from, const QString& to, bool replace)
-{
-    const QString target = replace ? to : uniquePath(to);
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial)) return std::nullopt;
-    if (replace) QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        return std::nullopt;
-    }
-    return target;
 }
 
 } // namespace
@@ -109,14 +55,15 @@ Recorder::Recorder(std::optional<QString> outputPath, QObject* parent) : Observa
         uniqueCopy_ = false;
     } else {
         const QString folder = recordingsFolder();
-        QDir().mkpath(folder);   // a failure shows later, as failed copies and log writes
+        // The copy tries again and reports it; the card log only logs.
+        if (!QDir().mkpath(folder)) logLine(QStringLiteral("Cannot make the recordings folder ") + folder);
         QString base = QStringLiteral("Vantle Recording");
         if (const auto document = Presentation::shared().latestDoc.get())
             if (document->lastKnownURL && document->lastKnownURL->isLocalFile())
                 base = QFileInfo(document->lastKnownURL->toLocalFile()).completeBaseName();
         const QString name = base + QStringLiteral(" - ") +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".mov");
-        outputPath_ = uniquePath(QDir(folder).filePath(name));
+        outputPath_ = RecordingsFolder::freePath(QDir(folder).filePath(name));
     }
     metadataOutputPath_ = withTextExtension(outputPath_);
     logLine(QStringLiteral("Created recorder with output ") + outputPath_);
@@ -125,16 +72,13 @@ Recorder::Recorder(std::optional<QString> outputPath, QObject* parent) : Observa
 Recorder::~Recorder()
 {
     if (timer_) timer_->stop();
+    // A copy under way finishes first: it touches no part of this object, and the movie
+    // lands where it was promised rather than half-way.
+    if (copier_.joinable()) copier_.join();
     closeSession();
 }
 
-QString Recorder::recordingsFolder()
-{
-    QString videos = qEnvironmentVariable("XDG_VIDEOS_DIR");
-    if (videos.isEmpty() || !QDir::isAbsolutePath(videos)) videos = configuredVideosFolder();
-    if (videos.isEmpty()) videos = QDir::home().filePath(QStringLiteral("Videos"));
-    return QDir(videos).filePath(QStringLiteral("Vantle Kestrune Recordings"));
-}
+QString Recorder::recordingsFolder() { return RecordingsFolder::path(); }
 
 QString Recorder::formatTime(int seconds)
 {
@@ -292,31 +236,49 @@ void Recorder::stopReplied(const QString& url, const QString& error)
 {
     const QString source = url.isEmpty() ? QString() : QUrl(url).toLocalFile();
     logLine(QStringLiteral("Saved to ") + source + QLatin1Char(' ') + error);
-    auto finish = [this](std::optional<QString> copied) {
-        if (copied) {
-            outputPath_ = *copied;
+    struct Copied {
+        std::optional<QString> path;
+        QString error;
+    };
+    auto finish = [this, source](Copied copied) {
+        if (copier_.joinable()) copier_.join();
+        if (copied.path) {
+            outputPath_ = *copied.path;
         } else if (failure.get().isEmpty()) {
-            failure = QStringLiteral("The movie could not be copied to ") + outputPath_;
+            QString text = QStringLiteral("The movie could not be copied to ") + outputPath_;
+            // Where the movie still is, so the user can fetch it before the service does.
+            if (!source.isEmpty()) text += QStringLiteral(" (") + copied.error + QStringLiteral("); it is kept at ") + source;
+            failure = text;
         }
         recordingProgress = false;
         recordingAvailable = true;
-        // The session is no longer needed; the service keeps its own copy of the movie.
+        // The movie is either in its place or still where the service wrote it (which the
+        // service brings into the recordings folder when it next starts): ending the
+        // session loses neither.
         closeSession();
         if (auto done = std::exchange(stopCompletion_, {})) done();
     };
     if (source.isEmpty() || source == outputPath_) {
         if (!error.isEmpty()) failure = error;
-        finish(source.isEmpty() ? std::nullopt : std::optional<QString>(source));
+        finish({source.isEmpty() ? std::nullopt : std::optional<QString>(source), {}});
         return;
     }
-    // Movies are large: copy off the main thread and come back with where it landed.
+    // Movies are large: copy off the main thread and come back with where it landed. The
+    // thread is joined, never detached, so it cannot outlive the recorder.
     QPointer<Recorder> self(this);
-    std::thread([self, source, target = outputPath_, replace = !uniqueCopy_, finish]() mutable {
-        auto copied = copyInto(source, target, replace);
+    if (copier_.joinable()) copier_.join();
+    copier_ = std::thread([self, source, target = outputPath_, replace = !uniqueCopy_, finish]() mutable {
+        Copied copied;
+        copied.path = RecordingsFolder::copyInto(source, target, replace, &copied.error);
+        // The recorder owns the service's working copy once it has a verified copy of its
+        // own: removing it here keeps the service's folder from filling the disk, and a
+        // failed copy leaves it for the service to bring back.
+        if (copied.path && !QFile::remove(source)) logLine(QStringLiteral("Cannot remove the working copy ") + source);
+        if (!copied.path) logLine(QStringLiteral("Copying ") + source + QStringLiteral(" failed: ") + copied.error);
         MainQueue::async([self, copied = std::move(copied), finish = std::move(finish)]() mutable {
             if (self) finish(std::move(copied));
         });
-    }).detach();
+    });
 }
 
 void Recorder::closeSession()

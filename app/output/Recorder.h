@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QDBusMessage;
 class QTimer;
@@ -95,6 +96,8 @@ private:
     QString sessionPath_;
     std::function<void()> startCompletion_;
     std::function<void()> stopCompletion_;
+    // Copies the finished movie into place; joined before the recorder goes.
+    std::thread copier_;
 };
 
 } // namespace output

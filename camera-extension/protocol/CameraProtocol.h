@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kProtocolVersion = 1;
 // Control texts are a few hundred bytes; anything near this is not one of ours.
 inline constexpr std::size_t kMaxPayload = 64 * 1024;
 inline constexpr const char* kSocketName = "vantle-kestrune-camera.sock";
+// The PipeWire node the helper publishes the program picture on; readers that want the
+// program and nothing else (the recording service) pick it by this name.
+inline constexpr const char* kStreamNodeName = "vantle-kestrune-stream";
 
 enum class MessageType : std::uint16_t {
     // application -> helper

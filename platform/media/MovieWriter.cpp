@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct MovieWriter::State {
     AVAudioFifo* fifo = nullptr;
     SwsContext* scaler = nullptr;
     AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
+    int scalerWidth = 0, scalerHeight = 0;
+    std::vector<std::uint8_t> staging;   // a padded copy of a frame the scaler may read past
     std::int64_t lastVideoPts = AV_NOPTS_VALUE;
     std::int64_t audioSamplesQueued = -1;   // pts (in samples) of the fifo's first sample
     std::int64_t videoPackets = 0;
@@ -210,24 +213,44 @@ bool MovieWriter::open(const QString& path, const Settings& settings, QString* e
     return true;
 }
 
-bool MovieWriter::writeVideo(const std::uint8_t* data, int bytesPerRow, PixelLayout layout, std::int64_t timeNs)
+bool MovieWriter::writeVideo(const std::uint8_t* data, int width, int height, int bytesPerRow, PixelLayout layout,
+                             std::int64_t timeNs)
 {
     if (!isOpen() || state_->failed || !data) return false;
+    if (width <= 0 || height <= 0 || bytesPerRow < width * 4) return false;
     State& s = *state_;
     const std::int64_t pts = av_rescale_q(timeNs, AVRational{1, 1'000'000'000}, videoTimeBase);
     if (s.lastVideoPts != AV_NOPTS_VALUE && pts <= s.lastVideoPts) return true;
+    // The scaler reads exactly the source size it was made for, so it is remade for each
+    // new size rather than ever being fed a smaller frame than it expects.
+    const int sourceWidth = (width & ~1) == s.settings.width ? s.settings.width : width;
+    const int sourceHeight = (height & ~1) == s.settings.height ? s.settings.height : height;
     const AVPixelFormat source = sourceFormat(layout);
-    if (!s.scaler || s.scalerSource != source) {
+    if (!s.scaler || s.scalerSource != source || s.scalerWidth != sourceWidth || s.scalerHeight != sourceHeight) {
         sws_freeContext(s.scaler);
-        s.scaler = sws_getContext(s.settings.width, s.settings.height, source, s.settings.width, s.settings.height,
+        s.scaler = sws_getContext(sourceWidth, sourceHeight, source, s.settings.width, s.settings.height,
                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         s.scalerSource = source;
+        s.scalerWidth = sourceWidth;
+        s.scalerHeight = sourceHeight;
         if (!s.scaler) return !(s.failed = true);
     }
     if (av_frame_make_writable(s.videoFrame) < 0) return !(s.failed = true);
     const std::uint8_t* planes[1] = {data};
-    const int strides[1] = {bytesPerRow};
-    sws_scale(s.scaler, planes, strides, 0, s.settings.height, s.videoFrame->data, s.videoFrame->linesize);
+    int strides[1] = {bytesPerRow};
+    // The scaler's vector code reads pixels in blocks: with a source narrower than a block
+    // multiple, or one it scales, it reads past the end of the rows, and so past the end
+    // of a frame that ends with its last pixel. Such frames are copied, padded, first.
+    if (sourceWidth % 16 != 0 || sourceWidth != s.settings.width || sourceHeight != s.settings.height) {
+        const int stride = (sourceWidth * 4 + 63) / 64 * 64;
+        s.staging.assign(std::size_t(stride) * std::size_t(sourceHeight + 1), 0);
+        for (int row = 0; row < sourceHeight; ++row)
+            std::memcpy(s.staging.data() + std::size_t(row) * stride, data + std::size_t(row) * bytesPerRow,
+                        std::size_t(sourceWidth) * 4);
+        planes[0] = s.staging.data();
+        strides[0] = stride;
+    }
+    sws_scale(s.scaler, planes, strides, 0, sourceHeight, s.videoFrame->data, s.videoFrame->linesize);
     s.videoFrame->pts = pts;
     s.lastVideoPts = pts;
     if (!s.encode(s.video, s.videoStream, s.videoFrame)) return !(s.failed = true);

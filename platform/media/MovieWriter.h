@@ -40,9 +40,14 @@ public:
     bool open(const QString& path, const Settings& settings, QString* error);
     bool isOpen() const;
 
-    // One frame of the settings' size; `timeNs` counts from the start of the movie. Frames
-    // that do not move time forward are dropped. False on an encoder or write failure.
-    bool writeVideo(const std::uint8_t* data, int bytesPerRow, PixelLayout layout, std::int64_t timeNs);
+    // One frame of `width` x `height` pixels: `data` holds `bytesPerRow` bytes for every row
+    // but the last, which ends after its `width` pixels. A source whose size changes mid-way
+    // (a camera renegotiating) is scaled to the movie's size, which its first frame fixed;
+    // a frame only an odd row or column larger loses it instead. `timeNs` counts from the
+    // start of the movie; frames that do not move time forward are dropped. False on an
+    // encoder or write failure, or for a frame whose rows are shorter than its width.
+    bool writeVideo(const std::uint8_t* data, int width, int height, int bytesPerRow, PixelLayout layout,
+                    std::int64_t timeNs);
     // `frames` interleaved samples of every channel. The first call fixes where the sound
     // starts (`timeNs`); later samples follow on without gaps.
     bool writeAudio(const float* samples, int frames, std::int64_t timeNs);

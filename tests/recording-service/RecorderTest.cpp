@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantle {
 namespace {
 
@@ -206,6 +208,8 @@ TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
     // Let the timer tick once, so the log shows a running time.
     ASSERT_TRUE(spinUntil([&] { return recorder.timeRecorded.get() >= 2; }, 10000));
     recorder.appendCardLog(*cardTitled(QStringLiteral("Running")));
+    const QStringList working = session_->movies(earlierMovies);
+    ASSERT_EQ(working.size(), 1);
 
     // Someone drops a file under the movie's name meanwhile: the copy goes beside it.
     QFile blocker(recorder.outputPath());
@@ -231,9 +235,48 @@ TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
     EXPECT_EQ(log[0], QStringLiteral("Get Ready... Before"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+:[0-9][0-9] Running$")).match(log[1]).hasMatch()) << log[1].toStdString();
 
-    // Once ours is made the session ends, and the service keeps its own copy.
+    // Once ours is made and verified the session ends, and the working copy goes, so the
+    // service's folder does not fill the disk.
     ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 10000));
-    EXPECT_EQ(session_->movies(earlierMovies).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(working.first()));
+}
+
+TEST_F(RecorderWithServiceTest, AMovieThatCannotBeCopiedStaysWithTheServiceAndIsRecoveredLater)
+{
+    VideosFolder videos;
+    // A file where the recordings folder should be: it cannot be made, not even by root.
+    QFile blocker(videos.recordings());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList earlierMovies = session_->movies();
+    const QStringList earlierRecovered = session_->recoveredMovies();
+    Recorder recorder;
+    bool started = false, stopped = false;
+    recorder.startRecording([&] { started = true; });
+    ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
+    ASSERT_TRUE(recorder.recording.get()) << recorder.failure.get().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return recorder.timeRecorded.get() >= 2; }, 10000));
+    recorder.stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(spinUntil([&] { return stopped; }, 60000));
+
+    const QStringList kept = session_->movies(earlierMovies);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(recorder.failure.get().startsWith(QStringLiteral("The movie could not be copied to ")))
+        << recorder.failure.get().toStdString();
+    EXPECT_TRUE(recorder.failure.get().endsWith(QStringLiteral("; it is kept at ") + kept.first()))
+        << recorder.failure.get().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(recorder.outputPath()));
+    ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 10000));
+    ASSERT_TRUE(QFileInfo::exists(kept.first()));
+    EXPECT_TRUE(session_->probe(kept.first()).codecTypes.contains(QStringLiteral("video")));
+
+    // The next start of the service brings it to the user.
+    const qint64 size = QFileInfo(kept.first()).size();
+    ASSERT_TRUE(session_->startService());
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(kept.first()); }, 60000));
+    const QStringList recovered = session_->recoveredMovies(earlierRecovered);
+    ASSERT_FALSE(recovered.isEmpty());
+    EXPECT_TRUE(std::any_of(recovered.begin(), recovered.end(), [&](const QString& movie) { return QFileInfo(movie).size() == size; }));
 }
 
 TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingCopiesNoMovie)

@@ -64,6 +64,12 @@ private:
     QString path_;
 };
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Lets the recording run for about `ms`: the movie's length is what is checked, loosely.
 void recordFor(int ms)
 {
@@ -72,7 +78,24 @@ void recordFor(int ms)
     spinUntil([&] { return clock.hasExpired(ms); }, ms + 5000);
 }
 
-class ReelkeepTest : public test::RecordingServiceSuite {};
+class ReelkeepTest : public test::RecordingServiceSuite {
+protected:
+    // Starts a recording in `session` and lets it run for about `ms`: the movie being
+    // written, or empty (with the failure reported) when none is.
+    QString recordWhileRunning(Session& session, int ms)
+    {
+        const QStringList before = session_->movies();
+        const QString reply = session.start(QStringLiteral("VantleAudioDevice_UID"));
+        if (reply != QLatin1String("Recording")) {
+            ADD_FAILURE() << reply.toStdString();
+            return {};
+        }
+        recordFor(ms);
+        const QStringList found = session_->movies(before);
+        if (found.size() != 1) ADD_FAILURE() << found.join(u',').toStdString();
+        return found.size() == 1 ? found.first() : QString();
+    }
+};
 
 TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAnHEVCMovieThatOutlivesTheSession)
 {
@@ -86,7 +109,8 @@ TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAnHEVCMovieThatOutlives
     const QString file = QUrl(stopped.url).toLocalFile();
     ASSERT_TRUE(QFileInfo::exists(file)) << stopped.url.toStdString();
     EXPECT_TRUE(file.endsWith(QStringLiteral(".mov")));
-    EXPECT_TRUE(file.startsWith(session_->temporaryFolder()));
+    // On disk in the user's state folder, never in the temporary folder (which may be RAM).
+    EXPECT_EQ(QFileInfo(file).absolutePath(), session_->workingFolder());
 
     const auto probe = session_->probe(file);
     EXPECT_EQ(probe.codecTypes.join(u',').toStdString(), "video,audio");
@@ -118,23 +142,47 @@ TEST_F(ReelkeepTest, ClosingWhileRecordingFinishesTheMovieAndLeavesItInPlace)
     EXPECT_GT(probe.duration, 0.0);
 }
 
-TEST_F(ReelkeepTest, AMovieStaysReadableWhenTheServiceIsKilledMidRecording)
+TEST_F(ReelkeepTest, AMovieOfAKilledServiceIsRecoveredIntoTheRecordingsFolderOnTheNextStart)
 {
-    const QStringList before = session_->movies();
+    const QStringList recoveredBefore = session_->recoveredMovies();
     Session session;
-    ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
-    recordFor(2500);
-    const QStringList found = session_->movies(before);
-    ASSERT_EQ(found.size(), 1);
+    const QString movie = recordWhileRunning(session, 2500);
+    ASSERT_FALSE(movie.isEmpty());
     session_->killService();
 
-    const auto probe = session_->probe(found.first());
+    const auto probe = session_->probe(movie);
     EXPECT_TRUE(probe.readable);
     EXPECT_TRUE(probe.codecTypes.contains(QStringLiteral("video")));
+    const QByteArray left = readAll(movie);
 
-    // A new start of the service sweeps what the dead one left.
+    // The next start hands the dead run's movie to the user, whole, under a name that says
+    // what became of it, and only then lets its working copy go.
     ASSERT_TRUE(session_->startService());
-    EXPECT_FALSE(QFileInfo::exists(found.first()));
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(movie); }, 60000));
+    QStringList recovered;
+    for (const QString& candidate : session_->recoveredMovies(recoveredBefore))
+        if (readAll(candidate) == left) recovered << candidate;
+    ASSERT_EQ(recovered.size(), 1) << session_->recoveredMovies(recoveredBefore).join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo(recovered.first()).fileName().startsWith(QStringLiteral("Vantle Recording - ")));
+    EXPECT_TRUE(QFileInfo(recovered.first()).fileName().endsWith(QStringLiteral(" (recovered).mov")));
+    EXPECT_TRUE(session_->probe(recovered.first()).codecTypes.contains(QStringLiteral("video")));
+}
+
+TEST_F(ReelkeepTest, TerminatingTheServiceMidRecordingFinishesTheMovie)
+{
+    Session session;
+    const QString movie = recordWhileRunning(session, 2000);
+    ASSERT_FALSE(movie.isEmpty());
+    EXPECT_TRUE(session_->terminateService());
+
+    const auto probe = session_->probe(movie);
+    EXPECT_EQ(probe.codecNames.join(u',').toStdString(), "hevc,aac");
+    EXPECT_GT(probe.duration, 1.0);
+    // A finished fragmented movie ends with its fragment index, whose last box ("mfro")
+    // is 16 bytes long; a writer that never finished leaves none.
+    const QByteArray bytes = readAll(movie);
+    ASSERT_GT(bytes.size(), 16);
+    EXPECT_EQ(bytes.mid(bytes.size() - 12, 4), QByteArray("mfro"));
 }
 
 TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
@@ -159,11 +207,24 @@ TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
         session.close();
     }
     {
-        // Only a camera whose name holds the word as written counts.
-        session_->startCamera(QStringLiteral("vantle lower case"));
-        Session session;
-        EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")), QString::fromLatin1(ReelkeepProtocol::noCamera));
-        session.close();
+        // The camera is the helper's own node, told by its node name: another camera named
+        // after the product is not the program picture, whatever it calls itself.
+        const struct {
+            const char* description;
+            const char* node;
+            const char* reply;
+        } cameras[] = {
+            {"Vantle Kestrune Stream", "vantle-kestrune-stream-2", ReelkeepProtocol::noCamera},
+            {"Vantle", "Vantle", ReelkeepProtocol::noCamera},
+            {"vantle lower case", "my-vantle-webcam", ReelkeepProtocol::noCamera},
+            {"Program", "vantle-kestrune-stream", ReelkeepProtocol::noMicrophone},
+        };
+        for (const auto& camera : cameras) {
+            ASSERT_TRUE(session_->startCamera(QString::fromLatin1(camera.description), QString::fromLatin1(camera.node)));
+            Session session;
+            EXPECT_EQ(session.start(QStringLiteral("NoSuchDevice_UID")).toStdString(), camera.reply) << camera.node;
+            session.close();
+        }
     }
 }
 

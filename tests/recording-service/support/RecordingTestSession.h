@@ -1,7 +1,8 @@
 // What recording tests run against: a private PipeWire with wireplumber (and a session bus
 // of its own when the runner gave none) on a runtime folder of their own, GStreamer test
 // nodes standing in for the virtual camera and the virtual microphone, and the recording
-// service as a child process with its own temporary folder.
+// service as a child process with state and videos folders of its own (and a temporary
+// folder it must not record into).
 #pragma once
 
 #include "recording-service/ReelkeepProtocol.h"
@@ -43,6 +44,8 @@ public:
                      .isEmpty();
         QDir(daemon_.path(QStringLiteral("tmp"))).mkpath(QStringLiteral("."));
         daemon_.setVariable(QStringLiteral("TMPDIR"), temporaryFolder());
+        daemon_.setVariable(QStringLiteral("XDG_STATE_HOME"), daemon_.path(QStringLiteral("state")));
+        daemon_.setVariable(QStringLiteral("XDG_VIDEOS_DIR"), daemon_.path(QStringLiteral("videos")));
     }
 
     ~RecordingTestSession()
@@ -52,25 +55,34 @@ public:
 
     bool isReady() const { return ready_; }
     QString temporaryFolder() const { return daemon_.path(QStringLiteral("tmp")); }
+    // Where the service writes its movies.
+    QString workingFolder() const { return daemon_.path(QStringLiteral("state/oskavel.Vantle.Reelkeep")); }
+    // The service's recordings folder, where it brings the movies an earlier run left.
+    QString recordingsFolder() const { return daemon_.path(QStringLiteral("videos/Vantle Kestrune Recordings")); }
 
     QByteArray run(const QString& program, const QStringList& arguments) const { return daemon_.run(program, arguments, 20000); }
 
-    // A test pattern published as a video source node by that name and description.
-    bool startCamera(const QString& description = QStringLiteral("Vantle Kestrune Stream"))
+    // A test pattern published as a video source node by that description and node name
+    // (the camera helper's, unless told otherwise).
+    bool startCamera(const QString& description = QStringLiteral("Vantle Kestrune Stream"),
+                     const QString& node = QStringLiteral("vantle-kestrune-stream"))
     {
-        stop(camera_.get());
+        stopCamera();
+        cameraNode_ = node;
         camera_ = start(QStringLiteral("gst-launch-1.0"),
                         {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"), QStringLiteral("!"),
                          QStringLiteral("video/x-raw,format=BGRx,width=640,height=360,framerate=30/1"), QStringLiteral("!"),
                          QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
-                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=vantle-kestrune-stream,"
-                                        "node.description=(string)\\\"%1\\\"\"").arg(description)});
-        return waitForNode(QStringLiteral("vantle-kestrune-stream"));
+                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
+                                        "node.description=(string)\\\"%2\\\"\"").arg(node, description)});
+        return waitForNode(node);
     }
     void stopCamera()
     {
+        if (!camera_) return;
         stop(camera_.get());
-        daemon_.waitForNode(QStringLiteral("vantle-kestrune-stream"), false);
+        camera_.reset();
+        daemon_.waitForNode(cameraNode_, false);
     }
 
     // A test tone published as an audio source node named `uid`.
@@ -107,16 +119,22 @@ public:
         service_->kill();
         service_->waitForFinished(5000);
     }
-
-    // The movies in the service's folder, which it makes inside its temporary folder, but
-    // for those in `earlier` (what an earlier test of this process may have left).
-    QStringList movies(const QStringList& earlier = {}) const
+    // Sends SIGTERM, as the session does; true when the service then exits by itself, with 0.
+    bool terminateService()
     {
-        QStringList found;
-        for (const QFileInfo& folder : QDir(temporaryFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QFileInfo& movie : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.mov")}, QDir::Files))
-                if (!earlier.contains(movie.filePath())) found << movie.filePath();
-        return found;
+        if (!service_) return false;
+        service_->terminate();
+        return service_->waitForFinished(30000) && service_->exitStatus() == QProcess::NormalExit &&
+               service_->exitCode() == 0;
+    }
+
+    // The movies in the service's working folder but for those in `earlier` (what an
+    // earlier test of this process may have left).
+    QStringList movies(const QStringList& earlier = {}) const { return filesIn(workingFolder(), QStringLiteral("*.mov"), earlier); }
+    // The movies the service brought back into its recordings folder.
+    QStringList recoveredMovies(const QStringList& earlier = {}) const
+    {
+        return filesIn(recordingsFolder(), QStringLiteral("* (recovered)*.mov"), earlier);
     }
 
     // Whether the service has no recording session left on the bus: a session leaves it
@@ -156,6 +174,13 @@ public:
     static void stop(QProcess* process) { PipeWireDaemon::end(process, 5000); }
 
 private:
+    static QStringList filesIn(const QString& folder, const QString& pattern, const QStringList& earlier)
+    {
+        QStringList found;
+        for (const QFileInfo& file : QDir(folder).entryInfoList({pattern}, QDir::Files))
+            if (!earlier.contains(file.filePath())) found << file.filePath();
+        return found;
+    }
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const
     {
         return daemon_.launch(program, arguments);
@@ -164,6 +189,7 @@ private:
 
     PipeWireDaemon daemon_;
     std::unique_ptr<QProcess> camera_, microphone_, service_;
+    QString cameraNode_;
     bool ready_ = false;
 };
 

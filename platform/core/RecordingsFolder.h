@@ -1,0 +1,31 @@
+// Where finished recordings are kept for the user, and the one road a movie takes into
+// it. The application's recorder and the recording service (bringing back what an ended
+// run left behind) both put movies there, so both name and copy them the same way.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vantle {
+
+class RecordingsFolder {
+public:
+    // "$XDG_VIDEOS_DIR/Vantle Kestrune Recordings" (the environment, then the user's
+    // user-dirs.dirs, else ~/Videos).
+    static QString path();
+
+    // `path` itself when neither it nor its card log (the same name ending ".txt") exists,
+    // else "name (2).ext", "(3)", ...
+    static QString freePath(const QString& path);
+
+    // Copies the movie at `from` to `to` (to a free name beside it unless `replace`),
+    // making the folder first. The copy goes to a temporary sibling, must have the
+    // source's size, is synced to disk with its folder and only then takes its name, so a
+    // copy that is reported done survives a crash and one that failed leaves nothing
+    // behind. `from` is never touched. Answers where the copy landed, else nothing with
+    // `error` saying why.
+    static std::optional<QString> copyInto(const QString& from, const QString& to, bool replace, QString* error);
+};
+
+} // namespace vantle
