@@ -2,10 +2,10 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ParallelWork.h"
+#include "platform/core/TemporarySibling.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,12 +88,18 @@ Descriptor openFolder(int parent, const char* name)
     return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-void syncPath(const QString& path, bool directory)
+// A folder's entries are durable only once the folder itself is synced; a failure there
+// is a failed save like any other.
+void syncFolder(int folder, const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), (directory ? O_DIRECTORY : 0) | O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (::fsync(folder) != 0) throw pathError(QStringLiteral("Cannot flush"), path);
+}
+
+void syncFolder(const QString& path)
+{
+    const Descriptor folder(::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    if (!folder) throw pathError(QStringLiteral("Cannot flush"), path);
+    syncFolder(folder.get(), path);
 }
 
 bool writeAll(int fd, const char* data, qint64 left)
@@ -121,33 +127,6 @@ bool readAll(int fd, char* into, qint64 size)
     }
     return true;
 }
-
-// Removes a file or a whole folder below `parent`; what cannot be removed stays.
-void removeTree(int parent, const char* name)
-{
-    Descriptor folder = openFolder(parent, name);
-    if (!folder) {
-        ::unlinkat(parent, name, 0);
-        return;
-    }
-    DIR* stream = ::fdopendir(folder.get());
-    if (!stream) return;
-    folder.release();
-    std::vector<QByteArray> subfolders;
-    while (const dirent* entry = ::readdir(stream)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (entry->d_type == DT_DIR) {
-            subfolders.emplace_back(entry->d_name);
-        } else if (::unlinkat(::dirfd(stream), entry->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
-            subfolders.emplace_back(entry->d_name);
-        }
-    }
-    for (const QByteArray& subfolder : subfolders) removeTree(::dirfd(stream), subfolder.constData());
-    ::closedir(stream);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-void removeTree(const QString& path) { removeTree(AT_FDCWD, QFile::encodeName(path).constData()); }
 
 // Files up to this size are read into memory; larger ones (movies) are mapped.
 constexpr qint64 readWholeLimit = 256 * 1024;
@@ -398,7 +377,7 @@ void FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QSt
         }
     }
 
-    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
     if (!writeAll(fd, data(), size())) {
         auto err = pathError(QStringLiteral("Cannot write"), path);
@@ -420,7 +399,7 @@ void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& p
     if (!folder) throw pathError(QStringLiteral("Cannot create folder"), path);
     for (const auto& [childName, c] : children_)
         c->writeInto(folder.get(), QFile::encodeName(childName), path + QLatin1Char('/') + childName, context);
-    ::fsync(folder.get());   // the folder's entries, links included
+    syncFolder(folder.get(), path);   // the folder's entries, links included
 }
 
 // Whether the file at `name` in `folder`, described by `status`, holds these bytes.
@@ -514,28 +493,14 @@ bool FileWrapper::updateInPlace(const QString& target) const
 
     // The new file is made beside the package, like a whole new tree, so a crash leaves
     // nothing stray inside it; it is durable before it replaces the old one.
-    const QFileInfo info(target);
-    QByteArray temp;
-    Descriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                                 QString::number(QRandomGenerator::global()->generate64(), 36));
-        fd = Descriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (!fd && errno != EEXIST) break;
-    }
-    if (!fd) throw pathError(QStringLiteral("Cannot create a temporary file beside"), target);
+    TemporarySibling temp(target, TemporarySibling::Kind::File);
     const FileWrapper& file = *changed->file;
-    if (!writeAll(fd.get(), file.data(), file.size()) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot write"), changed->path);
-        ::unlink(temp.constData());
-        throw err;
-    }
-    if (::renameat(AT_FDCWD, temp.constData(), changed->folder.get(), changed->name.constData()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot replace"), changed->path);
-        ::unlink(temp.constData());
-        throw err;
-    }
-    ::fsync(changed->folder.get());
+    if (!writeAll(temp.descriptor(), file.data(), file.size()) || ::fsync(temp.descriptor()) != 0)
+        throw pathError(QStringLiteral("Cannot write"), changed->path);
+    if (::renameat(AT_FDCWD, temp.path().constData(), changed->folder.get(), changed->name.constData()) != 0)
+        throw pathError(QStringLiteral("Cannot replace"), changed->path);
+    temp.renamedAway();
+    syncFolder(changed->folder.get(), QFileInfo(changed->path).absolutePath());
     return true;
 }
 
@@ -552,38 +517,35 @@ void FileWrapper::write(const QString& path) const
     if (kind_ == Kind::Directory && updateInPlace(target)) return;
 
     // Build the whole tree beside the target, then swap it in with one rename.
-    QByteArray tempTemplate = QFile::encodeName(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!mkdtemp(tempTemplate.data())) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
-    const QString temp = QFile::decodeName(tempTemplate);
-    const QString staging = temp + QStringLiteral("/new");
-    const Descriptor tempFolder = openFolder(AT_FDCWD, tempTemplate.constData());
-    try {
-        if (!tempFolder) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
-        WriteContext context;
-        writeInto(tempFolder.get(), QByteArrayLiteral("new"), staging, context);
-        flushWritten(staging, context.written);
-    } catch (...) {
-        removeTree(temp);
-        throw;
-    }
+    TemporarySibling temp(target, TemporarySibling::Kind::Folder);
+    const QString staging = QFile::decodeName(temp.path()) + QStringLiteral("/new");
+    WriteContext context;
+    writeInto(temp.descriptor(), QByteArrayLiteral("new"), staging, context);
+    flushWritten(staging, context.written);
+    // The temporary folder's entry for the new tree must be durable before the swap, or
+    // a crash right after it could leave the package's name on an empty folder.
+    syncFolder(temp.descriptor(), QFile::decodeName(temp.path()));
 
     const QByteArray stagingPath = QFile::encodeName(staging);
     const QByteArray targetPath = QFile::encodeName(target);
     if (info.exists() || info.isSymLink()) {
         // Exchange atomically: readers see the old tree or the new one, never neither.
-        if (::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) != 0) {
-            auto err = pathError(QStringLiteral("Cannot replace"), target);
-            removeTree(temp);
-            throw err;
+        if (::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) != 0)
+            throw pathError(QStringLiteral("Cannot replace"), target);
+        try {
+            syncFolder(parent);
+        } catch (...) {
+            // The swap may not last: the old tree goes back rather than being thrown
+            // away while the new one is not yet safe. The temporary folder goes either way.
+            ::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE);
+            throw;
         }
-    } else if (::rename(stagingPath.constData(), targetPath.constData()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot create"), target);
-        removeTree(temp);
-        throw err;
+    } else {
+        if (::rename(stagingPath.constData(), targetPath.constData()) != 0)
+            throw pathError(QStringLiteral("Cannot create"), target);
+        syncFolder(parent);
     }
-    syncPath(parent, true);
-    // The temporary folder now holds the previous contents, if any.
-    removeTree(temp);
+    // The temporary folder now holds the previous contents, if any, and goes with `temp`.
 }
 
 } // namespace vantle

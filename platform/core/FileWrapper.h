@@ -56,7 +56,8 @@ public:
 
     // Writes the tree to `path`, replacing what is there atomically: the tree is written
     // beside it under a temporary name, synced, then renamed into place. Throws
-    // std::runtime_error on failure, leaving `path` untouched.
+    // std::runtime_error on failure, also when a folder cannot be synced, leaving `path`
+    // holding the old tree or, when only the final sync failed, possibly the new one.
     void write(const QString& path) const;
 
     // Test hook: called before each file is written while writing a tree; throwing from

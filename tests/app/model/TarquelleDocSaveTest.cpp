@@ -1,0 +1,106 @@
+// Saving a document when the disk lets it down: folders that cannot be synced, and the
+// temporaries a save killed part-way left beside the package.
+#include "app/model/TarquelleDoc.h"
+
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "platform/core/Json.h"
+#include "tests/support/FolderSyncProbe.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantle {
+namespace {
+
+using test::FolderSyncProbe;
+
+QString lecture() { return test::fixturePath(QStringLiteral("documents/Lecture.vantle")); }
+
+QByteArray scriptOf(const TarquelleDoc& doc) { return json::dump(doc.script()->toJson()); }
+
+QStringList besides(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(TarquelleDocSave, AFolderThatCannotBeSyncedFailsTheSaveAndLosesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TarquelleDoc&)> change;
+        bool replacedWhole;   // more than one file differs: the package is swapped as a whole
+    };
+    const Case cases[] = {
+        {"only the script changed", [](TarquelleDoc& doc) { doc.script()->cards()[0]->setText(QStringLiteral("Changed")); },
+         false},
+        {"a card with its movie removed",
+         [](TarquelleDoc& doc) { doc.script()->deleteCard(*doc.script()->cards()[1], doc.undoManager()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
+        const auto doc = TarquelleDoc::read(lecture());
+        doc->write(path);
+        const QByteArray before = scriptOf(*doc);
+        c.change(*doc);
+        const QByteArray after = scriptOf(*doc);
+
+        FolderSyncProbe::reset();
+        FolderSyncProbe::failFolders = true;
+        EXPECT_THROW(doc->write(path), std::runtime_error);
+        FolderSyncProbe::reset();
+
+        const QByteArray onDisk = scriptOf(*TarquelleDoc::read(path));
+        if (c.replacedWhole) EXPECT_EQ(onDisk, before);
+        else EXPECT_TRUE(onDisk == before || onDisk == after);
+        EXPECT_EQ(besides(dir), QStringList{QStringLiteral("Saved.vantle")});
+        // The open document still holds everything, and the next save goes through.
+        doc->write(path);
+        EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), after);
+    }
+
+    QTemporaryDir dir;
+    FolderSyncProbe::failFolders = true;
+    EXPECT_THROW(TarquelleDoc::read(lecture())->write(dir.filePath(QStringLiteral("New.vantle"))), std::runtime_error);
+    FolderSyncProbe::reset();
+}
+
+TEST(TarquelleDocSave, WhatAKilledSaveLeftBesideThePackageGoesWithTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
+    const auto doc = TarquelleDoc::read(lecture());
+    doc->write(path);
+    // A half-built package and a half-written replacement file, as a killed save leaves them.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral(".Saved.vantle.Ab12Cd/new/Media")));
+    QFile half(dir.filePath(QStringLiteral(".Saved.vantle.Ab12Cd/new/Media/clip.mov")));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.close();
+    QFile replacement(dir.filePath(QStringLiteral(".Saved.vantle.Xy34Zw")));
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    replacement.close();
+
+    for (int save = 0; save < 2; ++save) {   // in place, then as a whole tree
+        SCOPED_TRACE(save);
+        doc->script()->cards()[0]->setText(QStringLiteral("Changed %1").arg(save));
+        if (save == 1) doc->script()->deleteCard(*doc->script()->cards()[1], doc->undoManager());
+        doc->write(path);
+        EXPECT_EQ(besides(dir), QStringList{QStringLiteral("Saved.vantle")});
+        if (save == 0) {
+            ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+            replacement.close();
+        }
+    }
+    EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), scriptOf(*doc));
+}
+
+} // namespace
+} // namespace vantle
