@@ -15,32 +15,27 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <dirent.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vantle {
 
-// A read-only mapping of a file as it was read, with the identity of the file it came
-// from so that a write can tell whether that file is still the same one.
-struct FileWrapper::Mapping {
+// A file's bytes as they were read, with the identity of the file they came from so that
+// a write can tell whether that file is still the same one. The bytes are held in memory,
+// never mapped: another program may truncate the file while the document is open, and a
+// mapping would then turn the next read of the lost pages into SIGBUS, where held bytes
+// stay whole and the next save writes them back.
+struct FileWrapper::FromDisk {
     QByteArray folder;   // the path of the folder holding the file
     QByteArray name;     // the file's name in it
-    const char* data = nullptr;
     qint64 size = 0;
-    bool mapped = false;   // else `data` points into `bytes`
     QByteArray bytes;
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
 
-    ~Mapping()
-    {
-        if (mapped && data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
-    }
-
-    // Whether `status` describes the very file that was mapped, unchanged.
+    // Whether `status` describes the very file that was read, unchanged.
     bool isFile(const struct stat& st) const
     {
         return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
@@ -128,8 +123,6 @@ bool readAll(int fd, char* into, qint64 size)
     return true;
 }
 
-// Files up to this size are read into memory; larger ones (movies) are mapped.
-constexpr qint64 readWholeLimit = 256 * 1024;
 // Files in memory up to this size are compared with the file on disk to tell whether a
 // write must replace it.
 constexpr qint64 compareLimit = 64 * 1024 * 1024;
@@ -211,35 +204,29 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
         throw std::runtime_error(
             QStringLiteral("Cannot read %1: not a regular file").arg(QFile::decodeName(fullPath)).toStdString());
     }
-    auto mapping = std::make_shared<Mapping>();
+    auto fromDisk = std::make_shared<FromDisk>();
     const qsizetype slash = fullPath.lastIndexOf('/');
-    mapping->folder = slash > 0 ? fullPath.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    mapping->name = fullPath.mid(slash + 1);
-    mapping->size = st.st_size;
-    mapping->device = st.st_dev;
-    mapping->inode = st.st_ino;
-    mapping->modified = st.st_mtim;
-    if (st.st_size > readWholeLimit) {
-        void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (data == MAP_FAILED) {
-            auto err = pathError(QStringLiteral("Cannot map"), QFile::decodeName(fullPath));
+    fromDisk->folder = slash > 0 ? fullPath.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    fromDisk->name = fullPath.mid(slash + 1);
+    fromDisk->size = st.st_size;
+    fromDisk->device = st.st_dev;
+    fromDisk->inode = st.st_ino;
+    fromDisk->modified = st.st_mtim;
+    if (st.st_size > 0) {
+        fromDisk->bytes.resize(qsizetype(st.st_size));
+        errno = 0;
+        if (!readAll(fd, fromDisk->bytes.data(), st.st_size)) {
+            auto err = errno != 0 ? pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath))
+                                  : std::runtime_error(QStringLiteral("Cannot read %1: it became shorter while it was read")
+                                                           .arg(QFile::decodeName(fullPath))
+                                                           .toStdString());
             ::close(fd);
             throw err;
         }
-        mapping->data = static_cast<const char*>(data);
-        mapping->mapped = true;
-    } else if (st.st_size > 0) {
-        mapping->bytes.resize(qsizetype(st.st_size));
-        if (!readAll(fd, mapping->bytes.data(), st.st_size)) {
-            auto err = pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath));
-            ::close(fd);
-            throw err;
-        }
-        mapping->data = mapping->bytes.constData();
     }
     ::close(fd);
     auto file = std::shared_ptr<FileWrapper>(new FileWrapper(Kind::Regular));
-    file->mapping_ = std::move(mapping);
+    file->fromDisk_ = std::move(fromDisk);
     return file;
 }
 
@@ -293,19 +280,19 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
     return readEntry(AT_FDCWD, native, native, true);
 }
 
-const char* FileWrapper::data() const { return mapping_ ? mapping_->data : contents_.constData(); }
+const char* FileWrapper::data() const { return fromDisk_ ? fromDisk_->bytes.constData() : contents_.constData(); }
 
 QByteArray FileWrapper::contents() const
 {
-    if (mapping_) return mapping_->mapped ? QByteArray(mapping_->data, qsizetype(mapping_->size)) : mapping_->bytes;
+    if (fromDisk_) return fromDisk_->bytes;
     return contents_;
 }
 
-qint64 FileWrapper::size() const { return mapping_ ? mapping_->size : contents_.size(); }
+qint64 FileWrapper::size() const { return fromDisk_ ? fromDisk_->size : contents_.size(); }
 
 void FileWrapper::setContents(QByteArray contents)
 {
-    mapping_.reset();
+    fromDisk_.reset();
     contents_ = std::move(contents);
 }
 
@@ -334,7 +321,7 @@ std::shared_ptr<FileWrapper> FileWrapper::clone() const
 {
     auto copy = std::shared_ptr<FileWrapper>(new FileWrapper(kind_));
     copy->contents_ = contents_;
-    copy->mapping_ = mapping_;
+    copy->fromDisk_ = fromDisk_;
     for (const auto& [name, c] : children_) copy->children_[name] = c->clone();
     return copy;
 }
@@ -368,11 +355,11 @@ void FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QSt
     // An unchanged file read from disk is linked, not copied: files are only ever
     // replaced, never changed in place, so sharing the inode is safe. The link is checked
     // afterwards, so a file replaced since it was read is never taken for it.
-    if (mapping_) {
-        const int source = context.source(mapping_->folder);
-        if (source >= 0 && ::linkat(source, mapping_->name.constData(), parent, name.constData(), 0) == 0) {
+    if (fromDisk_) {
+        const int source = context.source(fromDisk_->folder);
+        if (source >= 0 && ::linkat(source, fromDisk_->name.constData(), parent, name.constData(), 0) == 0) {
             struct stat st;
-            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && mapping_->isFile(st)) return;
+            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fromDisk_->isFile(st)) return;
             ::unlinkat(parent, name.constData(), 0);
         }
     }
@@ -406,7 +393,7 @@ void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& p
 bool FileWrapper::sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const
 {
     if (!S_ISREG(status.st_mode)) return false;
-    if (mapping_ && mapping_->isFile(status)) return true;
+    if (fromDisk_ && fromDisk_->isFile(status)) return true;
     if (status.st_size != size() || size() > compareLimit) return false;
     if (size() == 0) return true;
     const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));

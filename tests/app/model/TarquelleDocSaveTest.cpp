@@ -1,5 +1,6 @@
-// Saving a document when the disk lets it down: folders that cannot be synced, and the
-// temporaries a save killed part-way left beside the package.
+// Saving a document when the disk or another program lets it down: folders that cannot
+// be synced, the temporaries a save killed part-way left beside the package, and a movie
+// truncated under the open document.
 #include "app/model/TarquelleDoc.h"
 
 #include "app/model/Card.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vantle {
 namespace {
@@ -100,6 +104,41 @@ TEST(TarquelleDocSave, WhatAKilledSaveLeftBesideThePackageGoesWithTheNextSave)
         }
     }
     EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), scriptOf(*doc));
+}
+
+TEST(TarquelleDocSave, AMovieTruncatedByAnotherProgramStaysWholeInTheOpenDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
+    TarquelleDoc::read(lecture())->write(path);
+    const QString movie = path + QStringLiteral("/Media/clip.mov");
+    QByteArray bytes(3 << 20, Qt::Uninitialized);   // well past what is read whole for speed alone
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    {
+        // A file of its own: the package's files may be links to the fixture's.
+        QFile::remove(movie);
+        QFile f(movie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const auto doc = TarquelleDoc::read(path);
+
+    // Another program cuts the file short through a handle of its own.
+    const int other = ::open(QFile::encodeName(movie).constData(), O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ftruncate(other, 4096), 0);
+    ::close(other);
+
+    EXPECT_EQ(doc->container()->child(QStringLiteral("clip.mov"))->contents(), bytes);
+    doc->write(path);   // over the truncated file
+    const QString copy = dir.filePath(QStringLiteral("Copy.vantle"));
+    doc->write(copy);   // a new package, which would link the file if it were unchanged
+    for (const QString& saved : {path, copy}) {
+        SCOPED_TRACE(saved.toStdString());
+        QFile f(saved + QStringLiteral("/Media/clip.mov"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
 }
 
 } // namespace
