@@ -476,7 +476,11 @@ bool FileWrapper::updateInPlace(const QString& target) const
     if (!matchesOnDisk(root.get(), target, changed)) return false;
     // Every file of the tree is offered to the hook, as a whole write would.
     if (writeHook()) announceFiles(target);
-    if (!changed) return true;
+    if (!changed) {
+        // Nothing to write, but what a killed save left beside the package still goes.
+        TemporarySibling::removeStale(target);
+        return true;
+    }
 
     // The new file is made beside the package, like a whole new tree, so a crash leaves
     // nothing stray inside it; it is durable before it replaces the old one.
