@@ -1,5 +1,7 @@
 #include "platform/core/TemporarySibling.h"
 
+#include "platform/core/FolderEntries.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -39,39 +41,6 @@ bool isTemporaryName(const char* name, const QByteArray& prefix)
     return true;
 }
 
-bool sameInode(int folder, const char* name, int fd)
-{
-    struct stat byName, held;
-    return ::fstatat(folder, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
-           byName.st_dev == held.st_dev && byName.st_ino == held.st_ino;
-}
-
-// Removes a file or a whole folder below `parent`; what cannot be removed stays.
-void removeTree(int parent, const char* name)
-{
-    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
-        ::unlinkat(parent, name, 0);
-        return;
-    }
-    DIR* stream = ::fdopendir(folder);
-    if (!stream) {
-        ::close(folder);
-        return;
-    }
-    std::vector<QByteArray> subfolders;
-    while (const dirent* entry = ::readdir(stream)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (entry->d_type == DT_DIR) {
-            subfolders.emplace_back(entry->d_name);
-        } else if (::unlinkat(::dirfd(stream), entry->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
-            subfolders.emplace_back(entry->d_name);
-        }
-    }
-    for (const QByteArray& subfolder : subfolders) removeTree(::dirfd(stream), subfolder.constData());
-    ::closedir(stream);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
 } // namespace
 
 TemporarySibling::TemporarySibling(const QString& target, Kind kind, mode_t mode) : kind_(kind)
@@ -97,7 +66,7 @@ TemporarySibling::TemporarySibling(const QString& target, Kind kind, mode_t mode
             break;
         }
         // Another writer's clean-up may have taken it between its making and its locking.
-        if (::flock(fd_, LOCK_EX) == 0 && sameInode(AT_FDCWD, path_.constData(), fd_)) return;
+        if (::flock(fd_, LOCK_EX) == 0 && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
         ::close(fd_);
         fd_ = -1;
         errno = EEXIST;
@@ -136,7 +105,7 @@ void TemporarySibling::removeStale(const QString& target)
         struct stat st;
         // A writer still alive holds its lock; one that died holds nothing.
         if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameInode(folder, name.constData(), fd))
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(folder, name.constData(), fd))
             removeTree(folder, name.constData());
         ::close(fd);
     }
