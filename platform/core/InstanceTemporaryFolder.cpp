@@ -95,26 +95,8 @@ QString InstanceTemporaryFolder::subfolder(const QString& name)
 
 void InstanceTemporaryFolder::removeAbandoned()
 {
-    const QString rootPath = root();
-    const int folder = ::open(QFile::encodeName(rootPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) return;
-    DIR* stream = ::fdopendir(folder);
-    if (!stream) {
-        ::close(folder);
-        return;
-    }
-    std::vector<QByteArray> instances;
-    while (const dirent* entry = ::readdir(stream))
-        if (std::strncmp(entry->d_name, instancePrefix, sizeof instancePrefix - 1) == 0) instances.emplace_back(entry->d_name);
-    for (const QByteArray& name : instances) {
-        const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A running instance holds its folder locked; the kernel let go of a dead one's.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(folder, name.constData(), fd))
-            removeTree(folder, name.constData());
-        ::close(fd);
-    }
-    ::closedir(stream);
+    // A running instance holds its folder locked; the kernel let go of a dead one's.
+    removeUnlocked(root(), [](const char* name) { return std::strncmp(name, instancePrefix, sizeof instancePrefix - 1) == 0; });
 }
 
 } // namespace vantle

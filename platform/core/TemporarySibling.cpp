@@ -88,28 +88,8 @@ TemporarySibling::~TemporarySibling()
 void TemporarySibling::removeStale(const QString& target)
 {
     const QByteArray prefix = prefixFor(target);
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    DIR* stream = ::fdopendir(folder);
-    if (!stream) {
-        ::close(folder);
-        return;
-    }
-    std::vector<QByteArray> candidates;
-    while (const dirent* entry = ::readdir(stream))
-        if (isTemporaryName(entry->d_name, prefix)) candidates.emplace_back(entry->d_name);
-    for (const QByteArray& name : candidates) {
-        const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        // A writer still alive holds its lock; one that died holds nothing.
-        if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(folder, name.constData(), fd))
-            removeTree(folder, name.constData());
-        ::close(fd);
-    }
-    ::closedir(stream);
+    // A writer still alive holds its lock; one that died holds nothing.
+    removeUnlocked(QFileInfo(target).absolutePath(), [&](const char* name) { return isTemporaryName(name, prefix); });
 }
 
 } // namespace vantle
