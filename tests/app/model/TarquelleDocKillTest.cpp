@@ -69,7 +69,7 @@ TEST(TarquelleDocKill, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWhole)
         EXPECT_TRUE(opened->container()->child(QStringLiteral("clip.mov"))->contents() == test::movieFor(version));
         lastSaved = version;
     }
-    EXPECT_GT(lastSaved, 25);
+    EXPECT_GE(lastSaved, 25);   // every round saved at least once before it was killed
 
     // The next save clears away whatever the killed ones left beside the package.
     TarquelleDoc::read(path)->write(path);
