@@ -9,6 +9,7 @@
 #include "app/model/TarquelleInfo.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/JsonParallel.h"
 #include "platform/core/Log.h"
@@ -254,10 +255,11 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::fromText(const QString& text, std::s
 
 QString TarquelleDoc::temporaryFolder() const
 {
-    if (temporaryFolder_.isEmpty())
-        temporaryFolder_ = QDir::temp().filePath(
-            QStringLiteral("vantle-kestrune-%1").arg(inMemoryIdentifier_.toString(QUuid::WithoutBraces).toUpper()));
-    QDir().mkpath(temporaryFolder_);
+    try {
+        temporaryFolder_ = InstanceTemporaryFolder::subfolder(inMemoryIdentifier_.toString(QUuid::WithoutBraces).toUpper());
+    } catch (const std::exception& e) {
+        logLine(QString::fromUtf8(e.what()));
+    }
     return temporaryFolder_;
 }
 
@@ -377,7 +379,7 @@ void TarquelleDoc::insertRecords(const CardCopy::List& records, const CardList& 
         // A document never saved has no package a player could open the movie from.
         const auto& slide = card.slide.get();
         const auto item = slide ? slide->mediaItem.get() : nullptr;
-        if (!lastKnownURL && item) {
+        if (!lastKnownURL && item && !temporaryFolder().isEmpty()) {
             if (const auto file = container_->child(item->filename.get()); file && file->isRegularFile()) {
                 const QString path = QDir(temporaryFolder()).filePath(item->filename.get());
                 try {

@@ -94,8 +94,9 @@ public:
     // The window showing the document, set by the window code.
     QPointer<QObject> nsWindow;
 
-    // A folder of its own under the system's temporary folder for files that other
-    // programs need as real files; made on first use, removed with the document.
+    // A private folder of its own, in this instance's temporary folder, for files that
+    // other programs need as real files; made on first use, removed with the document.
+    // Empty when it cannot be made (the reason is logged).
     QString temporaryFolder() const;
 
     // --- Media names ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/sources/TemporaryMediaCopy.h"
 
 #include "platform/core/FileWrapper.h"
+#include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
@@ -11,8 +12,9 @@ namespace vantle {
 
 QString TemporaryMediaCopy::folderFor(const QUuid& document, const QString& temporaryRoot)
 {
-    const QString root = temporaryRoot.isEmpty() ? QDir::tempPath() : temporaryRoot;
-    return QDir(root).filePath(QStringLiteral("vantle-media-") + document.toString(QUuid::WithoutBraces).toUpper());
+    const QString name = QStringLiteral("vantle-media-") + document.toString(QUuid::WithoutBraces).toUpper();
+    if (temporaryRoot.isEmpty()) return InstanceTemporaryFolder::subfolder(name);
+    return QDir(temporaryRoot).filePath(name);
 }
 
 std::optional<QUrl> TemporaryMediaCopy::copyToTemporaryFile(const FileWrapper& directory, const QString& name,

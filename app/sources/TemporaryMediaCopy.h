@@ -1,6 +1,6 @@
 // A plain-file copy of one media file of a document package, for players that need a
-// path. Copies go to a folder of their own per document inside the temporary directory,
-// so two documents with equally named media never meet.
+// path. Copies go to a folder of their own per document inside this instance's private
+// temporary folder, so two documents with equally named media never meet.
 #pragma once
 
 #include <QString>
@@ -16,8 +16,9 @@ class FileWrapper;
 
 class TemporaryMediaCopy {
 public:
-    // The folder of `document`'s copies under `temporaryRoot` (the system's temporary
-    // directory when empty); made when needed.
+    // The folder of `document`'s copies under `temporaryRoot`; when that is empty, in this
+    // instance's private temporary folder, where it is made at once (std::runtime_error
+    // when it cannot be). Under another root it is made when needed.
     static QString folderFor(const QUuid& document, const QString& temporaryRoot = {});
 
     // Writes the child `name` of `directory` as "<name><suffix>" into the document's

@@ -1,12 +1,15 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/TemporarySibling.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle {
@@ -20,44 +23,37 @@ std::runtime_error ioError(const QString& path, const char* what)
 }
 } // namespace
 
-void writeFileAtomically(const QString& path, const QByteArray& contents, unsigned mode)
+void writeFileAtomically(const QString& path, const QByteArray& contents, std::optional<unsigned> mode)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    int fd = mkstemp(temp.data());   // created 0600, so a private file is never readable by others
-    if (fd < 0) throw ioError(path, "cannot create a temporary file beside");
-    if (fchmod(fd, mode_t(mode)) != 0) {
-        auto err = ioError(path, "cannot set the mode of");
-        ::close(fd);
-        ::unlink(temp.constData());
-        throw err;
-    }
+    struct stat existing;
+    const bool replacing = !mode && ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // Created with the mode the kernel lessens by the umask; a replaced file's own mode
+    // is the user's choice and is set as it was.
+    TemporarySibling temp(info.absoluteFilePath(), TemporarySibling::Kind::File, mode_t(mode.value_or(0666)));
+    const int fd = temp.descriptor();
+    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) throw ioError(path, "cannot set the mode of");
     const char* p = contents.constData();
     qsizetype left = contents.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
             if (errno == EINTR) continue;
-            auto err = ioError(path, "cannot write");
-            ::close(fd);
-            ::unlink(temp.constData());
-            throw err;
+            throw ioError(path, "cannot write");
         }
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        auto err = ioError(path, "cannot flush");
-        ::unlink(temp.constData());
-        throw err;
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        auto err = ioError(path, "cannot replace");
-        ::unlink(temp.constData());
-        throw err;
-    }
+    if (::fsync(fd) != 0) throw ioError(path, "cannot flush");
+    if (::rename(temp.path().constData(), target.constData()) != 0) throw ioError(path, "cannot replace");
+    temp.renamedAway();
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    const int error = errno;
+    if (folder >= 0) ::close(folder);
+    errno = error;
+    if (!synced) throw ioError(path, "cannot flush the folder holding");
 }
 
 } // namespace vantle

@@ -4,10 +4,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace vantle {
 
-// Throws std::runtime_error with the path and reason on failure. The file gets `mode`
-// from the moment it exists (private files pass 0600).
-void writeFileAtomically(const QString& path, const QByteArray& contents, unsigned mode = 0644);
+// Throws std::runtime_error with the path and reason on failure, leaving what was at
+// `path` as it was. Without a mode, a file replaced keeps its mode and a new one gets the
+// user's umask; a private file passes 0600, which it has from the moment it exists. The
+// rename is made durable too, so after a crash the file holds one contents or the other.
+void writeFileAtomically(const QString& path, const QByteArray& contents, std::optional<unsigned> mode = std::nullopt);
 
 } // namespace vantle

@@ -126,7 +126,8 @@ void Defaults::save() const
 {
     try {
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        writeFileAtomically(path_, json::dump(store_));
+        // It names the user's documents and folders: nobody else's business.
+        writeFileAtomically(path_, json::dump(store_), 0600);
         unsaved_ = false;
     } catch (const std::exception& e) {
         unsaved_ = true;

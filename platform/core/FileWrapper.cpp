@@ -2,10 +2,10 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ParallelWork.h"
+#include "platform/core/TemporarySibling.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,32 +15,27 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <dirent.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vantle {
 
-// A read-only mapping of a file as it was read, with the identity of the file it came
-// from so that a write can tell whether that file is still the same one.
-struct FileWrapper::Mapping {
+// A file's bytes as they were read, with the identity of the file they came from so that
+// a write can tell whether that file is still the same one. The bytes are held in memory,
+// never mapped: another program may truncate the file while the document is open, and a
+// mapping would then turn the next read of the lost pages into SIGBUS, where held bytes
+// stay whole and the next save writes them back.
+struct FileWrapper::FromDisk {
     QByteArray folder;   // the path of the folder holding the file
     QByteArray name;     // the file's name in it
-    const char* data = nullptr;
     qint64 size = 0;
-    bool mapped = false;   // else `data` points into `bytes`
     QByteArray bytes;
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
 
-    ~Mapping()
-    {
-        if (mapped && data && size > 0) ::munmap(const_cast<char*>(data), size_t(size));
-    }
-
-    // Whether `status` describes the very file that was mapped, unchanged.
+    // Whether `status` describes the very file that was read, unchanged.
     bool isFile(const struct stat& st) const
     {
         return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
@@ -88,12 +83,18 @@ Descriptor openFolder(int parent, const char* name)
     return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-void syncPath(const QString& path, bool directory)
+// A folder's entries are durable only once the folder itself is synced; a failure there
+// is a failed save like any other.
+void syncFolder(int folder, const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), (directory ? O_DIRECTORY : 0) | O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (::fsync(folder) != 0) throw pathError(QStringLiteral("Cannot flush"), path);
+}
+
+void syncFolder(const QString& path)
+{
+    const Descriptor folder(::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+    if (!folder) throw pathError(QStringLiteral("Cannot flush"), path);
+    syncFolder(folder.get(), path);
 }
 
 bool writeAll(int fd, const char* data, qint64 left)
@@ -122,35 +123,6 @@ bool readAll(int fd, char* into, qint64 size)
     return true;
 }
 
-// Removes a file or a whole folder below `parent`; what cannot be removed stays.
-void removeTree(int parent, const char* name)
-{
-    Descriptor folder = openFolder(parent, name);
-    if (!folder) {
-        ::unlinkat(parent, name, 0);
-        return;
-    }
-    DIR* stream = ::fdopendir(folder.get());
-    if (!stream) return;
-    folder.release();
-    std::vector<QByteArray> subfolders;
-    while (const dirent* entry = ::readdir(stream)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (entry->d_type == DT_DIR) {
-            subfolders.emplace_back(entry->d_name);
-        } else if (::unlinkat(::dirfd(stream), entry->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
-            subfolders.emplace_back(entry->d_name);
-        }
-    }
-    for (const QByteArray& subfolder : subfolders) removeTree(::dirfd(stream), subfolder.constData());
-    ::closedir(stream);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-void removeTree(const QString& path) { removeTree(AT_FDCWD, QFile::encodeName(path).constData()); }
-
-// Files up to this size are read into memory; larger ones (movies) are mapped.
-constexpr qint64 readWholeLimit = 256 * 1024;
 // Files in memory up to this size are compared with the file on disk to tell whether a
 // write must replace it.
 constexpr qint64 compareLimit = 64 * 1024 * 1024;
@@ -232,35 +204,29 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
         throw std::runtime_error(
             QStringLiteral("Cannot read %1: not a regular file").arg(QFile::decodeName(fullPath)).toStdString());
     }
-    auto mapping = std::make_shared<Mapping>();
+    auto fromDisk = std::make_shared<FromDisk>();
     const qsizetype slash = fullPath.lastIndexOf('/');
-    mapping->folder = slash > 0 ? fullPath.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    mapping->name = fullPath.mid(slash + 1);
-    mapping->size = st.st_size;
-    mapping->device = st.st_dev;
-    mapping->inode = st.st_ino;
-    mapping->modified = st.st_mtim;
-    if (st.st_size > readWholeLimit) {
-        void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (data == MAP_FAILED) {
-            auto err = pathError(QStringLiteral("Cannot map"), QFile::decodeName(fullPath));
+    fromDisk->folder = slash > 0 ? fullPath.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    fromDisk->name = fullPath.mid(slash + 1);
+    fromDisk->size = st.st_size;
+    fromDisk->device = st.st_dev;
+    fromDisk->inode = st.st_ino;
+    fromDisk->modified = st.st_mtim;
+    if (st.st_size > 0) {
+        fromDisk->bytes.resize(qsizetype(st.st_size));
+        errno = 0;
+        if (!readAll(fd, fromDisk->bytes.data(), st.st_size)) {
+            auto err = errno != 0 ? pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath))
+                                  : std::runtime_error(QStringLiteral("Cannot read %1: it became shorter while it was read")
+                                                           .arg(QFile::decodeName(fullPath))
+                                                           .toStdString());
             ::close(fd);
             throw err;
         }
-        mapping->data = static_cast<const char*>(data);
-        mapping->mapped = true;
-    } else if (st.st_size > 0) {
-        mapping->bytes.resize(qsizetype(st.st_size));
-        if (!readAll(fd, mapping->bytes.data(), st.st_size)) {
-            auto err = pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath));
-            ::close(fd);
-            throw err;
-        }
-        mapping->data = mapping->bytes.constData();
     }
     ::close(fd);
     auto file = std::shared_ptr<FileWrapper>(new FileWrapper(Kind::Regular));
-    file->mapping_ = std::move(mapping);
+    file->fromDisk_ = std::move(fromDisk);
     return file;
 }
 
@@ -314,19 +280,19 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
     return readEntry(AT_FDCWD, native, native, true);
 }
 
-const char* FileWrapper::data() const { return mapping_ ? mapping_->data : contents_.constData(); }
+const char* FileWrapper::data() const { return fromDisk_ ? fromDisk_->bytes.constData() : contents_.constData(); }
 
 QByteArray FileWrapper::contents() const
 {
-    if (mapping_) return mapping_->mapped ? QByteArray(mapping_->data, qsizetype(mapping_->size)) : mapping_->bytes;
+    if (fromDisk_) return fromDisk_->bytes;
     return contents_;
 }
 
-qint64 FileWrapper::size() const { return mapping_ ? mapping_->size : contents_.size(); }
+qint64 FileWrapper::size() const { return fromDisk_ ? fromDisk_->size : contents_.size(); }
 
 void FileWrapper::setContents(QByteArray contents)
 {
-    mapping_.reset();
+    fromDisk_.reset();
     contents_ = std::move(contents);
 }
 
@@ -355,7 +321,7 @@ std::shared_ptr<FileWrapper> FileWrapper::clone() const
 {
     auto copy = std::shared_ptr<FileWrapper>(new FileWrapper(kind_));
     copy->contents_ = contents_;
-    copy->mapping_ = mapping_;
+    copy->fromDisk_ = fromDisk_;
     for (const auto& [name, c] : children_) copy->children_[name] = c->clone();
     return copy;
 }
@@ -389,16 +355,16 @@ void FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QSt
     // An unchanged file read from disk is linked, not copied: files are only ever
     // replaced, never changed in place, so sharing the inode is safe. The link is checked
     // afterwards, so a file replaced since it was read is never taken for it.
-    if (mapping_) {
-        const int source = context.source(mapping_->folder);
-        if (source >= 0 && ::linkat(source, mapping_->name.constData(), parent, name.constData(), 0) == 0) {
+    if (fromDisk_) {
+        const int source = context.source(fromDisk_->folder);
+        if (source >= 0 && ::linkat(source, fromDisk_->name.constData(), parent, name.constData(), 0) == 0) {
             struct stat st;
-            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && mapping_->isFile(st)) return;
+            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fromDisk_->isFile(st)) return;
             ::unlinkat(parent, name.constData(), 0);
         }
     }
 
-    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
     if (!writeAll(fd, data(), size())) {
         auto err = pathError(QStringLiteral("Cannot write"), path);
@@ -420,14 +386,14 @@ void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& p
     if (!folder) throw pathError(QStringLiteral("Cannot create folder"), path);
     for (const auto& [childName, c] : children_)
         c->writeInto(folder.get(), QFile::encodeName(childName), path + QLatin1Char('/') + childName, context);
-    ::fsync(folder.get());   // the folder's entries, links included
+    syncFolder(folder.get(), path);   // the folder's entries, links included
 }
 
 // Whether the file at `name` in `folder`, described by `status`, holds these bytes.
 bool FileWrapper::sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const
 {
     if (!S_ISREG(status.st_mode)) return false;
-    if (mapping_ && mapping_->isFile(status)) return true;
+    if (fromDisk_ && fromDisk_->isFile(status)) return true;
     if (status.st_size != size() || size() > compareLimit) return false;
     if (size() == 0) return true;
     const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -510,32 +476,22 @@ bool FileWrapper::updateInPlace(const QString& target) const
     if (!matchesOnDisk(root.get(), target, changed)) return false;
     // Every file of the tree is offered to the hook, as a whole write would.
     if (writeHook()) announceFiles(target);
-    if (!changed) return true;
+    if (!changed) {
+        // Nothing to write, but what a killed save left beside the package still goes.
+        TemporarySibling::removeStale(target);
+        return true;
+    }
 
     // The new file is made beside the package, like a whole new tree, so a crash leaves
     // nothing stray inside it; it is durable before it replaces the old one.
-    const QFileInfo info(target);
-    QByteArray temp;
-    Descriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                                 QString::number(QRandomGenerator::global()->generate64(), 36));
-        fd = Descriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (!fd && errno != EEXIST) break;
-    }
-    if (!fd) throw pathError(QStringLiteral("Cannot create a temporary file beside"), target);
+    TemporarySibling temp(target, TemporarySibling::Kind::File);
     const FileWrapper& file = *changed->file;
-    if (!writeAll(fd.get(), file.data(), file.size()) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot write"), changed->path);
-        ::unlink(temp.constData());
-        throw err;
-    }
-    if (::renameat(AT_FDCWD, temp.constData(), changed->folder.get(), changed->name.constData()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot replace"), changed->path);
-        ::unlink(temp.constData());
-        throw err;
-    }
-    ::fsync(changed->folder.get());
+    if (!writeAll(temp.descriptor(), file.data(), file.size()) || ::fsync(temp.descriptor()) != 0)
+        throw pathError(QStringLiteral("Cannot write"), changed->path);
+    if (::renameat(AT_FDCWD, temp.path().constData(), changed->folder.get(), changed->name.constData()) != 0)
+        throw pathError(QStringLiteral("Cannot replace"), changed->path);
+    temp.renamedAway();
+    syncFolder(changed->folder.get(), QFileInfo(changed->path).absolutePath());
     return true;
 }
 
@@ -552,38 +508,35 @@ void FileWrapper::write(const QString& path) const
     if (kind_ == Kind::Directory && updateInPlace(target)) return;
 
     // Build the whole tree beside the target, then swap it in with one rename.
-    QByteArray tempTemplate = QFile::encodeName(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!mkdtemp(tempTemplate.data())) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
-    const QString temp = QFile::decodeName(tempTemplate);
-    const QString staging = temp + QStringLiteral("/new");
-    const Descriptor tempFolder = openFolder(AT_FDCWD, tempTemplate.constData());
-    try {
-        if (!tempFolder) throw pathError(QStringLiteral("Cannot create a temporary folder beside"), target);
-        WriteContext context;
-        writeInto(tempFolder.get(), QByteArrayLiteral("new"), staging, context);
-        flushWritten(staging, context.written);
-    } catch (...) {
-        removeTree(temp);
-        throw;
-    }
+    TemporarySibling temp(target, TemporarySibling::Kind::Folder);
+    const QString staging = QFile::decodeName(temp.path()) + QStringLiteral("/new");
+    WriteContext context;
+    writeInto(temp.descriptor(), QByteArrayLiteral("new"), staging, context);
+    flushWritten(staging, context.written);
+    // The temporary folder's entry for the new tree must be durable before the swap, or
+    // a crash right after it could leave the package's name on an empty folder.
+    syncFolder(temp.descriptor(), QFile::decodeName(temp.path()));
 
     const QByteArray stagingPath = QFile::encodeName(staging);
     const QByteArray targetPath = QFile::encodeName(target);
     if (info.exists() || info.isSymLink()) {
         // Exchange atomically: readers see the old tree or the new one, never neither.
-        if (::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) != 0) {
-            auto err = pathError(QStringLiteral("Cannot replace"), target);
-            removeTree(temp);
-            throw err;
+        if (::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) != 0)
+            throw pathError(QStringLiteral("Cannot replace"), target);
+        try {
+            syncFolder(parent);
+        } catch (...) {
+            // The swap may not last: the old tree goes back rather than being thrown
+            // away while the new one is not yet safe. The temporary folder goes either way.
+            ::renameat2(AT_FDCWD, stagingPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE);
+            throw;
         }
-    } else if (::rename(stagingPath.constData(), targetPath.constData()) != 0) {
-        auto err = pathError(QStringLiteral("Cannot create"), target);
-        removeTree(temp);
-        throw err;
+    } else {
+        if (::rename(stagingPath.constData(), targetPath.constData()) != 0)
+            throw pathError(QStringLiteral("Cannot create"), target);
+        syncFolder(parent);
     }
-    syncPath(parent, true);
-    // The temporary folder now holds the previous contents, if any.
-    removeTree(temp);
+    // The temporary folder now holds the previous contents, if any, and goes with `temp`.
 }
 
 } // namespace vantle

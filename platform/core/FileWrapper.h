@@ -2,9 +2,9 @@
 // bytes. Documents are read into one and written from one; writing replaces the target
 // atomically, so a failed write leaves the previous file or package as it was.
 //
-// Files read from disk are memory-mapped, not copied, so a package with large movies
-// opens quickly; the mapping keeps the bytes readable even after the file on disk is
-// replaced or deleted. Writing such an unchanged file again hard-links it when it can,
+// Files read from disk are read whole, never memory-mapped: their bytes stay readable,
+// and whole, after another program replaces, deletes or truncates the file, where a
+// mapping would raise SIGBUS. Writing such an unchanged file again hard-links it when it can,
 // and a tree that differs from what is on disk in one file at most replaces just that
 // file, which is as atomic as swapping the whole tree and far cheaper for big packages.
 #pragma once
@@ -37,7 +37,7 @@ public:
     bool isDirectory() const { return kind_ == Kind::Directory; }
     bool isRegularFile() const { return kind_ == Kind::Regular; }
 
-    // The bytes of a regular file (a copy when they are mapped from disk).
+    // The bytes of a regular file.
     QByteArray contents() const;
     qint64 size() const;
     void setContents(QByteArray contents);
@@ -56,7 +56,8 @@ public:
 
     // Writes the tree to `path`, replacing what is there atomically: the tree is written
     // beside it under a temporary name, synced, then renamed into place. Throws
-    // std::runtime_error on failure, leaving `path` untouched.
+    // std::runtime_error on failure, also when a folder cannot be synced, leaving `path`
+    // holding the old tree or, when only the final sync failed, possibly the new one.
     void write(const QString& path) const;
 
     // Test hook: called before each file is written while writing a tree; throwing from
@@ -64,7 +65,7 @@ public:
     static void setWriteHook(std::function<void(const QString& path)> hook);
 
 private:
-    struct Mapping;
+    struct FromDisk;
     struct WriteContext;
     struct Replacement;
 
@@ -83,7 +84,7 @@ private:
 
     Kind kind_;
     QByteArray contents_;
-    std::shared_ptr<const Mapping> mapping_;   // set while the contents are those read from disk
+    std::shared_ptr<const FromDisk> fromDisk_;   // set while the contents are those read from disk
     std::map<QString, std::shared_ptr<FileWrapper>> children_;
 };
 

@@ -98,7 +98,9 @@ std::optional<QUrl> DocumentWindowState::mediaURL(const QString& fileName) const
         if (const auto packaged = packageMediaPath(url_->toLocalFile(), fileName)) return QUrl::fromLocalFile(*packaged);
     // The document's own folder, so that two documents with a file of the same name
     // never get each other's copy.
-    const QString copy = QDir(document_->temporaryFolder()).filePath(fileName);
+    const QString folder = document_->temporaryFolder();
+    if (folder.isEmpty()) return std::nullopt;
+    const QString copy = QDir(folder).filePath(fileName);
     if (auto found = existingFile(copy)) return found;
 
     const auto& media = document_->container();

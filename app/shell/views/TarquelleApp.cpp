@@ -32,6 +32,7 @@
 #include "app/shell/views/StudioLandingView.h"
 #include "app/shell/views/UpdateCheckAlert.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -94,6 +95,8 @@ int TarquelleApp::main(int argc, char** argv, const std::function<std::shared_pt
     case SingleInstance::Role::failed: std::fprintf(stderr, "%s\n", qPrintable(message)); return 1;
     case SingleInstance::Role::primary: break;
     }
+    // Copies of documents' files that instances which crashed never removed.
+    InstanceTemporaryFolder::removeAbandoned();
 
     const std::shared_ptr<void> programParts = makeProgramParts ? makeProgramParts() : nullptr;
     TarquelleApp tarquelle;

@@ -1,6 +1,10 @@
 // Starts the real executable, twice where it matters: a second start hands its request
-// to the running instance.
+// to the running instance; a start clears away what crashed instances left.
 #include "tests/app/main/LaunchFixture.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vantle::test {
 namespace {
@@ -63,6 +67,26 @@ TEST_F(SingleInstanceLaunchTest, AnInstanceThatDiedDoesNotBlockTheNextStart)
     Instance forwarded(environment, {QStringLiteral("vantle://next")});
     EXPECT_EQ(forwarded.finish(), 0);
     EXPECT_TRUE(next.waitForOutput(QStringLiteral("AppDelegate: open vantle://next"))) << next.output.toStdString();
+}
+
+TEST_F(SingleInstanceLaunchTest, AStartRemovesTheCopiesOfInstancesThatCrashedButNotOfRunningOnes)
+{
+    const QDir folders(QDir(home.path()).filePath(QStringLiteral("runtime/vantle-kestrune")));
+    ASSERT_TRUE(folders.mkpath(QStringLiteral("instance-crashed/DOCUMENT")));
+    QFile copy(folders.filePath(QStringLiteral("instance-crashed/DOCUMENT/clip.mov")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    // Another instance, running with other folders, holds its own locked.
+    ASSERT_TRUE(folders.mkpath(QStringLiteral("instance-running/DOCUMENT")));
+    const int held = ::open(QFile::encodeName(folders.filePath(QStringLiteral("instance-running"))).constData(),
+                            O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Instance started(environment, {});
+    EXPECT_TRUE(started.waitUntilReady()) << started.output.toStdString();
+    ::close(held);
+    EXPECT_FALSE(folders.exists(QStringLiteral("instance-crashed")));
+    EXPECT_TRUE(folders.exists(QStringLiteral("instance-running/DOCUMENT")));
 }
 
 } // namespace

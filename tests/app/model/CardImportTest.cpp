@@ -7,11 +7,13 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/UndoManager.h"
 #include "tests/support/TestSupport.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -167,6 +169,10 @@ TEST(CardImportInsert, MovieOfAnUnsavedDocumentGetsACopyInItsOwnTemporaryFolder)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("movie bytes"));
         EXPECT_NE(documentWith({})->temporaryFolder(), doc->temporaryFolder());
+        // Private to the user, in this instance's folder, which is cleared after a crash.
+        EXPECT_TRUE(doc->temporaryFolder().startsWith(InstanceTemporaryFolder::root() + QLatin1Char('/')));
+        EXPECT_EQ(QFileInfo(doc->temporaryFolder()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
 

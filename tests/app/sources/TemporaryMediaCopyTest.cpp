@@ -1,10 +1,12 @@
 #include "app/sources/TemporaryMediaCopy.h"
 
 #include "platform/core/FileWrapper.h"
+#include "platform/core/InstanceTemporaryFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,4 +99,16 @@ TEST_F(TemporaryMediaCopyTest, failedWriteThrowsAndLeavesNoFile)
     blocker.close();
     EXPECT_THROW(TemporaryMediaCopy::copyToTemporaryFile(*media, "song.mp3", "", documentA, temp.path()),
                  std::runtime_error);
+}
+
+TEST_F(TemporaryMediaCopyTest, withoutARootCopiesGoToThisInstancesPrivateFolder)
+{
+    const auto copy = TemporaryMediaCopy::copyToTemporaryFile(*media, "song.mp3", "", documentA);
+    ASSERT_TRUE(copy);
+    const QString folder = QFileInfo(copy->toLocalFile()).absolutePath();
+    EXPECT_EQ(folder, TemporaryMediaCopy::folderFor(documentA));
+    EXPECT_TRUE(folder.startsWith(InstanceTemporaryFolder::root() + QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readAll(copy->toLocalFile()), "first document's song");
 }

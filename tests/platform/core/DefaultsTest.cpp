@@ -91,3 +91,23 @@ TEST(Defaults, AnEqualValueIsNotWrittenAgainUnlessTheFileLagsBehind)
     lagging.setValue(QStringLiteral("k"), Json(1));
     EXPECT_EQ(Defaults(blocked).intValue(QStringLiteral("k"), 0), 1);
 }
+
+TEST(Defaults, TheFileIsPrivateWhateverTheUmaskOrItsEarlierMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    const mode_t previous = ::umask(022);
+    const auto modeOf = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    Defaults d(path);
+    d.setValue(QStringLiteral("recentDocument"), Json("/home/someone/Talk.vantle"));
+    EXPECT_EQ(modeOf(), 0600u);
+    // A file an earlier version left world-readable becomes private with the next change.
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    d.setValue(QStringLiteral("recentDocument"), Json("/home/someone/Other.vantle"));
+    EXPECT_EQ(modeOf(), 0600u);
+    ::umask(previous);
+}

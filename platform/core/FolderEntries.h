@@ -1,0 +1,23 @@
+// Helpers for entries of a folder reached through a descriptor, never following links.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vantle {
+
+// Removes `name` below the folder `parent` (a descriptor, or AT_FDCWD), with everything
+// in it when it is a folder; what cannot be removed stays.
+void removeTree(int parent, const char* name);
+
+// Whether `name` in `folder` still is the file or folder open as `fd`: one found abandoned
+// and locked may have been removed, or replaced, by someone else in the meantime.
+bool namesDescriptor(int folder, const char* name, int fd);
+
+// Removes the files and folders in the folder at `path` whose names `isCandidate` accepts
+// and that nobody holds locked (flock): a process that locks what it works in, and dies,
+// leaves them unlocked, as the kernel drops a dead process's locks.
+void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate);
+
+} // namespace vantle

@@ -1,0 +1,95 @@
+#include "platform/core/TemporarySibling.h"
+
+#include "platform/core/FolderEntries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vantle {
+
+namespace {
+constexpr int suffixLength = 6;
+constexpr char suffixCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::runtime_error failure(const char* what, const QString& target)
+{
+    return std::runtime_error(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), target,
+                                                              QString::fromLocal8Bit(std::strerror(errno)))
+                                  .toStdString());
+}
+
+QByteArray prefixFor(const QString& target) { return QFile::encodeName(QStringLiteral(".") + QFileInfo(target).fileName() + QLatin1Char('.')); }
+
+bool isTemporaryName(const char* name, const QByteArray& prefix)
+{
+    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0) return false;
+    const char* suffix = name + prefix.size();
+    if (std::strlen(suffix) != suffixLength) return false;
+    for (const char* c = suffix; *c; ++c)
+        if (!std::strchr(suffixCharacters, *c)) return false;
+    return true;
+}
+
+} // namespace
+
+TemporarySibling::TemporarySibling(const QString& target, Kind kind, mode_t mode) : kind_(kind)
+{
+    removeStale(target);
+    const QByteArray base = QFile::encodeName(QFileInfo(target).absolutePath() + QLatin1Char('/')) + prefixFor(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = base;
+        for (int i = 0; i < suffixLength; ++i)
+            path_ += suffixCharacters[QRandomGenerator::global()->bounded(int(sizeof suffixCharacters - 1))];
+        if (kind == Kind::File) {
+            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        } else if (::mkdir(path_.constData(), 0700) == 0) {
+            fd_ = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd_ < 0) {
+                const int error = errno;
+                ::rmdir(path_.constData());
+                errno = error;
+            }
+        }
+        if (fd_ < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        // Another writer's clean-up may have taken it between its making and its locking.
+        if (::flock(fd_, LOCK_EX) == 0 && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
+        ::close(fd_);
+        fd_ = -1;
+        errno = EEXIST;
+    }
+    throw failure(kind == Kind::File ? "Cannot create a temporary file beside" : "Cannot create a temporary folder beside",
+                  target);
+}
+
+TemporarySibling::~TemporarySibling()
+{
+    if (fd_ < 0) return;
+    if (!renamed_) {
+        if (kind_ == Kind::File) ::unlink(path_.constData());
+        else removeTree(AT_FDCWD, path_.constData());
+    }
+    ::close(fd_);   // drops the lock only once nothing is left to find
+}
+
+void TemporarySibling::removeStale(const QString& target)
+{
+    const QByteArray prefix = prefixFor(target);
+    // A writer still alive holds its lock; one that died holds nothing.
+    removeUnlocked(QFileInfo(target).absolutePath(), [&](const char* name) { return isTemporaryName(name, prefix); });
+}
+
+} // namespace vantle
