@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 #include <QUuid>
@@ -119,9 +121,22 @@ QString Reelkeep::StopRecording(QString& errorText)
 void Reelkeep::Close()
 {
     if (!fromOwner()) return;
+    // Closed while it still records and before any stop: the caller threw the recording
+    // away (the user deleted it). It is finished and set aside under its discarded name,
+    // so that the next start does not bring it back as a recovered movie.
+    const bool thrownAway = recording_ && !finished_ && !completionCallback_;
+    const QString movie = moviePath_;
     discard();
+    if (thrownAway && QFileInfo::exists(movie)) {
+        if (QFile::rename(movie, movie + QString::fromLatin1(discardedSuffix)))
+            logLine(QStringLiteral("Recording discarded by its caller: ") + movie);
+        else
+            logLine(QStringLiteral("Cannot set aside the discarded recording ") + movie);
+    }
     emit closed();
 }
+
+const char* const Reelkeep::discardedSuffix = ".discarded";
 
 void Reelkeep::callerGone()
 {

@@ -29,6 +29,9 @@ public:
     // Ends the recording (the file is finished and left in place): the caller went away.
     void callerGone();
 
+    // What a movie its caller threw away is renamed with: such movies are never recovered.
+    static const char* const discardedSuffix;
+
 public slots:
     Q_SCRIPTABLE QString StartRecording(const QString& audioDeviceUID);
     Q_SCRIPTABLE QString StopRecording(QString& errorText);

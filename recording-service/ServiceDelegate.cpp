@@ -60,8 +60,11 @@ bool ServiceDelegate::prepareFolder(QString* error)
     // ended before its recorder took it (a crash, a failed copy). Copying them can take
     // long; the caller that started this service must not wait for it, so it runs beside
     // the sessions, on the movies listed before any session could add one.
-    recovery_ = std::thread([this, leftovers = folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden)] {
+    recovery_ = std::thread([this, leftovers = folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden),
+                             discarded = folder_.entryInfoList({QStringLiteral("*.mov") + QString::fromLatin1(Reelkeep::discardedSuffix)},
+                                                               QDir::Files | QDir::Hidden)] {
         recoverMovies(leftovers);
+        forgetDiscarded(discarded);
     });
     return true;
 }
@@ -87,6 +90,16 @@ void ServiceDelegate::recoverMovies(const QFileInfoList& leftovers)
         QFile::remove(file.filePath());
         logLine(QStringLiteral("Recovered ") + file.filePath() + QStringLiteral(" to ") + *copied);
     }
+}
+
+void ServiceDelegate::forgetDiscarded(const QFileInfoList& discarded)
+{
+    // Recordings their users deleted stay a week, as a temporary folder would keep them,
+    // so that a deletion regretted at once can still be undone by hand; then they go.
+    const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
+    for (const QFileInfo& file : discarded)
+        if (file.lastModified() < weekAgo && QFile::remove(file.filePath()))
+            logLine(QStringLiteral("Removed the discarded recording ") + file.filePath());
 }
 
 ServiceDelegate::~ServiceDelegate()

@@ -45,6 +45,7 @@ private:
     void remove(Reelkeep* session, const QString& path);
     // Runs on `recovery_`: touches only the files it is given and the recordings folder.
     void recoverMovies(const QFileInfoList& leftovers);
+    void forgetDiscarded(const QFileInfoList& discarded);
 
     MovieWriter::VideoCodec codec_;
     QDir folder_;

@@ -283,6 +283,7 @@ TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingCopiesNoMovie)
 {
     VideosFolder videos;
     const QStringList earlierMovies = session_->movies();
+    const QStringList earlierDiscarded = session_->discardedMovies();
     QString output;
     {
         Recorder recorder;
@@ -293,9 +294,11 @@ TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingCopiesNoMovie)
         ASSERT_TRUE(recorder.recording.get());
         ASSERT_FALSE(session_->sessionsEnded());
     }
-    // The service ends the recording with the session, and leaves the movie where it wrote it.
+    // The service ends the recording with the session and sets the movie aside as thrown
+    // away: the user deleted it, so no later start may recover it into the recordings folder.
     ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 20000));
-    EXPECT_EQ(session_->movies(earlierMovies).size(), 1);
+    EXPECT_TRUE(session_->movies(earlierMovies).isEmpty());
+    EXPECT_EQ(session_->discardedMovies(earlierDiscarded).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 

@@ -9,7 +9,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -127,19 +130,47 @@ TEST_F(ReelkeepTest, RecordsTheCameraAndTheMicrophoneIntoAnHEVCMovieThatOutlives
     EXPECT_EQ(session_->probe(file).codecNames.join(u',').toStdString(), "hevc,aac");
 }
 
-TEST_F(ReelkeepTest, ClosingWhileRecordingFinishesTheMovieAndLeavesItInPlace)
+// Closed before any stop, the recording was thrown away by its caller: the movie is still
+// finished and kept whole, but under the name that keeps the next start from recovering it.
+TEST_F(ReelkeepTest, ClosingWhileRecordingFinishesTheMovieAndSetsItAside)
 {
     const QStringList before = session_->movies();
+    const QStringList discardedBefore = session_->discardedMovies();
     Session session;
     ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
     recordFor(1500);
     session.close();
 
-    const QStringList left = session_->movies(before);
+    EXPECT_TRUE(session_->movies(before).isEmpty());
+    const QStringList left = session_->discardedMovies(discardedBefore);
     ASSERT_EQ(left.size(), 1);
     const auto probe = session_->probe(left.first());
     EXPECT_EQ(probe.codecNames.join(u',').toStdString(), "hevc,aac");
     EXPECT_GT(probe.duration, 0.0);
+}
+
+// Thrown-away movies stay a week, as in a temporary folder, and then go at a start.
+TEST_F(ReelkeepTest, DiscardedMoviesAreForgottenAfterAWeek)
+{
+    const QDir folder(session_->workingFolder());
+    const QString old = folder.filePath(QStringLiteral("OLD.mov.discarded"));
+    const QString recent = folder.filePath(QStringLiteral("RECENT.mov.discarded"));
+    for (const QString& path : {old, recent}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("moov");
+    }
+    QFile aged(old);
+    ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addDays(-8), QFileDevice::FileModificationTime));
+    aged.close();
+
+    session_->killService();
+    ASSERT_TRUE(session_->startService());
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(old); }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(session_->recoveredMovies().filter(QStringLiteral("RECENT")).isEmpty());
+    QFile::remove(recent);
 }
 
 TEST_F(ReelkeepTest, AMovieOfAKilledServiceIsRecoveredIntoTheRecordingsFolderOnTheNextStart)

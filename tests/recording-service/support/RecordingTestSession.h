@@ -131,6 +131,11 @@ public:
     // The movies in the service's working folder but for those in `earlier` (what an
     // earlier test of this process may have left).
     QStringList movies(const QStringList& earlier = {}) const { return filesIn(workingFolder(), QStringLiteral("*.mov"), earlier); }
+    // The movies their callers threw away, set aside so that no start brings them back.
+    QStringList discardedMovies(const QStringList& earlier = {}) const
+    {
+        return filesIn(workingFolder(), QStringLiteral("*.mov.discarded"), earlier);
+    }
     // The movies the service brought back into its recordings folder.
     QStringList recoveredMovies(const QStringList& earlier = {}) const
     {
