@@ -30,6 +30,7 @@ bool ClientConnection::flush()
             if (onWantsWrite) onWantsWrite(true);
             return true;
         }
+        hungUp_ = status == camera::CameraSocket::Status::Closed;
         closed_ = true;
         return false;
     }

@@ -24,6 +24,9 @@ public:
     pid_t pid() const { return pid_; }
     const camera::CameraSocket& socket() const { return socket_; }
     bool isClosed() const { return closed_; }
+    // Whether it closed because the client hung up, rather than because it stopped taking
+    // what was sent: a client may hang up while an answer to its last message is on its way.
+    bool hungUp() const { return hungUp_; }
     void markClosed() { closed_ = true; }
 
     // Queues `message` behind anything still waiting and sends what the socket takes.
@@ -48,6 +51,7 @@ private:
     std::uint64_t id_;
     pid_t pid_;
     bool closed_ = false;
+    bool hungUp_ = false;
     std::deque<camera::Message> outbox_;
     std::map<std::uint32_t, std::shared_ptr<SharedFrameBuffer>> buffers_;
 };

@@ -144,7 +144,7 @@ void VirtualCameraProviderSource::clientReady(std::uint64_t id, std::uint32_t ma
                 return disconnect(id, "sent a malformed message (" + received.error + ")");
             if (received.status != camera::CameraSocket::Status::Ok) return disconnect(id, "failed: " + received.error);
             dispatch(client, received);
-            if (client->isClosed()) return disconnect(id, "stopped reading");
+            if (client->isClosed()) return disconnect(id, client->hungUp() ? "closed the connection" : "stopped reading");
             if (clients_.find(id) == clients_.end()) return;
         }
     } else if (mask & (SPA_IO_ERR | SPA_IO_HUP)) {
