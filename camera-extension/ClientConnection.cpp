@@ -45,7 +45,8 @@ bool ClientConnection::flush()
             if (onWantsWrite) onWantsWrite(true);
             return true;
         }
-        markClosed("gone");
+        // A client may hang up while an answer to its last message is on its way.
+        markClosed(status == camera::CameraSocket::Status::Closed ? "closed the connection" : "gone");
         return false;
     }
     if (waited && onWantsWrite) onWantsWrite(false);

@@ -36,7 +36,7 @@ protected:
     {
         daemon_ = new PipeWireDaemon;
         // The helper is our child and inherits this process's environment.
-        why_ = daemon_->start({{}, true, {}, QProcess::ForwardedErrorChannel});
+        pipeWire_ = daemon_->start({{}, true, {}, QProcess::ForwardedErrorChannel});
     }
     static void TearDownTestSuite()
     {
@@ -45,7 +45,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!why_.isEmpty()) GTEST_SKIP() << "needs a private PipeWire: " << why_.toStdString();
+        VANTLE_REQUIRE_READY(pipeWire_);
         installer_.setMode(CameraExtensionInstaller::Mode::ChildProcess);
         installer_.setHelperExecutable(QStringLiteral(VANTLE_CAMERA_HELPER));
         installer_.setHelperArguments({QStringLiteral("--socket"), socketPath()});
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        if (why_.isEmpty() && installer_.childProcess()) installer_.uninstall();
+        if (pipeWire_.ready() && installer_.childProcess()) installer_.uninstall();
     }
 
     QString socketPath() const { return daemon_->path(QStringLiteral("installer-camera.sock")); }
@@ -69,7 +69,7 @@ protected:
     }
 
     static PipeWireDaemon* daemon_;
-    static QString why_;
+    static test::Readiness pipeWire_;
     QTemporaryDir dir_;
     Defaults store_{dir_.filePath(QStringLiteral("defaults.json"))};
     CameraExtensionInstaller installer_{store_};
@@ -78,7 +78,7 @@ protected:
 };
 
 PipeWireDaemon* CameraExtensionInstallerEndToEndTest::daemon_ = nullptr;
-QString CameraExtensionInstallerEndToEndTest::why_;
+test::Readiness CameraExtensionInstallerEndToEndTest::pipeWire_;
 
 TEST_F(CameraExtensionInstallerEndToEndTest, InstallStartsTheHelperAndTheDeviceAppearsUninstallRemovesIt)
 {

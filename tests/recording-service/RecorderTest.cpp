@@ -157,7 +157,8 @@ public slots:
 
 TEST(RecorderDeadlines, AServiceThatNeverAnswersEndsEachWaitOnce)
 {
-    if (test::PrivateSessionBus::address().isEmpty()) GTEST_SKIP() << "needs dbus-daemon";
+    VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("dbus-daemon")}));
+    ASSERT_FALSE(test::PrivateSessionBus::address().isEmpty()) << "dbus-daemon did not start";
     QDBusConnection fake = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent-reelkeep"));
     ASSERT_TRUE(fake.isConnected());
     SilentService service;
@@ -325,3 +326,4 @@ TEST_F(RecorderWithServiceTest, AFailureTextFromTheServiceIsAFailedRecording)
 } // namespace vantle
 
 #include "RecorderTest.moc"
+#include "tests/support/Prerequisites.h"

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace vantle::test {
 
@@ -15,15 +14,14 @@ PipeWireDaemon::PipeWireDaemon() : dir_(QDir::tempPath() + QStringLiteral("/vant
 
 PipeWireDaemon::~PipeWireDaemon() { stop(); }
 
-QString PipeWireDaemon::start(const Options& options)
+Readiness PipeWireDaemon::start(const Options& options)
 {
     QStringList programs{QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("pw-cli")};
     programs += options.requiredPrograms;
-    QStringList missing;
-    for (const QString& program : programs)
-        if (QStandardPaths::findExecutable(program).isEmpty()) missing << program;
-    if (!missing.isEmpty()) return missing.join(QStringLiteral(", ")) + QStringLiteral(" not installed");
-    if (!dir_.isValid()) return QStringLiteral("no temporary folder");
+    const bool ownBus = options.sessionBus.isEmpty() && !qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    if (ownBus) programs << QStringLiteral("dbus-daemon");
+    if (const QString missing = missingPrograms(programs); !missing.isEmpty()) return {missing, {}};
+    if (!dir_.isValid()) return {{}, QStringLiteral("no temporary folder")};
 
     channels_ = options.channels;
     QDir(dir_.path()).mkpath(QStringLiteral("state"));
@@ -41,22 +39,21 @@ QString PipeWireDaemon::start(const Options& options)
 
     if (!options.sessionBus.isEmpty()) {
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), options.sessionBus);
-    } else if (!env_.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return QStringLiteral("dbus-daemon not installed");
+    } else if (ownBus) {
         const QString address = QStringLiteral("unix:path=") + path(QStringLiteral("bus"));
         bus_ = launch(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + address});
-        if (!spinUntil([&] { return QFile::exists(path(QStringLiteral("bus"))); }, 5000)) return QStringLiteral("dbus-daemon did not start");
+        if (!spinUntil([&] { return QFile::exists(path(QStringLiteral("bus"))); }, 5000)) return {{}, QStringLiteral("dbus-daemon did not start")};
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     }
 
     daemon_ = launch(QStringLiteral("pipewire"), {});
     if (!spinUntil([&] { return QFile::exists(path(QStringLiteral("pipewire-0"))); }, 10000))
-        return QStringLiteral("pipewire did not start");
+        return {{}, QStringLiteral("pipewire did not start")};
     manager_ = launch(QStringLiteral("wireplumber"), {});
     // The session manager is up once it is a client of the daemon.
     if (!spinUntil([&] { return listing(QStringLiteral("Client")).toLower().contains("wireplumber"); }, 10000))
-        return QStringLiteral("wireplumber did not start");
+        return {{}, QStringLiteral("wireplumber did not start")};
     ready_ = true;
     return {};
 }

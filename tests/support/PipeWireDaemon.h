@@ -3,6 +3,8 @@
 // suite and stopped after it. Programs the tests start run in the same environment.
 #pragma once
 
+#include "tests/support/Prerequisites.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -27,8 +29,8 @@ public:
     PipeWireDaemon(const PipeWireDaemon&) = delete;
     PipeWireDaemon& operator=(const PipeWireDaemon&) = delete;
 
-    // Empty once the daemon and its session manager are up, else why they are not.
-    QString start(const Options& options);
+    // Ready once the daemon and its session manager are up, else why they are not.
+    Readiness start(const Options& options);
     void stop();
     bool isReady() const { return ready_; }
 

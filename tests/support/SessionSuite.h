@@ -1,9 +1,11 @@
 // A test suite whose tests share one `Session` (a private PipeWire and what runs in it):
 // made before the first test when Session::missingPrograms() is empty, deleted after the
-// last. Each test skips, saying what is missing, when programs are missing, and fails
+// last. Each test skips, saying what to install, when programs are missing, and fails
 // when the session did not come up; a SetUp() of a suite built on this one calls
 // SessionSuite::SetUp() first and returns when IsSkipped() or HasFatalFailure().
 #pragma once
+
+#include "tests/support/Prerequisites.h"
 
 #include <QString>
 
@@ -25,8 +27,7 @@ protected:
     }
     void SetUp() override
     {
-        if (const QString missing = Session::missingPrograms(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
+        VANTLE_SKIP_IF_MISSING(Session::missingPrograms());
         ASSERT_TRUE(session_->isReady()) << "the private PipeWire did not come up";
     }
     bool mayGoOn() const { return !IsSkipped() && !HasFatalFailure(); }

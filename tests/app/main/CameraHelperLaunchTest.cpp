@@ -20,7 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         daemon_ = new PipeWireDaemon;
-        why_ = daemon_->start({});
+        pipeWire_ = daemon_->start({});
     }
     static void TearDownTestSuite()
     {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         LaunchFixture::SetUp();
-        if (!why_.isEmpty()) GTEST_SKIP() << "needs a private PipeWire (scripts/setup-deps installs it): " << why_.toStdString();
+        VANTLE_REQUIRE_READY(pipeWire_);
         // The application's runtime folder stays its own; only PipeWire is the private one.
         environment.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), daemon_->environment().value(QStringLiteral("PIPEWIRE_RUNTIME_DIR")));
         environment.remove(QStringLiteral("PIPEWIRE_REMOTE"));
@@ -53,11 +53,11 @@ protected:
     }
 
     static PipeWireDaemon* daemon_;
-    static QString why_;
+    static Readiness pipeWire_;
 };
 
 PipeWireDaemon* CameraHelperLaunchTest::daemon_ = nullptr;
-QString CameraHelperLaunchTest::why_;
+Readiness CameraHelperLaunchTest::pipeWire_;
 
 TEST_F(CameraHelperLaunchTest, ARememberedInstallStartsTheHelperAgainAndItEndsWithTheApplication)
 {

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         PrivatePipeWireSuite::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         // The helper serves where the application looks for it: its socket in the runtime
         // folder they share.
         QFile::remove(socket());

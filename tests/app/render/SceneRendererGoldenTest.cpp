@@ -16,6 +16,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/SourceConfiguration.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,7 @@ struct GoldenFixture : ::testing::Test {
             renderer->render();
             drawn = renderer->outputPixelBuffer() != nullptr;
         });
-        if (!drawn)
-            GTEST_SKIP() << "no GPU context (EGL/GLES 3) on this machine";
+        if (!drawn) VANTLE_SKIP_IF_MISSING(test::missingDriver(QStringLiteral("a GLES 3 driver for EGL"), QStringLiteral("libgl1-mesa-dri")));
     }
     void TearDown() override { renderer.reset(); }
 
@@ -281,7 +281,7 @@ struct ClockFaceFixture : GoldenFixture {
     void SetUp() override
     {
         GoldenFixture::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         under = camera->toImage();
         SceneRendererService::install(renderer.get());

@@ -19,8 +19,7 @@ class IntentsServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!SessionBusClient::available(&reason)) GTEST_SKIP() << reason.toStdString();
+        VANTLE_REQUIRE_READY(SessionBusClient::readiness());
         ASSERT_TRUE(intents.publish(QDBusConnection::sessionBus()));
         service = QDBusConnection::sessionBus().baseService();
 

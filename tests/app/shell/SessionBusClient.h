@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,19 +17,13 @@ namespace vantle::test {
 
 class SessionBusClient {
 public:
-    // False (with a reason) when no session bus is there to connect to.
-    static bool available(QString* reason)
+    // Missing when no session bus was given, a failure when the one given does not answer.
+    static Readiness readiness()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            *reason = QStringLiteral("no session bus: DBUS_SESSION_BUS_ADDRESS is unset (scripts/test provides one)");
-            return false;
-        }
-        if (!QDBusConnection::sessionBus().isConnected()) {
-            *reason = QStringLiteral("the session bus does not answer: ") +
-                      QDBusConnection::sessionBus().lastError().message();
-            return false;
-        }
-        return true;
+        if (const QString missing = missingSessionBus(); !missing.isEmpty()) return {missing, {}};
+        if (!QDBusConnection::sessionBus().isConnected())
+            return {{}, QStringLiteral("the session bus does not answer: ") + QDBusConnection::sessionBus().lastError().message()};
+        return {};
     }
 
     SessionBusClient()

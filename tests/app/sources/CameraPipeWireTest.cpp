@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         PrivatePipeWireSuite::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         VirtualCameraAudience::setCurrent(nullptr);
     }
     void TearDown() override { VirtualCameraAudience::setCurrent(nullptr); }

@@ -5,6 +5,7 @@
 #include "platform/capture/WindowList.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ class ScreenCaptureOnXTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
         ASSERT_TRUE(x.ok());
         state.sharedDesktopName.set(QString());
     }

@@ -7,6 +7,7 @@
 #include "platform/core/Defaults.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class WindowStreamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
         ASSERT_TRUE(x.ok());
         auto displays = DisplayList::current();
         ASSERT_TRUE(displays && !displays->empty());

@@ -9,7 +9,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +22,13 @@ public:
     // Empty when every program is there, else what is missing.
     static QString missingPrograms()
     {
-        QStringList missing;
-        for (const char* program : {"pipewire", "wireplumber", "pw-cli", "dbus-daemon", "gst-launch-1.0"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) missing << QString::fromLatin1(program);
-        return missing.join(QStringLiteral(", "));
+        return test::missingPrograms({QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("pw-cli"),
+                                      QStringLiteral("dbus-daemon"), QStringLiteral("gst-launch-1.0")});
     }
 
     PipeWireSession()
     {
-        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, {}, QProcess::MergedChannels}).isEmpty();
+        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, {}, QProcess::MergedChannels}).ready();
     }
 
     ~PipeWireSession()

@@ -65,14 +65,14 @@ protected:
     static void SetUpTestSuite()
     {
         pipeWire = new test::PipeWireDaemon;
-        skipReason = pipeWire->start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel});
-        if (!skipReason.isEmpty()) return;
+        readiness = pipeWire->start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel});
+        if (!readiness.ready()) return;
         // Players need somewhere to play to; a sink of no device drives the graph.
         pipeWire->run(QStringLiteral("pw-cli"),
                       {QStringLiteral("create-node"), QStringLiteral("adapter"),
                        QStringLiteral("{ factory.name=support.null-audio-sink node.name=test-speakers "
                                       "media.class=Audio/Sink object.linger=true audio.position=[FL FR] }")});
-        if (!pipeWire->waitForNode(QStringLiteral("test-speakers"))) skipReason = QStringLiteral("no null sink in PipeWire");
+        if (!pipeWire->waitForNode(QStringLiteral("test-speakers"))) readiness.failure = QStringLiteral("no null sink in PipeWire");
     }
     static void TearDownTestSuite()
     {
@@ -81,7 +81,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+        VANTLE_REQUIRE_READY(readiness);
     }
 
     // A program playing a sine tone of the given frequency and peak level.
@@ -96,7 +96,7 @@ protected:
     }
 
     static inline test::PipeWireDaemon* pipeWire = nullptr;
-    static inline QString skipReason;
+    static inline test::Readiness readiness;
 };
 
 // The capture finds the application's stream by its process, takes its tone only (another

@@ -2,6 +2,7 @@
 #include "platform/capture/DisplayList.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "tests/platform/capture/TestXWindow.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class CaptureStreamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
         ASSERT_TRUE(x.ok()) << "cannot connect to the X display " << std::getenv("DISPLAY");
         auto displays = DisplayList::current();
         ASSERT_TRUE(displays && !displays->empty());

@@ -1,5 +1,6 @@
 #include "platform/capture/CaptureSupport.h"
 #include "platform/capture/DisplayList.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 TEST(DisplayListTest, NamesEachDisplayByItsSize)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
     QString error;
     const auto displays = DisplayList::current(&error);
     ASSERT_TRUE(displays) << error.toStdString();

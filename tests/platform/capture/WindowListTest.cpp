@@ -1,6 +1,7 @@
 #include "platform/capture/WindowList.h"
 #include "platform/capture/WindowListChange.h"
 #include "tests/platform/capture/TestXWindow.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ class WindowListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !x.ok()) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+        ASSERT_TRUE(x.ok()) << "the X server on DISPLAY does not answer";
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "platform/gpu/GpuContext.h"
 
 #include "platform/gpu/GpuError.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ TEST(GpuContextTest, MakesAContextWithoutADisplayServer)
 
 TEST(GpuContextTest, MakesAContextOnTheDefaultDisplay)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the default EGL display needs an X server here";
+    // The default EGL display needs an X server here.
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
     std::thread([] {
         try {
             auto context = GpuContext::create(GpuContext::Display::Default);

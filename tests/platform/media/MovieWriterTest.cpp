@@ -1,12 +1,12 @@
 // The movie writer's files as a player sees them: the codecs asked for, both streams, the
 // length written, and a file that stays readable when the writer never finishes.
 #include "platform/media/MovieWriter.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ class MovieWriterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty()) GTEST_SKIP() << "needs ffprobe";
+        VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("ffprobe")}));
     }
     QTemporaryDir dir_;
 };

@@ -19,8 +19,7 @@ public:
         for (auto& camera : cameras_) end(camera.get());
     }
 
-    // Empty on success, else why the daemon cannot run here.
-    QString start() { return PipeWireDaemon::start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel}); }
+    Readiness start() { return PipeWireDaemon::start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel}); }
 
     // A camera node of one solid colour (0xAARRGGBB) until stopCamera(); an MJPEG camera
     // sends its pictures as JPEGs only, the way many USB cameras do at large sizes.
@@ -58,14 +57,14 @@ private:
     std::vector<std::unique_ptr<QProcess>> cameras_;
 };
 
-// A test suite with one private PipeWire for all its tests; they skip, saying why, when it
-// cannot run here.
+// A test suite with one private PipeWire for all its tests; they skip, saying what to
+// install, when a program it needs is missing, and fail when it does not come up.
 class PrivatePipeWireSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         pipeWire = new PrivatePipeWire;
-        skipReason = pipeWire->start();
+        readiness = pipeWire->start();
     }
     static void TearDownTestSuite()
     {
@@ -74,11 +73,11 @@ protected:
     }
     void SetUp() override
     {
-        if (!skipReason.isEmpty()) GTEST_SKIP() << skipReason.toStdString();
+        VANTLE_REQUIRE_READY(readiness);
     }
 
     static inline PrivatePipeWire* pipeWire = nullptr;
-    static inline QString skipReason;
+    static inline Readiness readiness;
 };
 
 } // namespace vantle::test

@@ -1,5 +1,6 @@
 #include "platform/net/ServiceBrowser.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QByteArray>
 
@@ -45,8 +46,8 @@ TEST(ServiceBrowserTest, OnABusWithoutTheDaemonTheBrowserWaitsForIt)
 {
     // A bus on which no avahi-daemon has its name: the client talks D-Bus through the
     // event loop and stays in its connecting state.
+    VANTLE_SKIP_IF_MISSING(missingSessionBus());
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!session) GTEST_SKIP() << "needs a D-Bus session bus (scripts/test runs the tests under dbus-run-session)";
     SystemBus bus(session);
     LogCapture log;
     ServiceBrowser browser(QStringLiteral("_ecammliveremote._tcp"));

@@ -20,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <memory>
@@ -31,17 +30,15 @@ class RecordingTestSession {
 public:
     static QString missingPrograms()
     {
-        QStringList missing;
-        for (const char* program : {"pipewire", "wireplumber", "pw-cli", "dbus-daemon", "gst-launch-1.0", "ffprobe"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) missing << QString::fromLatin1(program);
-        return missing.join(QStringLiteral(", "));
+        return test::missingPrograms({QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("pw-cli"),
+                                      QStringLiteral("dbus-daemon"), QStringLiteral("gst-launch-1.0"), QStringLiteral("ffprobe")});
     }
 
     RecordingTestSession()
     {
         // A bus of this process's own: parallel tests each run a service by the same name.
         ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, PrivateSessionBus::address(), QProcess::ForwardedChannels})
-                     .isEmpty();
+                     .ready();
         QDir(daemon_.path(QStringLiteral("tmp"))).mkpath(QStringLiteral("."));
         daemon_.setVariable(QStringLiteral("TMPDIR"), temporaryFolder());
         daemon_.setVariable(QStringLiteral("XDG_STATE_HOME"), daemon_.path(QStringLiteral("state")));

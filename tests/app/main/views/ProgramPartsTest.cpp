@@ -20,6 +20,7 @@
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,8 +62,7 @@ class ProgramFeedMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X display: run under scripts/test, which starts Xvfb (Debian package xvfb)";
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
         ASSERT_TRUE(x_.ok());
         // The pointer, which window frames show, off every test window.
         xcb_warp_pointer(x_.get(), XCB_NONE, x_.root(), 0, 0, 0, 0, 0, 0);

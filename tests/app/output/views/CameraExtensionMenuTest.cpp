@@ -53,7 +53,7 @@ protected:
     {
         daemon_ = new test::PipeWireDaemon;
         // The helper is the installer's child and inherits this process's environment.
-        why_ = daemon_->start({{}, true, {}, QProcess::ForwardedErrorChannel});
+        pipeWire_ = daemon_->start({{}, true, {}, QProcess::ForwardedErrorChannel});
     }
     static void TearDownTestSuite()
     {
@@ -89,7 +89,7 @@ protected:
     }
 
     static test::PipeWireDaemon* daemon_;
-    static QString why_;
+    static test::Readiness pipeWire_;
     QTemporaryDir dir_;
     Defaults store_{dir_.filePath("defaults.json")};
     NoScreenCapture screen_;
@@ -101,11 +101,11 @@ protected:
 };
 
 test::PipeWireDaemon* CameraExtensionMenuTest::daemon_ = nullptr;
-QString CameraExtensionMenuTest::why_;
+test::Readiness CameraExtensionMenuTest::pipeWire_;
 
 TEST_F(CameraExtensionMenuTest, InstallStartsTheHelperBuiltBesideTheApplication)
 {
-    if (!why_.isEmpty()) GTEST_SKIP() << "needs a private PipeWire (scripts/setup-deps installs it): " << why_.toStdString();
+    VANTLE_REQUIRE_READY(pipeWire_);
     choose("Install Camera Extension");
     ASSERT_TRUE(spinUntil([&] { return installer_.status.get() == Status::installed || installer_.errorMessage.get(); }, 10000));
     ASSERT_EQ(installer_.status.get(), Status::installed) << installer_.errorMessage.get().value_or(QString()).toStdString();
@@ -146,7 +146,7 @@ TEST_F(CameraExtensionMenuTest, AnInstallWithoutAHelperIsShownAndLogged)
 
 TEST_F(CameraExtensionMenuTest, AHelperInstalledFromTheMenuThatStopsIsShownAndLogged)
 {
-    if (!why_.isEmpty()) GTEST_SKIP() << "needs a private PipeWire (scripts/setup-deps installs it): " << why_.toStdString();
+    VANTLE_REQUIRE_READY(pipeWire_);
     choose("Install Camera Extension");
     ASSERT_TRUE(spinUntil([&] { return installer_.status.get() == Status::installed || installer_.errorMessage.get(); }, 10000));
     ASSERT_EQ(installer_.status.get(), Status::installed) << installer_.errorMessage.get().value_or(QString()).toStdString();

@@ -86,8 +86,7 @@ TEST_F(AppDelegateTest, TerminationSaysGoodbyeAndThenStopsTheFrameClock)
 
 TEST_F(AppDelegateTest, TheRemoteControlsAnswerUnderTheApplicationsBusName)
 {
-    QString reason;
-    if (!SessionBusClient::available(&reason)) GTEST_SKIP() << reason.toStdString();
+    VANTLE_REQUIRE_READY(SessionBusClient::readiness());
     // A name of this test's own, so that a running application is not disturbed.
     const QString name = QStringLiteral("oskavel.VantleKestrune.Test%1").arg(QCoreApplication::applicationPid());
     AppDelegate delegate;

@@ -25,8 +25,7 @@ class SearchProviderTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!SessionBusClient::available(&reason)) GTEST_SKIP() << reason.toStdString();
+        VANTLE_REQUIRE_READY(SessionBusClient::readiness());
         LaunchOptions options;
         options.servicesEnabled = false;
         LaunchOptions::setCurrent(options);

@@ -4,6 +4,7 @@
 #include "platform/capture/DisplayList.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/MenuText.h"
+#include "tests/support/Prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(ControlPadWindowCaptureSelectorTest, WithoutApplyingAChoiceOnlyNamesIt)
 
 TEST_F(ControlPadWindowCaptureSelectorTest, ChoosingTheSameDisplayTwiceKeepsOneStream)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides Xvfb)";
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
     const auto displays = DisplayList::current();
     ASSERT_TRUE(displays && !displays->empty());
     state.accept({*displays, {}});
