@@ -203,17 +203,17 @@ void VirtualCameraSink::handle(const camera::Message& message)
         const Json json = Json::parse(message.textPayload(), nullptr, false);
         if (!json.is_object()) return logLine(QStringLiteral("Virtual camera: unreadable device description"));
         Device device;
-        device.name = text(json.value("name", std::string()));
-        device.model = text(json.value("model", std::string()));
-        device.uniqueID = text(json.value("deviceID", std::string()));
+        device.name = text(camera::memberOr(json, "name", std::string()));
+        device.model = text(camera::memberOr(json, "model", std::string()));
+        device.uniqueID = text(camera::memberOr(json, "deviceID", std::string()));
         if (auto node = json.find("node"); node != json.end() && node->is_object()) {
-            device.nodeName = text(node->value("name", std::string()));
-            device.nodeId = node->value("id", 0u);
-            device.nodeSerial = node->value("serial", std::uint64_t(0));
+            device.nodeName = text(camera::memberOr(*node, "name", std::string()));
+            device.nodeId = camera::memberOr(*node, "id", 0u);
+            device.nodeSerial = camera::memberOr(*node, "serial", std::uint64_t(0));
         }
         if (auto streams = json.find("streams"); streams != json.end() && streams->is_array())
             for (const auto& s : *streams)
-                if (s.is_object()) device.streams.push_back({s.value("id", 0u), text(s.value("name", std::string()))});
+                if (s.is_object()) device.streams.push_back({camera::memberOr(s, "id", 0u), text(camera::memberOr(s, "name", std::string()))});
         std::lock_guard lock(mutex_);
         device_ = device;
         // The sink is the second of exactly two streams. Streams replaced by the helper
@@ -234,7 +234,7 @@ void VirtualCameraSink::handle(const camera::Message& message)
         std::vector<Reader> readers;
         if (auto list = json.find("readers"); list != json.end() && list->is_array())
             for (const auto& r : *list)
-                if (r.is_object()) readers.push_back({r.value("pid", 0), text(r.value("name", std::string()))});
+                if (r.is_object()) readers.push_back({camera::memberOr(r, "pid", 0), text(camera::memberOr(r, "name", std::string()))});
         if (auto stco = json.find("stco"); stco != json.end() && stco->is_number_integer())
             activeStreams_ = int(stco->get<std::int64_t>());
         {

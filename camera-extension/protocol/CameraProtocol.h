@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vantle::camera {
@@ -149,6 +151,45 @@ struct Message {
         return {reinterpret_cast<const char*>(payload.data()), payload.size()};
     }
 };
+
+// A member of a JSON object the peer sent, when it holds a value of the wanted kind (a
+// text for a string, a number for a number), otherwise the fallback. Reading a member by
+// value would throw on a member of another type, and the reading ends have no one to
+// report that to: a peer's mistake must cost it only the field.
+template <typename Json, typename T>
+T memberOr(const Json& object, const char* key, T fallback)
+{
+    if (!object.is_object()) return fallback;
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if constexpr (std::is_same_v<T, std::string>) {
+        return it->is_string() ? it->template get<std::string>() : fallback;
+    } else {
+        static_assert(std::is_integral_v<T>);
+        if (!it->is_number()) return fallback;
+        // A number beyond the type's range is no value of it: converting it would be
+        // undefined.
+        if (it->is_number_float()) {
+            const double value = it->template get<double>();
+            if (!(value > double(std::numeric_limits<T>::lowest()) - 1 && value < double(std::numeric_limits<T>::max()) + 1))
+                return fallback;
+            return T(value);
+        }
+        if (it->is_number_unsigned()) {
+            const auto value = it->template get<std::uint64_t>();
+            if (value > std::uint64_t(std::numeric_limits<T>::max())) return fallback;
+            return T(value);
+        }
+        const auto value = it->template get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<T>) {
+            if (value < 0 || std::uint64_t(value) > std::uint64_t(std::numeric_limits<T>::max())) return fallback;
+        } else {
+            if (value < std::int64_t(std::numeric_limits<T>::lowest()) || value > std::int64_t(std::numeric_limits<T>::max()))
+                return fallback;
+        }
+        return T(value);
+    }
+}
 
 // Header plus payload as one packet.
 inline std::vector<std::uint8_t> encode(const Message& message)

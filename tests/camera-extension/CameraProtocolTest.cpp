@@ -312,6 +312,61 @@ TEST(CameraProtocolTest, TheApplicationLooksForTheHelperOnlyInAPrivateFolder)
     EXPECT_EQ(::rmdir(base), 0);
 }
 
+// Members of the wrong kind in the helper's texts cost only those fields: the sink's
+// reader thread once threw on them and took the application down.
+TEST(CameraProtocolTest, MistypedMembersFromTheHelperAreReadAsAbsent)
+{
+    EXPECT_EQ(memberOr(Json::parse(R"({"name":5})"), "name", std::string("none")), "none");
+    EXPECT_EQ(memberOr(Json::parse(R"({"id":"4"})"), "id", 7u), 7u);
+    EXPECT_EQ(memberOr(Json::parse(R"({"id":-1})"), "id", 7u), 7u);
+    EXPECT_EQ(memberOr(Json::parse(R"({"id":1e30})"), "id", 7u), 7u);
+    EXPECT_EQ(memberOr(Json::parse(R"({"pid":4294967296})"), "pid", 0), 0);
+    EXPECT_EQ(memberOr(Json::parse(R"({"serial":18446744073709551615})"), "serial", std::uint64_t(0)),
+              std::uint64_t(18446744073709551615u));
+    EXPECT_EQ(memberOr(Json::parse(R"({"id":41})"), "id", 0u), 41u);
+    EXPECT_EQ(memberOr(Json::parse(R"([1])"), "id", 3u), 3u);
+
+    char base[] = "/tmp/vantle-sink-mistyped-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(base));
+    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
+    const std::string socket = own + "/" + kSocketName;
+    const Variable runtime("XDG_RUNTIME_DIR", nullptr);
+    const Variable temporary("TMPDIR", base);
+    {
+        std::string error;
+        ASSERT_EQ(defaultSocketPath(&error), socket) << error;
+        CameraSocket server = CameraSocket::listen(socket, &error);
+        ASSERT_TRUE(server.isOpen()) << error;
+        VirtualCameraSink sink;
+        sink.start();
+        CameraSocket accepted;
+        ASSERT_TRUE(test::spinUntil([&] {
+            if (!accepted.isOpen()) accepted = server.accept();
+            return accepted.isOpen() && sink.isConnected();
+        }));
+        // Kept in the fuzz corpus as device-mistyped, beside the input the fuzz target found.
+        ASSERT_EQ(accepted.send(Message::text(MessageType::Device,
+                                              R"({"name":5,"model":"Vantle","node":{"name":[],"id":"41","serial":-3},)"
+                                              R"("streams":[{"id":3,"name":{}},{"id":true}]})")),
+                  CameraSocket::Status::Ok);
+        ASSERT_EQ(accepted.send(Message::text(MessageType::Properties, R"({"readers":[{"pid":"x","name":2}],"stco":1})")),
+                  CameraSocket::Status::Ok);
+        ASSERT_TRUE(test::spinUntil([&] { return sink.device() && sink.properties().contains("stco"); }));
+        const auto device = sink.device();
+        EXPECT_EQ(device->name, QString());
+        EXPECT_EQ(device->model, QStringLiteral("Vantle"));
+        EXPECT_EQ(device->nodeId, 0u);
+        EXPECT_EQ(device->nodeSerial, 0u);
+        ASSERT_EQ(device->streams.size(), 2u);
+        EXPECT_EQ(device->streams[0].id, 3u);
+        EXPECT_EQ(device->streams[1].id, 0u);
+        EXPECT_TRUE(sink.isConnected());
+    }
+    ::unlink(socket.c_str());
+    ::rmdir(own.c_str());
+    EXPECT_EQ(::rmdir(base), 0);
+}
+
 // The helper, asked to serve in a folder others may enter, says so and does not start.
 TEST(CameraProtocolTest, TheHelperRefusesToServeFromAFolderOpenToOthers)
 {
