@@ -54,8 +54,19 @@ public:
         stop(helper_.get());
         QFile::remove(socketPath());
         daemon_.setVariable(QStringLiteral("LD_PRELOAD"), preload);
+#if defined(__SANITIZE_ADDRESS__)
+        // A preloaded library comes before the sanitizer's runtime, which the helper still
+        // loads itself; the sanitizer only has to be told not to insist on being first.
+        const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+        if (!preload.isEmpty())
+            daemon_.setVariable(QStringLiteral("ASAN_OPTIONS"),
+                                sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+#endif
         helper_ = start(QStringLiteral(VANTLE_CAMERA_HELPER), {QStringLiteral("--socket"), socketPath()});
         daemon_.setVariable(QStringLiteral("LD_PRELOAD"), {});
+#if defined(__SANITIZE_ADDRESS__)
+        daemon_.setVariable(QStringLiteral("ASAN_OPTIONS"), sanitizer);
+#endif
         return spinUntil([&] { return QFile::exists(socketPath()) || helper_->state() == QProcess::NotRunning; }, 10000) &&
                helper_->state() == QProcess::Running;
     }
