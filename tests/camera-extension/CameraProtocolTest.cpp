@@ -200,6 +200,52 @@ private:
     std::optional<std::string> old_;
 };
 
+// A temporary folder standing in for the shared one, with no runtime directory, so that
+// the camera socket goes into the user's private folder inside it.
+class PrivateSocketFolder {
+public:
+    PrivateSocketFolder() : runtime_("XDG_RUNTIME_DIR", nullptr), temporary_("TMPDIR", makeBase())
+    {
+        own = base_ + "/vantle-kestrune-" + std::to_string(::getuid());
+        socket = own + "/" + kSocketName;
+    }
+    ~PrivateSocketFolder()
+    {
+        ::unlink(socket.c_str());
+        ::rmdir(own.c_str());
+        EXPECT_EQ(::rmdir(base_.c_str()), 0) << "everything made was cleaned up";
+    }
+
+    // Listens where the application looks and waits until `sink` has connected.
+    bool connect(VirtualCameraSink& sink, CameraSocket& server, CameraSocket& accepted)
+    {
+        std::string error;
+        if (defaultSocketPath(&error) != socket) return false;
+        server = CameraSocket::listen(socket, &error);
+        if (!server.isOpen()) return false;
+        sink.start();
+        return test::spinUntil([&] {
+            if (!accepted.isOpen()) accepted = server.accept();
+            return accepted.isOpen() && sink.isConnected();
+        });
+    }
+
+    std::string own;
+    std::string socket;
+
+private:
+    const char* makeBase()
+    {
+        char base[] = "/tmp/vantle-sink-folder-test-XXXXXX";
+        base_ = ::mkdtemp(base) ? base : "";
+        return base_.c_str();
+    }
+
+    std::string base_;
+    Variable runtime_;
+    Variable temporary_;
+};
+
 // Without a runtime directory the socket goes into a folder of the user's own, never
 // into the shared temporary folder where anyone may have placed a socket of that name.
 TEST(CameraProtocolTest, SocketFolderIsPrivateToTheUser)
@@ -277,39 +323,24 @@ TEST(CameraProtocolTest, SocketFolderIsPrivateToTheUser)
 // that others may enter.
 TEST(CameraProtocolTest, TheApplicationLooksForTheHelperOnlyInAPrivateFolder)
 {
-    char base[] = "/tmp/vantle-sink-folder-test-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(base));
-    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
-    const std::string socket = own + "/" + kSocketName;
-    const Variable runtime("XDG_RUNTIME_DIR", nullptr);
-    const Variable temporary("TMPDIR", base);
+    PrivateSocketFolder folder;
     {
-        std::string error;
-        ASSERT_EQ(defaultSocketPath(&error), socket) << error;
-        CameraSocket server = CameraSocket::listen(socket, &error);
-        ASSERT_TRUE(server.isOpen()) << error;
         VirtualCameraSink sink;
-        sink.start();
-        CameraSocket accepted;
-        EXPECT_TRUE(test::spinUntil([&] {
-            if (!accepted.isOpen()) accepted = server.accept();
-            return accepted.isOpen() && sink.isConnected();
-        }));
+        CameraSocket server, accepted;
+        ASSERT_TRUE(folder.connect(sink, server, accepted));
     }
-    ::unlink(socket.c_str());
-    ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+    ::unlink(folder.socket.c_str());
+    ASSERT_EQ(::chmod(folder.own.c_str(), 0777), 0);
     test::LogCapture log;
     {
         VirtualCameraSink sink;
         sink.start();
         EXPECT_TRUE(log.contains(QString::fromStdString("Virtual camera: not looking for the camera helper: the camera socket's folder " +
-                                                        own + " is open to other users")))
+                                                        folder.own + " is open to other users")))
             << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("no camera helper at")));
         EXPECT_FALSE(sink.isConnected());
     }
-    ::rmdir(own.c_str());
-    EXPECT_EQ(::rmdir(base), 0);
 }
 
 // Members of the wrong kind in the helper's texts cost only those fields: the sink's
@@ -326,24 +357,11 @@ TEST(CameraProtocolTest, MistypedMembersFromTheHelperAreReadAsAbsent)
     EXPECT_EQ(memberOr(Json::parse(R"({"id":41})"), "id", 0u), 41u);
     EXPECT_EQ(memberOr(Json::parse(R"([1])"), "id", 3u), 3u);
 
-    char base[] = "/tmp/vantle-sink-mistyped-test-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(base));
-    const std::string own = std::string(base) + "/vantle-kestrune-" + std::to_string(::getuid());
-    const std::string socket = own + "/" + kSocketName;
-    const Variable runtime("XDG_RUNTIME_DIR", nullptr);
-    const Variable temporary("TMPDIR", base);
+    PrivateSocketFolder folder;
     {
-        std::string error;
-        ASSERT_EQ(defaultSocketPath(&error), socket) << error;
-        CameraSocket server = CameraSocket::listen(socket, &error);
-        ASSERT_TRUE(server.isOpen()) << error;
         VirtualCameraSink sink;
-        sink.start();
-        CameraSocket accepted;
-        ASSERT_TRUE(test::spinUntil([&] {
-            if (!accepted.isOpen()) accepted = server.accept();
-            return accepted.isOpen() && sink.isConnected();
-        }));
+        CameraSocket server, accepted;
+        ASSERT_TRUE(folder.connect(sink, server, accepted));
         // Kept in the fuzz corpus as device-mistyped, beside the input the fuzz target found.
         ASSERT_EQ(accepted.send(Message::text(MessageType::Device,
                                               R"({"name":5,"model":"Vantle","node":{"name":[],"id":"41","serial":-3},)"
@@ -362,9 +380,6 @@ TEST(CameraProtocolTest, MistypedMembersFromTheHelperAreReadAsAbsent)
         EXPECT_EQ(device->streams[1].id, 0u);
         EXPECT_TRUE(sink.isConnected());
     }
-    ::unlink(socket.c_str());
-    ::rmdir(own.c_str());
-    EXPECT_EQ(::rmdir(base), 0);
 }
 
 // The helper, asked to serve in a folder others may enter, says so and does not start.
