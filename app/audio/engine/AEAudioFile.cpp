@@ -287,7 +287,7 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
     case AEAudioFileType::AIFFInt16: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16; break;
     case AEAudioFileType::AIFFInt24: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_24; break;
     case AEAudioFileType::AIFFFloat32:
-    case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT | SF_ENDIAN_BIG; break;
+    case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT; break;
     case AEAudioFileType::WAVInt24: format = SF_FORMAT_WAV | SF_FORMAT_PCM_24; break;
     case AEAudioFileType::M4A: {
         // AAC is not written by this build: report it as an output format that cannot be
