@@ -52,7 +52,10 @@ protected:
         auto writer = AEAudioFileCreateForWriting(file, type, rate, list->mNumberBuffers, &error);
         ASSERT_TRUE(writer) << error.description;
         ASSERT_EQ(writer->write(list, frames), 0);
+        // Until it is finished, the file is written beside its name, never half under it.
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
         ASSERT_EQ(writer->close(), 0);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
     }
 
     QTemporaryDir folder;
