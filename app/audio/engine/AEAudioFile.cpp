@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -338,6 +339,13 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
         return nullptr;
     }
     return std::unique_ptr<AEAudioFile>(new AEAudioFile(std::move(backend)));
+}
+
+std::uint64_t AEAudioFilePlausibleFrames(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size < 0) return 0;
+    return std::uint64_t(info.st_size) * 64;
 }
 
 std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,

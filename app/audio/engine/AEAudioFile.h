@@ -81,4 +81,9 @@ std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,
                                                        AudioStreamBasicDescription* clientFormat,
                                                        std::uint64_t* lengthInFrames, AEAudioFileError* error);
 
+// The most frames a file of this size can plausibly decode to (its bytes × 64, the
+// densest compression in use), for sizing buffers from a header's claims; 0 when the
+// file cannot be looked at.
+std::uint64_t AEAudioFilePlausibleFrames(const std::string& path);
+
 } // namespace vantle

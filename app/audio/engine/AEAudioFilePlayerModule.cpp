@@ -92,7 +92,7 @@ bool AEAudioFilePlayerModule::loadAudioFileWithPath(const std::string& path, AEA
     audioFile_ = std::move(file);
     fileSampleRate_ = format.mSampleRate;
     channels_ = format.mChannelsPerFrame;
-    lengthInFrames_ = std::uint32_t(std::min<std::uint64_t>(length, UINT32_MAX));
+    lengthInFrames_ = std::uint32_t(std::min<std::uint64_t>({length, AEAudioFilePlausibleFrames(path), UINT32_MAX}));
     regionStartTime_.store(0);
     regionDuration_.store(double(lengthInFrames_) / fileSampleRate_);
     path_ = path;
