@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace vantle {
 namespace {
@@ -120,6 +121,30 @@ TEST_F(AEAudioFilePlayerModuleTest, AZeroStartPlaysFromTheNextCycleWithAFadeIn)
         ASSERT_NEAR(out()[512 + k], x(k) * gain, 1e-7) << k;
     }
     EXPECT_TRUE(player->playing());
+}
+
+TEST_F(AEAudioFilePlayerModuleTest, TheBeginBlockRunsOnceOnTheMainThreadWhenAudioStarts)
+{
+    load(48000);
+    player->setCompletionBlock({});
+    player->setLoop(true);
+    int begins = 0;
+    const auto mainThread = std::this_thread::get_id();
+    player->playAtTime(hostTimeIn(2 * 512 / 48000.0), [&] {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        ++begins;
+    });
+    EXPECT_TRUE(player->hasMainThreadEndpoint());
+    render.cycles(2, 512);  // before the start time
+    QCoreApplication::processEvents();
+    EXPECT_EQ(begins, 0);
+    render.cycle(512);
+    ASSERT_TRUE(processEventsUntil([&] { return begins == 1; }));
+    render.cycles(3, 512);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(begins, 1);
+    // Looping with no completion block: nothing more to tell the main thread.
+    EXPECT_FALSE(player->hasMainThreadEndpoint());
 }
 
 TEST_F(AEAudioFilePlayerModuleTest, ATimedStartBeginsAtItsFrameInsideACycle)
