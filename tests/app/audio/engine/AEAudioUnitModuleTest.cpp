@@ -107,7 +107,8 @@ TEST(AEAudioUnitModuleTest, DelayParametersMixFeedBackAndClamp)
     delay->setLopassCutoff(500);
     ModuleHarness dark(delay.get(), impulseAt(10));
     dark.render.cycles(4, 512);
-    EXPECT_LT(dark.render.channel(0)[970 + 1440], 0.125f);
+    EXPECT_FLOAT_EQ(dark.render.channel(0)[490], 0.5f);
+    EXPECT_LT(dark.render.channel(0)[970], 0.1f);
     EXPECT_EQ(delay->getParameterValueForId(99), 0.0);  // unknown parameter
 }
 
