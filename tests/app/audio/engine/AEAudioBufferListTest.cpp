@@ -39,7 +39,7 @@ TEST(AEAudioBufferListTest, MakeGivesZeroedStereoBuffersAndNoMemoryForZeroFrames
 
 TEST(AEAudioBufferListTest, InterleavedFormatsGetOneBufferWithAllChannels)
 {
-    AudioStreamBasicDescription interleaved = AEAudioBufferListCanonicalFormat(3, 48000);
+    AudioStreamBasicDescription interleaved = AEAudioDescriptionMake(3, 48000);
     interleaved.mFormatFlags &= ~AudioStreamBasicDescription::isNonInterleaved;
     interleaved.mBytesPerFrame = interleaved.mBytesPerPacket = 12;
     List list(AEAudioBufferListMakeWithFormat(interleaved, 10));
@@ -109,9 +109,9 @@ TEST(AEAudioBufferListTest, AdvanceAliasAndZeroWorkOnFrameRanges)
 
 TEST(AEAudioBufferListTest, CopyRepeatsTheLastSourceBufferUpToTheThirdTargetBuffer)
 {
-    List mono(AEAudioBufferListMakeWithFormat(AEAudioBufferListCanonicalFormat(1, 48000), 8));
+    List mono(AEAudioBufferListMakeWithFormat(AEAudioDescriptionMake(1, 48000), 8));
     fillRamp(mono.get(), 8);
-    List four(AEAudioBufferListMakeWithFormat(AEAudioBufferListCanonicalFormat(4, 48000), 8));
+    List four(AEAudioBufferListMakeWithFormat(AEAudioDescriptionMake(4, 48000), 8));
 
     AEAudioBufferListCopyFrames(four.get(), mono.get(), 2, 1, 4);
     for (std::uint32_t c = 0; c < 3; ++c) {

@@ -39,7 +39,7 @@ protected:
     // A sine of `frequency` Hz at 0.5 amplitude, channel c shifted by c × 0.25 so channels differ.
     static List sine(std::uint32_t channels, std::uint32_t frames, double rate, double frequency)
     {
-        List list(AEAudioBufferListMakeWithFormat(AEAudioBufferListCanonicalFormat(channels, rate), frames));
+        List list(AEAudioBufferListMakeWithFormat(AEAudioDescriptionMake(channels, rate), frames));
         for (std::uint32_t c = 0; c < channels; ++c)
             for (std::uint32_t n = 0; n < frames; ++n)
                 channel(list.get(), c)[n] = float(0.5 * std::sin(2 * M_PI * frequency * n / rate + c * 0.25));
@@ -105,13 +105,13 @@ TEST_F(AEAudioFileTest, MakeFromFileConvertsRateAndChannelsAndFillsInARateOfZero
     const List source = sine(2, 44100, 44100, 441);
     writeFile(path("tone.wav"), 4, source.get(), 44100, 44100);
 
-    AudioStreamBasicDescription asFile = AEAudioBufferListCanonicalFormat(2, 0);
+    AudioStreamBasicDescription asFile = AEAudioDescriptionMake(2, 0);
     List same(AEAudioBufferListMakeFromFile(path("tone.wav"), &asFile));
     ASSERT_TRUE(same);
     EXPECT_EQ(asFile.mSampleRate, 44100);
     EXPECT_EQ(AEAudioBufferListFrames(same.get()), 44100u);
 
-    AudioStreamBasicDescription mono48 = AEAudioBufferListCanonicalFormat(1, 48000);
+    AudioStreamBasicDescription mono48 = AEAudioDescriptionMake(1, 48000);
     List converted(AEAudioBufferListMakeFromFile(path("tone.wav"), &mono48));
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->mNumberBuffers, 1u);
@@ -141,7 +141,7 @@ TEST_F(AEAudioFileTest, BrokenFilesGiveClearErrorsAndNothingElse)
         EXPECT_FALSE(AEAudioFileOpenForReading(path(c.name), nullptr, nullptr, &error)) << c.name;
         EXPECT_EQ(error.description, c.description);
         EXPECT_NE(error.code, 0);
-        AudioStreamBasicDescription format = AEAudioBufferListCanonicalFormat(2, 0);
+        AudioStreamBasicDescription format = AEAudioDescriptionMake(2, 0);
         EXPECT_FALSE(AEAudioBufferListMakeFromFile(path(c.name), &format));
         EXPECT_TRUE(log.last().startsWith(QString("Unable to open %1 for reading: ").arg(path(c.name).c_str())))
             << log.last().toStdString();
@@ -160,7 +160,7 @@ TEST_F(AEAudioFileTest, ATruncatedFileReadsWhatIsThere)
     cut.write(bytes.left(44 + 1000 * 4 + 2));  // header, 1000 frames and half a frame
     cut.close();
 
-    AudioStreamBasicDescription format = AEAudioBufferListCanonicalFormat(2, 0);
+    AudioStreamBasicDescription format = AEAudioDescriptionMake(2, 0);
     List list(AEAudioBufferListMakeFromFile(path("cut.wav"), &format));
     ASSERT_TRUE(list);
     EXPECT_EQ(AEAudioBufferListFrames(list.get()), 1000u);
@@ -209,7 +209,7 @@ TEST_F(AEAudioFileTest, CompressedMusicIsReadThroughTheDecoder)
         EXPECT_EQ(format.mSampleRate, 44100);
         EXPECT_NEAR(double(length), 44100, 3000);
 
-        AudioStreamBasicDescription mono48 = AEAudioBufferListCanonicalFormat(1, 48000);
+        AudioStreamBasicDescription mono48 = AEAudioDescriptionMake(1, 48000);
         List list(AEAudioBufferListMakeFromFile(path(name), &mono48));
         ASSERT_TRUE(list);
         const std::uint32_t frames = AEAudioBufferListFrames(list.get());
