@@ -28,6 +28,8 @@ namespace vantle {
 
 namespace {
 
+constexpr double mixRate = 48000.0;
+
 QString describe(const VKMixableChannelModule& module)
 {
     return QStringLiteral("<%1: %2>").arg(QString::fromLatin1(typeid(module).name()))
@@ -88,6 +90,10 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
     Graph& graph = *graph_;
     graph.rendererA = std::make_unique<AERenderer>();
     graph.virtualMicOutput = std::make_unique<AEAudioUnitOutput>(graph.rendererA.get());
+    // The program mix runs at the engine's rate; the device layer converts for devices
+    // that run at another.
+    graph.virtualMicOutput->setSampleRate(mixRate);
+    if (std::fabs(graph.rendererA->sampleRate() - mixRate) > 0.1) graph.rendererA->setSampleRate(mixRate);
     graph.rendererB = std::make_unique<AERenderer>();
     graph.headphoneOutput = std::make_unique<VKAudioUnitBufferedOutput>(graph.rendererB.get());
     graph.channelModules = std::make_unique<AEArray>();
