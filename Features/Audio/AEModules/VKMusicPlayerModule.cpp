@@ -10,7 +10,7 @@ const QString VKMusicPlayerModule::identifier = QStringLiteral("music");
 std::shared_ptr<VKMusicPlayerModule> VKMusicPlayerModule::make(const QString& filePath, AERenderer* renderer,
                                                                QString* error)
 {
-    auto player = AEAudioFilePlayerModule::make(renderer, filePath, error);
+    auto player = AEAudioFilePlayerModule::create(renderer, filePath, error);
     if (!player) return nullptr;
     player->setMicrofadeFrames(microfadeFrames);
     return std::shared_ptr<VKMusicPlayerModule>(new VKMusicPlayerModule(std::move(player), renderer));

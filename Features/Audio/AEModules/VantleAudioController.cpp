@@ -103,7 +103,7 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
     // The sound effect loops for the life of the process; it is heard only while
     // magicWandVolume is above 0. Without it the render block pushes silence in its place.
     QString effectError;
-    graph.soundEffectPlayer = AEAudioFilePlayerModule::make(graph.rendererA.get(), soundEffectPath, &effectError);
+    graph.soundEffectPlayer = AEAudioFilePlayerModule::create(graph.rendererA.get(), soundEffectPath, &effectError);
     if (graph.soundEffectPlayer) {
         graph.soundEffectPlayer->setLoop(true);
         graph.soundEffectPlayer->playAtTime(AudioTimeStamp{});

@@ -60,13 +60,20 @@ public:
     StereoBlock renderProgram(std::uint32_t frames)
     {
         StereoBlock out(frames);
+        renderProgramInto(out);
+        return out;
+    }
+
+    // The same into the caller's block (allocates nothing).
+    void renderProgramInto(StereoBlock& out)
+    {
+        const std::uint32_t frames = out.frames;
         AudioTimeStamp stamp;
         stamp.mSampleTime = sampleTime;
         stamp.mFlags = AudioTimeStamp::sampleTimeValid;
         sampleTime += frames;
         AEManagedValueCommit();
         AERendererRender(&controller.rendererA(), out.list(), frames, &stamp);
-        return out;
     }
 
     // One headphone-device cycle of a `channels`-channel device.
