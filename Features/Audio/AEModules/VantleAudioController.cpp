@@ -118,10 +118,11 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
 
 VantleAudioController::~VantleAudioController()
 {
-    // The render block captures this controller: clear it before anything goes.
-    if (graph_ && graph_->rendererA) graph_->rendererA->setBlock({});
+    // No device cycle may run into the graph while it goes; the render block captures
+    // this controller, so it goes first.
     graph_->virtualMicOutput->stop();
     graph_->headphoneOutput->stop();
+    graph_->rendererA->setBlock({});
 }
 
 AERenderer& VantleAudioController::rendererA() const { return *graph_->rendererA; }
