@@ -1,6 +1,7 @@
 #include "app/audio/engine/AEDelayModule.h"
 
 #include "app/audio/engine/AEDelayUnit.h"
+#include "app/audio/engine/AERenderer.h"
 
 namespace vantle {
 
