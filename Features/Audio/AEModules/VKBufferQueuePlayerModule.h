@@ -20,6 +20,7 @@
 namespace vantle {
 
 class VKBufferQueuePlayerModule : public VKMixableChannelModule {
+    Q_OBJECT
 public:
     // Frames the producer copies per step; longer deliveries are copied in steps.
     static constexpr std::uint32_t intermediateFrames = 960;

@@ -21,7 +21,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <typeinfo>
 #include <mutex>
 
 namespace vantle {
@@ -32,8 +31,9 @@ constexpr double mixRate = 48000.0;
 
 QString describe(const VKMixableChannelModule& module)
 {
-    return QStringLiteral("<%1: %2>").arg(QString::fromLatin1(typeid(module).name()))
-        .arg(quintptr(&module), 0, 16);
+    QString name = QString::fromLatin1(module.metaObject()->className());
+    name.remove(QStringLiteral("vantle::"));
+    return QStringLiteral("<%1: 0x%2>").arg(name).arg(quintptr(&module), 0, 16);
 }
 
 } // namespace

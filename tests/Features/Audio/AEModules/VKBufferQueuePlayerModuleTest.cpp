@@ -53,7 +53,7 @@ TEST(BufferQueueDelivery, aFullRingRefusesTheRestAndSaysSo)
     auto channel = harness.addSource(QStringLiteral("s"), false, true);
     std::vector<float> samples(20000 * 2, 0.1f);
     EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 20000, 2, 48000), -1);
-    EXPECT_GE(channel->availableFrames(), 4096u);
+    EXPECT_GE(channel->availableFrames(), 2 * 4096u);   // room for a largest cycle and a backlog
     EXPECT_LT(channel->availableFrames(), 20000u);
 }
 
@@ -124,6 +124,7 @@ TEST(BufferQueueDelivery, aSourceThatStopsPlaysSilenceAndLeavesTheOthersAlone)
     ControllerHarness::feed(*stalled, 0.5f, 256);
     ControllerHarness::feed(*steady, 0.25f, 256);
     EXPECT_NEAR(harness.renderProgram(256).last(0), 0.75f, 1e-6);
+    EXPECT_NEAR(harness.pullHeadphones(256).last(1), 0.75f, 1e-6);
     for (int cycle = 0; cycle < 5; ++cycle) {
         ControllerHarness::feed(*steady, 0.25f, 256);
         StereoBlock program = harness.renderProgram(256);

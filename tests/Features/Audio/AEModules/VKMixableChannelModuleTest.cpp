@@ -31,7 +31,8 @@ TEST_P(ChannelFader, aNewChannelRisesFromSilenceAlongTheRamp)
         ControllerHarness::feed(*channel, 1.0f, ramp.frames);
         StereoBlock program = harness.renderProgram(ramp.frames);
         EXPECT_NEAR(channel->currentVolume(), ramp.gains[cycle], 1e-5) << "cycle " << cycle;
-        EXPECT_NEAR(program.last(0), ramp.gains[cycle], 1e-3) << "cycle " << cycle;
+        // The last frame carries the gain one ramp step before its end.
+        EXPECT_NEAR(program.last(0), ramp.gains[cycle], 2e-3) << "cycle " << cycle;
     }
 }
 
@@ -44,8 +45,10 @@ TEST(ChannelMeter, measuresTheChannelAfterItsFader)
     auto loud = harness.addSource(QStringLiteral("loud"), false, true, 1.0f);
     auto quiet = harness.addSource(QStringLiteral("quiet"), false, true, 0.1f);
     for (int cycle = 0; cycle < 200; ++cycle) {
-        ControllerHarness::feed(*loud, 0.5f, 256);
-        ControllerHarness::feed(*quiet, 0.5f, 256);
+        const std::uint64_t phase = harness.tonePhase;
+        harness.feedTone(*loud, 0.5f, 256);
+        harness.tonePhase = phase;
+        harness.feedTone(*quiet, 0.5f, 256);
         harness.renderProgram(256);
     }
     const float difference = loud->lufsMeter().momentary() - quiet->lufsMeter().momentary();
