@@ -108,7 +108,7 @@ void BM_MicrophoneToVirtualMicLatency(benchmark::State& state)
         std::vector<float> input(quantum * 2, 0.0f);
         input[0] = input[1] = 1.0f;   // the impulse at the first frame of the quantum
         renderCycle(controller, out, sampleTime);   // earlier cycles: nothing pending
-        VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), input.data(), quantum, 2, 48000);
+        VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), input.data(), quantum, 2, 48000);
         std::int64_t frame = -1;
         for (int cycle = 0; cycle < 4 && frame < 0; ++cycle) {
             renderCycle(controller, out, sampleTime);

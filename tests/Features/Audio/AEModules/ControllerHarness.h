@@ -117,7 +117,7 @@ public:
     static bool feed(VKBufferQueuePlayerModule& source, float level, std::uint32_t frames)
     {
         std::vector<float> interleaved(std::size_t(frames) * 2, level);
-        return VKBufferQueuePlayerModuleEnqueueInterleaved(&source, interleaved.data(), frames, 2, 48000) == 0;
+        return VKBufferQueuePlayerModuleEnqueueSampleBuffer(&source, interleaved.data(), frames, 2, 48000) == 0;
     }
 
     // Enqueues `frames` frames of a 1 kHz sine (both channels), continuing its phase.
@@ -127,7 +127,7 @@ public:
         for (std::uint32_t n = 0; n < frames; ++n, ++tonePhase)
             interleaved[2 * n] = interleaved[2 * n + 1] =
                 amplitude * float(std::sin(2.0 * 3.141592653589793 * 1000.0 * double(tonePhase) / 48000.0));
-        return VKBufferQueuePlayerModuleEnqueueInterleaved(&source, interleaved.data(), frames, 2, 48000) == 0;
+        return VKBufferQueuePlayerModuleEnqueueSampleBuffer(&source, interleaved.data(), frames, 2, 48000) == 0;
     }
 
     VantleAudioController controller;

@@ -37,7 +37,7 @@ public:
     }
     void process(const AudioIOCycle& cycle) override
     {
-        VKBufferQueuePlayerModuleEnqueueInterleaved(source_.get(), tone_.data(), cycle.frames, 2, 48000);
+        VKBufferQueuePlayerModuleEnqueueSampleBuffer(source_.get(), tone_.data(), cycle.frames, 2, 48000);
         AudioBufferListStorage<8> list = listOf(cycle);
         AudioTimeStamp stamp;
         stamp.mHostTime = cycle.hostTime;

@@ -52,7 +52,7 @@ TEST(BufferQueueDelivery, aFullRingRefusesTheRestAndSaysSo)
     ControllerHarness harness;
     auto channel = harness.addSource(QStringLiteral("s"), false, true);
     std::vector<float> samples(20000 * 2, 0.1f);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 20000, 2, 48000), -1);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 20000, 2, 48000), -1);
     EXPECT_GE(channel->availableFrames(), 2 * 4096u);   // room for a largest cycle and a backlog
     EXPECT_LT(channel->availableFrames(), 20000u);
 }
@@ -79,7 +79,7 @@ TEST_P(BufferQueueFormat, deliveriesInAnotherFormatAreConvertedBeforeTheRing)
     // In several deliveries of uneven length: the conversion runs on across them.
     std::uint32_t done = 0;
     for (std::uint32_t length : {1u, 999u, 1500u, 1500u}) {
-        ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data() + done * format.channels,
+        ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data() + done * format.channels,
                                                               length, format.channels, format.rate),
                   0);
         done += length;
@@ -105,14 +105,14 @@ TEST(BufferQueueDelivery, malformedDeliveriesAreRefusedAndQueueNothing)
     ControllerHarness harness;
     auto channel = harness.addSource(QStringLiteral("s"), false, true);
     std::vector<float> samples(64, 0.5f);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 0, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 1, 33, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 2, 0), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 2,
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 0, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 1, 33, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 2, 0), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 2,
                                                           std::numeric_limits<double>::quiet_NaN()),
               -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), nullptr, 32, 2, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(nullptr, samples.data(), 32, 2, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), nullptr, 32, 2, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(nullptr, samples.data(), 32, 2, 48000), -50);
     EXPECT_EQ(channel->availableFrames(), 0u);
 }
 
@@ -143,7 +143,7 @@ TEST(BufferQueueSetup, reformattingWhileProducerAndRenderThreadRunLosesNothingBu
     std::thread producer([&] {
         std::vector<float> samples(700 * 2, 0.5f);
         while (!stop.load()) {
-            VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 700, 2, 48000);
+            VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 700, 2, 48000);
             produced.fetch_add(1);
             std::this_thread::yield();
         }
