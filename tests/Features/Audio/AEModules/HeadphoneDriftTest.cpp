@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 namespace vantle::test {
@@ -79,6 +81,8 @@ struct ClockCase {
     double programClock;
     double headphoneClock;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HeadphoneDrift : public testing::TestWithParam<ClockCase> {};
 

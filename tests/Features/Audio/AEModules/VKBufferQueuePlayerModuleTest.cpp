@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,8 @@ struct RateCase {
     double rate;
     bool converter;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
+
 
 class BufferQueueRate : public testing::TestWithParam<RateCase> {};
 
@@ -36,7 +40,10 @@ TEST_P(BufferQueueRate, aConverterRunsOnlyForASourceOffTheMixRate)
 
 INSTANTIATE_TEST_SUITE_P(Rates, BufferQueueRate,
                          testing::Values(RateCase{44100, true}, RateCase{48000.05, false}, RateCase{47999.95, false},
-                                         RateCase{96000, true}, RateCase{48000, false}));
+                                         RateCase{96000, true}, RateCase{48000, false}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             return "rate" + std::to_string(int(info.param.rate * 100));
+                         });
 
 TEST(BufferQueueDelivery, longDeliveriesAreKeptWhole)
 {
@@ -65,6 +72,8 @@ struct FormatCase {
     float left, right;          // what the program mix carries
     double framesPer1000;       // ring frames per 1000 delivered
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BufferQueueFormat : public testing::TestWithParam<FormatCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vantle::test {
 namespace {
 
@@ -13,6 +15,8 @@ struct RampCase {
     std::uint32_t frames;
     std::vector<float> gains;   // the gain after each cycle
 };
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.frames << "-frame cycles"; }
+
 
 class ChannelFader : public testing::TestWithParam<RampCase> {};
 
@@ -37,7 +41,10 @@ TEST_P(ChannelFader, aNewChannelRisesFromSilenceAlongTheRamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycles, ChannelFader,
-                         testing::Values(RampCase{512, {0.8f, 0.8f}}, RampCase{256, {0.4f, 0.6f, 0.7f}}));
+                         testing::Values(RampCase{512, {0.8f, 0.8f}}, RampCase{256, {0.4f, 0.6f, 0.7f}}),
+                         [](const testing::TestParamInfo<RampCase>& info) {
+                             return "cyclesOf" + std::to_string(info.param.frames);
+                         });
 
 TEST(ChannelMeter, measuresTheChannelAfterItsFader)
 {

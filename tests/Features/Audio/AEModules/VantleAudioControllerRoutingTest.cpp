@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 namespace vantle::test {
@@ -30,6 +32,8 @@ struct RoutingCase {
     float virtualMic;   // the program mix's level
     float headphones;   // the monitoring mix's level
 };
+void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ControllerRouting : public testing::TestWithParam<RoutingCase> {};
 
