@@ -81,6 +81,10 @@ void BM_ProgramCycle16Channels(benchmark::State& state)
         controller.headphoneOutput().pull(headphones.list.list(), quantum);   // keeps the ring from filling
         benchmark::DoNotOptimize(out.samples.data());
     }
+    // How often the slow cycles come (the meters refresh their loudness every 100 ms,
+    // every 37.5 cycles of 128 frames).
+    const auto slow = std::count_if(cycles.begin(), cycles.end(), [](double us) { return us > 1000.0; });
+    state.counters["cycles_over_1ms_pct"] = 100.0 * double(slow) / double(cycles.size());
     std::sort(cycles.begin(), cycles.end());
     const double median = cycles[cycles.size() / 2];
     const double p99 = cycles[std::min(cycles.size() - 1, cycles.size() * 99 / 100)];
