@@ -1,6 +1,6 @@
 #include "app/audio/VirtualMic.h"
 
-#include "Features/Audio/AEModules/AEAudioUnitOutput.h"
+#include "app/audio/engine/AEAudioUnitOutput.h"
 #include "Features/Audio/AEModules/VKAudioMeteringModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "platform/core/Defaults.h"
