@@ -2,7 +2,7 @@
 
 #include "app/audio/AudioRouter.h"
 #include "app/audio/MusicActor.h"
-#include "app/audio/VantleAudioController.h"
+#include "Features/Audio/AEModules/VantleAudioController.h"
 #include "platform/core/Defaults.h"
 
 namespace vantle {

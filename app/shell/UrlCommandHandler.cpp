@@ -2,7 +2,7 @@
 
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
-#include "app/audio/VantleAudioController.h"
+#include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/link/BasicControlMessage.h"
 #include "app/link/DraftoraClient.h"
 #include "app/link/VeskoServer.h"
