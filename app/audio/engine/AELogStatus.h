@@ -20,6 +20,9 @@ bool AELogStatus(OSStatus status, const char* operation, const char* file, int l
 // The same with this source file's name and line.
 #define AE_LOG_STATUS(status, operation) ::vantle::AELogStatus((status), (operation), __FILE__, __LINE__)
 
+// Writes a line of the engine's own (not a status) under the same rules.
+void AELogMessage(const std::string& line);
+
 // True when one more line may be written now (counts the line).
 bool AELogRateLimit();
 

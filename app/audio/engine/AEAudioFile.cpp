@@ -1,0 +1,389 @@
+#include "app/audio/engine/AEAudioFile.h"
+
+#include "app/audio/engine/AEAudioBufferList.h"
+#include "app/audio/engine/AEComponentDescription.h"
+#include "app/audio/engine/AELogStatus.h"
+#include "platform/media/AudioFileDecoder.h"
+
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace vantle {
+
+namespace {
+
+constexpr OSStatus fileNotFound = -43;
+constexpr OSStatus paramError = -50;
+const OSStatus invalidFile = OSStatus(AEFourCharCodeFromString("dta?"));
+const OSStatus unsupportedType = OSStatus(AEFourCharCodeFromString("typ?"));
+const OSStatus unsupportedFormat = OSStatus(AEFourCharCodeFromString("fmt?"));
+const OSStatus ioError = OSStatus(AEFourCharCodeFromString("ioer"));
+
+bool isClientFormat(const AudioStreamBasicDescription& format)
+{
+    return format.mFormatID == AudioStreamBasicDescription::linearPCM
+           && (format.mFormatFlags & AudioStreamBasicDescription::isFloat)
+           && (format.mFormatFlags & AudioStreamBasicDescription::isNonInterleaved) && format.mBitsPerChannel == 32
+           && format.mChannelsPerFrame >= 1 && format.mChannelsPerFrame <= 64 && format.mSampleRate > 0
+           && std::isfinite(format.mSampleRate);
+}
+
+// Maps `frames` interleaved frames of `inChannels` channels to `outChannels` interleaved
+// ones: a mono target hears the average, other targets take the matching channel and
+// repeat the last one.
+void mapChannels(const float* in, int inChannels, float* out, int outChannels, long frames)
+{
+    for (long n = 0; n < frames; ++n) {
+        const float* from = in + n * inChannels;
+        float* to = out + n * outChannels;
+        if (outChannels == 1 && inChannels > 1) {
+            float sum = 0;
+            for (int c = 0; c < inChannels; ++c) sum += from[c];
+            to[0] = sum / float(inChannels);
+            continue;
+        }
+        for (int c = 0; c < outChannels; ++c) to[c] = from[std::min(c, inChannels - 1)];
+    }
+}
+
+} // namespace
+
+class AEAudioFile::Backend {
+public:
+    virtual ~Backend() = default;
+    double fileRate = 0;
+    std::uint32_t fileChannels = 0;
+    std::uint64_t length = 0;
+    AudioStreamBasicDescription client;
+
+    virtual OSStatus setClient(const AudioStreamBasicDescription& format) = 0;
+    virtual OSStatus read(AudioBufferList* list, std::uint32_t* frames) = 0;
+    virtual OSStatus seek(std::uint64_t frame) = 0;
+    virtual OSStatus write(const AudioBufferList*, std::uint32_t) { return paramError; }
+    virtual OSStatus close() { return 0; }
+};
+
+namespace {
+
+// AIFF, AIFC, WAVE and CAF through libsndfile, resampled with libsamplerate when the
+// client rate differs from the file's.
+class SndfileBackend final : public AEAudioFile::Backend {
+public:
+    SndfileBackend(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info)
+    {
+        fileRate = info.samplerate;
+        fileChannels = std::uint32_t(info.channels);
+        length = info.frames > 0 ? std::uint64_t(info.frames) : 0;
+        client = AEAudioBufferListCanonicalFormat(fileChannels, fileRate);
+    }
+    // Writing: into a temporary sibling that close() renames over `path`.
+    SndfileBackend(SNDFILE* file, const SF_INFO& info, std::string path, std::string temporary)
+        : SndfileBackend(file, info)
+    {
+        writing_ = true;
+        path_ = std::move(path);
+        temporary_ = std::move(temporary);
+        length = 0;
+    }
+    ~SndfileBackend() override
+    {
+        close();
+        if (src_) src_delete(src_);
+    }
+
+    OSStatus setClient(const AudioStreamBasicDescription& format) override
+    {
+        if (!isClientFormat(format)) return unsupportedFormat;
+        if (writing_ && (format.mSampleRate != fileRate || format.mChannelsPerFrame != fileChannels))
+            return unsupportedFormat;
+        if (src_) src_ = src_delete(src_);
+        client = format;
+        if (format.mSampleRate != fileRate) {
+            int error = 0;
+            src_ = src_callback_new(&SndfileBackend::supply, SRC_SINC_MEDIUM_QUALITY, int(format.mChannelsPerFrame),
+                                    &error, this);
+            if (!src_) return unsupportedFormat;
+        }
+        return 0;
+    }
+
+    OSStatus read(AudioBufferList* list, std::uint32_t* frames) override
+    {
+        if (!file_ || writing_) return paramError;
+        const int channels = int(client.mChannelsPerFrame);
+        const long wanted = *frames;
+        interleaved_.resize(std::size_t(wanted) * std::size_t(channels));
+        long got;
+        if (src_) {
+            got = src_callback_read(src_, client.mSampleRate / fileRate, wanted, interleaved_.data());
+            if (got < 0 || (got == 0 && src_error(src_) != 0)) return ioError;
+        } else {
+            got = readMapped(interleaved_.data(), wanted);
+        }
+        if (failed_) return ioError;
+        const std::uint32_t buffers = std::min<std::uint32_t>(list->mNumberBuffers, client.mChannelsPerFrame);
+        for (std::uint32_t c = 0; c < buffers; ++c) {
+            auto* out = static_cast<float*>(list->mBuffers[c].mData);
+            for (long n = 0; n < got; ++n) out[n] = interleaved_[std::size_t(n * channels + long(c))];
+        }
+        *frames = std::uint32_t(got);
+        return 0;
+    }
+
+    OSStatus seek(std::uint64_t frame) override
+    {
+        if (!file_ || writing_) return paramError;
+        if (sf_seek(file_, sf_count_t(frame), SEEK_SET) < 0) return ioError;
+        if (src_) src_reset(src_);
+        return 0;
+    }
+
+    OSStatus write(const AudioBufferList* list, std::uint32_t frames) override
+    {
+        if (!file_ || !writing_) return paramError;
+        const int channels = int(fileChannels);
+        interleaved_.resize(std::size_t(frames) * std::size_t(channels));
+        for (int c = 0; c < channels; ++c) {
+            const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(c), list->mNumberBuffers - 1);
+            const auto* in = static_cast<const float*>(list->mBuffers[from].mData);
+            for (std::uint32_t n = 0; n < frames; ++n) interleaved_[std::size_t(n) * std::size_t(channels) + std::size_t(c)] = in[n];
+        }
+        if (sf_writef_float(file_, interleaved_.data(), frames) != sf_count_t(frames)) {
+            failed_ = true;
+            return ioError;
+        }
+        length += frames;
+        return 0;
+    }
+
+    OSStatus close() override
+    {
+        if (!file_) return closeStatus_;
+        if (writing_) sf_write_sync(file_);
+        const int status = sf_close(file_);
+        file_ = nullptr;
+        if (!writing_) return 0;
+        if (status != 0 || failed_ || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            ::unlink(temporary_.c_str());
+            closeStatus_ = ioError;
+        }
+        return closeStatus_;
+    }
+
+private:
+    // Frames at the file's rate, already in the client's channel count.
+    long readMapped(float* out, long frames)
+    {
+        const int inChannels = info_.channels;
+        const int outChannels = int(client.mChannelsPerFrame);
+        if (inChannels == outChannels) {
+            const sf_count_t got = sf_readf_float(file_, out, frames);
+            if (got < frames && sf_error(file_) != SF_ERR_NO_ERROR) failed_ = true;
+            return long(std::max<sf_count_t>(got, 0));
+        }
+        fileBlock_.resize(std::size_t(frames) * std::size_t(inChannels));
+        const sf_count_t got = sf_readf_float(file_, fileBlock_.data(), frames);
+        if (got < frames && sf_error(file_) != SF_ERR_NO_ERROR) failed_ = true;
+        mapChannels(fileBlock_.data(), inChannels, out, outChannels, long(std::max<sf_count_t>(got, 0)));
+        return long(std::max<sf_count_t>(got, 0));
+    }
+
+    static long supply(void* context, float** data)
+    {
+        auto* self = static_cast<SndfileBackend*>(context);
+        constexpr long block = 1024;
+        self->supplied_.resize(std::size_t(block) * self->client.mChannelsPerFrame);
+        *data = self->supplied_.data();
+        return self->readMapped(self->supplied_.data(), block);
+    }
+
+    SNDFILE* file_ = nullptr;
+    SF_INFO info_{};
+    SRC_STATE* src_ = nullptr;
+    bool writing_ = false;
+    bool failed_ = false;
+    OSStatus closeStatus_ = 0;
+    std::string path_, temporary_;
+    std::vector<float> interleaved_, fileBlock_, supplied_;
+};
+
+// Compressed music (MP3, AAC/M4A, ...) through the media layer's decoder.
+class DecoderBackend final : public AEAudioFile::Backend {
+public:
+    explicit DecoderBackend(std::unique_ptr<AudioFileDecoder> decoder) : decoder_(std::move(decoder))
+    {
+        fileRate = decoder_->sampleRate();
+        fileChannels = std::uint32_t(decoder_->channels());
+        length = std::uint64_t(std::max<std::int64_t>(decoder_->lengthInFrames(), 0));
+        client = AEAudioBufferListCanonicalFormat(fileChannels, fileRate);
+    }
+    OSStatus setClient(const AudioStreamBasicDescription& format) override
+    {
+        if (!isClientFormat(format)) return unsupportedFormat;
+        if (!decoder_->setOutput(format.mSampleRate, int(format.mChannelsPerFrame))) return unsupportedFormat;
+        client = format;
+        return 0;
+    }
+    OSStatus read(AudioBufferList* list, std::uint32_t* frames) override
+    {
+        float* channels[64] = {};
+        const std::uint32_t count = client.mChannelsPerFrame;
+        // The decoder fills every client channel; a list with fewer buffers gets the rest
+        // into scratch.
+        scratch_.resize(std::size_t(*frames) * count);
+        for (std::uint32_t c = 0; c < count; ++c)
+            channels[c] = c < list->mNumberBuffers ? static_cast<float*>(list->mBuffers[c].mData)
+                                                   : scratch_.data() + std::size_t(c) * *frames;
+        const long got = decoder_->read(channels, long(*frames));
+        if (got < 0) {
+            *frames = 0;
+            return invalidFile;
+        }
+        *frames = std::uint32_t(got);
+        return 0;
+    }
+    OSStatus seek(std::uint64_t frame) override
+    {
+        return decoder_->seek(std::int64_t(frame)) ? 0 : ioError;
+    }
+
+private:
+    std::unique_ptr<AudioFileDecoder> decoder_;
+    std::vector<float> scratch_;
+};
+
+void setError(AEAudioFileError* error, OSStatus code, std::string description)
+{
+    if (error) *error = {code, std::move(description)};
+}
+
+} // namespace
+
+AEAudioFile::AEAudioFile(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+AEAudioFile::~AEAudioFile() = default;
+
+double AEAudioFile::fileSampleRate() const { return backend_->fileRate; }
+std::uint32_t AEAudioFile::fileChannels() const { return backend_->fileChannels; }
+std::uint64_t AEAudioFile::lengthInFrames() const { return backend_->length; }
+AudioStreamBasicDescription AEAudioFile::clientFormat() const { return backend_->client; }
+OSStatus AEAudioFile::setClientFormat(const AudioStreamBasicDescription& format) { return backend_->setClient(format); }
+OSStatus AEAudioFile::read(AudioBufferList* list, std::uint32_t* frames) { return backend_->read(list, frames); }
+OSStatus AEAudioFile::seek(std::uint64_t fileFrame) { return backend_->seek(fileFrame); }
+OSStatus AEAudioFile::write(const AudioBufferList* list, std::uint32_t frames) { return backend_->write(list, frames); }
+OSStatus AEAudioFile::close() { return backend_->close(); }
+
+std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path, int fileType, double sampleRate,
+                                                         std::uint32_t channelCount, AEAudioFileError* error)
+{
+    int format = 0;
+    switch (AEAudioFileType(fileType)) {
+    case AEAudioFileType::AIFFInt16: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16; break;
+    case AEAudioFileType::AIFFInt24: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_24; break;
+    case AEAudioFileType::AIFFFloat32:
+    case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT | SF_ENDIAN_BIG; break;
+    case AEAudioFileType::WAVInt24: format = SF_FORMAT_WAV | SF_FORMAT_PCM_24; break;
+    case AEAudioFileType::M4A: {
+        // AAC is not written by this build: report it as an output format that cannot be
+        // prepared, with nothing created on disk.
+        char text[128];
+        std::snprintf(text, sizeof text, "Couldn't prepare the output format (error %d/%4.4s)", int(unsupportedType),
+                      AEStringFromFourCharCode(std::uint32_t(unsupportedType)).c_str());
+        AE_LOG_STATUS(unsupportedType, "AudioFormatGetProperty(kAudioFormatProperty_FormatInfo)");
+        setError(error, unsupportedType, text);
+        return nullptr;
+    }
+    case AEAudioFileType::WAVInt16:
+    default: format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+    }
+    SF_INFO info{};
+    info.samplerate = int(std::lround(sampleRate));
+    info.channels = int(channelCount);
+    info.format = format;
+    if (info.samplerate <= 0 || channelCount == 0 || channelCount > 64 || !sf_format_check(&info)) {
+        AE_LOG_STATUS(paramError, "ExtAudioFileCreateWithURL");
+        setError(error, paramError, "Couldn't open the output file");
+        return nullptr;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        const OSStatus status = errno == ENOENT ? fileNotFound : ioError;
+        AE_LOG_STATUS(status, "ExtAudioFileCreateWithURL");
+        setError(error, status, "Couldn't open the output file");
+        return nullptr;
+    }
+    SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        AE_LOG_STATUS(ioError, "ExtAudioFileCreateWithURL");
+        setError(error, ioError, "Couldn't open the output file");
+        return nullptr;
+    }
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    auto backend = std::make_unique<SndfileBackend>(file, info, path, temporary);
+    const OSStatus status = backend->setClient(AEAudioBufferListCanonicalFormat(channelCount, info.samplerate));
+    if (status != 0) {
+        AE_LOG_STATUS(status, "ExtAudioFileSetProperty");
+        setError(error, status, "Couldn't configure the file writer");
+        backend.reset();
+        ::unlink(temporary.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<AEAudioFile>(new AEAudioFile(std::move(backend)));
+}
+
+std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,
+                                                       AudioStreamBasicDescription* clientFormat,
+                                                       std::uint64_t* lengthInFrames, AEAudioFileError* error)
+{
+    std::unique_ptr<AEAudioFile::Backend> backend;
+    if (::access(path.c_str(), R_OK) != 0) {
+        const OSStatus status = errno == ENOENT ? fileNotFound : ioError;
+        AE_LOG_STATUS(status, "ExtAudioFileOpenURL");
+        setError(error, status, "Couldn't open source file");
+        return nullptr;
+    }
+    SF_INFO info{};
+    if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
+        if (info.channels <= 0 || info.channels > 64 || info.samplerate <= 0) {
+            sf_close(file);
+            AE_LOG_STATUS(invalidFile, "ExtAudioFileGetProperty(kExtAudioFileProperty_FileDataFormat)");
+            setError(error, invalidFile, "Couldn't read source file");
+            return nullptr;
+        }
+        backend = std::make_unique<SndfileBackend>(file, info);
+    } else {
+        std::string why;
+        auto decoder = AudioFileDecoder::open(path, &why);
+        if (!decoder) {
+            AE_LOG_STATUS(invalidFile, "ExtAudioFileOpenURL");
+            setError(error, invalidFile, "Couldn't open source file");
+            return nullptr;
+        }
+        if (decoder->channels() > 64) {
+            AE_LOG_STATUS(invalidFile, "ExtAudioFileGetProperty(kExtAudioFileProperty_FileDataFormat)");
+            setError(error, invalidFile, "Couldn't read source file");
+            return nullptr;
+        }
+        backend = std::make_unique<DecoderBackend>(std::move(decoder));
+    }
+    const AudioStreamBasicDescription format = AEAudioBufferListCanonicalFormat(backend->fileChannels, backend->fileRate);
+    if (const OSStatus status = backend->setClient(format); status != 0) {
+        AE_LOG_STATUS(status, "ExtAudioFileGetProperty(kExtAudioFileProperty_ClientDataFormat)");
+        setError(error, status, "Couldn't configure file for reading");
+        return nullptr;
+    }
+    if (clientFormat) *clientFormat = format;
+    if (lengthInFrames) *lengthInFrames = backend->length;
+    return std::unique_ptr<AEAudioFile>(new AEAudioFile(std::move(backend)));
+}
+
+} // namespace vantle
