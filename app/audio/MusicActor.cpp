@@ -64,6 +64,12 @@ void MusicActor::stop(double fadeTime, std::function<void()> done)
     onWorker([this, fadeTime, done = std::move(done)]() mutable { stopTrack(fadeTime, std::move(done)); });
 }
 
+std::optional<double> MusicActor::playedFraction() const
+{
+    if (!mix_) return std::nullopt;
+    return mix_->playedFraction();
+}
+
 // --- On the worker ------------------------------------------------------------------------
 
 void MusicActor::handle(MusicCue cue, std::shared_ptr<TarquelleDoc> document, std::function<void()> done)

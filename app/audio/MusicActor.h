@@ -51,6 +51,10 @@ public:
     // `done` runs on the main thread after.
     virtual void stop(double fadeTime, std::function<void()> done);
 
+    // How far the playing music has got (0 to 1), when the length of its file is known.
+    // Main thread.
+    std::optional<double> playedFraction() const;
+
     // Whether cue work is queued on the worker or the main thread (sleeps not counted).
     bool busy() const { return inFlight_.load() > 0; }
 
