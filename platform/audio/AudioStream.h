@@ -65,6 +65,8 @@ private:
     struct Engine;
     friend struct Engine;
     void post(State state, const QString& message);
+    QString connectLocked(State* failure);
+    void teardown();
 
     AudioStreamOptions options_;
     std::unique_ptr<Engine> engine_;
