@@ -35,24 +35,9 @@ void releaseData(AudioBufferList* list)
 
 } // namespace
 
-AudioStreamBasicDescription AEAudioBufferListCanonicalFormat(std::uint32_t channels, double rate)
-{
-    AudioStreamBasicDescription format;
-    format.mSampleRate = rate;
-    format.mFormatID = AudioStreamBasicDescription::linearPCM;
-    format.mFormatFlags = AudioStreamBasicDescription::isFloat | AudioStreamBasicDescription::isPacked
-                          | AudioStreamBasicDescription::isNonInterleaved;
-    format.mBytesPerPacket = floatBytes;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = floatBytes;
-    format.mChannelsPerFrame = channels;
-    format.mBitsPerChannel = 32;
-    return format;
-}
-
 AudioBufferList* AEAudioBufferListMake(std::uint32_t frames)
 {
-    return AEAudioBufferListMakeWithFormat(AEAudioBufferListCanonicalFormat(2, 0), frames);
+    return AEAudioBufferListMakeWithFormat(AEAudioDescription, frames);
 }
 
 AudioBufferList* AEAudioBufferListMakeWithFormat(const AudioStreamBasicDescription& format, std::uint32_t frames)
@@ -171,7 +156,7 @@ std::uint32_t AEAudioBufferListFramesWithFormat(const AudioBufferList* list, con
 
 void AEAudioBufferListAdvance(AudioBufferList* list, std::uint32_t frames)
 {
-    AEAudioBufferListAdvanceWithFormat(list, AEAudioBufferListCanonicalFormat(list->mNumberBuffers, 0), frames);
+    AEAudioBufferListAdvanceWithFormat(list, AEAudioDescriptionMake(list->mNumberBuffers, 0), frames);
 }
 
 void AEAudioBufferListAdvanceWithFormat(AudioBufferList* list, const AudioStreamBasicDescription& format,
@@ -188,7 +173,7 @@ void AEAudioBufferListAdvanceWithFormat(AudioBufferList* list, const AudioStream
 void AEAudioBufferListAlias(AudioBufferList* target, const AudioBufferList* source, std::uint32_t offset,
                             std::uint32_t length)
 {
-    AEAudioBufferListAliasWithFormat(target, source, AEAudioBufferListCanonicalFormat(source->mNumberBuffers, 0),
+    AEAudioBufferListAliasWithFormat(target, source, AEAudioDescriptionMake(source->mNumberBuffers, 0),
                                      offset, length);
 }
 
@@ -207,7 +192,7 @@ void AEAudioBufferListAliasWithFormat(AudioBufferList* target, const AudioBuffer
 
 void AEAudioBufferListZero(AudioBufferList* list, std::uint32_t offset, std::uint32_t length)
 {
-    AEAudioBufferListZeroWithFormat(list, AEAudioBufferListCanonicalFormat(list->mNumberBuffers, 0), offset, length);
+    AEAudioBufferListZeroWithFormat(list, AEAudioDescriptionMake(list->mNumberBuffers, 0), offset, length);
 }
 
 void AEAudioBufferListZeroWithFormat(AudioBufferList* list, const AudioStreamBasicDescription& format,
@@ -224,7 +209,7 @@ void AEAudioBufferListZeroWithFormat(AudioBufferList* list, const AudioStreamBas
 void AEAudioBufferListCopyFrames(AudioBufferList* target, const AudioBufferList* source, std::uint32_t targetOffset,
                                  std::uint32_t sourceOffset, std::uint32_t length)
 {
-    AEAudioBufferListCopyFramesWithFormat(target, source, AEAudioBufferListCanonicalFormat(target->mNumberBuffers, 0),
+    AEAudioBufferListCopyFramesWithFormat(target, source, AEAudioDescriptionMake(target->mNumberBuffers, 0),
                                           targetOffset, sourceOffset, length);
 }
 

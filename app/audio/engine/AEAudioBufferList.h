@@ -6,15 +6,12 @@
 // buffer); the ...WithFormat forms take the frame size from the format.
 #pragma once
 
-#include "app/audio/engine/AEAudioTypes.h"
+#include "app/audio/engine/AEAudioDescription.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vantle {
-
-// The engine's own format: 32-bit float, non-interleaved, `channels` channels at `rate`.
-AudioStreamBasicDescription AEAudioBufferListCanonicalFormat(std::uint32_t channels, double rate);
 
 // A new zero-filled list for `frames` frames of the canonical stereo format. nullptr when
 // memory runs out (nothing stays allocated then). With 0 frames the buffers have no memory.

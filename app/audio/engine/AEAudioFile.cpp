@@ -81,7 +81,7 @@ public:
         fileRate = info.samplerate;
         fileChannels = std::uint32_t(info.channels);
         length = info.frames > 0 ? std::uint64_t(info.frames) : 0;
-        client = AEAudioBufferListCanonicalFormat(fileChannels, fileRate);
+        client = AEAudioDescriptionMake(fileChannels, fileRate);
     }
     // Writing: into a temporary sibling that close() renames over `path`.
     SndfileBackend(SNDFILE* file, const SF_INFO& info, std::string path, std::string temporary)
@@ -222,7 +222,7 @@ public:
         fileRate = decoder_->sampleRate();
         fileChannels = std::uint32_t(decoder_->channels());
         length = std::uint64_t(std::max<std::int64_t>(decoder_->lengthInFrames(), 0));
-        client = AEAudioBufferListCanonicalFormat(fileChannels, fileRate);
+        client = AEAudioDescriptionMake(fileChannels, fileRate);
     }
     OSStatus setClient(const AudioStreamBasicDescription& format) override
     {
@@ -287,7 +287,7 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
     case AEAudioFileType::AIFFInt16: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16; break;
     case AEAudioFileType::AIFFInt24: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_24; break;
     case AEAudioFileType::AIFFFloat32:
-    case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT | SF_ENDIAN_BIG; break;
+    case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT; break;
     case AEAudioFileType::WAVInt24: format = SF_FORMAT_WAV | SF_FORMAT_PCM_24; break;
     case AEAudioFileType::M4A: {
         // AAC is not written by this build: report it as an output format that cannot be
@@ -329,7 +329,7 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     auto backend = std::make_unique<SndfileBackend>(file, info, path, temporary);
-    const OSStatus status = backend->setClient(AEAudioBufferListCanonicalFormat(channelCount, info.samplerate));
+    const OSStatus status = backend->setClient(AEAudioDescriptionMake(channelCount, info.samplerate));
     if (status != 0) {
         AE_LOG_STATUS(status, "ExtAudioFileSetProperty");
         setError(error, status, "Couldn't configure the file writer");
@@ -375,7 +375,7 @@ std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,
         }
         backend = std::make_unique<DecoderBackend>(std::move(decoder));
     }
-    const AudioStreamBasicDescription format = AEAudioBufferListCanonicalFormat(backend->fileChannels, backend->fileRate);
+    const AudioStreamBasicDescription format = AEAudioDescriptionMake(backend->fileChannels, backend->fileRate);
     if (const OSStatus status = backend->setClient(format); status != 0) {
         AE_LOG_STATUS(status, "ExtAudioFileGetProperty(kExtAudioFileProperty_ClientDataFormat)");
         setError(error, status, "Couldn't configure file for reading");

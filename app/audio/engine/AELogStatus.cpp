@@ -1,6 +1,7 @@
 #include "app/audio/engine/AELogStatus.h"
 
 #include "app/audio/engine/AEAudioThreadMark.h"
+#include "app/audio/engine/AEHostTime.h"
 #include "platform/core/Log.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 
 namespace vantle {
@@ -42,9 +42,7 @@ double hostSeconds()
         std::lock_guard lock(clockMutex());
         if (testClock()) return testClock()();
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return AEHostTimeNowSeconds();
 }
 
 const char* baseName(const char* file)
