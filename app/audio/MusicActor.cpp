@@ -29,11 +29,9 @@ MusicActor::MusicActor(MusicMix& mix, MusicClock& clock)
 {
 }
 
-MusicActor::~MusicActor()
-{
-    // Runs what was queued (its main-thread hops find the actor gone and do nothing).
-    worker_.reset();
-}
+// The worker, the last member, goes first: it runs what was queued, whose main-thread
+// hops then find the actor gone and do nothing.
+MusicActor::~MusicActor() = default;
 
 void MusicActor::apply(const std::shared_ptr<MusicControl>& control, const std::shared_ptr<TarquelleDoc>& document,
                        std::function<void()> done)

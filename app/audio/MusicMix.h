@@ -27,17 +27,18 @@ public:
     // itself to the controller, which starts the track.
     virtual std::shared_ptr<AudioRouter> makeRouter(const std::shared_ptr<MusicPlaybackSource>& source) = 0;
 
-    virtual double outputVolume(const AudioRouter& router) const = 0;
+    // The track's level: its router's output volume.
+    virtual double outputVolume(const MusicPlaybackSource& track) const = 0;
     // Stores the level and applies it to the channel when the router is not muted.
-    virtual void setOutputVolume(AudioRouter& router, double volume) = 0;
-    // Stores headphone monitoring on and applies it to the channel.
-    virtual void monitorInHeadphones(AudioRouter& router) = 0;
+    virtual void setOutputVolume(MusicPlaybackSource& track, double volume) = 0;
+    // Stores headphone monitoring on for the track's router and applies it to the channel.
+    virtual void monitorInHeadphones(MusicPlaybackSource& track) = 0;
 
-    // Identity of the channel the router plays through; nullptr before it connected,
-    // when the controller refused it, or after it was disconnected.
-    virtual const void* channel(const AudioRouter& router) const = 0;
+    // Identity of the channel the track plays through; nullptr before its router
+    // connected, when the controller refused it, or after it was disconnected.
+    virtual const void* channel(const MusicPlaybackSource& track) const = 0;
     // Whether that channel reported itself removed (a missing channel is not removed).
-    virtual bool channelRemoved(const AudioRouter& router) const = 0;
+    virtual bool channelRemoved(const MusicPlaybackSource& track) const = 0;
 
     // The controller's current music channel, or nullptr.
     virtual const void* currentMusicChannel() const = 0;

@@ -35,7 +35,7 @@ std::shared_ptr<MusicPlaybackSource> MusicPlaybackSource::create(const QUrl& url
     source->router_ = mix.makeRouter(source);
     source->fade(startCue.volume, 0);
     // Every new track is heard in the headphones, whatever was stored for the router.
-    mix.monitorInHeadphones(*source->router_);
+    mix.monitorInHeadphones(*source);
     return source;
 }
 
@@ -45,14 +45,14 @@ AudioRouter& MusicPlaybackSource::audioRouter() const
     return *router_;
 }
 
-bool MusicPlaybackSource::channelRemoved() const { return mix_.channelRemoved(audioRouter()); }
+bool MusicPlaybackSource::channelRemoved() const { return mix_.channelRemoved(*this); }
 
 void MusicPlaybackSource::fade(float volume, double duration, FadeDone done)
 {
     MainQueue::precondition("MusicPlaybackSource::fade");
     const std::uint64_t generation = ++fadeGeneration_;
     if (duration == 0.0) {
-        mix_.setOutputVolume(audioRouter(), volume);
+        mix_.setOutputVolume(*this, volume);
         if (done) done(true);
         return;
     }
@@ -60,7 +60,7 @@ void MusicPlaybackSource::fade(float volume, double duration, FadeDone done)
         if (done) done(true);
         return;
     }
-    const float start = float(mix_.outputVolume(audioRouter()));
+    const float start = float(mix_.outputVolume(*this));
     fadeStep(generation, volume, start, duration, 0, std::move(done));
 }
 
@@ -77,7 +77,7 @@ void MusicPlaybackSource::fadeStep(std::uint64_t generation, float volume, float
     }
     const double elapsed = double(steps * stepMilliseconds) / 1000.0;
     const float level = (volume - start) * float(elapsed / duration) + start;
-    mix_.setOutputVolume(audioRouter(), level);
+    mix_.setOutputVolume(*this, level);
     clock_.sleep(double(stepMilliseconds) / 1000.0,
                  [self = shared_from_this(), generation, volume, start, duration, steps, done = std::move(done)] {
                      self->fadeStep(generation, volume, start, duration, steps + 1, done);
@@ -115,7 +115,7 @@ void MusicPlaybackSource::apply(const MusicCue& cue, std::function<void()> done)
 void MusicPlaybackSource::stopChannel(double fadeTime)
 {
     MainQueue::precondition("MusicPlaybackSource::stopChannel");
-    const void* own = mix_.channel(audioRouter());
+    const void* own = mix_.channel(*this);
     if (own && own == mix_.currentMusicChannel()) mix_.stopMusic(fadeTime);
 }
 
