@@ -30,7 +30,8 @@ std::optional<AudioDeviceDescription::Direction> directionOfClass(const char* me
 {
     if (!mediaClass) return std::nullopt;
     const std::string_view value(mediaClass);
-    if (value == "Audio/Source") return AudioDeviceDescription::Direction::input;
+    // Virtual sources (a sink's sound offered as a microphone) are recorded like any other.
+    if (value == "Audio/Source" || value == "Audio/Source/Virtual") return AudioDeviceDescription::Direction::input;
     if (value == "Audio/Sink") return AudioDeviceDescription::Direction::output;
     return std::nullopt;
 }
