@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/audio/engine/AEModule.h"
+#include "app/audio/engine/AERenderer.h"
 
 #include <memory>
 

@@ -23,8 +23,6 @@ class VKAudioUnitBufferedOutput : public AEAudioUnitOutput {
 public:
     static constexpr double ringSampleRate = 48000.0;
     static constexpr std::uint32_t ringChannels = 2;
-    static constexpr double driftWindowSeconds = 2.0;
-    static constexpr std::uint32_t driftEarlyThreshold = 4096;
 
     explicit VKAudioUnitBufferedOutput(AERenderer* renderer);
     ~VKAudioUnitBufferedOutput() override;
@@ -37,6 +35,9 @@ public:
     double converterOutputRate() const;   // 0 without a converter
     std::uint32_t lowWaterMark() const;
     std::uint32_t lowWaterMarkSampleCount() const;
+    // Drift skips so far and the frames they dropped.
+    std::uint64_t skipCount() const;
+    std::uint64_t skippedFrames() const;
 
     // The headphone pull for one IO request (the IO unit's render block); public so an
     // offline device can drive it.

@@ -21,10 +21,6 @@ namespace vantle {
 
 class VKBufferQueuePlayerModule : public VKMixableChannelModule {
 public:
-    // Drift compensation of the ring's consumer: the window in source-rate multiples and
-    // the backlog above which the excess is skipped at once.
-    static constexpr double driftWindowSeconds = 3.0;
-    static constexpr std::uint32_t driftEarlyThreshold = 3800;
     // Frames the producer copies per step; longer deliveries are copied in steps.
     static constexpr std::uint32_t intermediateFrames = 960;
 

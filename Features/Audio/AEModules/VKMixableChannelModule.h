@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/audio/engine/AEModule.h"
+#include "app/audio/engine/AERenderer.h"
 
 #include <QString>
 
@@ -56,6 +57,18 @@ public:
     virtual std::uint32_t lowWatermarkSampleCount() const { return 0; }
     void setLowWatermarkSampleCount(std::uint32_t frames) { lowWatermarkSampleCount_ = frames; }
 
+    // Render thread only: the routing the controller's render block read for this channel
+    // at the start of the cycle, so a flag flipped mid-cycle cannot get it processed twice.
+    std::uint8_t cycleRoute() const { return cycleRoute_; }
+    void setCycleRoute(std::uint8_t route) { cycleRoute_ = route; }
+
+    // Render thread: runs `source`, which should push one buffer; when it pushed none, a
+    // silent stereo buffer takes its place so the channel tail finds what it expects.
+    static void pushSource(AEModule* source, const AERenderCycle* cycle);
+
+    // A meter as channels and mixes make it: the renderer's rate and channel count.
+    static std::unique_ptr<LUFSMeter> makeMeter(AERenderer* renderer);
+
 private:
     std::unique_ptr<LUFSMeter> lufsMeter_;
     std::atomic<float> targetVolume_{0.0f};
@@ -64,6 +77,7 @@ private:
     std::atomic<bool> shouldSendToVirtualMic_{false};
     std::atomic<bool> removed_{false};
     QString uid_;
+    std::uint8_t cycleRoute_ = 0;
     std::uint32_t lowWatermark_ = 0;
     std::uint32_t lowWatermarkSampleCount_ = 0;
 
