@@ -58,7 +58,7 @@ AudioInputsView::AudioInputsView(AudioPadLayout layout, AudioState& audioState, 
     if (layout_ == AudioPadLayout::pad) new QGridLayout(this);
     else if (layout_ == AudioPadLayout::horizontal) new QHBoxLayout(this);
     else new QVBoxLayout(this);
-    this->layout()->setContentsMargins(0, 0, 0, 0);
+    QWidget::layout()->setContentsMargins(0, 0, 0, 0);
 
     connect(&audioState_, &ObservableObject::changed, this, &AudioInputsView::scheduleRefresh);
     connect(&musicActor_, &ObservableObject::changed, this, &AudioInputsView::scheduleRefresh);
@@ -140,7 +140,7 @@ void AudioInputsView::rebuild(Content content)
     if (picker_) picker_->deleteLater();
     picker_ = nullptr;
 
-    QLayout* box = layout();
+    QLayout* box = QWidget::layout();
     while (QLayoutItem* item = box->takeAt(0)) delete item;
     auto place = [&](QWidget* widget) {
         if (auto* grid = qobject_cast<QGridLayout*>(box)) {

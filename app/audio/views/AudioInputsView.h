@@ -30,7 +30,7 @@ public:
     AudioInputsView(AudioPadLayout layout, AudioState& audioState, MusicActor& musicActor,
                     ScreenCaptureState& screenCaptureState, QWidget* parent = nullptr);
 
-    AudioPadLayout layout() const { return layout_; }
+    AudioPadLayout padLayout() const { return layout_; }
     // The pads shown, in order, and the picker (none unless shown).
     const std::vector<AudioPad*>& pads() const { return pads_; }
     PickMicButton* picker() const { return picker_; }

@@ -24,7 +24,7 @@ public:
              QWidget* parent = nullptr);
 
     const std::shared_ptr<AudioRouter>& router() const { return router_; }
-    AudioPadLayout layout() const { return layout_; }
+    AudioPadLayout padLayout() const { return layout_; }
     QWidget* accessory() const { return accessory_; }
 
     QToolButton* muteButton() const { return mute_; }

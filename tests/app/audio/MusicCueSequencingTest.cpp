@@ -2,12 +2,12 @@
 // the controller, and a clock the test advances by hand: starts, re-levels, fades, stops
 // and cues that overlap.
 #include "app/audio/MusicActor.h"
-#include "app/audio/MusicClock.h"
 #include "app/audio/MusicMix.h"
 #include "app/audio/MusicPlaybackSource.h"
 #include "app/model/MusicControl.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "tests/app/audio/ManualMusicClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -17,52 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <map>
 
 using namespace vantle;
 using Action = MusicControl::Action;
+using test::ManualMusicClock;
 
 namespace {
-
-// Sleepers wake in due order when the test advances the clock.
-class ManualClock final : public MusicClock {
-public:
-    void sleep(double seconds, std::function<void()> wake) override
-    {
-        sleepers_.push_back({now + seconds, order_++, std::move(wake)});
-    }
-
-    // Wakes every sleeper due within `seconds`, one at a time, letting `settle` run the
-    // work each wake queues before the next.
-    void advance(double seconds, const std::function<void()>& settle)
-    {
-        const double until = now + seconds + 1e-9;
-        for (;;) {
-            auto next = std::min_element(sleepers_.begin(), sleepers_.end(), [](const auto& a, const auto& b) {
-                return a.due != b.due ? a.due < b.due : a.order < b.order;
-            });
-            if (next == sleepers_.end() || next->due > until) break;
-            now = next->due;
-            auto wake = std::move(next->wake);
-            sleepers_.erase(next);
-            wake();
-            settle();
-        }
-        now = until - 1e-9;
-    }
-
-    double now = 0.0;
-
-private:
-    struct Sleeper {
-        double due;
-        int order;
-        std::function<void()> wake;
-    };
-    std::list<Sleeper> sleepers_;
-    int order_ = 0;
-};
 
 // What the controller and the music router would do, kept as plain records: one track
 // state per source, the stored router level shared by all tracks, and a journal of the
@@ -77,7 +38,7 @@ public:
         std::vector<std::pair<double, double>> levels;   // (clock time, level) per write
     };
 
-    explicit RecordingMix(const ManualClock& clock) : clock_(clock) {}
+    explicit RecordingMix(const ManualMusicClock& clock) : clock_(clock) {}
 
     std::optional<QString> unplayableReason(const QUrl& url) override
     {
@@ -133,7 +94,7 @@ public:
     QStringList journal;
 
 private:
-    const ManualClock& clock_;
+    const ManualMusicClock& clock_;
     const Track* current_ = nullptr;
 };
 
@@ -180,7 +141,7 @@ protected:
 
     std::shared_ptr<TarquelleDoc> document;
     std::vector<std::shared_ptr<MusicControl>> controls;
-    ManualClock clock;
+    ManualMusicClock clock;
     RecordingMix mix{clock};
     MusicActor actor{mix, clock};
 };
