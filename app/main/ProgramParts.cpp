@@ -1,7 +1,10 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/MusicActor.h"
+#include "app/audio/MusicClock.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -256,6 +259,23 @@ private:
     QObject context_;
 };
 
+// Cards' music cues play in the audio controller's music channel: presentation control
+// reaches the actor as the shared instance. The mix lives as long as the controller (the
+// whole process), since a fade still sleeping when the parts go away wakes on it later.
+class ProgramMusic {
+public:
+    ProgramMusic() : actor_(mix(), MusicClock::continuous()) { MusicActor::install(&actor_); }
+    ~ProgramMusic() { MusicActor::install(nullptr); }
+
+private:
+    static AudioControllerMusicMix& mix()
+    {
+        static auto* const mix = new AudioControllerMusicMix(AudioState::shared().audioController());
+        return *mix;
+    }
+    MusicActor actor_;
+};
+
 } // namespace
 
 struct ProgramParts::Parts {
@@ -274,6 +294,7 @@ struct ProgramParts::Parts {
     std::unique_ptr<CameraPreviewBackground> hudBackground;
     std::unique_ptr<OutputMenus> outputMenus;
     std::unique_ptr<ProgramSound> sound;
+    std::unique_ptr<ProgramMusic> music;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
 };
@@ -327,6 +348,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
     p.sound = std::make_unique<ProgramSound>(*p.outputMenus);
+    p.music = std::make_unique<ProgramMusic>();
     // Opening the program feed's menu lists the windows again rather than waiting for the poll.
     p.outputMenus->programFeedMenu().setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
@@ -356,6 +378,7 @@ ProgramParts::~ProgramParts()
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
+    p.music.reset();
     p.sound.reset();
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
