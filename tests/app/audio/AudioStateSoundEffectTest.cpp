@@ -49,7 +49,7 @@ TEST_F(AudioStateSoundEffectTest, MagicWandRampsToAFifthOfTheVolume)
     } cases[] = {
         {0.0f, 1.0f, 0.2f / 30},    // up in 30 ticks
         {0.0f, 0.5f, 0.1f / 30},
-        {0.2f, 0.0f, 0.001f},       // down in 200 ticks
+        {0.2f, 0.0f, -0.001f},      // down in 200 ticks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
