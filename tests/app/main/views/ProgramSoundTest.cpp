@@ -34,18 +34,23 @@ class ProgramSoundEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        readiness = session.start();
+        session = std::make_unique<test::AudioSession>();
+        readiness = session->start();
         if (!readiness.ready()) return;
-        if (!session.addDevice(QStringLiteral("desk-speakers"), QStringLiteral("Audio/Sink"), QStringLiteral("Desk Speakers")) ||
-            !session.addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones"))) {
+        if (!session->addDevice(QStringLiteral("desk-speakers"), QStringLiteral("Audio/Sink"), QStringLiteral("Desk Speakers")) ||
+            !session->addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones"))) {
             readiness.failure = QStringLiteral("the stand-in outputs did not appear");
             return;
         }
         parts = std::make_unique<ProgramParts>();
     }
-    void TearDown() override { parts.reset(); }
+    void TearDown() override
+    {
+        parts.reset();
+        session.reset();
+    }
 
-    static inline test::AudioSession session;
+    static inline std::unique_ptr<test::AudioSession> session;
     static inline test::Readiness readiness;
     static inline std::unique_ptr<ProgramParts> parts;
 };
@@ -73,7 +78,7 @@ protected:
             if (test::visibleText(action->text()) == text) return action;
         return nullptr;
     }
-    static test::AudioSession& session() { return ProgramSoundEnvironment::session; }
+    static test::AudioSession& session() { return *ProgramSoundEnvironment::session; }
 
     StudioOutputMenu studio_{ExtensionState::shared(), AudioState::shared(), Settings::shared()};
     QMenu output_;
