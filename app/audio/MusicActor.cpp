@@ -1,35 +1,206 @@
 #include "app/audio/MusicActor.h"
 
+#include "app/audio/MusicClock.h"
+#include "app/audio/MusicMix.h"
+#include "app/audio/MusicPlaybackSource.h"
 #include "app/model/MusicControl.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/model/TemporaryMediaCopy.h"
+#include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
+
+#include <QPointer>
+
+#include <exception>
 
 namespace vantle {
 
 namespace {
-
-class LoggingMusicActor final : public MusicActor {
-public:
-    void apply(const std::shared_ptr<MusicControl>& control, const std::shared_ptr<TarquelleDoc>&,
-               std::function<void()> done) override
-    {
-        logLine(QStringLiteral("MusicActor (not running): apply %1 %2")
-                    .arg(control ? control->actionName() : QStringLiteral("nil"),
-                         control ? control->fileName.get().value_or(QString()) : QString()));
-        if (done) done();
-    }
-    void stop(double fadeTime, std::function<void()> done) override
-    {
-        logLine(QStringLiteral("MusicActor (not running): stop, fade %1 s").arg(fadeTime));
-        if (done) done();
-    }
-};
-
+// The fade a track gets when the next track replaces it.
+constexpr double replacedFadeTime = 0.3;
 } // namespace
+
+MusicActor::MusicActor() = default;
+
+MusicActor::MusicActor(MusicMix& mix, MusicClock& clock)
+    : mix_(&mix), clock_(&clock), worker_(std::make_unique<SerialQueue>(QStringLiteral("MusicActor")))
+{
+}
+
+// The worker, the last member, goes first: it runs what was queued, whose main-thread
+// hops then find the actor gone and do nothing.
+MusicActor::~MusicActor() = default;
+
+void MusicActor::apply(const std::shared_ptr<MusicControl>& control, const std::shared_ptr<TarquelleDoc>& document,
+                       std::function<void()> done)
+{
+    MainQueue::precondition("MusicActor::apply");
+    if (!control) {
+        if (done) done();
+        return;
+    }
+    if (!mix_) {
+        logLine(QStringLiteral("MusicActor (not running): apply %1 %2")
+                    .arg(control->actionName(), control->fileName.get().value_or(QString())));
+        if (done) done();
+        return;
+    }
+    onWorker([this, cue = MusicCue::of(control), document, done = std::move(done)]() mutable {
+        handle(std::move(cue), std::move(document), std::move(done));
+    });
+}
+
+void MusicActor::stop(double fadeTime, std::function<void()> done)
+{
+    if (!mix_) {
+        logLine(QStringLiteral("MusicActor (not running): stop, fade %1 s").arg(fadeTime));
+        if (done) MainQueue::isCurrent() ? done() : MainQueue::async(std::move(done));
+        return;
+    }
+    onWorker([this, fadeTime, done = std::move(done)]() mutable { stopTrack(fadeTime, std::move(done)); });
+}
+
+std::optional<double> MusicActor::playedFraction() const
+{
+    if (!mix_) return std::nullopt;
+    return mix_->playedFraction();
+}
+
+// --- On the worker ------------------------------------------------------------------------
+
+void MusicActor::handle(MusicCue cue, std::shared_ptr<TarquelleDoc> document, std::function<void()> done)
+{
+    switch (cue.action) {
+    case MusicControl::Action::start: {
+        if (!cue.fileName) return finish(std::move(done));
+        onMain([this, cue = std::move(cue), document, done = std::move(done)]() mutable {
+            // The document's copy of the file, written afresh on every start; the file the
+            // cue was picked from when there is none.
+            std::optional<QUrl> url;
+            if (document && document->container()) {
+                try {
+                    url = TemporaryMediaCopy::copyToTemporaryFile(*document->container(), *cue.fileName, QString(),
+                                                                  document->inMemoryIdentifier());
+                } catch (const std::exception& error) {
+                    logLine(QStringLiteral("Music: cannot copy %1: %2").arg(*cue.fileName, QString::fromUtf8(error.what())));
+                }
+            }
+            if (!url) url = cue.originalURL;
+            if (!url) return finish(std::move(done));
+            onWorker([this, url = *url, cue = std::move(cue), done = std::move(done)]() mutable {
+                play(std::move(url), std::move(cue), std::move(done));
+            });
+        });
+        return;
+    }
+    case MusicControl::Action::stop:
+        return stopTrack(cue.fadeTime, std::move(done));
+    case MusicControl::Action::pause:
+    case MusicControl::Action::resume:
+    case MusicControl::Action::fade:
+        onMain([this, cue = std::move(cue), done = std::move(done)]() mutable {
+            const auto player = musicPlayer.get();
+            if (!player) return finish(std::move(done));
+            player->apply(cue, std::move(done));
+        });
+        return;
+    }
+}
+
+void MusicActor::play(QUrl url, MusicCue cue, std::function<void()> done)
+{
+    if (url_ != url) return startTrack(std::move(url), std::move(cue), std::move(done));
+    onMain([this, url = std::move(url), cue = std::move(cue), done = std::move(done)]() mutable {
+        const auto player = musicPlayer.get();
+        if (player && !player->channelRemoved()) {
+            // The same file still playing: re-level it, never restart it.
+            player->fade(cue.volume, cue.fadeTime, [guard = QPointer<MusicActor>(this), done = std::move(done)](bool) mutable {
+                if (guard) guard->finish(std::move(done));
+            });
+            return;
+        }
+        onWorker([this, url = std::move(url), cue = std::move(cue), done = std::move(done)]() mutable {
+            startTrack(std::move(url), std::move(cue), std::move(done));
+        });
+    });
+}
+
+void MusicActor::startTrack(QUrl url, MusicCue cue, std::function<void()> done)
+{
+    // A file that cannot be played is refused before anything stops, so the track that
+    // plays goes on.
+    if (const auto reason = mix_->unplayableReason(url)) {
+        logLine(QStringLiteral("Music: cannot play %1: %2").arg(url.toDisplayString(QUrl::PreferLocalFile), *reason));
+        return finish(std::move(done));
+    }
+    url_ = url;
+    onMain([this, url = std::move(url), cue = std::move(cue), done = std::move(done)]() mutable {
+        // Asked before the new track exists, so it reaches the previous track's channel.
+        if (musicPlayer.get()) mix_->stopMusic(replacedFadeTime);
+        const auto source = MusicPlaybackSource::create(url, cue, *mix_, *clock_);
+        musicPlayer = nullptr;
+        musicPlayer = source;
+        finish(std::move(done));
+    });
+}
+
+void MusicActor::stopTrack(double fadeTime, std::function<void()> done)
+{
+    onMain([this, fadeTime, done = std::move(done)]() mutable {
+        const auto player = musicPlayer.get();
+        onWorker([this, player, fadeTime, done = std::move(done)]() mutable {
+            if (!player) return finish(std::move(done));
+            url_.reset();
+            onMain([this, player, fadeTime, done = std::move(done)]() mutable {
+                auto guard = QPointer<MusicActor>(this);
+                player->fade(0.0f, fadeTime, [guard, player, fadeTime, done = std::move(done)](bool finished) mutable {
+                    if (!guard) return;
+                    // A later cue for this track took over the fade: the track plays on.
+                    if (!finished) return guard->finish(std::move(done));
+                    player->stopChannel(fadeTime);
+                    // Only this stop's track leaves; one published since stays.
+                    if (guard->musicPlayer.get() == player) guard->musicPlayer = nullptr;
+                    guard->finish(std::move(done));
+                });
+            });
+        });
+    });
+}
+
+// --- Hops --------------------------------------------------------------------------------
+
+void MusicActor::onWorker(std::function<void()> work)
+{
+    ++inFlight_;
+    worker_->async([this, work = std::move(work)] {
+        work();
+        --inFlight_;
+    });
+}
+
+void MusicActor::onMain(std::function<void()> work)
+{
+    ++inFlight_;
+    MainQueue::async([guard = QPointer<MusicActor>(this), work = std::move(work)] {
+        if (!guard) return;
+        work();
+        --guard->inFlight_;
+    });
+}
+
+void MusicActor::finish(std::function<void()> done)
+{
+    if (!done) return;
+    if (MainQueue::isCurrent()) done();
+    else onMain(std::move(done));
+}
 
 template <>
 std::unique_ptr<MusicActor> SharedService<MusicActor>::makeStandIn()
 {
-    return std::make_unique<LoggingMusicActor>();
+    return std::unique_ptr<MusicActor>(new MusicActor());
 }
 
 } // namespace vantle

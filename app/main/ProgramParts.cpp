@@ -1,5 +1,11 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/audio/AudioControllerMusicMix.h"
+#include "app/audio/AudioRouter.h"
+#include "app/audio/AudioState.h"
+#include "app/audio/MusicActor.h"
+#include "app/audio/MusicClock.h"
+#include "app/audio/engine/AEAudioDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -27,6 +33,7 @@
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
@@ -37,6 +44,7 @@
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
+#include "app/sources/MovieAudioRouting.h"
 #include "app/sources/MoviePlaybackHostImpl.h"
 #include "app/sources/ScreenCapture.h"
 #include "app/sources/VideoSources.h"
@@ -45,6 +53,8 @@
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
+
+#include <QMenu>
 
 #include <algorithm>
 #include <atomic>
@@ -188,6 +198,84 @@ private:
     SceneRenderer& renderer_;
 };
 
+// The program's sound: the engine starts with the program and publishes the virtual
+// microphone; a movie's soundtrack and the countdown's completion reach the mix through
+// the hooks their folders offer (they sit above the audio model and never see the
+// engine); the Output menu's virtual-microphone and headphone items act on the audio
+// state; and the presentation's automatic mute reaches the selected microphone.
+class ProgramSound {
+public:
+    explicit ProgramSound(OutputMenus& menus)
+    {
+        AudioState& audio = AudioState::shared();
+        audio.setUp();
+        MovieAudioRouting::installConnector([](AudioRouter& router, double, unsigned) -> MovieAudioRouting::Input {
+            router.connect();
+            auto input = router.channelInput();
+            if (!input) return {};
+            return [input = std::move(input)](const float* samples, int frames, double) { input(samples, frames); };
+        });
+        // The countdown's end rings the sound effect once: up at once, then down again
+        // after the clock's 1.65 s completion.
+        SceneRenderer::installCompletionSound([] {
+            AudioState::shared().playSoundEffect(QStringLiteral("magic-wand"), 1.0f);
+            MainQueue::asyncAfter(1650, [] { AudioState::shared().playSoundEffect(QStringLiteral("magic-wand"), 0.0f); });
+        });
+        // The menu returns at once; the switch runs on a later main-queue turn.
+        menus.setVirtualMic([] { MainQueue::async([] { AudioState::shared().installVirtualMic(); }); },
+                            [] { MainQueue::async([] { AudioState::shared().uninstallVirtualMic(); }); });
+        menus.setHeadphoneOutput(&fillHeadphoneOutput);
+        Presentation& presentation = Presentation::shared();
+        audio.setAutoMutedMicrophone(presentation.autoMutedMicrophone.get());
+        presentation.autoMutedMicrophone.sink(&context_, [](const bool& muted) {
+            AudioState::shared().setAutoMutedMicrophone(muted);
+        });
+    }
+
+    ~ProgramSound()
+    {
+        SceneRenderer::installCompletionSound({});
+        MovieAudioRouting::installConnector({});
+    }
+
+    // One row per output device; the chosen one carries a check mark. Choosing a row
+    // stores its name and moves the headphone mix there.
+    static void fillHeadphoneOutput(QMenu* menu)
+    {
+        AudioState& audio = AudioState::shared();
+        const QString preferred = audio.preferredHeadphoneOutputName.get();
+        for (const auto& device : audio.availableOutputDevices.get()) {
+            const QString name = device->name();
+            QAction* row = menu->addAction((name == preferred ? QStringLiteral("\u2714 ") : QStringLiteral(" ")) + name);
+            row->setData(device->UID());
+            QObject::connect(row, &QAction::triggered, [name] {
+                AudioState::shared().preferredHeadphoneOutputName.set(name);
+                MainQueue::async([] { AudioState::shared().selectHeadphoneOutput(); });
+            });
+        }
+    }
+
+private:
+    QObject context_;
+};
+
+// Cards' music cues play in the audio controller's music channel: presentation control
+// reaches the actor as the shared instance. The mix lives as long as the controller (the
+// whole process), since a fade still sleeping when the parts go away wakes on it later.
+class ProgramMusic {
+public:
+    ProgramMusic() : actor_(mix(), MusicClock::continuous()) { MusicActor::install(&actor_); }
+    ~ProgramMusic() { MusicActor::install(nullptr); }
+
+private:
+    static AudioControllerMusicMix& mix()
+    {
+        static auto* const mix = new AudioControllerMusicMix(AudioState::shared().audioController());
+        return *mix;
+    }
+    MusicActor actor_;
+};
+
 } // namespace
 
 struct ProgramParts::Parts {
@@ -205,6 +293,8 @@ struct ProgramParts::Parts {
     TeleprompterTextService teleprompter;
     std::unique_ptr<CameraPreviewBackground> hudBackground;
     std::unique_ptr<OutputMenus> outputMenus;
+    std::unique_ptr<ProgramSound> sound;
+    std::unique_ptr<ProgramMusic> music;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
 };
@@ -257,6 +347,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
+    p.sound = std::make_unique<ProgramSound>(*p.outputMenus);
+    p.music = std::make_unique<ProgramMusic>();
     // Opening the program feed's menu lists the windows again rather than waiting for the poll.
     p.outputMenus->programFeedMenu().setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
@@ -286,6 +378,8 @@ ProgramParts::~ProgramParts()
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
+    p.music.reset();
+    p.sound.reset();
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});

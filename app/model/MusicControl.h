@@ -7,6 +7,7 @@
 #include "platform/core/Published.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     Published<double> fadeTime;   // seconds
     Published<Action> action;
     Published<std::optional<QString>> fileName;   // in the document's "Media" folder
+    // Where the music file was picked from, for playing it when the document's copy
+    // cannot be had. Held in memory only: never written, empty when made or read.
+    std::optional<QUrl> originalURL;
 
     // For the audio code; each setter is an ordinary published change.
     void setVolume(float value) { volume.set(value); }

@@ -1,5 +1,6 @@
 #include "app/output/InstallationState.h"
 
+#include "app/audio/AudioState.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/shell/Settings.h"
 #include "platform/dispatch/MainQueue.h"
@@ -63,7 +64,9 @@ InstallationState::Checks InstallationState::systemChecks()
         [] { return pipeWireReachable(); },
         [] { return QGuiApplication::platformName() == QLatin1String("xcb") || !qgetenv("DISPLAY").isEmpty(); },
         [] { return CameraExtensionDevice::extensionDevice() != nullptr; },
-        [] { return false; },
+        // The application publishes the virtual microphone itself: it is there while that
+        // node is up.
+        [] { return AudioState::shared().isVirtualMicPublished(); },
     };
 }
 

@@ -28,8 +28,7 @@ public:
         std::function<bool()> virtualMicInstalled;
     };
     // The checks of this machine: PipeWire's socket, /dev/video*, the X display, the
-    // camera observer; the virtual microphone is looked for by the audio layer, which
-    // replaces that check (until then it reads as absent).
+    // camera observer, and whether the application's virtual microphone node is up.
     static Checks systemChecks();
 
     static InstallationState& shared();

@@ -16,9 +16,25 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <chrono>
 
 namespace vantle {
+
+namespace {
+
+std::atomic<std::shared_ptr<const SceneRenderer::CompletionSound>>& completionSound()
+{
+    static std::atomic<std::shared_ptr<const SceneRenderer::CompletionSound>> sound;
+    return sound;
+}
+
+} // namespace
+
+void SceneRenderer::installCompletionSound(CompletionSound sound)
+{
+    completionSound().store(sound ? std::make_shared<const CompletionSound>(std::move(sound)) : nullptr);
+}
 
 SceneRenderer::Clock SceneRenderer::monotonicClock()
 {
@@ -103,8 +119,9 @@ void SceneRenderer::setUp()
 
     clockFace_ = std::make_unique<ClockFace>(clockPlane_, clockTimeText_, [] {
         // The completion sound belongs to the audio engine, which plays the application's
-        // sounds; until it takes the cue, the cue is logged.
+        // sounds.
         logLine(QStringLiteral("SceneRenderer: timer completed"));
+        if (const auto sound = completionSound().load()) (*sound)();
     });
     const int second = QDateTime::currentDateTime().addMSecs(500).time().second();
     clockFace_->sync(second, clock_());

@@ -49,6 +49,12 @@ public:
     using Clock = std::function<double()>;
     static Clock monotonicClock();
 
+    // Plays the countdown's completion sound once, without waiting for its end; called on
+    // the render queue. Installed by the composition root over the audio engine; without
+    // one the completion is only logged.
+    using CompletionSound = std::function<void()>;
+    static void installCompletionSound(CompletionSound sound);
+
     // The process-wide renderer, drawing on the GPU, made on first use (from any thread)
     // and subscribed to the presentation and the settings.
     static SceneRenderer& shared();

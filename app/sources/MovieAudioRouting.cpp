@@ -1,6 +1,8 @@
 #include "app/sources/MovieAudioRouting.h"
 
+#include "app/audio/AudioMovieSource.h"
 #include "app/audio/AudioRouter.h"
+#include "app/audio/AudioState.h"
 #include "app/model/MediaItem.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -12,6 +14,18 @@
 namespace vantle {
 
 namespace {
+
+// The movie as its router sees it: the decoded sound arrives at 48 kHz stereo.
+class MovieSound : public AudioMovieSource {
+public:
+    explicit MovieSound(QString identifier) : identifier_(std::move(identifier)) {}
+    QString presentationIdentifier() const override { return identifier_; }
+    double sampleRate() const override { return 48000; }
+    unsigned channelCount() const override { return 2; }
+
+private:
+    QString identifier_;
+};
 
 std::mutex connectorMutex;
 MovieAudioRouting::Connector& connectorSlot()
@@ -34,7 +48,10 @@ MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObje
     MediaItem& item = *mediaItem_;
     volume_ = item.volume.get();
     itemMuted_ = item.mute.get();
-    if (!item.mute.get()) router_ = std::make_shared<AudioRouter>(item.filename.get());
+    movieSource_ = std::make_shared<MovieSound>(item.filename.get());
+    if (!item.mute.get())
+        router_ = AudioRouter::make(item.filename.get(), AudioSourceSelection::movie(movieSource_), false,
+                                    AudioState::shared().audioController());
 
     QPointer<MovieAudioRouting> self(this);
     if (router_)
@@ -67,13 +84,14 @@ void MovieAudioRouting::connect()
         connector = connectorSlot();
     }
     if (!connector) return;
-    if (Input input = connector(router_->sourceId(), 48000, 2))
+    if (Input input = connector(*router_, 48000, 2))
         input_.store(std::make_shared<const Input>(std::move(input)));
 }
 
 void MovieAudioRouting::disconnect()
 {
     input_.store(nullptr);
+    if (router_) router_->disconnect();
     router_.reset();
     routerMuted_ = false;
 }

@@ -1,5 +1,6 @@
 // The sound side of a movie publisher: the movie's channel in the mix (an AudioRouter
-// named after the media item's file, made unless the item starts muted), the mirroring
+// named after the media item's file, made unless the item starts muted; like every
+// movie's it keeps its settings under the source identifier "Video"), the mirroring
 // of mute and volume between the media item and that router, and the hand-over of the
 // decoded sound (48 kHz stereo float) to the mixer's movie input. The sound reaches the
 // mix through that input only; nothing plays it out a second time.
@@ -16,6 +17,7 @@
 
 namespace vantle {
 
+class AudioMovieSource;
 class AudioRouter;
 class MediaItem;
 
@@ -25,9 +27,10 @@ public:
     // Takes interleaved stereo samples at 48 kHz with the movie's target volume already
     // applied, and the media time of the first one; called on the movie's decode queue.
     using Input = std::function<void(const float* samples, int frames, double seconds)>;
-    // Makes the mixer's movie input for a source (its name, sample rate, channel count);
-    // installed by the audio engine. Without one, connecting yields no input.
-    using Connector = std::function<Input(const QString& name, double sampleRate, unsigned channelCount)>;
+    // Connects the movie's router to the mixer and makes the input that feeds its channel
+    // (sound of that rate and channel count); installed by the composition root over the
+    // audio engine. Without one, connecting yields no input.
+    using Connector = std::function<Input(AudioRouter& router, double sampleRate, unsigned channelCount)>;
     static void installConnector(Connector connector);
 
     // Main thread. Sets up the mirroring at once; the router takes the item's mute on the
@@ -41,7 +44,7 @@ public:
 
     // Opens the mixer's movie input (when there is a router).
     void connect();
-    // Closes the input and drops the router for good.
+    // Closes the input, takes the movie's channel out of the mix and drops the router for good.
     void disconnect();
     bool isConnected() const;
 
@@ -56,6 +59,8 @@ public:
 
 private:
     std::shared_ptr<MediaItem> mediaItem_;
+    // What the router knows of the movie (it holds it weakly).
+    std::shared_ptr<AudioMovieSource> movieSource_;
     std::shared_ptr<AudioRouter> router_;
     std::atomic<std::shared_ptr<const Input>> input_;
     std::atomic<float> volume_{1.0f};

@@ -1,5 +1,6 @@
 #include "app/sources/WindowStream.h"
 
+#include "app/audio/AudioState.h"
 #include "app/shell/AppState.h"
 #include "platform/capture/ApplicationAudioCapture.h"
 #include "platform/core/Defaults.h"
@@ -111,8 +112,11 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
         // belongs to the main thread, where its state is read and where it is stopped.
         ObservableObject::MadeForThread home(QCoreApplication::instance()->thread());
         stream.reset(new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio));
+        // The router puts the application's sound into the mix as a channel of its own.
+        if (audio)
+            stream->audioRouter_ = AudioRouter::make(stream->name(), AudioSourceSelection::screen(stream), true,
+                                                     AudioState::shared().audioController());
     }
-    if (audio) stream->audioRouter_ = std::make_unique<AudioRouter>(stream->name());
 
     CaptureStream::Configuration configuration;
     configuration.outputSize = QSize(outputWidth, outputHeight);
@@ -184,6 +188,12 @@ void WindowStream::stop()
 {
     if (capture_) capture_->stop();
     if (audioCapture_) audioCapture_->stop();
+    if (auto router = std::exchange(audioRouter_, nullptr)) {
+        if (MainQueue::isCurrent())
+            router->disconnect();
+        else
+            MainQueue::async([router] { router->disconnect(); });
+    }
     if (started.get()) started = false;
 }
 

@@ -7,6 +7,7 @@
 // never restarted: stop() ends one for good and a new one is made instead.
 #pragma once
 
+#include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/render/RenderQueue.h"
 #include "app/shell/Presentable.h"
@@ -31,7 +32,10 @@ namespace vantle {
 
 class ApplicationAudioCapture;
 
-class WindowStream : public ObservableObject, public Presentable, public SampleBufferSource {
+class WindowStream : public ObservableObject,
+                     public Presentable,
+                     public SampleBufferSource,
+                     public AudioCaptureSource {
     Q_OBJECT
 public:
     using Application = WindowInfo::Application;
@@ -69,11 +73,17 @@ public:
     // The router of the captured application's audio; none without audio.
     AudioRouter* audioRouter() const { return audioRouter_.get(); }
     // Where the audio engine takes the application's sound: 48 kHz stereo float,
-    // interleaved, called on the audio capture's thread while `audioEnabled`.
-    using AudioSink = std::function<void(const float* interleaved, int frames)>;
-    void setAudioSink(AudioSink sink);
+    // interleaved, called on the audio capture's thread while `audioEnabled`. The router
+    // sets it when it connects the stream's channel.
+    void setAudioSink(AudioSink sink) override;
 
-    // Ends capture and the audio route; keeps the last frame. Safe to call twice.
+    // AudioCaptureSource
+    QString audioSourceName() const override { return name(); }
+    QString audioChannelIdentifier() const override { return id.toString(QUuid::WithoutBraces); }
+    bool capturesAudio() const override { return audioEnabled; }
+
+    // Ends capture and the audio route (the router takes the channel out of the mix);
+    // keeps the last frame. Safe to call twice.
     void stop();
 
     void saveZoom(const std::optional<AffineTransform>& zoom) override;
@@ -120,7 +130,7 @@ private:
     const QString presentationIdentifier_;
     SerialQueue screenFrameQueue_{QStringLiteral("screen-frame-queue")};
     std::shared_ptr<Frames> frames_;
-    std::unique_ptr<AudioRouter> audioRouter_;
+    std::shared_ptr<AudioRouter> audioRouter_;
     std::unique_ptr<ApplicationAudioCapture> audioCapture_;
     std::unique_ptr<CaptureStream> capture_;
     std::atomic<std::shared_ptr<const AudioSink>> audioSink_;

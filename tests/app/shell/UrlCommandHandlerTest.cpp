@@ -2,6 +2,7 @@
 // command reaches, through recording stand-ins of the services behind it.
 #include "app/shell/UrlCommandHandler.h"
 
+#include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
@@ -402,10 +403,14 @@ TEST_F(UrlCommandTableTest, AudioTogglesFlipTheirSwitchesAndIgnoreOtherWords)
     EXPECT_EQ(Defaults::standard().boolValue(QStringLiteral("headphone-muted"), headphonesMuted), !headphonesMuted);
 
     // Routers are found by their source id; the first live one of that id is toggled.
-    auto gone = std::make_shared<AudioRouter>(QStringLiteral("Firefox: News"));
-    auto first = std::make_shared<AudioRouter>(QStringLiteral("Firefox: News"));
-    auto second = std::make_shared<AudioRouter>(QStringLiteral("Firefox: News"));
-    auto music = std::make_shared<AudioRouter>(QStringLiteral("music"));
+    const auto router = [&audio](const char* id) {
+        auto pad = std::make_shared<const AudioPlaceholderSource>(AudioPlaceholderSource{QString::fromUtf8(id), {}, {}, {}});
+        return AudioRouter::make(pad->id, AudioSourceSelection::placeholder(pad), true, audio.audioController());
+    };
+    auto gone = router("Firefox: News");
+    auto first = router("Firefox: News");
+    auto second = router("Firefox: News");
+    auto music = router("music");
     audio.knownRouters() = {gone, first, second, music};
     gone.reset();
     open("vantle://audio-router/Firefox%3A%20News/toggle-muted");

@@ -29,8 +29,8 @@ struct FakeMixer {
 
     FakeMixer()
     {
-        MovieAudioRouting::installConnector([this](const QString& n, double rate, unsigned count) {
-            name = n;
+        MovieAudioRouting::installConnector([this](AudioRouter& router, double rate, unsigned count) {
+            name = router.name();
             sampleRate = rate;
             channels = count;
             return MovieAudioRouting::Input(
@@ -66,7 +66,8 @@ TEST(MovieAudioRoutingTest, muteTogglesTheRouterAndTheItemFollows)
     MovieAudioRouting routing(item);
     spinEvents();
     ASSERT_NE(routing.router(), nullptr);
-    EXPECT_EQ(routing.router()->sourceId(), "clip.mp4");
+    EXPECT_EQ(routing.router()->name(), "clip.mp4");
+    EXPECT_EQ(routing.router()->sourceId(), "Video");   // every movie shares its settings
     EXPECT_FALSE(routing.router()->isMuted.get());
 
     routing.toggleMute(std::nullopt);

@@ -1,4 +1,4 @@
-#include "app/sources/TemporaryMediaCopy.h"
+#include "app/model/TemporaryMediaCopy.h"
 
 #include "platform/core/FileWrapper.h"
 #include "platform/core/InstanceTemporaryFolder.h"

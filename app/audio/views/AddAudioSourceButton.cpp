@@ -1,0 +1,121 @@
+#include "app/audio/views/AddAudioSourceButton.h"
+
+#include "app/audio/AudioCaptureSource.h"
+#include "app/audio/AudioRouter.h"
+#include "app/audio/AudioState.h"
+#include "app/audio/AvailableAudioInputDevice.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/views/AppIcon.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QIcon>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace vantle {
+
+namespace {
+constexpr qreal restingOpacity = 0.2;
+} // namespace
+
+AddAudioSourceButton::AddAudioSourceButton(AudioPadLayout layout, AudioState& audioState,
+                                           ScreenCaptureState& screenCaptureState, QWidget* parent)
+    : QToolButton(parent), layout_(layout), audioState_(audioState), screenCaptureState_(screenCaptureState)
+{
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setToolTip(tr("Add Audio Source"));
+    setAccessibleName(tr("Add Audio Source"));
+    if (layout_ == AudioPadLayout::pad) {
+        // A quiet "+" between the grid's cells that lights up under the pointer.
+        setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+        setText(QStringLiteral("+"));
+        opacity_ = new QGraphicsOpacityEffect(this);
+        opacity_->setOpacity(restingOpacity);
+        setGraphicsEffect(opacity_);
+    } else {
+        setIcon(QIcon::fromTheme(QStringLiteral("audio-input-microphone")));
+        setText(tr("Add Audio Source"));
+    }
+    setMenu(new QMenu(this));
+    connect(menu(), &QMenu::aboutToShow, this, &AddAudioSourceButton::rebuildMenu);
+    rebuildMenu();
+}
+
+QString AddAudioSourceButton::displayName(const ShareableWindow& window)
+{
+    const QString application = window.owningApplication ? window.owningApplication->name : QString();
+    return application + QStringLiteral(": ") + window.title;
+}
+
+bool AddAudioSourceButton::windowIsCaptured(const ShareableWindow& window)
+{
+    // A capture's router is named after the captured window; the registry holds the live ones.
+    const QString name = displayName(window);
+    const auto& routers = audioState_.knownRouters();
+    return std::any_of(routers.begin(), routers.end(), [&](const std::weak_ptr<AudioRouter>& entry) {
+        const auto router = entry.lock();
+        if (!router || router->source().kind() != AudioSourceSelection::Kind::screen) return false;
+        const auto capture = router->source().screen();
+        return capture && capture->audioSourceName() == name;
+    });
+}
+
+void AddAudioSourceButton::rebuildMenu()
+{
+    QMenu* items = menu();
+    items->clear();
+    const auto& selected = audioState_.selectedDevices.get();
+    for (const auto& device : audioState_.availableInputDevices.get()) {
+        if (std::find(selected.begin(), selected.end(), device) != selected.end()) continue;
+        QAction* action = items->addAction(QIcon::fromTheme(QStringLiteral("audio-input-microphone")), device->name());
+        connect(action, &QAction::triggered, this, [this, weak = std::weak_ptr(device)] {
+            if (const auto chosen = weak.lock()) addMicrophone(chosen);
+        });
+    }
+    items->addSeparator();
+    items->addAction(tr("App Audio"))->setEnabled(false);
+    for (const ShareableWindow& window : screenCaptureState_.allWindows.get().value_or(std::vector<ShareableWindow>{})) {
+        if (windowIsCaptured(window)) continue;
+        const QIcon icon = window.owningApplication ? AppIcon::icon(window.owningApplication->bundleIdentifier) : QIcon();
+        QAction* action = items->addAction(icon, displayName(window));
+        action->setData(QVariant::fromValue(window.windowId));
+        connect(action, &QAction::triggered, this, [this, window] { addWindowAudio(window); });
+    }
+}
+
+void AddAudioSourceButton::addMicrophone(const std::shared_ptr<AvailableAudioInputDevice>& device)
+{
+    auto devices = audioState_.selectedDevices.get();
+    devices.push_back(device);
+    audioState_.selectedDevices = std::move(devices);
+    device->setAudioRouter(AudioRouter::make(device->name(), AudioSourceSelection::device(device), true,
+                                             audioState_.audioController()));
+}
+
+void AddAudioSourceButton::addWindowAudio(const ShareableWindow& window)
+{
+    MainQueue::async([capture = &screenCaptureState_, window] { capture->captureAudio(window, {}); });
+}
+
+void AddAudioSourceButton::enterEvent(QEnterEvent* event)
+{
+    setHovering(true);
+    QToolButton::enterEvent(event);
+}
+
+void AddAudioSourceButton::leaveEvent(QEvent* event)
+{
+    setHovering(false);
+    QToolButton::leaveEvent(event);
+}
+
+void AddAudioSourceButton::setHovering(bool hovering)
+{
+    hovering_ = hovering;
+    if (opacity_) opacity_->setOpacity(hovering ? 1.0 : restingOpacity);
+}
+
+} // namespace vantle

@@ -1,0 +1,147 @@
+// The device lists and the two stored device choices of the audio state, on a private
+// PipeWire whose devices come and go as hardware would.
+#include "app/audio/AudioState.h"
+#include "app/audio/AudioRouter.h"
+#include "app/audio/AvailableAudioInputDevice.h"
+#include "app/audio/VirtualMic.h"
+#include "app/audio/engine/AEAudioDevice.h"
+
+#include "Features/Audio/AEModules/VantleAudioController.h"
+#include "tests/app/audio/ProgramSoundSession.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vantle {
+namespace {
+
+QStringList inputUIDs()
+{
+    QStringList uids;
+    for (const auto& e : AudioState::shared().availableInputDevices.get()) uids << e->id();
+    return uids;
+}
+
+QStringList outputUIDs()
+{
+    QStringList uids;
+    for (const auto& d : AudioState::shared().availableOutputDevices.get()) uids << d->UID();
+    return uids;
+}
+
+class AudioDeviceListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new test::ProgramSoundSession;
+        readiness = session->start();
+        if (!readiness.ready()) return;
+        // A fresh installation: nothing stored. The session's default source is "desk-mic".
+        if (!session->addDevice(QStringLiteral("speakers"), QStringLiteral("Audio/Sink"), QStringLiteral("Speakers")) ||
+            !session->addDevice(QStringLiteral("desk-mic"), QStringLiteral("Audio/Source"), QStringLiteral("Desk Mic"))) {
+            readiness.failure = QStringLiteral("the stand-in devices did not appear");
+            return;
+        }
+        session->setDefault(QStringLiteral("default.audio.source"), QStringLiteral("desk-mic"));
+        test::spinUntil([] { return AEAudioDevice::defaultInputAudioDevice() &&
+                                    AEAudioDevice::defaultInputAudioDevice()->UID() == QStringLiteral("desk-mic"); });
+        AudioState::shared().setUp();
+    }
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+    }
+    void SetUp() override { VANTLE_REQUIRE_READY(readiness); }
+
+    static inline test::ProgramSoundSession* session = nullptr;
+    static inline test::Readiness readiness;
+};
+
+TEST_F(AudioDeviceListTest, AFreshStartUsesTheDefaultMicrophoneAndMutesTheHeadphones)
+{
+    AudioState& audio = AudioState::shared();
+    EXPECT_TRUE(audio.isHeadphoneMuted.get());
+    EXPECT_TRUE(audio.audioController().headphonesMuted()) << "the headphone mix must follow the stored switch";
+    EXPECT_TRUE(audio.preferredHeadphoneOutputName.get().isEmpty());
+
+    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("desk-mic"));
+    EXPECT_EQ(audio.preferredAudioSourceIdentifier.get(), QStringLiteral("desk-mic"));
+    EXPECT_TRUE(inputUIDs().contains(QStringLiteral("desk-mic")));
+    // The virtual microphone is no microphone to pick, but it is an output.
+    EXPECT_FALSE(inputUIDs().contains(QString::fromLatin1(VirtualMic::defaultDeviceUID)));
+    EXPECT_TRUE(test::spinUntil([] { return outputUIDs().contains(QString::fromLatin1(VirtualMic::defaultDeviceUID)); }));
+    EXPECT_TRUE(outputUIDs().contains(QStringLiteral("speakers")));
+}
+
+TEST_F(AudioDeviceListTest, MicrophonesComeAndGoAndKeepTheirEntries)
+{
+    AudioState& audio = AudioState::shared();
+    const auto desk = audio.availableInputDevices.get();
+    ASSERT_TRUE(session->addDevice(QStringLiteral("usb-mic"), QStringLiteral("Audio/Source"), QStringLiteral("USB Mic")));
+    ASSERT_TRUE(session->addDevice(QStringLiteral("usb-mic-2"), QStringLiteral("Audio/Source"), QStringLiteral("USB Mic 2")));
+    ASSERT_TRUE(test::spinUntil([] { return inputUIDs().contains(QStringLiteral("usb-mic-2")); }));
+    // Each once, in the order they came, after the ones there before (which kept their objects).
+    EXPECT_EQ(inputUIDs().count(QStringLiteral("usb-mic")), 1);
+    EXPECT_EQ(inputUIDs().count(QStringLiteral("usb-mic-2")), 1);
+    EXPECT_LT(inputUIDs().indexOf(QStringLiteral("usb-mic")), inputUIDs().indexOf(QStringLiteral("usb-mic-2")));
+    EXPECT_EQ(audio.availableInputDevices.get().front(), desk.front());
+    // A microphone that appears is offered, not switched to.
+    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("desk-mic"));
+
+    ASSERT_TRUE(session->removeDevice(QStringLiteral("usb-mic")));
+    EXPECT_TRUE(test::spinUntil([] { return !inputUIDs().contains(QStringLiteral("usb-mic")); }));
+    EXPECT_TRUE(inputUIDs().contains(QStringLiteral("usb-mic-2")));
+}
+
+TEST_F(AudioDeviceListTest, ThePreferredMicrophoneIsTakenWhenItComesBack)
+{
+    AudioState& audio = AudioState::shared();
+    audio.preferredAudioSourceIdentifier.set(QStringLiteral("studio-mic"));
+    audio.setSelectedSource(AudioSourceSelection::none());
+    ASSERT_TRUE(session->addDevice(QStringLiteral("studio-mic"), QStringLiteral("Audio/Source"), QStringLiteral("Studio Mic")));
+    ASSERT_TRUE(test::spinUntil([] { return AudioState::shared().selectedSource().id() == QStringLiteral("studio-mic"); }));
+    const auto& selected = audio.selectedSource().device();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->recordingEnabled());
+    EXPECT_TRUE(test::spinUntil([&] { return selected->audioRouter() && selected->audioRouter()->channelModule(); }));
+    EXPECT_EQ(selected->audioRouter()->name(), QStringLiteral("Studio Mic"));
+}
+
+TEST_F(AudioDeviceListTest, TheHeadphoneChoiceFollowsTheStoredName)
+{
+    AudioState& audio = AudioState::shared();
+    audio.isHeadphoneMuted.set(false);
+    audio.preferredHeadphoneOutputName.set(QStringLiteral("Studio Phones"));
+    audio.selectHeadphoneOutput();
+    // Not there: monitoring is muted, and that is stored.
+    EXPECT_TRUE(audio.isHeadphoneMuted.get());
+    EXPECT_TRUE(audio.audioController().headphonesMuted());
+    EXPECT_FALSE(audio.isPreferredHeadphoneOutputActive());
+
+    ASSERT_TRUE(session->addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones")));
+    EXPECT_TRUE(test::spinUntil([&] { return audio.isPreferredHeadphoneOutputActive(); }))
+        << "the next refresh moves the headphone mix to the device that came";
+    EXPECT_TRUE(audio.isHeadphoneMuted.get()) << "the mute stays until the user lifts it";
+    audio.isHeadphoneMuted.set(false);
+    EXPECT_FALSE(audio.audioController().headphonesMuted());
+}
+
+TEST_F(AudioDeviceListTest, InputVolumeAndDelayOfAMicrophone)
+{
+    AudioState& audio = AudioState::shared();
+    std::shared_ptr<AvailableAudioInputDevice> desk;
+    for (const auto& e : audio.availableInputDevices.get())
+        if (e->id() == QStringLiteral("desk-mic")) desk = e;
+    ASSERT_TRUE(desk);
+    desk->setDeviceVolume(0.5f);
+    EXPECT_TRUE(test::spinUntil([&] { return desk->deviceVolume() && std::abs(*desk->deviceVolume() - 0.5f) < 0.01f; }));
+
+    desk->setDelay(120);
+    EXPECT_EQ(Defaults::standard().intValue(QStringLiteral("desk-mic-delay-in-ms"), 0), 120);
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,86 @@
+// The audio model's tests on a private PipeWire: stand-in microphones (a node playing a
+// full-scale 440 Hz sine, made with PipeWire's own test source, or a silent one), and
+// recordings of any node with pw-record, measured in dB below full scale.
+#pragma once
+
+#include "tests/support/AudioSession.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace vantle::test {
+
+class ProgramSoundSession : public AudioSession {
+public:
+    // A microphone playing a sine of amplitude 1; there until removeDevice().
+    bool addTone(const QString& name, const QString& description)
+    {
+        run(QStringLiteral("pw-cli"),
+            {QStringLiteral("create-node"), QStringLiteral("adapter"),
+             QStringLiteral("{ factory.name=audiotestsrc library.name=audiotestsrc/libspa-audiotestsrc node.name=%1 "
+                            "node.description=\"%2\" media.class=Audio/Source object.linger=true "
+                            "node.always-process=true }")
+                 .arg(name, description)});
+        return waitForNode(name);
+    }
+
+    // Interleaved stereo samples (-1...1) of `milliseconds` recorded from the node.
+    std::vector<float> record(const QString& node, int milliseconds)
+    {
+        const QString file = path(QStringLiteral("recording-%1.wav").arg(++recordings_));
+        auto recorder = launch(QStringLiteral("pw-record"),
+                               {QStringLiteral("--target"), node, QStringLiteral("--rate"), QStringLiteral("48000"),
+                                QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--format"),
+                                QStringLiteral("s16"), file});
+        spinUntil([] { return false; }, milliseconds);
+        end(recorder.get());
+        return samplesOf(file);
+    }
+
+    // The RMS level of the samples after `skipSeconds`, in dBFS; -200 for silence.
+    static double levelDb(const std::vector<float>& samples, double skipSeconds = 1.0)
+    {
+        const size_t skip = std::min(samples.size(), size_t(skipSeconds * 48000 * 2));
+        double sum = 0;
+        for (size_t i = skip; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+        const size_t n = samples.size() - skip;
+        if (n == 0 || sum == 0) return -200;
+        return 10 * std::log10(sum / double(n));
+    }
+
+private:
+    static std::vector<float> samplesOf(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray bytes = f.readAll();
+        // Walk the RIFF chunks to "data".
+        int at = 12;
+        while (at + 8 <= bytes.size()) {
+            std::uint32_t size = 0;
+            std::memcpy(&size, bytes.constData() + at + 4, 4);
+            if (bytes.mid(at, 4) == "data") {
+                const int begin = at + 8;
+                const int end = int(std::min<qint64>(bytes.size(), qint64(begin) + size));
+                std::vector<float> out;
+                for (int i = begin; i + 1 < end; i += 2) {
+                    std::int16_t s = 0;
+                    std::memcpy(&s, bytes.constData() + i, 2);
+                    out.push_back(float(s) / 32768.0f);
+                }
+                return out;
+            }
+            at += 8 + int(size) + int(size & 1);
+        }
+        return {};
+    }
+
+    int recordings_ = 0;
+};
+
+} // namespace vantle::test
