@@ -26,6 +26,8 @@
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
@@ -237,6 +239,25 @@ TEST_F(AudioInputsViewTest, TheAddMenuOffersTheListedMicrophonesNotYetAddedAndUn
     test::findAction({add.menu()}, QStringLiteral("Player: song"))->trigger();
     test::spinEvents();
     EXPECT_EQ(windows.asked, std::vector<quint64>{12});
+    // That capture failed to start: the window is still offered.
+    add.rebuildMenu();
+    EXPECT_TRUE(menuTexts(add).contains("Player: song"));
+}
+
+TEST_F(AudioInputsViewTest, ThePointerOnTheAddButtonListsTheWindowsAgain)
+{
+    int refreshes = 0;
+    AddAudioSourceButton::setRefreshShareableContent([&] { ++refreshes; });
+    AddAudioSourceButton add(AudioPadLayout::pad, audio(), windows);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(&add, &enter);
+    EXPECT_TRUE(add.hoveringAddInput());
+    test::spinEvents();
+    EXPECT_EQ(refreshes, 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&add, &leave);
+    EXPECT_FALSE(add.hoveringAddInput());
+    AddAudioSourceButton::setRefreshShareableContent({});
 }
 
 TEST_F(AudioInputsViewTest, WithNothingSelectedOnlyTheRowAndColumnLayoutsShowThePicker)
