@@ -25,11 +25,18 @@ struct AEArrayEntry {
     bool mapped = false;  // pointer made by a mapping (else the object's own address)
 };
 
+// The objects of a snapshot, shared by snapshots that list the same objects.
+struct AEArrayObjectList {
+    std::vector<AEArrayObject> strong;            // without useWeakReferences
+    std::vector<std::weak_ptr<void>> weak;        // with useWeakReferences
+    std::vector<void*> identities;                // each object's address
+};
+
+// What the audio thread reads: count and entries. The rest is the main thread's.
 struct AEArraySnapshot {
     std::int32_t count = 0;
-    std::shared_ptr<std::vector<AEArrayObject>> objects;  // strong references
-    std::shared_ptr<std::vector<std::weak_ptr<void>>> weakObjects;  // with useWeakReferences
     AEArrayEntry** entries = nullptr;
+    std::shared_ptr<const AEArrayObjectList> objects;
 };
 
 class AEArray;
@@ -83,10 +90,11 @@ private:
     void store(AEArraySnapshot* snapshot, std::function<void()> completion);
     AEArrayObject objectAt(const AEArraySnapshot* snapshot, int index) const;
 
-    AEManagedValue m_value;
     bool m_useWeakReferences = false;
     MappingBlock m_mappingBlock;
     ArrayReleaseBlock m_arrayReleaseBlock;
+    // Last, so that it releases its snapshots while the blocks above still exist.
+    AEManagedValue m_value;
 };
 
 } // namespace vantle

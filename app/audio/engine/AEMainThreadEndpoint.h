@@ -55,7 +55,6 @@ private:
     friend void* AEMainThreadEndpointReserveMessage(AEMainThreadEndpoint*, std::size_t);
     friend void AEMainThreadEndpointPublishMessage(AEMainThreadEndpoint*);
 
-    struct Message;
     explicit AEMainThreadEndpoint(Handler handler);
 
     TPCircularBuffer m_ring;

@@ -88,11 +88,10 @@ public:
     // Audio-thread read, also behind AEManagedValueCurrentValue.
     void* currentValueForRender();
 
-protected:
-    // Frees one replaced value: the release block, else drop the object, else std::free.
-    virtual void releaseOldValue(void* value);
-
 private:
+    // Frees one replaced pointer value: the release block, else std::free.
+    void releaseOldValue(void* value);
+
     struct ReleaseItem {
         void* value = nullptr;
         std::shared_ptr<void> object;

@@ -30,6 +30,8 @@ void AEModuleClearState(AEModule* module);
 class AEModule : public QObject {
     Q_OBJECT
 public:
+    // Follows `renderer` from the start, without calling the two methods (the subclass
+    // part does not exist yet): a subclass reads the renderer's values in its own constructor.
     explicit AEModule(AERenderer* renderer = nullptr, QObject* parent = nullptr);
     ~AEModule() override;
 
