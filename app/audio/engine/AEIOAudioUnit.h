@@ -127,9 +127,11 @@ signals:
 
 private:
     struct InputState;
+    struct OutputState;
     class StreamCallback;
     friend OSStatus AEIOAudioUnitRenderInput(AEIOAudioUnit*, const AudioBufferList*, std::uint32_t);
     friend AudioStream* AEIOAudioUnitHardwareUnit(AEIOAudioUnit*);
+    friend bool AEIOAudioUnitHasInput(AEIOAudioUnit*);
     friend AudioTimeStamp AEIOAudioUnitInputCycleTimeStamp(AEIOAudioUnit*);
     friend double AEIOAudioUnitCurrentRate(AEIOAudioUnit*);
 
@@ -160,13 +162,16 @@ private:
     double sampleRate_ = 0;
     std::atomic<double> currentSampleRate_{0};
     double latencySeconds_ = 0;
+    // The format the stream runs at: the device side.
+    double streamRate_ = 0;
+    std::uint32_t streamChannels_ = 0;
     // The device-side rates of the two converters (0: none).
     double outputConverterRate_ = 0;
     double inputConverterRate_ = 0;
-    std::uint64_t deviceObjectIDForUpdates_ = 0;
 
     AEManagedValue renderBlockValue_;
     AEManagedValue inputStateValue_;
+    std::unique_ptr<OutputState> output_;  // used by the output thread only while the stream runs
     std::unique_ptr<StreamCallback> callback_;
     std::unique_ptr<AudioStream> stream_;
     QList<QMetaObject::Connection> observers_;

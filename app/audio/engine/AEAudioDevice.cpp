@@ -1,0 +1,307 @@
+#include "app/audio/engine/AEAudioDevice.h"
+
+#include "app/audio/engine/AEAudioDescription.h"
+#include "app/audio/engine/AEAudioDeviceNotifier.h"
+#include "app/audio/engine/AELogStatus.h"
+#include "platform/audio/AudioDeviceRegistry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vantle {
+
+namespace {
+
+// Failure codes in the platform's style: four characters, most significant first.
+constexpr OSStatus fourCC(const char (&code)[5])
+{
+    return OSStatus((std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
+                    (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3])));
+}
+const OSStatus badObject = fourCC("!obj");
+const OSStatus unknownProperty = fourCC("who?");
+const OSStatus unsupportedOperation = fourCC("unop");
+const OSStatus notRunning = fourCC("stop");
+
+// The virtual microphone's node is ours: whatever rate and channels the engine asks for.
+constexpr double virtualMicrophoneRate = 48000;
+constexpr std::uint32_t virtualMicrophoneChannels = 2;
+
+bool isVirtualMicrophone(const QString& uid) { return uid == QLatin1String(AEAudioDevice::virtualMicrophoneUID); }
+
+AudioDeviceRegistry* reachableRegistry(const char* operation, int line)
+{
+    AudioDeviceRegistry& registry = AudioDeviceRegistry::shared();
+    if (registry.isConnected()) return &registry;
+    AELogStatus(notRunning, operation, __FILE__, line);
+    return nullptr;
+}
+
+std::shared_ptr<AEAudioDevice> makeDevice(const AudioDeviceDescription& description)
+{
+    auto device = std::make_shared<AEAudioDevice>(description.serial);
+    device->setUID(description.uid);
+    device->setName(description.name);
+    return device;
+}
+
+std::shared_ptr<AEAudioDevice> makeVirtualMicrophone(std::uint64_t serial)
+{
+    auto device = std::make_shared<AEAudioDevice>(serial);
+    device->setUID(QString::fromLatin1(AEAudioDevice::virtualMicrophoneUID));
+    device->setName(QStringLiteral("Vantle Audio"));
+    return device;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<AEAudioDevice>> AEAudioDevice::availableAudioDevices()
+{
+    AEAudioDeviceNotifier::shared();
+    std::vector<std::shared_ptr<AEAudioDevice>> devices;
+    AudioDeviceRegistry* registry = reachableRegistry("kAudioHardwarePropertyDevices", __LINE__);
+    if (!registry) return devices;
+    for (const AudioDeviceDescription& description : registry->devices()) devices.push_back(makeDevice(description));
+    return devices;
+}
+
+static std::shared_ptr<AEAudioDevice> defaultDevice(AudioDeviceDescription::Direction direction, const char* property, int line)
+{
+    AEAudioDeviceNotifier::shared();
+    AudioDeviceRegistry* registry = reachableRegistry(property, line);
+    if (!registry) return nullptr;
+    const auto description = registry->defaultDevice(direction);
+    if (!description) {
+        AELogStatus(badObject, property, __FILE__, line);
+        return nullptr;
+    }
+    auto device = makeDevice(*description);
+    device->setIsDefault(true);
+    return device;
+}
+
+std::shared_ptr<AEAudioDevice> AEAudioDevice::defaultInputAudioDevice()
+{
+    return defaultDevice(AudioDeviceDescription::Direction::input, "kAudioHardwarePropertyDefaultInputDevice", __LINE__);
+}
+
+std::shared_ptr<AEAudioDevice> AEAudioDevice::defaultOutputAudioDevice()
+{
+    return defaultDevice(AudioDeviceDescription::Direction::output, "kAudioHardwarePropertyDefaultOutputDevice", __LINE__);
+}
+
+std::shared_ptr<AEAudioDevice> AEAudioDevice::audioDeviceWithUID(const QString& uid)
+{
+    AEAudioDeviceNotifier::shared();
+    AudioDeviceRegistry* registry = reachableRegistry("kAudioHardwarePropertyTranslateUIDToDevice", __LINE__);
+    const auto description = registry ? registry->deviceWithUID(uid) : std::nullopt;
+    if (isVirtualMicrophone(uid)) return makeVirtualMicrophone(description ? description->serial : 0);
+    if (!registry) return nullptr;
+    // The UID must name a device that is there: an unknown one answers nothing.
+    if (!description) {
+        AELogStatus(badObject, "kAudioHardwarePropertyTranslateUIDToDevice", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return makeDevice(*description);
+}
+
+AEAudioDevice::AEAudioDevice(AudioObjectID objectID) : objectID_(objectID) {}
+
+static std::optional<AudioDeviceDescription> describe(AudioObjectID objectID, const char* property, int line)
+{
+    AudioDeviceRegistry* registry = reachableRegistry(property, line);
+    if (!registry) return std::nullopt;
+    auto description = registry->deviceWithSerial(objectID);
+    if (!description) AELogStatus(badObject, property, __FILE__, line);
+    return description;
+}
+
+QString AEAudioDevice::UID() const
+{
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (!uid_.isEmpty()) return uid_;
+    }
+    const auto description = describe(objectID_, "kAudioDevicePropertyDeviceUID", __LINE__);
+    if (!description) return {};
+    std::lock_guard lock(cacheMutex_);
+    uid_ = description->uid;
+    return uid_;
+}
+
+void AEAudioDevice::setUID(const QString& uid)
+{
+    std::lock_guard lock(cacheMutex_);
+    uid_ = uid;
+}
+
+QString AEAudioDevice::name() const
+{
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (!name_.isEmpty()) return name_;
+    }
+    const auto description = describe(objectID_, "kAudioObjectPropertyName", __LINE__);
+    if (!description) return {};
+    std::lock_guard lock(cacheMutex_);
+    name_ = description->name;
+    return name_;
+}
+
+void AEAudioDevice::setName(const QString& name)
+{
+    std::lock_guard lock(cacheMutex_);
+    name_ = name;
+}
+
+bool AEAudioDevice::isPublishedByThisProcess() const { return isVirtualMicrophone(UID()); }
+
+AudioStreamBasicDescription AEAudioDevice::streamFormatForScope(Scope scope) const
+{
+    if (isPublishedByThisProcess()) return AEAudioDescriptionMake(virtualMicrophoneChannels, virtualMicrophoneRate);
+    const auto description = describe(objectID_, "kAudioDevicePropertyStreamFormat", __LINE__);
+    if (!description) return {};
+    const bool matches = (scope == Scope::input) == description->isInput();
+    if (!matches || description->channels == 0) return {};
+    return AEAudioDescriptionMake(description->channels, description->sampleRate);
+}
+
+AudioStreamBasicDescription AEAudioDevice::inputStreamFormat() const
+{
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (inputStreamFormat_.mChannelsPerFrame != 0) return inputStreamFormat_;
+    }
+    const AudioStreamBasicDescription format = streamFormatForScope(Scope::input);
+    std::lock_guard lock(cacheMutex_);
+    inputStreamFormat_ = format;
+    return format;
+}
+
+void AEAudioDevice::setInputStreamFormat(const AudioStreamBasicDescription& format)
+{
+    std::lock_guard lock(cacheMutex_);
+    inputStreamFormat_ = format;
+}
+
+AudioStreamBasicDescription AEAudioDevice::outputStreamFormat() const
+{
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (outputStreamFormat_.mChannelsPerFrame != 0) return outputStreamFormat_;
+    }
+    const AudioStreamBasicDescription format = streamFormatForScope(Scope::output);
+    std::lock_guard lock(cacheMutex_);
+    outputStreamFormat_ = format;
+    return format;
+}
+
+void AEAudioDevice::setOutputStreamFormat(const AudioStreamBasicDescription& format)
+{
+    std::lock_guard lock(cacheMutex_);
+    outputStreamFormat_ = format;
+}
+
+QString AEAudioDevice::description() const
+{
+    return QStringLiteral("<AEAudioDevice %1 (%2) %3 in, %4 out>")
+        .arg(name(), UID())
+        .arg(inputStreamFormat().mChannelsPerFrame)
+        .arg(outputStreamFormat().mChannelsPerFrame);
+}
+
+bool AEAudioDevice::hasInput() const
+{
+    if (isPublishedByThisProcess()) return true;
+    const auto description = describe(objectID_, "kAudioDevicePropertyStreams", __LINE__);
+    return description && description->isInput();
+}
+
+bool AEAudioDevice::hasOutput() const
+{
+    if (isPublishedByThisProcess()) return true;
+    const auto description = describe(objectID_, "kAudioDevicePropertyStreams", __LINE__);
+    return description && description->isOutput();
+}
+
+std::uint32_t AEAudioDevice::inputBufferDuration() const
+{
+    AELogStatus(unknownProperty, "kAudioDevicePropertyBufferFrameSize", __FILE__, __LINE__);
+    return 0;
+}
+
+std::uint32_t AEAudioDevice::outputBufferDuration() const { return inputBufferDuration(); }
+
+void AEAudioDevice::setInputBufferDuration(std::uint32_t)
+{
+    AELogStatus(unsupportedOperation, "kAudioDevicePropertyBufferFrameSize", __FILE__, __LINE__);
+}
+
+void AEAudioDevice::setOutputBufferDuration(std::uint32_t frames) { setInputBufferDuration(frames); }
+
+std::optional<std::vector<AudioValueRange>> AEAudioDevice::supportedSampleRates() const
+{
+    if (isPublishedByThisProcess()) return std::vector<AudioValueRange>{{8000, 192000}};
+    const auto description = describe(objectID_, "kAudioDevicePropertyAvailableNominalSampleRates", __LINE__);
+    if (!description) return std::nullopt;
+    std::vector<AudioValueRange> ranges;
+    for (const auto& range : description->supportedRates) ranges.push_back({range.minimum, range.maximum});
+    if (ranges.empty() && description->sampleRate > 0) ranges.push_back({description->sampleRate, description->sampleRate});
+    if (ranges.empty()) {
+        AELogStatus(unknownProperty, "kAudioDevicePropertyAvailableNominalSampleRates", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return ranges;
+}
+
+double AEAudioDevice::closestSampleRate(const std::vector<AudioValueRange>& ranges, double rate)
+{
+    double best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const AudioValueRange& range : ranges) {
+        if (range.mMinimum <= rate && rate <= range.mMaximum) return rate;
+        if (std::fabs(range.mMinimum - rate) < bestDistance) {
+            best = range.mMinimum;
+            bestDistance = std::fabs(range.mMinimum - rate);
+        }
+        if (std::fabs(range.mMaximum - rate) < bestDistance) {
+            best = range.mMaximum;
+            bestDistance = std::fabs(range.mMaximum - rate);
+        }
+    }
+    return best;
+}
+
+double AEAudioDevice::closestSupportedSampleRateTo(double rate) const
+{
+    const auto ranges = supportedSampleRates();
+    return ranges ? closestSampleRate(*ranges, rate) : 0;
+}
+
+double AEAudioDevice::sampleRate() const
+{
+    if (isPublishedByThisProcess()) return virtualMicrophoneRate;
+    const auto description = describe(objectID_, "kAudioDevicePropertyNominalSampleRate", __LINE__);
+    if (!description) return 0;
+    if (description->sampleRate <= 0) AELogStatus(unknownProperty, "kAudioDevicePropertyNominalSampleRate", __FILE__, __LINE__);
+    return description->sampleRate;
+}
+
+void AEAudioDevice::setSampleRate(double rate)
+{
+    if (std::fabs(closestSupportedSampleRateTo(rate) - rate) > 0.1)
+        AELogStatus(unsupportedOperation, "kAudioDevicePropertyNominalSampleRate", __FILE__, __LINE__);
+}
+
+bool AEAudioDevice::operator==(const AEAudioDevice& other) const { return UID() == other.UID(); }
+
+std::size_t AEAudioDevice::hash() const { return std::size_t(qHash(UID())) * 7079u; }
+
+bool AEAudioDeviceListContains(const std::vector<std::shared_ptr<AEAudioDevice>>& devices, const AEAudioDevice& device)
+{
+    for (const auto& candidate : devices)
+        if (candidate && *candidate == device) return true;
+    return false;
+}
+
+} // namespace vantle
