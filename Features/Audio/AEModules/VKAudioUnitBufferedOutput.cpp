@@ -74,6 +74,12 @@ double VKAudioUnitBufferedOutput::converterOutputRate() const
     return state && state->ring.hasConverter() ? state->deviceRate : 0;
 }
 
+std::uint32_t VKAudioUnitBufferedOutput::availableFrames() const
+{
+    const State* state = state_.current();
+    return state ? const_cast<State*>(state)->ring.availableFrames() : 0;
+}
+
 std::uint32_t VKAudioUnitBufferedOutput::lowWaterMark() const
 {
     const State* state = state_.current();

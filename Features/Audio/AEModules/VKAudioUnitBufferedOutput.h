@@ -33,6 +33,8 @@ public:
 
     bool hasConverter() const;
     double converterOutputRate() const;   // 0 without a converter
+    // Frames waiting in the ring now (a snapshot, for diagnostics and tests).
+    std::uint32_t availableFrames() const;
     std::uint32_t lowWaterMark() const;
     std::uint32_t lowWaterMarkSampleCount() const;
     // Drift skips so far and the frames they dropped.

@@ -66,6 +66,12 @@ bool VKBufferQueuePlayerModule::hasConverter() const
     return state && state->ring.hasConverter();
 }
 
+std::uint32_t VKBufferQueuePlayerModule::availableFrames() const
+{
+    const State* state = state_.current();
+    return state ? const_cast<State*>(state)->ring.availableFrames() : 0;
+}
+
 std::uint32_t VKBufferQueuePlayerModule::lowWaterMark() const
 {
     const State* state = state_.current();

@@ -41,6 +41,8 @@ public:
     // Whether a rate converter runs between the ring and the mix.
     bool hasConverter() const;
     // The consumer's drift state, as last left by the render thread.
+    // Frames waiting in the ring now (a snapshot, for diagnostics and tests).
+    std::uint32_t availableFrames() const;
     std::uint32_t lowWaterMark() const;
     std::uint32_t lowWaterMarkSampleCount() const;
     double sampleRateCache() const;

@@ -15,10 +15,12 @@ VKDelayedInputModule::VKDelayedInputModule(std::shared_ptr<AEAudioDevice> device
     inputModule_ = std::make_unique<AEAudioUnitInputModule>(renderer);
     inputModule_->ioUnit()->setAudioDevice(device_);
     // A pure delay: all wet, no feedback.
-    delayModule_ = std::make_unique<AEDelayModule>(renderer);
-    delayModule_->setDelayTime(initialDelayTime);
-    delayModule_->setWetDryMix(100);
-    delayModule_->setFeedback(0);
+    delayModule_ = AEDelayModule::create(renderer);
+    if (delayModule_) {
+        delayModule_->setDelayTime(initialDelayTime);
+        delayModule_->setWetDryMix(100);
+        delayModule_->setFeedback(0);
+    }
     setProcessFunction(&VKDelayedInputModule::process);
     inputModule_->start(nullptr);
 }
@@ -31,7 +33,7 @@ VKDelayedInputModule::~VKDelayedInputModule()
 void VKDelayedInputModule::setDelayTime(double seconds)
 {
     delayTime_ = seconds;
-    delayModule_->setDelayTime(seconds);
+    if (delayModule_) delayModule_->setDelayTime(seconds);
 }
 
 std::uint32_t VKDelayedInputModule::lowWatermark() const { return inputModule_->ioUnit()->lowWaterMark(); }
@@ -45,7 +47,7 @@ void VKDelayedInputModule::process(AEModule* module, const AERenderCycle* cycle)
 {
     auto* self = static_cast<VKDelayedInputModule*>(module);
     VKMixableChannelModule::pushSource(self->inputModule_.get(), cycle);
-    AEModuleRunProcess(self->delayModule_.get(), cycle);
+    if (self->delayModule_) AEModuleRunProcess(self->delayModule_.get(), cycle);
     VKMixableChannelModuleProcess(self, cycle);
 }
 

@@ -10,8 +10,12 @@ const QString VKMusicPlayerModule::identifier = QStringLiteral("music");
 std::shared_ptr<VKMusicPlayerModule> VKMusicPlayerModule::make(const QString& filePath, AERenderer* renderer,
                                                                QString* error)
 {
-    auto player = AEAudioFilePlayerModule::make(renderer, filePath, error);
-    if (!player) return nullptr;
+    AEAudioFileError failure;
+    auto player = AEAudioFilePlayerModule::create(renderer, filePath.toStdString(), &failure);
+    if (!player) {
+        if (error) *error = QString::fromStdString(failure.description);
+        return nullptr;
+    }
     player->setMicrofadeFrames(microfadeFrames);
     return std::shared_ptr<VKMusicPlayerModule>(new VKMusicPlayerModule(std::move(player), renderer));
 }

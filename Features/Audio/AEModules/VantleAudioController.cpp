@@ -28,6 +28,8 @@ namespace vantle {
 
 namespace {
 
+constexpr double mixRate = 48000.0;
+
 QString describe(const VKMixableChannelModule& module)
 {
     return QStringLiteral("<%1: %2>").arg(QString::fromLatin1(typeid(module).name()))
@@ -88,6 +90,10 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
     Graph& graph = *graph_;
     graph.rendererA = std::make_unique<AERenderer>();
     graph.virtualMicOutput = std::make_unique<AEAudioUnitOutput>(graph.rendererA.get());
+    // The program mix runs at the engine's rate; the device layer converts for devices
+    // that run at another.
+    graph.virtualMicOutput->setSampleRate(mixRate);
+    if (std::fabs(graph.rendererA->sampleRate() - mixRate) > 0.1) graph.rendererA->setSampleRate(mixRate);
     graph.rendererB = std::make_unique<AERenderer>();
     graph.headphoneOutput = std::make_unique<VKAudioUnitBufferedOutput>(graph.rendererB.get());
     graph.channelModules = std::make_unique<AEArray>();
@@ -96,13 +102,14 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
 
     // The sound effect loops for the life of the process; it is heard only while
     // magicWandVolume is above 0. Without it the render block pushes silence in its place.
-    QString effectError;
-    graph.soundEffectPlayer = AEAudioFilePlayerModule::make(graph.rendererA.get(), soundEffectPath, &effectError);
+    AEAudioFileError effectError;
+    graph.soundEffectPlayer =
+        AEAudioFilePlayerModule::create(graph.rendererA.get(), soundEffectPath.toStdString(), &effectError);
     if (graph.soundEffectPlayer) {
         graph.soundEffectPlayer->setLoop(true);
-        graph.soundEffectPlayer->playAtTime(AudioTimeStamp{});
+        graph.soundEffectPlayer->playAtTime(AETimeStampZero);
     } else {
-        logLine(QStringLiteral("Sound effect unavailable: %1").arg(effectError));
+        logLine(QStringLiteral("Sound effect unavailable: %1").arg(QString::fromStdString(effectError.description)));
     }
 
     graph.rendererA->setBlock([this](const AERenderCycle* cycle) { renderProgramCycle(this, cycle); });
@@ -259,9 +266,14 @@ std::shared_ptr<VKMusicPlayerModule> VantleAudioController::musicPlayer() const
 std::shared_ptr<VKMusicPlayerModule> VantleAudioController::startMusic(const QString& filePath, float startVolume,
                                                                        QString* error)
 {
-    stopMusicWithFadeTime(0);
     auto module = VKMusicPlayerModule::make(filePath, graph_->rendererA.get(), error);
     if (!module) return nullptr;
+    // The playing music stops at once. It also leaves the list now rather than on the main
+    // queue's next turn: the new music shares its uid and would otherwise not be listed.
+    if (auto previous = musicPlayer()) {
+        stopMusicWithFadeTime(0);
+        removeChannelModule(previous);
+    }
     module->setCurrentVolume(startVolume);
     module->setTargetVolume(startVolume);
     {
@@ -282,7 +294,7 @@ std::shared_ptr<VKMusicPlayerModule> VantleAudioController::startMusic(const QSt
         else removeMusicModule(finished);
         finished->markRemoved();
     });
-    module->playerModule().playAtTime(AudioTimeStamp{});
+    module->playerModule().playAtTime(AETimeStampZero);
     return module;
 }
 
