@@ -9,6 +9,7 @@
 #include "app/audio/SleepWakeMonitor.h"
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/audio/engine/AEAudioDeviceNotifier.h"
 #include "app/audio/engine/AEIOAudioUnit.h"
 #include "platform/audio/AudioDeviceRegistry.h"
 #include "platform/core/Defaults.h"
@@ -24,7 +25,7 @@ namespace vantle {
 
 namespace {
 
-const QString virtualMicUID = QString::fromLatin1(VirtualMic::defaultDeviceUID);
+const QString virtualMicUID = QString::fromLatin1(AEAudioDevice::virtualMicrophoneUID);
 
 std::vector<std::shared_ptr<AEAudioDevice>> allDevices()
 {
@@ -73,7 +74,7 @@ void AudioState::setUp()
     refreshInputDevices();
 
     headphonesMeter_ = &audioController_->headphonesLUFSMeter().lufsMeter();
-    QObject::connect(&AudioDeviceRegistry::shared(), &AudioDeviceRegistry::devicesChanged, this,
+    QObject::connect(&AEAudioDeviceNotifier::shared(), &AEAudioDeviceNotifier::availableDevicesChanged, this,
                      [this] { handleDeviceListChange(); });
 
     sleepWakeMonitor_ = new SleepWakeMonitor(this);
@@ -119,7 +120,8 @@ void AudioState::setAutoMutedMicrophone(bool muted)
 
 std::shared_ptr<AEAudioDevice> AudioState::headphoneDevice() const
 {
-    return audioController_->headphoneOutput().ioUnit().audioDevice();
+    AEIOAudioUnit* unit = audioController_->headphoneOutput().ioUnit();
+    return unit ? unit->audioDevice() : nullptr;
 }
 
 float AudioState::headphoneVolume() const
