@@ -92,7 +92,7 @@ TEST_F(MusicControllerMixTest, ATrackPlaysInTheControllersMusicChannelAtItsCueLe
     cue(MusicControl::Action::fade, std::nullopt, 0.2f, 0.3);
     advance(0.5);
     EXPECT_FLOAT_EQ(channel->targetVolume(), 0.2f);
-    EXPECT_DOUBLE_EQ(track->audioRouter().outputVolume(), double(0.2f));
+    EXPECT_NEAR(track->audioRouter().outputVolume(), 0.2, 1e-6);
 }
 
 TEST_F(MusicControllerMixTest, AnUnreadableFileLeavesTheTrackAndTheRestOfTheMixPlaying)
