@@ -5,6 +5,7 @@
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VKMusicPlayerModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -88,6 +89,12 @@ TEST_F(MusicControllerMixTest, ATrackPlaysInTheControllersMusicChannelAtItsCueLe
     EXPECT_FLOAT_EQ(channel->targetVolume(), 0.8f);
     EXPECT_TRUE(channel->includeInHeadphones());
     EXPECT_TRUE(channel->shouldSendToVirtualMic());
+
+    // How far it has played, as the music pad's ring shows it.
+    auto* music = static_cast<VKMusicPlayerModule*>(controller().musicPlayer().get());
+    music->playerModule().setCurrentTime(0.25);
+    ASSERT_TRUE(mix.playedFraction());
+    EXPECT_NEAR(*mix.playedFraction(), 0.25, 1e-3);
 
     cue(MusicControl::Action::fade, std::nullopt, 0.2f, 0.3);
     advance(0.5);

@@ -4,6 +4,8 @@
 #include "app/audio/views/AudioInputsView.h"
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
+#include "Features/Audio/AEModules/VKMusicPlayerModule.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioControllerMusicMix.h"
@@ -292,6 +294,10 @@ TEST_F(AudioInputsViewTest, TheMusicStopButtonFadesOverTwoSecondsAndThePadLeaves
         if (auto* accessory = qobject_cast<MusicAccessoryView*>(pad->accessory())) stop = accessory;
     ASSERT_NE(stop, nullptr);
     EXPECT_DOUBLE_EQ(stop->progress(), 0.0);
+    // The ring follows the music channel's file player (which plays on in the session).
+    static_cast<VKMusicPlayerModule*>(audio().audioController().musicPlayer().get())->playerModule().setCurrentTime(0.5);
+    stop->refreshProgress();
+    EXPECT_NEAR(stop->progress(), 0.5, 0.2);
 
     stop->click();
     ASSERT_TRUE(test::spinUntil([&] { return !actor.busy(); }));
