@@ -178,7 +178,9 @@ TEST_F(AudioInputsViewTest, APadForEveryRouterInTheMixInThePanelsOrder)
         EXPECT_EQ(qobject_cast<MusicAccessoryView*>(pad->accessory()) != nullptr, pad->router().get() == &track->audioRouter());
 
     // A track that played to its end reports its channel removed: its pad goes, the track stays published.
-    track->audioRouter().channelModule()->markRemoved();
+    const auto musicChannel = track->audioRouter().channelModule();
+    ASSERT_TRUE(musicChannel);
+    musicChannel->markRemoved();
     view.refresh();
     EXPECT_EQ(routersOf(view).size(), 3u);
     EXPECT_EQ(actor.musicPlayer.get(), track);
