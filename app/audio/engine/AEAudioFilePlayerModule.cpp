@@ -327,9 +327,14 @@ void AEAudioFilePlayerModule::process(AEModule* module, const AERenderCycle* cyc
     const bool hostValid = (start.mFlags & AudioTimeStamp::hostTimeValid) != 0;
     const bool sampleValid = (start.mFlags & AudioTimeStamp::sampleTimeValid) != 0;
 
-    // 3. Not yet.
+    // 3. Not yet; also when the start falls on this cycle's very end (rounding), so that
+    // the start is taken, and announced, by the cycle that plays its first frame.
+    const bool endsBeforeStart =
+        (hostValid && start.mHostTime > ts.mHostTime
+         && roundUnsigned(AEHostTicksToSeconds(start.mHostTime - ts.mHostTime) * r) >= n)
+        || (sampleValid && start.mSampleTime >= ts.mSampleTime + n);
     if ((hostValid && start.mHostTime > bufferEnd)
-        || (sampleValid && start.mSampleTime > double(std::uint32_t(ts.mSampleTime + n)))) {
+        || (sampleValid && start.mSampleTime > double(std::uint32_t(ts.mSampleTime + n))) || endsBeforeStart) {
         silence(buffer, 0, n);
         return;
     }
