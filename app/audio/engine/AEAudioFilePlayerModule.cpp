@@ -85,6 +85,10 @@ bool AEAudioFilePlayerModule::loadAudioFileWithPath(const std::string& path, AEA
         if (error) *error = {openError.code, unreadable ? "Couldn't read the audio file" : "Couldn't open the audio file"};
         return false;
     }
+    if (!file->lengthKnown()) {
+        if (error) *error = {OSStatus(AEFourCharCodeFromString("dta?")), "Couldn't read the audio file"};
+        return false;
+    }
     if (length == 0) {
         if (error) *error = {paramError, "This audio file is empty"};
         return false;
