@@ -91,6 +91,7 @@ public:
     double fileRate = 0;
     std::uint32_t fileChannels = 0;
     std::uint64_t length = 0;
+    bool lengthKnown = true;
     AudioStreamBasicDescription client;
 
     virtual OSStatus setClient(const AudioStreamBasicDescription& format) = 0;
@@ -248,6 +249,7 @@ public:
         fileRate = decoder_->sampleRate();
         fileChannels = std::uint32_t(decoder_->channels());
         length = std::uint64_t(std::max<std::int64_t>(decoder_->lengthInFrames(), 0));
+        lengthKnown = length > 0;
         client = AEAudioDescriptionMake(fileChannels, fileRate);
     }
     OSStatus setClient(const AudioStreamBasicDescription& format) override
@@ -353,6 +355,7 @@ AEAudioFile::~AEAudioFile() = default;
 double AEAudioFile::fileSampleRate() const { return backend_->fileRate; }
 std::uint32_t AEAudioFile::fileChannels() const { return backend_->fileChannels; }
 std::uint64_t AEAudioFile::lengthInFrames() const { return backend_->length; }
+bool AEAudioFile::lengthKnown() const { return backend_->lengthKnown; }
 AudioStreamBasicDescription AEAudioFile::clientFormat() const { return backend_->client; }
 OSStatus AEAudioFile::setClientFormat(const AudioStreamBasicDescription& format) { return backend_->setClient(format); }
 OSStatus AEAudioFile::read(AudioBufferList* list, std::uint32_t* frames) { return backend_->read(list, frames); }

@@ -41,6 +41,8 @@ public:
     double fileSampleRate() const;
     std::uint32_t fileChannels() const;
     std::uint64_t lengthInFrames() const;
+    // False when the container does not say how long it is (lengthInFrames() is then 0).
+    bool lengthKnown() const;
 
     // The format reads deliver and writes take: float, non-interleaved.
     AudioStreamBasicDescription clientFormat() const;
