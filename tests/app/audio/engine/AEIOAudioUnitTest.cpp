@@ -304,7 +304,8 @@ TEST_F(AEIOAudioUnitTest, AUnitOnTheDefaultOutputFollowsItAndAChosenOneStays)
     ASSERT_TRUE(chosen.start());
 
     session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out"));
-    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000))
+        << following.audioDevice()->UID().toStdString() << ", default " << AudioDeviceRegistry::shared().defaultOutputUID().toStdString();
     EXPECT_TRUE(following.audioDevice()->isDefault());
     EXPECT_EQ(chosen.audioDevice()->UID(), QStringLiteral("first-out"));
     EXPECT_TRUE(streaming(following));
