@@ -65,6 +65,9 @@ struct AudioDeviceRegistry::Engine {
         std::vector<float> volumes;
         pw_node* proxy = nullptr;
         spa_hook nodeListener{};
+        // Listed once what it was asked on binding (info, formats, volume) has come in.
+        int readySeq = -1;
+        bool ready = false;
     };
 
     AudioDeviceRegistry* owner = nullptr;
@@ -155,8 +158,17 @@ struct AudioDeviceRegistry::Engine {
                             for (std::size_t i = 1; i < rates.size(); ++i) ranges.push_back({rates[i], rates[i]});
                         else
                             ranges.push_back({rates.front(), rates.front()});
-                        node->description.supportedRates = std::move(ranges);
-                        changed = true;
+                        // A device lists one format per param: the rates of all of them stand.
+                        for (const auto& range : ranges) {
+                            auto& known = node->description.supportedRates;
+                            const bool seen = std::any_of(known.begin(), known.end(), [&](const auto& k) {
+                                return k.minimum == range.minimum && k.maximum == range.maximum;
+                            });
+                            if (!seen) {
+                                known.push_back(range);
+                                changed = true;
+                            }
+                        }
                         if (node->description.sampleRate == 0) node->description.sampleRate = rates.front();
                     }
                 }
@@ -205,9 +217,13 @@ struct AudioDeviceRegistry::Engine {
                 pw_node_add_listener(node->proxy, &node->nodeListener, &nodeEvents, node.get());
                 std::uint32_t ids[] = {SPA_PARAM_Props, SPA_PARAM_EnumFormat, SPA_PARAM_Format};
                 pw_node_subscribe_params(node->proxy, ids, 3);
+                // The daemon answers a sync after everything asked before it.
+                node->readySeq = pw_core_sync(engine->connection.core(), PW_ID_CORE, 0);
+            } else {
+                node->ready = true;
+                engine->post(&AudioDeviceRegistry::devicesChanged);
             }
             engine->nodes.push_back(std::move(node));
-            engine->post(&AudioDeviceRegistry::devicesChanged);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && !engine->metadata) {
             const char* name = spa_dict_lookup(props, PW_KEY_METADATA_NAME);
             if (!name || std::string_view(name) != "default") return;
@@ -253,9 +269,10 @@ struct AudioDeviceRegistry::Engine {
         }
         auto found = std::find_if(engine->nodes.begin(), engine->nodes.end(), [id](const auto& n) { return n->id == id; });
         if (found == engine->nodes.end()) return;
+        const bool listed = (*found)->ready;
         engine->destroyNode(**found);
         engine->nodes.erase(found);
-        engine->post(&AudioDeviceRegistry::devicesChanged);
+        if (listed) engine->post(&AudioDeviceRegistry::devicesChanged);
     }
 
     void setDefault(QString& stored, const QString& value, void (AudioDeviceRegistry::*signal)())
@@ -283,6 +300,11 @@ struct AudioDeviceRegistry::Engine {
     {
         auto* engine = static_cast<Engine*>(data);
         if (id != PW_ID_CORE) return;
+        for (auto& node : engine->nodes) {
+            if (node->ready || node->readySeq != seq) continue;
+            node->ready = true;
+            engine->post(&AudioDeviceRegistry::devicesChanged);
+        }
         engine->doneSeq = seq;
         pw_thread_loop_signal(engine->connection.loop(), false);
     }
@@ -399,7 +421,8 @@ std::vector<AudioDeviceDescription> AudioDeviceRegistry::devices()
     if (!engine_->connection.isOpen()) return list;
     PipeWireConnection::Lock lock(engine_->connection);
     if (engine_->broken) return list;
-    for (const auto& node : engine_->nodes) list.push_back(node->description);
+    for (const auto& node : engine_->nodes)
+        if (node->ready) list.push_back(node->description);
     return list;
 }
 

@@ -242,8 +242,12 @@ void AEIOAudioUnit::observeDevices()
     });
     observers_ << connect(&notifier, &AEAudioDeviceNotifier::availableDevicesChanged, this, &AEIOAudioUnit::availableDevicesChanged);
     // A device whose rate or channels change: the stream-format listener.
+    // Volume changes arrive the same way; only a new rate or channel count renegotiates.
     observers_ << connect(&AudioDeviceRegistry::shared(), &AudioDeviceRegistry::deviceChanged, this, [this](std::uint64_t serial) {
-        if (running_ && audioDevice_ && audioDevice_->objectID() == serial) updateStreamFormat();
+        if (!running_ || !audioDevice_ || audioDevice_->objectID() != serial) return;
+        const auto scope = outputEnabled() ? AEAudioDevice::Scope::output : AEAudioDevice::Scope::input;
+        const AudioStreamBasicDescription hw = audioDevice_->streamFormatForScope(scope);
+        if (hw.mSampleRate != deviceRateSeen_ || hw.mChannelsPerFrame != deviceChannelsSeen_) updateStreamFormat();
     });
 }
 
@@ -384,6 +388,12 @@ void AEIOAudioUnit::updateStreamFormat()
     const std::shared_ptr<AEAudioDevice> device = audioDevice();
     const bool wasRunning = running_;
     bool changed = false;
+    if (device) {
+        const AudioStreamBasicDescription seen =
+            device->streamFormatForScope(outputEnabled() ? AEAudioDevice::Scope::output : AEAudioDevice::Scope::input);
+        deviceRateSeen_ = seen.mSampleRate;
+        deviceChannelsSeen_ = seen.mChannelsPerFrame;
+    }
     bool reconfigured = false;
     auto stopHere = [&] {
         if (!reconfigured && stream_) stopStream();

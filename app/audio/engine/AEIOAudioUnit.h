@@ -167,6 +167,9 @@ private:
     // The format the stream runs at: the device side.
     double streamRate_ = 0;
     std::uint32_t streamChannels_ = 0;
+    // The device's own format at the last negotiation.
+    double deviceRateSeen_ = 0;
+    std::uint32_t deviceChannelsSeen_ = 0;
     // The device-side rates of the two converters (0: none).
     double outputConverterRate_ = 0;
     double inputConverterRate_ = 0;
