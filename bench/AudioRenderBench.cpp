@@ -88,6 +88,8 @@ void BM_ProgramCycle16Channels(benchmark::State& state)
     std::sort(cycles.begin(), cycles.end());
     const double median = cycles[cycles.size() / 2];
     const double p99 = cycles[std::min(cycles.size() - 1, cycles.size() * 99 / 100)];
+    state.counters["p95_us"] = cycles[cycles.size() * 95 / 100];
+    state.counters["max_us"] = cycles.back();
     state.counters["median_us"] = median;
     state.counters["p99_us"] = p99;
     state.counters["median_pct_of_period"] = 100.0 * median / periodMicroseconds;
