@@ -175,6 +175,27 @@ TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
     EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
 }
 
+TEST_F(AEIOAudioUnitTest, ADeviceVolumeChangeLeavesARunningStreamAlone)
+{
+    test::AudioToneSource microphone(QStringLiteral("volume-mic"), 440, 0.25f);
+    ASSERT_TRUE(microphone.start());
+    auto unit = inputUnit(device(QStringLiteral("volume-mic")));
+    ASSERT_TRUE(unit->start());
+    ASSERT_TRUE(streaming(*unit));
+    const AudioStream* stream = unit->stream();
+    QSignalSpy updates(unit.get(), &AEIOAudioUnit::didUpdateStreamFormat);
+    AudioDeviceRegistry& registry = AudioDeviceRegistry::shared();
+    const std::uint64_t serial = unit->audioDevice()->objectID();
+    ASSERT_TRUE(registry.setVolume(serial, 0.3f));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto volumes = registry.channelVolumes(serial);
+        return !volumes.empty() && std::fabs(volumes[0] - 0.3f) < 1e-4f;
+    }, 10000));
+    test::spinEvents();
+    EXPECT_EQ(unit->stream(), stream);
+    EXPECT_EQ(updates.count(), 0);
+}
+
 TEST_F(AEIOAudioUnitTest, AMicrophoneThatGoesAwayFallsBackToTheDefaultInput)
 {
     test::AudioToneSource leaving(QStringLiteral("leaving-mic"), 440, 0.25f), staying(QStringLiteral("staying-mic"), 440, 0.25f);
