@@ -4,9 +4,9 @@
 // plus the effect, both mix meters and the headphone ring; reported as the median and
 // 99th percentile of single cycles against the 2.67 ms period (targets: under 5 % and
 // 20 %). One loudness meter's cycle alone, with and without its 100 ms refresh. Also the
-// frames a microphone's sound takes to reach the virtual microphone
-// through a channel's ring when producer and mixer share the cycle (target: at most two
-// 128-frame quanta). Figures are reported, never asserted.
+// frames a microphone's sound takes to reach the virtual microphone through a channel's
+// ring when producer and mixer share the cycle (target: at most two 128-frame quanta).
+// Figures are reported, never asserted.
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
 #include "Features/Audio/AEModules/VKBufferQueuePlayerModule.h"
 #include "Features/Audio/AEModules/VKDelayedInputModule.h"
