@@ -55,7 +55,7 @@ private:
 
     double sourceSampleRate_ = 48000.0;
     std::uint32_t sourceChannelCount_ = 2;
-    VKSwappedState<State> state_;
+    mutable VKSwappedState<State> state_;   // read (briefly) by const accessors too
 
     friend bool VKBufferQueuePlayerModuleEnqueueBufferList(VKBufferQueuePlayerModule*, const AudioBufferList*,
                                                            std::uint32_t);
