@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,21 @@ TEST(BufferQueueDelivery, longDeliveriesAreKeptWhole)
     // Far longer than the 960-frame copy buffer: copied in steps, nothing dropped.
     EXPECT_TRUE(ControllerHarness::feed(*channel, 0.25f, 3000));
     EXPECT_EQ(channel->availableFrames(), 3000u);
+}
+
+TEST(BufferQueueDelivery, aMovieTapsListOfOneBufferFeedsBothSidesAndIsKeptWhole)
+{
+    ControllerHarness harness;
+    auto channel = harness.addSource(QStringLiteral("movie"), false, true);
+    StereoBlock mono(2500, 1);
+    std::fill(mono.samples.begin(), mono.samples.end(), 0.375f);
+    EXPECT_TRUE(VKBufferQueuePlayerModuleEnqueueBufferList(channel.get(), mono.list(), 2500));
+    EXPECT_EQ(channel->availableFrames(), 2500u);
+    StereoBlock program = harness.renderProgram(256);
+    EXPECT_NEAR(program.last(0), 0.375f, 1e-6);
+    EXPECT_NEAR(program.last(1), 0.375f, 1e-6);
+    AudioBufferListStorage<1> empty;
+    EXPECT_FALSE(VKBufferQueuePlayerModuleEnqueueBufferList(channel.get(), empty.list(), 16));
 }
 
 TEST(BufferQueueDelivery, aFullRingRefusesTheRestAndSaysSo)
