@@ -147,7 +147,13 @@ void AudioRouter::takeOutOfMix()
             controller_.removeBufferStreamWithIdentifier(stream->audioChannelIdentifier());
         }
         break;
-    case AudioSourceSelection::Kind::movie: controller_.setMovieWithSource(nullptr); break;
+    case AudioSourceSelection::Kind::movie: {
+        // Only this router's own movie channel: a later movie may have taken its place.
+        const auto channels = controller_.channelModules();
+        if (module && std::find(channels.begin(), channels.end(), module) != channels.end())
+            controller_.setMovieWithSource(nullptr);
+        break;
+    }
     case AudioSourceSelection::Kind::music:
         MusicActor::shared().stop(0.3, {});
         break;
