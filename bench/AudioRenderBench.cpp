@@ -81,9 +81,15 @@ void BM_ProgramCycle16Channels(benchmark::State& state)
         controller.headphoneOutput().pull(headphones.list.list(), quantum);   // keeps the ring from filling
         benchmark::DoNotOptimize(out.samples.data());
     }
+    // How often the slow cycles come (the meters refresh their loudness every 100 ms,
+    // every 37.5 cycles of 128 frames).
+    const auto slow = std::count_if(cycles.begin(), cycles.end(), [](double us) { return us > 1000.0; });
+    state.counters["cycles_over_1ms_pct"] = 100.0 * double(slow) / double(cycles.size());
     std::sort(cycles.begin(), cycles.end());
     const double median = cycles[cycles.size() / 2];
     const double p99 = cycles[std::min(cycles.size() - 1, cycles.size() * 99 / 100)];
+    state.counters["p95_us"] = cycles[cycles.size() * 95 / 100];
+    state.counters["max_us"] = cycles.back();
     state.counters["median_us"] = median;
     state.counters["p99_us"] = p99;
     state.counters["median_pct_of_period"] = 100.0 * median / periodMicroseconds;
@@ -108,7 +114,7 @@ void BM_MicrophoneToVirtualMicLatency(benchmark::State& state)
         std::vector<float> input(quantum * 2, 0.0f);
         input[0] = input[1] = 1.0f;   // the impulse at the first frame of the quantum
         renderCycle(controller, out, sampleTime);   // earlier cycles: nothing pending
-        VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), input.data(), quantum, 2, 48000);
+        VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), input.data(), quantum, 2, 48000);
         std::int64_t frame = -1;
         for (int cycle = 0; cycle < 4 && frame < 0; ++cycle) {
             renderCycle(controller, out, sampleTime);

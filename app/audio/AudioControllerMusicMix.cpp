@@ -7,6 +7,7 @@
 #include "app/audio/AudioSourceSelection.h"
 #include "app/audio/MusicPlaybackSource.h"
 #include "app/audio/engine/AEAudioFile.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 #include "app/model/MusicControl.h"
 
 namespace vantle {
@@ -69,6 +70,14 @@ bool AudioControllerMusicMix::handleMusicControl(const MusicControl& control)
     return controller_.handleMusicControl(control.actionName(), control.volume.get());
 }
 
-std::optional<double> AudioControllerMusicMix::playedFraction() const { return std::nullopt; }
+std::optional<double> AudioControllerMusicMix::playedFraction() const
+{
+    const auto music = controller_.musicPlayer();
+    if (!music) return std::nullopt;
+    const AEAudioFilePlayerModule& player = music->playerModule();
+    const double duration = player.duration();
+    if (!(duration > 0.0)) return std::nullopt;
+    return player.currentTime() / duration;
+}
 
 } // namespace vantle

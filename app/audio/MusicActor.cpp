@@ -47,7 +47,7 @@ void MusicActor::apply(const std::shared_ptr<MusicControl>& control, const std::
         if (done) done();
         return;
     }
-    onWorker([this, cue = MusicCue::of(control), document, done = std::move(done)]() mutable {
+    onWorker([this, cue = MusicCue::of(control), document = std::weak_ptr(document), done = std::move(done)]() mutable {
         handle(std::move(cue), std::move(document), std::move(done));
     });
 }
@@ -70,14 +70,15 @@ std::optional<double> MusicActor::playedFraction() const
 
 // --- On the worker ------------------------------------------------------------------------
 
-void MusicActor::handle(MusicCue cue, std::shared_ptr<TarquelleDoc> document, std::function<void()> done)
+void MusicActor::handle(MusicCue cue, std::weak_ptr<TarquelleDoc> weakDocument, std::function<void()> done)
 {
     switch (cue.action) {
     case MusicControl::Action::start: {
         if (!cue.fileName) return finish(std::move(done));
-        onMain([this, cue = std::move(cue), document, done = std::move(done)]() mutable {
+        onMain([this, cue = std::move(cue), weakDocument, done = std::move(done)]() mutable {
             // The document's copy of the file, written afresh on every start; the file the
             // cue was picked from when there is none.
+            const auto document = weakDocument.lock();
             std::optional<QUrl> url;
             if (document && document->container()) {
                 try {
@@ -149,11 +150,14 @@ void MusicActor::startTrack(QUrl url, MusicCue cue, std::function<void()> done)
 void MusicActor::stopTrack(double fadeTime, std::function<void()> done)
 {
     onMain([this, fadeTime, done = std::move(done)]() mutable {
-        const auto player = musicPlayer.get();
-        onWorker([this, player, fadeTime, done = std::move(done)]() mutable {
-            if (!player) return finish(std::move(done));
+        const std::weak_ptr<MusicPlaybackSource> read = musicPlayer.get();
+        const bool published = musicPlayer.get() != nullptr;
+        onWorker([this, read, published, fadeTime, done = std::move(done)]() mutable {
+            if (!published) return finish(std::move(done));
             url_.reset();
-            onMain([this, player, fadeTime, done = std::move(done)]() mutable {
+            onMain([this, read, fadeTime, done = std::move(done)]() mutable {
+                const auto player = read.lock();
+                if (!player) return finish(std::move(done));
                 auto guard = QPointer<MusicActor>(this);
                 player->fade(0.0f, fadeTime, [guard, player, fadeTime, done = std::move(done)](bool finished) mutable {
                     if (!guard) return;

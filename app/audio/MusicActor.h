@@ -9,7 +9,9 @@
 // every touch of the published track, its router and the controller hops to the main
 // thread, and fades sleep on the music clock between their steps. Each such hop or sleep
 // lets the next cue's handling run, so cues interleave there. A new cue for a track ends
-// that track's running fade, and a stop only ever stops the track it began with.
+// that track's running fade, and a stop only ever stops the track it began with. The
+// worker holds model objects (documents, controls, tracks) only weakly, so none of them
+// is ever released there.
 #pragma once
 
 #include "app/audio/MusicCue.h"
@@ -66,7 +68,7 @@ protected:
 private:
     friend class SharedService<MusicActor>;   // makes the stand-in
 
-    void handle(MusicCue cue, std::shared_ptr<TarquelleDoc> document, std::function<void()> done);
+    void handle(MusicCue cue, std::weak_ptr<TarquelleDoc> document, std::function<void()> done);
     void play(QUrl url, MusicCue cue, std::function<void()> done);
     void startTrack(QUrl url, MusicCue cue, std::function<void()> done);
     void stopTrack(double fadeTime, std::function<void()> done);

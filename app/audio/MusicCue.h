@@ -18,8 +18,9 @@ struct MusicCue {
     float volume = 1.0f;
     double fadeTime = 0.0;   // seconds
     std::optional<QUrl> originalURL;
-    // The control itself, touched on the main thread only (the controller reads it).
-    std::shared_ptr<MusicControl> control;
+    // The control itself, touched on the main thread only (the controller reads it). Held
+    // weakly: the cue crosses the music worker, where no model object may be released.
+    std::weak_ptr<MusicControl> control;
 
     // Main thread.
     static MusicCue of(const std::shared_ptr<MusicControl>& control);

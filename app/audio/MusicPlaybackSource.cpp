@@ -21,7 +21,7 @@ bool stepWithin(int steps, double duration)
 } // namespace
 
 MusicPlaybackSource::MusicPlaybackSource(QUrl url, MusicCue startCue, MusicMix& mix, MusicClock& clock)
-    : url_(std::move(url)), startCue_(std::move(startCue)), mix_(mix), clock_(clock)
+    : url_(std::move(url)), startCue_(std::move(startCue)), startControl_(startCue_.control.lock()), mix_(mix), clock_(clock)
 {
 }
 
@@ -103,7 +103,7 @@ void MusicPlaybackSource::apply(const MusicCue& cue, std::function<void()> done)
     case MusicControl::Action::pause:
     case MusicControl::Action::resume:
         // The controller acts on fades only; pause and resume leave the track as it plays.
-        if (cue.control) mix_.handleMusicControl(*cue.control);
+        if (const auto control = cue.control.lock()) mix_.handleMusicControl(*control);
         finish();
         return;
     case MusicControl::Action::start:

@@ -34,7 +34,7 @@ public:
 
     const QUrl& url() const { return url_; }
     // The control that started the track (the controller reads its volume).
-    const std::shared_ptr<MusicControl>& startControl() const { return startCue_.control; }
+    const std::shared_ptr<MusicControl>& startControl() const { return startControl_; }
     float startVolume() const { return startCue_.volume; }
     // Never empty once `create` has returned.
     AudioRouter& audioRouter() const;
@@ -62,6 +62,7 @@ private:
 
     const QUrl url_;
     const MusicCue startCue_;
+    const std::shared_ptr<MusicControl> startControl_;
     MusicMix& mix_;
     MusicClock& clock_;
     std::shared_ptr<AudioRouter> router_;

@@ -5,6 +5,7 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/MusicClock.h"
+#include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -351,6 +352,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.music = std::make_unique<ProgramMusic>();
     // Opening the program feed's menu lists the windows again rather than waiting for the poll.
     p.outputMenus->programFeedMenu().setRefreshShareableContent([capture] { capture->refresh(); });
+    AddAudioSourceButton::setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
     output::RecordingControls::install();
@@ -379,6 +381,7 @@ ProgramParts::~ProgramParts()
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
     p.music.reset();
+    AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);

@@ -128,7 +128,9 @@ std::unique_ptr<AudioFileDecoder> AudioFileDecoder::open(const std::string& path
     avcodec_parameters_to_context(state->codec, state->format->streams[state->stream]->codecpar);
     status = avcodec_open2(state->codec, decoder, nullptr);
     if (status < 0) return fail(ffmpegErrorText(status).toStdString());
-    if (state->codec->sample_rate <= 0 || state->codec->ch_layout.nb_channels <= 0) return fail("no audio format");
+    // Rates far outside audio would make every conversion buffer absurd.
+    if (state->codec->sample_rate < 1000 || state->codec->sample_rate > 768000 || state->codec->ch_layout.nb_channels <= 0)
+        return fail("no usable audio format");
     state->packet = av_packet_alloc();
     state->frame = av_frame_alloc();
     if (!state->packet || !state->frame) return fail("out of memory");

@@ -18,7 +18,18 @@ namespace vantle {
 
 namespace {
 constexpr qreal restingOpacity = 0.2;
+
+std::function<void()>& refreshShareableContent()
+{
+    static std::function<void()> refresh;
+    return refresh;
+}
 } // namespace
+
+void AddAudioSourceButton::setRefreshShareableContent(std::function<void()> refresh)
+{
+    refreshShareableContent() = std::move(refresh);
+}
 
 AddAudioSourceButton::AddAudioSourceButton(AudioPadLayout layout, AudioState& audioState,
                                            ScreenCaptureState& screenCaptureState, QWidget* parent)
@@ -102,6 +113,10 @@ void AddAudioSourceButton::addWindowAudio(const ShareableWindow& window)
 
 void AddAudioSourceButton::enterEvent(QEnterEvent* event)
 {
+    // On a later turn: the pointer's arrival is not held up by the window listing.
+    if (refreshShareableContent()) MainQueue::async([] {
+            if (const auto& refresh = refreshShareableContent()) refresh();
+        });
     setHovering(true);
     QToolButton::enterEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 class QGraphicsOpacityEffect;
@@ -32,6 +33,10 @@ public:
     void addMicrophone(const std::shared_ptr<AvailableAudioInputDevice>& device);
     // Asks screen capture to capture the window's sound; a failure adds nothing.
     void addWindowAudio(const ShareableWindow& window);
+
+    // Lists the shareable windows again; the pointer entering the button asks for it, so
+    // the menu is fresh when it opens. Installed by the composition root (screen capture).
+    static void setRefreshShareableContent(std::function<void()> refresh);
 
     // "App: Title", as the window's capture is named.
     static QString displayName(const ShareableWindow& window);

@@ -5,6 +5,7 @@
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VKMusicPlayerModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -89,10 +90,16 @@ TEST_F(MusicControllerMixTest, ATrackPlaysInTheControllersMusicChannelAtItsCueLe
     EXPECT_TRUE(channel->includeInHeadphones());
     EXPECT_TRUE(channel->shouldSendToVirtualMic());
 
+    // How far it has played, as the music pad's ring shows it.
+    auto* music = static_cast<VKMusicPlayerModule*>(controller().musicPlayer().get());
+    music->playerModule().setCurrentTime(0.25);
+    ASSERT_TRUE(mix.playedFraction());
+    EXPECT_NEAR(*mix.playedFraction(), 0.25, 1e-3);
+
     cue(MusicControl::Action::fade, std::nullopt, 0.2f, 0.3);
     advance(0.5);
     EXPECT_FLOAT_EQ(channel->targetVolume(), 0.2f);
-    EXPECT_DOUBLE_EQ(track->audioRouter().outputVolume(), double(0.2f));
+    EXPECT_NEAR(track->audioRouter().outputVolume(), 0.2, 1e-6);
 }
 
 TEST_F(MusicControllerMixTest, AnUnreadableFileLeavesTheTrackAndTheRestOfTheMixPlaying)

@@ -4,6 +4,8 @@
 #include "app/audio/views/AudioInputsView.h"
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
+#include "Features/Audio/AEModules/VKMusicPlayerModule.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioControllerMusicMix.h"
@@ -26,6 +28,8 @@
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
@@ -174,7 +178,9 @@ TEST_F(AudioInputsViewTest, APadForEveryRouterInTheMixInThePanelsOrder)
         EXPECT_EQ(qobject_cast<MusicAccessoryView*>(pad->accessory()) != nullptr, pad->router().get() == &track->audioRouter());
 
     // A track that played to its end reports its channel removed: its pad goes, the track stays published.
-    track->audioRouter().channelModule()->markRemoved();
+    const auto musicChannel = track->audioRouter().channelModule();
+    ASSERT_TRUE(musicChannel);
+    musicChannel->markRemoved();
     view.refresh();
     EXPECT_EQ(routersOf(view).size(), 3u);
     EXPECT_EQ(actor.musicPlayer.get(), track);
@@ -237,6 +243,25 @@ TEST_F(AudioInputsViewTest, TheAddMenuOffersTheListedMicrophonesNotYetAddedAndUn
     test::findAction({add.menu()}, QStringLiteral("Player: song"))->trigger();
     test::spinEvents();
     EXPECT_EQ(windows.asked, std::vector<quint64>{12});
+    // That capture failed to start: the window is still offered.
+    add.rebuildMenu();
+    EXPECT_TRUE(menuTexts(add).contains("Player: song"));
+}
+
+TEST_F(AudioInputsViewTest, ThePointerOnTheAddButtonListsTheWindowsAgain)
+{
+    int refreshes = 0;
+    AddAudioSourceButton::setRefreshShareableContent([&] { ++refreshes; });
+    AddAudioSourceButton add(AudioPadLayout::pad, audio(), windows);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(&add, &enter);
+    EXPECT_TRUE(add.hoveringAddInput());
+    test::spinEvents();
+    EXPECT_EQ(refreshes, 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&add, &leave);
+    EXPECT_FALSE(add.hoveringAddInput());
+    AddAudioSourceButton::setRefreshShareableContent({});
 }
 
 TEST_F(AudioInputsViewTest, WithNothingSelectedOnlyTheRowAndColumnLayoutsShowThePicker)
@@ -271,6 +296,10 @@ TEST_F(AudioInputsViewTest, TheMusicStopButtonFadesOverTwoSecondsAndThePadLeaves
         if (auto* accessory = qobject_cast<MusicAccessoryView*>(pad->accessory())) stop = accessory;
     ASSERT_NE(stop, nullptr);
     EXPECT_DOUBLE_EQ(stop->progress(), 0.0);
+    // The ring follows the music channel's file player (which plays on in the session).
+    static_cast<VKMusicPlayerModule*>(audio().audioController().musicPlayer().get())->playerModule().setCurrentTime(0.5);
+    stop->refreshProgress();
+    EXPECT_NEAR(stop->progress(), 0.5, 0.2);
 
     stop->click();
     ASSERT_TRUE(test::spinUntil([&] { return !actor.busy(); }));
