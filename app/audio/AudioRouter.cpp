@@ -201,7 +201,7 @@ AudioRouter::Input AudioRouter::channelInput() const
     if (!queue) return {};
     // The producer holds the channel for as long as it may push; the channel was marked
     // removed before the controller let it go, so late pushes go nowhere audible.
-    return [queue](const float* interleaved, int frames) { VKBufferQueuePlayerModuleEnqueueInterleaved(queue.get(), interleaved, std::uint32_t(frames), 2, 48000.0); };
+    return [queue](const float* interleaved, int frames) { VKBufferQueuePlayerModuleEnqueueSampleBuffer(queue.get(), interleaved, std::uint32_t(frames), 2, 48000.0); };
 }
 
 QString AudioRouter::commandURL(const QString& sourceId, const QString& suffix)
