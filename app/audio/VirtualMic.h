@@ -5,6 +5,7 @@
 // "virtual-mic-enabled" (on by default). Main thread.
 #pragma once
 
+#include "app/audio/engine/AEAudioDevice.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 
@@ -20,7 +21,7 @@ class VantleAudioController;
 class VirtualMic : public ObservableObject {
     Q_OBJECT
 public:
-    static constexpr const char* defaultDeviceUID = "VantleAudioDevice_UID";
+    static constexpr const char* defaultDeviceUID = AEAudioDevice::virtualMicrophoneUID;
     static constexpr const char* enabledKey = "virtual-mic-enabled";
 
     explicit VirtualMic(QString deviceUUID, QObject* parent = nullptr);

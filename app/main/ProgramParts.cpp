@@ -3,6 +3,7 @@
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/VirtualMic.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
@@ -60,6 +61,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <string_view>
 
 namespace vantle {
 
@@ -205,6 +207,9 @@ private:
 // engine); the Output menu's virtual-microphone and headphone items act on the audio
 // state; and the presentation's automatic mute reaches the selected microphone.
 class ProgramSound {
+    // The recording service records the microphone the program publishes.
+    static_assert(std::string_view(output::Recorder::audioDeviceUID) == VirtualMic::defaultDeviceUID);
+
 public:
     explicit ProgramSound(OutputMenus& menus)
     {

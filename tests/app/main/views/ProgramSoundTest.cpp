@@ -9,7 +9,11 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/engine/AEIOAudioUnit.h"
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
+#include "app/model/MediaItem.h"
 #include "app/output/InstallationState.h"
+#include "app/sources/MovieAudioRouting.h"
+#include "Features/Audio/AEModules/VKMixableChannelModule.h"
+#include "app/audio/AudioRouter.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantle {
@@ -130,6 +135,29 @@ TEST_F(ProgramSoundTest, HeadphoneRowsNameTheOutputsAndMoveTheHeadphoneMix)
     EXPECT_TRUE(audio.isPreferredHeadphoneOutputActive());
     EXPECT_TRUE(rows().contains(QStringLiteral("\u2714 Studio Phones")));
     EXPECT_TRUE(rows().contains(QStringLiteral(" Desk Speakers")));
+}
+
+TEST_F(ProgramSoundTest, AMoviesSoundGoesIntoItsRoutersChannel)
+{
+    auto item = std::make_shared<MediaItem>(QStringLiteral("clip.mp4"), QStringLiteral("public.mpeg-4"), std::nullopt,
+                                            nullptr, false, std::nullopt, false, MediaTime::zero(),
+                                            MediaItemFollowAction::pause, 1.0f, 1.0f, 1.0f);
+    MovieAudioRouting routing(item);
+    ASSERT_TRUE(routing.router());
+    routing.connect();   // as the movie source does when it loads the file
+    EXPECT_TRUE(routing.isConnected()) << "the program's connector gave the movie no input";
+    const auto channel = routing.router()->channelModule();
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->uid(), QStringLiteral("movie"));
+    EXPECT_FALSE(channel->shouldSendToVirtualMic());   // a movie is heard on the headphones only
+    const auto channels = AudioState::shared().audioController().channelModules();
+    EXPECT_NE(std::find(channels.begin(), channels.end(), channel), channels.end());
+    const float stereo[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    routing.deliver(stereo, 4, 0.0);
+
+    routing.disconnect();
+    EXPECT_TRUE(channel->removed());
+    EXPECT_FALSE(routing.isConnected());
 }
 
 } // namespace
