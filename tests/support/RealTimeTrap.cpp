@@ -47,7 +47,7 @@ void RealTimeTrap::reset()
 
 bool RealTimeTrap::trapCatchesMalloc()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return false;
 #else
     return true;
@@ -100,7 +100,7 @@ Fn nextSymbol(std::atomic<Fn>& slot, const char* name, const char* version = nul
 
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 extern "C" {
 void* __libc_malloc(std::size_t size);

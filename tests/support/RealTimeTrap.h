@@ -8,9 +8,10 @@
 //
 // The trap works by defining those functions in the test executable, which links this
 // library; they forward to the C library (__libc_malloc and friends, or dlsym(RTLD_NEXT)).
-// In the AddressSanitizer build the sanitizer owns malloc and free, so there only operator
-// new/delete and the pthread and semaphore calls are caught: plain malloc/calloc/realloc/
-// free from C code go unseen (trapCatchesMalloc() says which build this is).
+// In the AddressSanitizer build (and a ThreadSanitizer one) the sanitizer owns malloc and
+// free, so there only operator new/delete and the pthread and semaphore calls are caught:
+// plain malloc/calloc/realloc/free from C code go unseen (trapCatchesMalloc() says which
+// build this is).
 #pragma once
 
 #include <atomic>

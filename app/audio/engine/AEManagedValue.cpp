@@ -1,6 +1,7 @@
 #include "app/audio/engine/AEManagedValue.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 
 #include <pthread.h>
@@ -17,6 +18,12 @@ namespace {
 std::atomic<std::uint64_t> commitEpoch{0};
 // Render cycles and read scopes running now, on any audio thread.
 std::atomic<int> readersInFlight{0};
+// This thread's open cycles and scopes.
+thread_local int scopeDepth = 0;
+// Set for good once an audio thread read outside any cycle or scope: from then on "no
+// cycle in flight" proves nothing, and replaced values wait for a commit.
+std::atomic<bool> unscopedReadSeen{false};
+bool unscopedReadReported = false;
 
 // Atomic batches: idle, being written, or written and waiting for the next commit. Only
 // the main thread moves idle/waiting → writing → waiting; only a commit moves waiting → idle.
@@ -54,12 +61,14 @@ void noteMainThread()
 
 AEAudioThreadReadScope::AEAudioThreadReadScope()
 {
+    ++scopeDepth;
     readersInFlight.fetch_add(1);
 }
 
 AEAudioThreadReadScope::~AEAudioThreadReadScope()
 {
     readersInFlight.fetch_sub(1);
+    --scopeDepth;
 }
 
 void* AEManagedValueCurrentValue(AEManagedValue* managedValue)
@@ -147,7 +156,10 @@ void AEManagedValue::setValue(void* value, std::shared_ptr<void> object, Complet
 void* AEManagedValue::currentValueForRender()
 {
     if (bypassDepth > 0) return m_value.load();
-    const bool markRead = !m_usedOnAudioThread.load(std::memory_order_relaxed) && !onMainThread();
+    const bool audioValue = m_usedOnAudioThread.load(std::memory_order_relaxed);
+    if (audioValue && scopeDepth == 0 && !unscopedReadSeen.load(std::memory_order_relaxed) && !onMainThread())
+        unscopedReadSeen.store(true);
+    const bool markRead = !audioValue && !onMainThread();
     const std::uint64_t generation = markRead ? m_generation.load() : 0;
     void* value = nullptr;
     bool live = false;
@@ -170,7 +182,16 @@ bool AEManagedValue::releasable(const ReleaseItem& item) const
     if (!m_usedOnAudioThread.load(std::memory_order_relaxed)) return m_readGeneration.load() >= item.readGeneration;
     // A commit after the swap ends every cycle that could have read the old value; with no
     // cycle in flight now, the next one can only read the new value.
-    return commitEpoch.load() > item.commitEpoch || readersInFlight.load() == 0;
+    if (commitEpoch.load() > item.commitEpoch) return true;
+    if (unscopedReadSeen.load()) {
+        if (!unscopedReadReported) {
+            unscopedReadReported = true;
+            qWarning("AEManagedValue: an audio thread reads managed values outside a render cycle; replaced "
+                     "values now wait for the next commit");
+        }
+        return false;
+    }
+    return readersInFlight.load() == 0;
 }
 
 void AEManagedValue::pollReleaseList()

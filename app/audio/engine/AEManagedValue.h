@@ -8,7 +8,9 @@
 //    example because the output is stopped): the next cycle can only read the new value,
 //    so the old one goes at once instead of piling up.
 // Audio-thread reads belong inside a render cycle (AERendererRender opens one) or inside
-// an AEAudioThreadReadScope of the caller's own.
+// an AEAudioThreadReadScope of the caller's own (an input or headphone callback that reads
+// a managed value itself). Once any audio thread reads outside both, the second rule is
+// given up for the rest of the run (with one warning): releases then wait for commits.
 // Every method of the class runs on the main thread (the thread that owns the object); the
 // free functions marked "audio thread" are real-time safe: no lock, no allocation, no wait.
 #pragma once

@@ -43,6 +43,8 @@ AERenderer::AERenderer(AEBufferStack* stack, QObject* parent)
 
 void AERenderer::init(AEBufferStack* stack)
 {
+    // The cycles convert frames to host ticks: set the timebase up here, not on the audio thread.
+    AEHostTimeInit();
     m_stackValue.setReleaseBlock([](void* old) { AEBufferStackDestroy(static_cast<AEBufferStack*>(old)); });
     AEManagedValue::performBlockBypassingAtomicBatchUpdate([&] { m_stackValue.setPointerValue(stack); });
 }

@@ -1,5 +1,7 @@
 #include "app/audio/engine/TPCircularBuffer.h"
 
+#include "app/audio/engine/AEHostTime.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,8 @@ bool _TPCircularBufferInit(TPCircularBuffer* buffer, std::int32_t length, std::s
     buffer->fillCount.store(0, std::memory_order_relaxed);
     buffer->atomic = false;
     if (length <= 0) return false;
+    // Partial consumption moves host times on: set the timebase up before any audio thread needs it.
+    AEHostTimeInit();
 
     const long page = sysconf(_SC_PAGESIZE);
     const std::size_t rounded = (std::size_t(length) + std::size_t(page) - 1) / std::size_t(page) * std::size_t(page);
