@@ -155,8 +155,17 @@ struct AudioDeviceRegistry::Engine {
                             for (std::size_t i = 1; i < rates.size(); ++i) ranges.push_back({rates[i], rates[i]});
                         else
                             ranges.push_back({rates.front(), rates.front()});
-                        node->description.supportedRates = std::move(ranges);
-                        changed = true;
+                        // A device lists one format per param: the rates of all of them stand.
+                        for (const auto& range : ranges) {
+                            auto& known = node->description.supportedRates;
+                            const bool seen = std::any_of(known.begin(), known.end(), [&](const auto& k) {
+                                return k.minimum == range.minimum && k.maximum == range.maximum;
+                            });
+                            if (!seen) {
+                                known.push_back(range);
+                                changed = true;
+                            }
+                        }
                         if (node->description.sampleRate == 0) node->description.sampleRate = rates.front();
                     }
                 }

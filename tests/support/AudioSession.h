@@ -50,10 +50,15 @@ public:
             {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"), QStringLiteral("clock.force-quantum"),
              QString::number(frames)});
     }
+    // Makes `nodeName` the default for `key` ("default.audio.sink" or "default.audio.source"):
+    // the choice the session manager keeps (its "configured" key) and the current default.
     void setDefault(const QString& key, const QString& nodeName)
     {
-        run(QStringLiteral("pw-metadata"),
-            {QStringLiteral("0"), key, QStringLiteral("{ \"name\": \"%1\" }").arg(nodeName), QStringLiteral("Spa:String:JSON")});
+        const QString value = QStringLiteral("{ \"name\": \"%1\" }").arg(nodeName);
+        QString configured = key;
+        configured.replace(QStringLiteral("default."), QStringLiteral("default.configured."));
+        for (const QString& name : {configured, key})
+            run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), name, value, QStringLiteral("Spa:String:JSON")});
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/audio/engine/AEDriftCompensation.h"
 #include "app/audio/engine/AEHostTime.h"
 #include "app/audio/engine/AELogStatus.h"
+#include "app/audio/engine/AEManagedValue.h"
 #include "app/audio/engine/AEMaxFramesPerSliceNotifier.h"
 #include "app/audio/engine/AESampleRateConverter.h"
 #include "platform/audio/AudioDeviceRegistry.h"
@@ -153,7 +154,7 @@ void AEIOAudioUnit::teardown()
     observers_.clear();
     stopStream();
     running_ = false;
-    inputStateValue_.setObjectValue(nullptr);
+    inputState_.replace(nullptr);
     // The stream is down: nothing reads the old converter any more.
     output_ = std::make_unique<OutputState>();
     outputConverterRate_ = inputConverterRate_ = 0;
@@ -241,8 +242,12 @@ void AEIOAudioUnit::observeDevices()
     });
     observers_ << connect(&notifier, &AEAudioDeviceNotifier::availableDevicesChanged, this, &AEIOAudioUnit::availableDevicesChanged);
     // A device whose rate or channels change: the stream-format listener.
+    // Volume changes arrive the same way; only a new rate or channel count renegotiates.
     observers_ << connect(&AudioDeviceRegistry::shared(), &AudioDeviceRegistry::deviceChanged, this, [this](std::uint64_t serial) {
-        if (running_ && audioDevice_ && audioDevice_->objectID() == serial) updateStreamFormat();
+        if (!running_ || !audioDevice_ || audioDevice_->objectID() != serial) return;
+        const auto scope = outputEnabled() ? AEAudioDevice::Scope::output : AEAudioDevice::Scope::input;
+        const AudioStreamBasicDescription hw = audioDevice_->streamFormatForScope(scope);
+        if (hw.mSampleRate != deviceRateSeen_ || hw.mChannelsPerFrame != deviceChannelsSeen_) updateStreamFormat();
     });
 }
 
@@ -345,20 +350,20 @@ void AEIOAudioUnit::setIOBufferDuration(double seconds)
 
 AEIOAudioUnitRenderBlock AEIOAudioUnit::renderBlock() const
 {
-    const auto block = renderBlockValue_.object<AEIOAudioUnitRenderBlock>();
+    const AEIOAudioUnitRenderBlock* block = renderBlock_.current();
     return block ? *block : AEIOAudioUnitRenderBlock();
 }
 
 void AEIOAudioUnit::setRenderBlock(AEIOAudioUnitRenderBlock block)
 {
-    renderBlockValue_.setObjectValue(block ? std::make_shared<AEIOAudioUnitRenderBlock>(std::move(block)) : nullptr);
+    renderBlock_.replace(block ? std::make_unique<AEIOAudioUnitRenderBlock>(std::move(block)) : nullptr);
 }
 
 void AEIOAudioUnit::setOutputEnabled(bool enabled)
 {
     if (enabled == outputEnabled()) return;
     outputEnabled_.store(enabled);
-    if (!setUp_ || (!renderBlockValue_.objectValue() && enabled)) return;
+    if (!setUp_ || (!renderBlock_.current() && enabled)) return;
     const bool wasRunning = running_;
     stop();
     hasSetInitialStreamFormat_ = false;
@@ -383,6 +388,12 @@ void AEIOAudioUnit::updateStreamFormat()
     const std::shared_ptr<AEAudioDevice> device = audioDevice();
     const bool wasRunning = running_;
     bool changed = false;
+    if (device) {
+        const AudioStreamBasicDescription seen =
+            device->streamFormatForScope(outputEnabled() ? AEAudioDevice::Scope::output : AEAudioDevice::Scope::input);
+        deviceRateSeen_ = seen.mSampleRate;
+        deviceChannelsSeen_ = seen.mChannelsPerFrame;
+    }
     bool reconfigured = false;
     auto stopHere = [&] {
         if (!reconfigured && stream_) stopStream();
@@ -457,11 +468,14 @@ void AEIOAudioUnit::updateStreamFormat()
             const double closest = device ? device->closestSupportedSampleRateTo(client) : 0;
             const bool convert = closest > 0 && std::fabs(closest - client) > rateTolerance;
             const double ringRate = convert ? closest : client;
-            auto state = std::make_shared<InputState>(std::uint32_t(channels), ringRate, client, convert);
-            if (!state->ready) AELogStatus(-1, "AEAudioRingBufferInit", __FILE__, __LINE__);
-            inputConverterRate_ = convert ? ringRate : 0;
-            // The reader may be inside a cycle with the old state: it goes after its next commit.
-            inputStateValue_.setObjectValue(state->ready ? std::shared_ptr<void>(state) : nullptr);
+            auto state = std::make_unique<InputState>(std::uint32_t(channels), ringRate, client, convert);
+            if (!state->ready) {
+                AELogStatus(-1, "AEAudioRingBufferInit", __FILE__, __LINE__);
+                state.reset();
+            }
+            inputConverterRate_ = convert && state ? ringRate : 0;
+            // The reader may be inside a cycle with the old state: it goes once the reader left it.
+            inputState_.replace(std::move(state));
             if (device && closest > 0) device->setSampleRate(closest);
             streamRate_ = ringRate;
             streamChannels_ = std::uint32_t(channels);
@@ -491,7 +505,8 @@ void AEIOAudioUnit::outputCycle(float* const* channels, std::uint32_t channelCou
         list.mBuffers[c].mDataByteSize = frames * sizeof(float);
         list.mBuffers[c].mData = channels[c];
     }
-    const auto* block = static_cast<const AEIOAudioUnitRenderBlock*>(AEManagedValueCurrentValue(&renderBlockValue_));
+    AEAudioThreadHandOff<AEIOAudioUnitRenderBlock>::Reader reader(renderBlock_);
+    const AEIOAudioUnitRenderBlock* block = reader.get();
     if (output_->useConverter) {
         output_->block = block;
         output_->timestamp = time;
@@ -509,8 +524,8 @@ void AEIOAudioUnit::inputCycle(float* const* channels, std::uint32_t channelCoun
                                const AudioTimeStamp& time)
 {
     {
-        AEAudioThreadReadScope scope;
-        auto* state = static_cast<InputState*>(AEManagedValueCurrentValue(&inputStateValue_));
+        AEAudioThreadHandOff<InputState>::Reader reader(inputState_);
+        InputState* state = reader.get();
         if (state && channelCount > 0) {
             // A full ring drops this cycle: the reader has fallen behind.
             if (AudioBufferList* block = AEAudioRingBufferReserve(&state->ring, frames, &time)) {
@@ -540,7 +555,8 @@ OSStatus AEIOAudioUnitRenderInput(AEIOAudioUnit* unit, const AudioBufferList* bu
         silence(bufferList, frames);
         return 0;
     }
-    auto* state = static_cast<AEIOAudioUnit::InputState*>(AEManagedValueCurrentValue(&unit->inputStateValue_));
+    AEAudioThreadHandOff<AEIOAudioUnit::InputState>::Reader reader(unit->inputState_);
+    AEIOAudioUnit::InputState* state = reader.get();
     if (!state || bufferList->mNumberBuffers < state->channels) {
         silence(bufferList, frames);
         return cannotDoInCurrentContext;

@@ -11,14 +11,16 @@
 // An output unit bound to the virtual microphone publishes the microphone's node itself.
 //
 // Contract: configuration, set-up, format updates, device changes and all signals on the
-// main thread. The render block reaches the device's IO thread through a managed value;
-// the input side's ring, converter and drift state are replaced whole (the old ones freed
-// after the reader's next commit), never re-formatted while a reader may use them.
+// main thread. The render block and the input side's ring, converter and drift state reach
+// the audio threads through hand-offs (AEAudioThreadHandOff): they are replaced whole and
+// the old ones freed on the main thread once no audio thread holds them, never
+// re-formatted while a reader may use them. The output callback commits pending managed
+// values (AEManagedValueCommit) at the top of each device cycle, before the block runs.
 #pragma once
 
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/engine/AEAudioTypes.h"
-#include "app/audio/engine/AEManagedValue.h"
+#include "app/audio/engine/AEAudioThreadHandOff.h"
 
 #include <QObject>
 #include <QString>
@@ -165,12 +167,15 @@ private:
     // The format the stream runs at: the device side.
     double streamRate_ = 0;
     std::uint32_t streamChannels_ = 0;
+    // The device's own format at the last negotiation.
+    double deviceRateSeen_ = 0;
+    std::uint32_t deviceChannelsSeen_ = 0;
     // The device-side rates of the two converters (0: none).
     double outputConverterRate_ = 0;
     double inputConverterRate_ = 0;
 
-    AEManagedValue renderBlockValue_;
-    AEManagedValue inputStateValue_;
+    AEAudioThreadHandOff<AEIOAudioUnitRenderBlock> renderBlock_;
+    AEAudioThreadHandOff<InputState> inputState_;
     std::unique_ptr<OutputState> output_;  // used by the output thread only while the stream runs
     std::unique_ptr<StreamCallback> callback_;
     std::unique_ptr<AudioStream> stream_;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace vantle {
 namespace {
 
@@ -108,6 +110,34 @@ TEST_F(AudioDeviceRegistryTest, DeviceVolumeIsSetAndReadAsLinearFactors)
         }, 5000)) << volume;
     }
     EXPECT_FALSE(registry().setVolume(987654321, 0.5f));
+}
+
+TEST_F(AudioDeviceRegistryTest, DevicesComingAndGoingWhileAnotherThreadQueriesLoseNothing)
+{
+    AudioDeviceRegistry& shared = registry();
+    std::atomic<bool> done{false};
+    std::atomic<int> queries{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            for (const AudioDeviceDescription& device : shared.devices()) {
+                shared.channelVolumes(device.serial);
+                shared.deviceWithSerial(device.serial);
+            }
+            shared.defaultDevice(Direction::output);
+            queries.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        const QString name = QStringLiteral("churn-%1").arg(i % 2);
+        ASSERT_TRUE(session->addDevice(name, QStringLiteral("Audio/Sink")));
+        ASSERT_TRUE(waitFor(name, true)) << i;
+        ASSERT_TRUE(session->removeDevice(name));
+        ASSERT_TRUE(waitFor(name, false)) << i;
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_GT(queries.load(), 0);
+    for (const AudioDeviceDescription& device : shared.devices()) EXPECT_FALSE(device.uid.startsWith(QStringLiteral("churn-")));
 }
 
 TEST(AudioVolumeScale, UserVolumeIsTheCubeRootOfTheLinearFactor)

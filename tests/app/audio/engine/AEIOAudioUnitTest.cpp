@@ -1,0 +1,360 @@
+// Device IO units on a private PipeWire session: output units feeding a sink, input units
+// read from another thread (an offline device standing in for the virtual microphone's
+// IO thread), resampling for a device with a rate of its own, and devices that go away.
+#include "app/audio/engine/AEIOAudioUnit.h"
+
+#include "app/audio/engine/AEAudioDevice.h"
+#include "app/audio/engine/AEManagedValue.h"
+#include "platform/audio/AudioDeviceRegistry.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/OfflineAudioDevice.h"
+#include "tests/support/AudioSession.h"
+#include "tests/support/AudioToneSource.h"
+#include "tests/support/RealTimeTrap.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vantle {
+namespace {
+
+// Reads a unit's input on a thread of its own, as the virtual microphone's IO thread does,
+// counting the zero crossings and the peak of channel 0.
+class InputReader : public AudioIOCallback {
+public:
+    explicit InputReader(AEIOAudioUnit* unit) : unit_(unit), device_(OfflineAudioDevice::Direction::output, 2, 48000) {}
+    ~InputReader() { stop(); }
+    void start()
+    {
+        device_.setCallback(this);
+        device_.startThread(256, true);
+    }
+    void stop() { device_.stopThread(); }
+
+    void process(const AudioIOCycle& cycle) override
+    {
+        AEManagedValueCommit();
+        AEAudioThreadReadScope scope;
+        AudioBufferListStorage<2> list;
+        list.mNumberBuffers = 2;
+        for (std::uint32_t c = 0; c < list.mNumberBuffers; ++c) {
+            list.mBuffers[c].mNumberChannels = 1;
+            list.mBuffers[c].mDataByteSize = cycle.frames * sizeof(float);
+            list.mBuffers[c].mData = cycle.channels[c];
+        }
+        test::RealTimeTrap::Scope trapped(trap);
+        AEIOAudioUnitRenderInput(unit_, list.list(), cycle.frames);
+        const float* samples = cycle.channels[0];
+        float peakSeen = peak.load();
+        bool clean = true;
+        for (std::uint32_t f = 0; f < cycle.frames; ++f) {
+            peakSeen = std::max(peakSeen, std::fabs(samples[f]));
+            clean = clean && samples[f] != 0;
+        }
+        peak.store(peakSeen);
+        framesRead.fetch_add(cycle.frames);
+        // Pitch from the cycles the ring filled completely (a short ring gives silence).
+        if (clean) {
+            std::uint64_t counted = 0;
+            float previous = lastCleanCycle_ ? last_ : samples[0];
+            for (std::uint32_t f = 0; f < cycle.frames; ++f) {
+                if ((samples[f] < 0) != (previous < 0)) ++counted;
+                previous = samples[f];
+            }
+            last_ = previous;
+            crossings.fetch_add(counted);
+            toneFrames.fetch_add(lastCleanCycle_ ? cycle.frames : cycle.frames - 1);
+        }
+        lastCleanCycle_ = clean;
+    }
+
+    double toneHz() const { return toneFrames.load() ? double(crossings.load()) / 2 / (double(toneFrames.load()) / 48000) : 0; }
+
+    std::atomic<float> peak{0};
+    std::atomic<std::uint64_t> crossings{0};
+    std::atomic<std::uint64_t> framesRead{0};
+    std::atomic<std::uint64_t> toneFrames{0};
+    test::RealTimeTrap trap;
+
+private:
+    AEIOAudioUnit* unit_;
+    OfflineAudioDevice device_;
+    float last_ = 0;
+    bool lastCleanCycle_ = false;
+};
+
+class AEIOAudioUnitTest : public test::AudioSessionSuite {
+protected:
+    static std::shared_ptr<AEAudioDevice> device(const QString& uid)
+    {
+        std::shared_ptr<AEAudioDevice> found;
+        test::spinUntil([&] { return (found = AEAudioDevice::audioDeviceWithUID(uid)) != nullptr; }, 10000);
+        return found;
+    }
+    static bool streaming(AEIOAudioUnit& unit)
+    {
+        return test::spinUntil([&] { return unit.stream() && unit.stream()->state() == AudioStream::State::streaming; }, 10000);
+    }
+    static std::unique_ptr<AEIOAudioUnit> inputUnit(std::shared_ptr<AEAudioDevice> device, double rate = 48000)
+    {
+        auto unit = std::make_unique<AEIOAudioUnit>();
+        unit->setOutputEnabled(false);
+        unit->setInputEnabled(true);
+        unit->setSampleRate(rate);
+        unit->setAudioDevice(std::move(device));
+        return unit;
+    }
+};
+
+TEST_F(AEIOAudioUnitTest, AnOutputUnitRunsItsRenderBlockOnEachDeviceCycle)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("unit-sink"), QStringLiteral("Audio/Sink")));
+    AEIOAudioUnit unit;
+    unit.setAudioDevice(device(QStringLiteral("unit-sink")));
+    std::atomic<std::uint32_t> calls{0}, buffers{0}, frames{0};
+    unit.setRenderBlock([&](const AudioBufferList* output, std::uint32_t count, const AudioTimeStamp* time) {
+        calls.fetch_add(1);
+        buffers.store(output->mNumberBuffers);
+        frames.store(time && (time->mFlags & AudioTimeStamp::hostTimeValid) ? count : 0);
+    });
+    QSignalSpy setUp(&unit, &AEIOAudioUnit::didSetup);
+    QString error;
+    ASSERT_TRUE(unit.start(&error)) << error.toStdString();
+    EXPECT_EQ(setUp.count(), 1);
+    EXPECT_TRUE(unit.running());
+    ASSERT_TRUE(streaming(unit));
+    ASSERT_TRUE(test::spinUntil([&] { return calls.load() > 10; }, 10000));
+    EXPECT_EQ(buffers.load(), 2u);
+    EXPECT_GT(frames.load(), 0u);
+    EXPECT_EQ(unit.currentSampleRate(), 48000);
+    EXPECT_FALSE(unit.hasConverter());
+    unit.stop();
+    EXPECT_FALSE(unit.running());
+    EXPECT_EQ(unit.stream(), nullptr);
+}
+
+TEST_F(AEIOAudioUnitTest, AnInputUnitsRingIsReadOnAnotherThreadWithoutAllocating)
+{
+    test::AudioToneSource microphone(QStringLiteral("unit-mic"), 1000, 0.25f);
+    ASSERT_TRUE(microphone.start());
+    auto unit = inputUnit(device(QStringLiteral("unit-mic")));
+    ASSERT_TRUE(unit->start());
+    EXPECT_EQ(unit->numberOfInputChannels(), 2);
+    EXPECT_FALSE(unit->hasConverter());
+    InputReader reader(unit.get());
+    reader.start();
+    EXPECT_TRUE(test::spinUntil([&] { return reader.peak.load() > 0.2f && reader.framesRead.load() > 48000; }, 15000));
+    reader.stop();
+    EXPECT_LT(reader.peak.load(), 0.3f);
+    EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
+    EXPECT_GT(AEIOAudioUnitInputCycleTimeStamp(unit.get()).mHostTime, 0u);
+}
+
+TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
+{
+    test::AudioToneSource microphone(QStringLiteral("slow-mic"), 1000, 0.25f, 2, 44100);
+    ASSERT_TRUE(microphone.start());
+    auto found = device(QStringLiteral("slow-mic"));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(test::spinUntil([&] { return found->closestSupportedSampleRateTo(48000) == 44100; }, 10000));
+    auto unit = inputUnit(found);
+    ASSERT_TRUE(unit->start());
+    EXPECT_TRUE(unit->hasConverter());
+    EXPECT_EQ(unit->currentSampleRate(), 48000);
+    ASSERT_TRUE(streaming(*unit));
+    EXPECT_EQ(unit->stream()->options().sampleRate, 44100);
+    InputReader reader(unit.get());
+    reader.start();
+    ASSERT_TRUE(test::spinUntil([&] { return reader.peak.load() > 0.2f && reader.toneFrames.load() > 48000; }, 15000));
+    reader.stop();
+    // 1 kHz at 48 kHz: a tone left at 44.1 kHz would read as 1088 Hz.
+    EXPECT_NEAR(reader.toneHz(), 1000, 15);
+    EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
+}
+
+// A playback device of a rate of its own: a sink node at 44.1 kHz that measures the pitch
+// of what it is played.
+class FixedRateSink : public AudioIOCallback {
+public:
+    FixedRateSink() : stream_(options()) {}
+    bool start() { return stream_.start(this); }
+    void process(const AudioIOCycle& cycle) override
+    {
+        const float* samples = cycle.channels[0];
+        bool loud = false;
+        for (std::uint32_t f = 0; f < cycle.frames; ++f) loud = loud || std::fabs(samples[f]) > 0.1f;
+        if (!loud) return;
+        std::uint64_t counted = 0;
+        for (std::uint32_t f = 1; f < cycle.frames; ++f)
+            if ((samples[f] < 0) != (samples[f - 1] < 0)) ++counted;
+        crossings.fetch_add(counted);
+        frames.fetch_add(cycle.frames - 1);
+    }
+    double hz() const { return frames.load() ? double(crossings.load()) / 2 / (double(frames.load()) / 44100) : 0; }
+
+    std::atomic<std::uint64_t> crossings{0}, frames{0};
+
+private:
+    static AudioStreamOptions options()
+    {
+        AudioStreamOptions options;
+        options.direction = AudioStreamOptions::Direction::input;
+        options.mediaClass = QStringLiteral("Audio/Sink");
+        options.nodeName = options.nodeDescription = options.streamName = QStringLiteral("fixed-sink");
+        options.sampleRate = 44100;
+        options.alwaysProcess = true;
+        options.autoconnect = false;
+        return options;
+    }
+    AudioStream stream_;
+};
+
+TEST_F(AEIOAudioUnitTest, AnOutputToADeviceOfAnotherRateIsResampledOnTheWay)
+{
+    FixedRateSink sink;
+    ASSERT_TRUE(sink.start());
+    auto found = device(QStringLiteral("fixed-sink"));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(test::spinUntil([&] { return found->closestSupportedSampleRateTo(48000) == 44100; }, 10000));
+    AEIOAudioUnit unit;
+    unit.setSampleRate(48000);
+    unit.setAudioDevice(found);
+    double phase = 0;
+    test::RealTimeTrap trap;
+    unit.setRenderBlock([&](const AudioBufferList* output, std::uint32_t frames, const AudioTimeStamp*) {
+        test::RealTimeTrap::Scope scope(trap);
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            const float value = 0.5f * float(std::sin(phase));
+            phase += 2 * M_PI * 1000 / 48000;
+            for (std::uint32_t b = 0; b < output->mNumberBuffers; ++b) static_cast<float*>(output->mBuffers[b].mData)[f] = value;
+        }
+    });
+    ASSERT_TRUE(unit.start());
+    EXPECT_TRUE(unit.hasConverter());
+    ASSERT_TRUE(streaming(unit));
+    EXPECT_EQ(unit.stream()->options().sampleRate, 44100);
+    ASSERT_TRUE(test::spinUntil([&] { return sink.frames.load() > 44100; }, 15000));
+    // 1 kHz at the device's 44.1 kHz (unconverted it would read as 919 Hz).
+    EXPECT_NEAR(sink.hz(), 1000, 15);
+    EXPECT_EQ(trap.violations(), 0) << trap.firstViolation();
+}
+
+TEST_F(AEIOAudioUnitTest, ADeviceVolumeChangeLeavesARunningStreamAlone)
+{
+    test::AudioToneSource microphone(QStringLiteral("volume-mic"), 440, 0.25f);
+    ASSERT_TRUE(microphone.start());
+    auto unit = inputUnit(device(QStringLiteral("volume-mic")));
+    ASSERT_TRUE(unit->start());
+    ASSERT_TRUE(streaming(*unit));
+    const AudioStream* stream = unit->stream();
+    QSignalSpy updates(unit.get(), &AEIOAudioUnit::didUpdateStreamFormat);
+    AudioDeviceRegistry& registry = AudioDeviceRegistry::shared();
+    const std::uint64_t serial = unit->audioDevice()->objectID();
+    ASSERT_TRUE(registry.setVolume(serial, 0.3f));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto volumes = registry.channelVolumes(serial);
+        return !volumes.empty() && std::fabs(volumes[0] - 0.3f) < 1e-4f;
+    }, 10000));
+    test::spinEvents();
+    EXPECT_EQ(unit->stream(), stream);
+    EXPECT_EQ(updates.count(), 0);
+}
+
+TEST_F(AEIOAudioUnitTest, AMicrophoneThatGoesAwayFallsBackToTheDefaultInput)
+{
+    test::AudioToneSource leaving(QStringLiteral("leaving-mic"), 440, 0.25f), staying(QStringLiteral("staying-mic"), 440, 0.25f);
+    ASSERT_TRUE(leaving.start());
+    ASSERT_TRUE(staying.start());
+    ASSERT_TRUE(device(QStringLiteral("staying-mic")));
+    session->setDefault(QStringLiteral("default.audio.source"), QStringLiteral("staying-mic"));
+    ASSERT_TRUE(test::spinUntil([] { return AEAudioDevice::defaultInputAudioDevice() != nullptr; }, 10000));
+    auto unit = inputUnit(device(QStringLiteral("leaving-mic")));
+    QSignalSpy states(unit.get(), &AEIOAudioUnit::streamStateChanged);
+    ASSERT_TRUE(unit->start());
+    ASSERT_TRUE(streaming(*unit));
+
+    leaving.stop();
+    ASSERT_TRUE(test::spinUntil([&] { return unit->audioDevice()->UID() == QStringLiteral("staying-mic"); }, 10000));
+    EXPECT_TRUE(unit->running());
+    EXPECT_TRUE(streaming(*unit));
+    bool reportedGone = false;
+    for (const auto& change : states) reportedGone = reportedGone || change.at(0).toInt() == int(AudioStream::State::targetGone);
+    // Either the unit moved before the stream noticed, or the stream said so clearly.
+    if (reportedGone) SUCCEED() << "the stream reported its device gone";
+}
+
+TEST_F(AEIOAudioUnitTest, AUnitOnTheDefaultOutputFollowsItAndAChosenOneStays)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("first-out"), QStringLiteral("Audio/Sink")));
+    ASSERT_TRUE(session->addDevice(QStringLiteral("second-out"), QStringLiteral("Audio/Sink")));
+    ASSERT_TRUE(device(QStringLiteral("second-out")));
+    session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("first-out"));
+    std::shared_ptr<AEAudioDevice> defaultOutput;
+    ASSERT_TRUE(test::spinUntil([&] {
+        defaultOutput = AEAudioDevice::defaultOutputAudioDevice();
+        return defaultOutput && defaultOutput->UID() == QStringLiteral("first-out");
+    }, 10000));
+    AEIOAudioUnit following, chosen;
+    following.setAudioDevice(defaultOutput);
+    chosen.setAudioDevice(device(QStringLiteral("first-out")));
+    ASSERT_TRUE(following.start());
+    ASSERT_TRUE(chosen.start());
+
+    session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out"));
+    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000));
+    EXPECT_TRUE(following.audioDevice()->isDefault());
+    EXPECT_EQ(chosen.audioDevice()->UID(), QStringLiteral("first-out"));
+    EXPECT_TRUE(streaming(following));
+}
+
+TEST_F(AEIOAudioUnitTest, ARateChangeRenegotiatesARunningUnitAndIsAnnouncedOnceWhenStopped)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("rate-out"), QStringLiteral("Audio/Sink")));
+    AEIOAudioUnit unit;
+    unit.setAudioDevice(device(QStringLiteral("rate-out")));
+    QSignalSpy updates(&unit, &AEIOAudioUnit::didUpdateStreamFormat);
+    unit.setSampleRate(48000);
+    EXPECT_EQ(unit.currentSampleRate(), 48000);
+    EXPECT_EQ(updates.count(), 1);
+
+    ASSERT_TRUE(unit.start());
+    ASSERT_TRUE(streaming(unit));
+    std::atomic<std::uint32_t> calls{0};
+    unit.setRenderBlock([&](const AudioBufferList*, std::uint32_t, const AudioTimeStamp*) { calls.fetch_add(1); });
+    updates.clear();
+    unit.setSampleRate(44100);
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(unit.currentSampleRate(), 44100);
+    ASSERT_TRUE(streaming(unit));
+    EXPECT_TRUE(unit.running());
+    // The stream runs at the device's rate nearest the engine's; a device that does not
+    // offer the engine's rate gets a converter in between.
+    const double closest = unit.audioDevice()->closestSupportedSampleRateTo(44100);
+    EXPECT_EQ(unit.hasConverter(), std::fabs(closest - 44100) > 0.1);
+    EXPECT_EQ(unit.stream()->options().sampleRate, unit.hasConverter() ? closest : 44100);
+    const std::uint32_t before = calls.load();
+    EXPECT_TRUE(test::spinUntil([&] { return calls.load() > before + 10; }, 10000));
+    // The same rate again changes nothing.
+    unit.setSampleRate(44100);
+    EXPECT_EQ(updates.count(), 1);
+}
+
+TEST_F(AEIOAudioUnitTest, SetUpFailsClearlyWithoutADevice)
+{
+    AEIOAudioUnit unit;
+    unit.setOutputEnabled(false);
+    unit.setInputEnabled(true);
+    // A fresh session with no input device names no default input.
+    ASSERT_FALSE(AEAudioDevice::defaultInputAudioDevice());
+    QString error;
+    EXPECT_FALSE(unit.start(&error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to set device"))) << error.toStdString();
+    EXPECT_EQ(unit.lastError(), AEIOAudioUnit::setDeviceFailed);
+    EXPECT_FALSE(unit.running());
+}
+
+} // namespace
+} // namespace vantle
