@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t floatBytes = sizeof(float);
 constexpr std::uint32_t maxReadChunk = 4096;
+constexpr std::uint32_t maxFramesFromFile = 1u << 28;
 
 bool nonInterleaved(const AudioStreamBasicDescription& format)
 {
@@ -74,8 +75,10 @@ AudioBufferList* AEAudioBufferListMakeFromFile(const std::string& path, AudioStr
     if (format->mSampleRate == 0) format->mSampleRate = file->fileSampleRate();
     if (!AELogStatus(file->setClientFormat(*format), "ExtAudioFileSetProperty", __FILE__, __LINE__)) return nullptr;
 
-    const double frames = std::floor(double(file->lengthInFrames()) / file->fileSampleRate() * format->mSampleRate);
-    const auto capacity = std::uint32_t(std::clamp(frames, 0.0, double(UINT32_MAX)));
+    // A header's length is outside input: never allocate beyond what the file's size can hold.
+    const double claimed = std::min<double>(double(file->lengthInFrames()), double(AEAudioFilePlausibleFrames(path)));
+    const double frames = std::floor(claimed / file->fileSampleRate() * format->mSampleRate);
+    const auto capacity = std::uint32_t(std::clamp(frames, 0.0, double(maxFramesFromFile)));
     AudioBufferList* list = AEAudioBufferListMakeWithFormat(*format, capacity);
     if (!list) return nullptr;
 

@@ -3,7 +3,9 @@
 #include "app/audio/engine/AEAudioBufferList.h"
 #include "app/audio/engine/AEComponentDescription.h"
 #include "app/audio/engine/AELogStatus.h"
+#include "platform/core/TemporarySibling.h"
 #include "platform/media/AudioFileDecoder.h"
+#include "platform/media/AudioFileEncoder.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -12,6 +14,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +57,32 @@ void mapChannels(const float* in, int inChannels, float* out, int outChannels, l
     }
 }
 
+// A file being written lives beside its name until it is complete, then moves into place,
+// so that a failed or interrupted write never leaves half a file under the name.
+class PendingFile {
+public:
+    explicit PendingFile(const std::string& path)
+        : path_(path), temporary_(std::make_unique<TemporarySibling>(QString::fromStdString(path), TemporarySibling::Kind::File))
+    {
+    }
+    const char* temporaryPath() const { return temporary_->path().constData(); }
+    int descriptor() const { return temporary_->descriptor(); }
+    // Moves it into place when `written`; otherwise (or when that fails) removes it.
+    bool commit(bool written)
+    {
+        if (!temporary_) return false;
+        const bool moved = written && ::fsync(temporary_->descriptor()) == 0
+                           && std::rename(temporary_->path().constData(), path_.c_str()) == 0;
+        if (moved) temporary_->renamedAway();
+        temporary_.reset();
+        return moved;
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<TemporarySibling> temporary_;
+};
+
 } // namespace
 
 class AEAudioFile::Backend {
@@ -61,6 +91,7 @@ public:
     double fileRate = 0;
     std::uint32_t fileChannels = 0;
     std::uint64_t length = 0;
+    bool lengthKnown = true;
     AudioStreamBasicDescription client;
 
     virtual OSStatus setClient(const AudioStreamBasicDescription& format) = 0;
@@ -83,13 +114,12 @@ public:
         length = info.frames > 0 ? std::uint64_t(info.frames) : 0;
         client = AEAudioDescriptionMake(fileChannels, fileRate);
     }
-    // Writing: into a temporary sibling that close() renames over `path`.
-    SndfileBackend(SNDFILE* file, const SF_INFO& info, std::string path, std::string temporary)
+    // Writing: into a pending file that close() moves into place.
+    SndfileBackend(SNDFILE* file, const SF_INFO& info, std::unique_ptr<PendingFile> pending)
         : SndfileBackend(file, info)
     {
         writing_ = true;
-        path_ = std::move(path);
-        temporary_ = std::move(temporary);
+        pending_ = std::move(pending);
         length = 0;
     }
     ~SndfileBackend() override
@@ -170,10 +200,7 @@ public:
         const int status = sf_close(file_);
         file_ = nullptr;
         if (!writing_) return 0;
-        if (status != 0 || failed_ || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-            ::unlink(temporary_.c_str());
-            closeStatus_ = ioError;
-        }
+        if (!pending_->commit(status == 0 && !failed_)) closeStatus_ = ioError;
         return closeStatus_;
     }
 
@@ -210,7 +237,7 @@ private:
     bool writing_ = false;
     bool failed_ = false;
     OSStatus closeStatus_ = 0;
-    std::string path_, temporary_;
+    std::unique_ptr<PendingFile> pending_;
     std::vector<float> interleaved_, fileBlock_, supplied_;
 };
 
@@ -222,6 +249,7 @@ public:
         fileRate = decoder_->sampleRate();
         fileChannels = std::uint32_t(decoder_->channels());
         length = std::uint64_t(std::max<std::int64_t>(decoder_->lengthInFrames(), 0));
+        lengthKnown = length > 0;
         client = AEAudioDescriptionMake(fileChannels, fileRate);
     }
     OSStatus setClient(const AudioStreamBasicDescription& format) override
@@ -259,6 +287,61 @@ private:
     std::vector<float> scratch_;
 };
 
+// AAC in MPEG-4 audio through the media layer's encoder.
+class EncoderBackend final : public AEAudioFile::Backend {
+public:
+    EncoderBackend(std::unique_ptr<AudioFileEncoder> encoder, std::unique_ptr<PendingFile> pending, double inputRate,
+                   std::uint32_t channels)
+        : encoder_(std::move(encoder)), pending_(std::move(pending))
+    {
+        fileRate = encoder_->fileSampleRate();
+        fileChannels = channels;
+        client = AEAudioDescriptionMake(channels, inputRate);
+    }
+    ~EncoderBackend() override { close(); }
+    OSStatus setClient(const AudioStreamBasicDescription& format) override
+    {
+        return format.mSampleRate == client.mSampleRate && format.mChannelsPerFrame == client.mChannelsPerFrame
+                   ? 0
+                   : unsupportedFormat;
+    }
+    OSStatus read(AudioBufferList*, std::uint32_t*) override { return paramError; }
+    OSStatus seek(std::uint64_t) override { return paramError; }
+    OSStatus write(const AudioBufferList* list, std::uint32_t frames) override
+    {
+        if (!pending_) return paramError;
+        const float* channels[64] = {};
+        for (std::uint32_t c = 0; c < fileChannels; ++c)
+            channels[c] = static_cast<const float*>(list->mBuffers[std::min(c, list->mNumberBuffers - 1)].mData);
+        if (!encoder_->write(channels, long(frames))) return ioError;
+        length += frames;
+        return 0;
+    }
+    OSStatus close() override
+    {
+        if (!pending_) return closeStatus_;
+        const bool written = encoder_->finish();
+        encoder_.reset();
+        if (!pending_->commit(written)) closeStatus_ = ioError;
+        pending_.reset();
+        return closeStatus_;
+    }
+
+private:
+    std::unique_ptr<AudioFileEncoder> encoder_;
+    std::unique_ptr<PendingFile> pending_;
+    OSStatus closeStatus_ = 0;
+};
+
+std::unique_ptr<PendingFile> makePendingFile(const std::string& path)
+{
+    try {
+        return std::make_unique<PendingFile>(path);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
 void setError(AEAudioFileError* error, OSStatus code, std::string description)
 {
     if (error) *error = {code, std::move(description)};
@@ -272,6 +355,7 @@ AEAudioFile::~AEAudioFile() = default;
 double AEAudioFile::fileSampleRate() const { return backend_->fileRate; }
 std::uint32_t AEAudioFile::fileChannels() const { return backend_->fileChannels; }
 std::uint64_t AEAudioFile::lengthInFrames() const { return backend_->length; }
+bool AEAudioFile::lengthKnown() const { return backend_->lengthKnown; }
 AudioStreamBasicDescription AEAudioFile::clientFormat() const { return backend_->client; }
 OSStatus AEAudioFile::setClientFormat(const AudioStreamBasicDescription& format) { return backend_->setClient(format); }
 OSStatus AEAudioFile::read(AudioBufferList* list, std::uint32_t* frames) { return backend_->read(list, frames); }
@@ -279,9 +363,45 @@ OSStatus AEAudioFile::seek(std::uint64_t fileFrame) { return backend_->seek(file
 OSStatus AEAudioFile::write(const AudioBufferList* list, std::uint32_t frames) { return backend_->write(list, frames); }
 OSStatus AEAudioFile::close() { return backend_->close(); }
 
+namespace {
+
+std::unique_ptr<AEAudioFile::Backend> createM4ABackend(const std::string& path, double sampleRate,
+                                                       std::uint32_t channelCount, AEAudioFileError* error)
+{
+    auto pending = makePendingFile(path);
+    if (!pending) {
+        AE_LOG_STATUS(ioError, "ExtAudioFileCreateWithURL");
+        setError(error, ioError, "Couldn't open the output file");
+        return nullptr;
+    }
+    AudioFileEncoder::Failure failure = AudioFileEncoder::Failure::none;
+    std::string why;
+    auto encoder = AudioFileEncoder::create(pending->temporaryPath(), sampleRate, int(channelCount), &failure, &why);
+    if (!encoder) {
+        if (failure == AudioFileEncoder::Failure::file) {
+            AE_LOG_STATUS(ioError, "ExtAudioFileCreateWithURL");
+            setError(error, ioError, "Couldn't open the output file");
+        } else {
+            char text[128];
+            std::snprintf(text, sizeof text, "Couldn't prepare the output format (error %d/%4.4s)",
+                          int(unsupportedFormat), AEStringFromFourCharCode(std::uint32_t(unsupportedFormat)).c_str());
+            AE_LOG_STATUS(unsupportedFormat, "AudioFormatGetProperty(kAudioFormatProperty_FormatInfo)");
+            setError(error, unsupportedFormat, text);
+        }
+        return nullptr;
+    }
+    return std::make_unique<EncoderBackend>(std::move(encoder), std::move(pending), sampleRate, channelCount);
+}
+
+} // namespace
+
 std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path, int fileType, double sampleRate,
                                                          std::uint32_t channelCount, AEAudioFileError* error)
 {
+    if (AEAudioFileType(fileType) == AEAudioFileType::M4A) {
+        auto backend = createM4ABackend(path, sampleRate, channelCount, error);
+        return backend ? std::unique_ptr<AEAudioFile>(new AEAudioFile(std::move(backend))) : nullptr;
+    }
     int format = 0;
     switch (AEAudioFileType(fileType)) {
     case AEAudioFileType::AIFFInt16: format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16; break;
@@ -289,16 +409,6 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
     case AEAudioFileType::AIFFFloat32:
     case AEAudioFileType::AIFFFloat32Alt: format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT; break;
     case AEAudioFileType::WAVInt24: format = SF_FORMAT_WAV | SF_FORMAT_PCM_24; break;
-    case AEAudioFileType::M4A: {
-        // AAC is not written by this build: report it as an output format that cannot be
-        // prepared, with nothing created on disk.
-        char text[128];
-        std::snprintf(text, sizeof text, "Couldn't prepare the output format (error %d/%4.4s)", int(unsupportedType),
-                      AEStringFromFourCharCode(std::uint32_t(unsupportedType)).c_str());
-        AE_LOG_STATUS(unsupportedType, "AudioFormatGetProperty(kAudioFormatProperty_FormatInfo)");
-        setError(error, unsupportedType, text);
-        return nullptr;
-    }
     case AEAudioFileType::WAVInt16:
     default: format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
     }
@@ -311,33 +421,34 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
         setError(error, paramError, "Couldn't open the output file");
         return nullptr;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        const OSStatus status = errno == ENOENT ? fileNotFound : ioError;
-        AE_LOG_STATUS(status, "ExtAudioFileCreateWithURL");
-        setError(error, status, "Couldn't open the output file");
+    auto pending = makePendingFile(path);
+    if (!pending) {
+        AE_LOG_STATUS(ioError, "ExtAudioFileCreateWithURL");
+        setError(error, ioError, "Couldn't open the output file");
         return nullptr;
     }
-    SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
+    SNDFILE* file = sf_open_fd(pending->descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!file) {
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
         AE_LOG_STATUS(ioError, "ExtAudioFileCreateWithURL");
         setError(error, ioError, "Couldn't open the output file");
         return nullptr;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    auto backend = std::make_unique<SndfileBackend>(file, info, path, temporary);
+    auto backend = std::make_unique<SndfileBackend>(file, info, std::move(pending));
     const OSStatus status = backend->setClient(AEAudioDescriptionMake(channelCount, info.samplerate));
     if (status != 0) {
         AE_LOG_STATUS(status, "ExtAudioFileSetProperty");
         setError(error, status, "Couldn't configure the file writer");
-        backend.reset();
-        ::unlink(temporary.c_str());
-        return nullptr;
+        return nullptr;  // the pending file goes with the backend
     }
     return std::unique_ptr<AEAudioFile>(new AEAudioFile(std::move(backend)));
+}
+
+std::uint64_t AEAudioFilePlausibleFrames(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size < 0) return 0;
+    return std::uint64_t(info.st_size) * 64;
 }
 
 std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,

@@ -41,6 +41,8 @@ public:
     double fileSampleRate() const;
     std::uint32_t fileChannels() const;
     std::uint64_t lengthInFrames() const;
+    // False when the container does not say how long it is (lengthInFrames() is then 0).
+    bool lengthKnown() const;
 
     // The format reads deliver and writes take: float, non-interleaved.
     AudioStreamBasicDescription clientFormat() const;
@@ -80,5 +82,10 @@ std::unique_ptr<AEAudioFile> AEAudioFileCreateForWriting(const std::string& path
 std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,
                                                        AudioStreamBasicDescription* clientFormat,
                                                        std::uint64_t* lengthInFrames, AEAudioFileError* error);
+
+// The most frames a file of this size can plausibly decode to (its bytes × 64, the
+// densest compression in use), for sizing buffers from a header's claims; 0 when the
+// file cannot be looked at.
+std::uint64_t AEAudioFilePlausibleFrames(const std::string& path);
 
 } // namespace vantle

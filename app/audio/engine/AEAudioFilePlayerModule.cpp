@@ -85,6 +85,10 @@ bool AEAudioFilePlayerModule::loadAudioFileWithPath(const std::string& path, AEA
         if (error) *error = {openError.code, unreadable ? "Couldn't read the audio file" : "Couldn't open the audio file"};
         return false;
     }
+    if (!file->lengthKnown()) {
+        if (error) *error = {OSStatus(AEFourCharCodeFromString("dta?")), "Couldn't read the audio file"};
+        return false;
+    }
     if (length == 0) {
         if (error) *error = {paramError, "This audio file is empty"};
         return false;
@@ -92,7 +96,7 @@ bool AEAudioFilePlayerModule::loadAudioFileWithPath(const std::string& path, AEA
     audioFile_ = std::move(file);
     fileSampleRate_ = format.mSampleRate;
     channels_ = format.mChannelsPerFrame;
-    lengthInFrames_ = std::uint32_t(std::min<std::uint64_t>(length, UINT32_MAX));
+    lengthInFrames_ = std::uint32_t(std::min<std::uint64_t>({length, AEAudioFilePlausibleFrames(path), UINT32_MAX}));
     regionStartTime_.store(0);
     regionDuration_.store(double(lengthInFrames_) / fileSampleRate_);
     path_ = path;
@@ -327,9 +331,14 @@ void AEAudioFilePlayerModule::process(AEModule* module, const AERenderCycle* cyc
     const bool hostValid = (start.mFlags & AudioTimeStamp::hostTimeValid) != 0;
     const bool sampleValid = (start.mFlags & AudioTimeStamp::sampleTimeValid) != 0;
 
-    // 3. Not yet.
+    // 3. Not yet; also when the start falls on this cycle's very end (rounding), so that
+    // the start is taken, and announced, by the cycle that plays its first frame.
+    const bool endsBeforeStart =
+        (hostValid && start.mHostTime > ts.mHostTime
+         && roundUnsigned(AEHostTicksToSeconds(start.mHostTime - ts.mHostTime) * r) >= n)
+        || (sampleValid && start.mSampleTime >= ts.mSampleTime + n);
     if ((hostValid && start.mHostTime > bufferEnd)
-        || (sampleValid && start.mSampleTime > double(std::uint32_t(ts.mSampleTime + n)))) {
+        || (sampleValid && start.mSampleTime > double(std::uint32_t(ts.mSampleTime + n))) || endsBeforeStart) {
         silence(buffer, 0, n);
         return;
     }

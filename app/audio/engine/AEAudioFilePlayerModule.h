@@ -34,6 +34,7 @@ public:
                                                            AEAudioFileError* error = nullptr);
     ~AEAudioFilePlayerModule() override;
 
+    // Reads the file's format and length (create() calls it); before the module is in a graph.
     bool loadAudioFileWithPath(const std::string& path, AEAudioFileError* error);
 
     // Plays at `time` (AETimeStampZero: as soon as possible). While playing it restarts the

@@ -228,7 +228,10 @@ bool AEAudioFilePlayerUnit::setFile(const std::string& path)
     fileRate_ = format.mSampleRate;
     fileChannels_ = format.mChannelsPerFrame;
     preloaded_.reset();
-    if (double(length) <= preloadSeconds * fileRate_) {
+    // The length is the header's claim: preload only what the file's size can back.
+    length = std::min(length, AEAudioFilePlausibleFrames(path));
+    const double bytes = double(length) * fileChannels_ * sizeof(float);
+    if (double(length) <= preloadSeconds * fileRate_ && bytes <= maximumPreloadBytes) {
         auto preloaded = std::make_shared<Preloaded>();
         preloaded->channels = fileChannels_;
         preloaded->frames = length;

@@ -24,6 +24,7 @@ namespace vantle {
 class AEAudioFilePlayerUnit final : public AEAudioUnit {
 public:
     static constexpr double preloadSeconds = 60.0;
+    static constexpr double maximumPreloadBytes = 64.0 * 1024 * 1024;
     static constexpr double ringSeconds = 2.0;
 
     struct Region {

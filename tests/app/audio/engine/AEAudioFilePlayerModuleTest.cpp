@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace vantle {
 namespace {
@@ -120,6 +121,30 @@ TEST_F(AEAudioFilePlayerModuleTest, AZeroStartPlaysFromTheNextCycleWithAFadeIn)
         ASSERT_NEAR(out()[512 + k], x(k) * gain, 1e-7) << k;
     }
     EXPECT_TRUE(player->playing());
+}
+
+TEST_F(AEAudioFilePlayerModuleTest, TheBeginBlockRunsOnceOnTheMainThreadWhenAudioStarts)
+{
+    load(48000);
+    player->setCompletionBlock({});
+    player->setLoop(true);
+    int begins = 0;
+    const auto mainThread = std::this_thread::get_id();
+    player->playAtTime(hostTimeIn(2 * 512 / 48000.0), [&] {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        ++begins;
+    });
+    EXPECT_TRUE(player->hasMainThreadEndpoint());
+    render.cycles(2, 512);  // before the start time
+    QCoreApplication::processEvents();
+    EXPECT_EQ(begins, 0);
+    render.cycle(512);
+    ASSERT_TRUE(processEventsUntil([&] { return begins == 1; }));
+    render.cycles(3, 512);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(begins, 1);
+    // Looping with no completion block: nothing more to tell the main thread.
+    EXPECT_FALSE(player->hasMainThreadEndpoint());
 }
 
 TEST_F(AEAudioFilePlayerModuleTest, ATimedStartBeginsAtItsFrameInsideACycle)
@@ -281,6 +306,31 @@ TEST_F(AEAudioFilePlayerModuleTest, ALongFileIsStreamedFromADecodeThread)
     const std::size_t from = render.frames();
     render.cycle(512);
     EXPECT_EQ(out()[from], x(30 * 48000));
+}
+
+TEST_F(AEAudioFilePlayerModuleTest, AStreamedFileCutShortWhilePlayingLoopsWhatIsLeftAndTheMixGoesOn)
+{
+    const auto frames = std::uint64_t((AEAudioFilePlayerUnit::preloadSeconds + 1) * 48000);
+    load(frames);
+    player->setLoop(true);
+    player->playAtTime(AETimeStampZero);
+    render.cycles(10, 512, [this] { player->playerUnit()->waitUntilBufferedForTesting(); });
+    // Another program truncates the file under the player.
+    QFile file(folder.filePath("tone.aifc"));
+    ASSERT_TRUE(file.resize(4096));
+    const int cycles = int(4 * 48000 / 512);  // past what the decode ring held
+    render.cycles(cycles, 512, [this] { player->playerUnit()->waitUntilBufferedForTesting(); });
+    EXPECT_EQ(render.frames(), std::size_t(10 + cycles) * 512);
+    // The last second holds only what the cut file still has (its first 1024 frames at most).
+    for (std::size_t j = render.frames() - 48000; j < render.frames(); ++j) {
+        const float frame = out()[j] * 262144.0f;
+        ASSERT_TRUE(frame == 0.0f || (frame == std::round(frame) && frame >= 1 && frame <= 1024)) << j << " " << frame;
+    }
+    EXPECT_EQ(player->playerUnit()->underruns(), 0u);
+    EXPECT_TRUE(player->playing());
+    player->stop();
+    render.cycle(512);
+    EXPECT_FALSE(player->playing());
 }
 
 TEST_F(AEAudioFilePlayerModuleTest, AFileOfAnotherRateIsResampled)

@@ -52,7 +52,10 @@ protected:
         auto writer = AEAudioFileCreateForWriting(file, type, rate, list->mNumberBuffers, &error);
         ASSERT_TRUE(writer) << error.description;
         ASSERT_EQ(writer->write(list, frames), 0);
+        // Until it is finished, the file is written beside its name, never half under it.
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
         ASSERT_EQ(writer->close(), 0);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
     }
 
     QTemporaryDir folder;
@@ -175,7 +178,7 @@ TEST_F(AEAudioFileTest, WritingRefusesWhatItCannotWriteAndCreatesNothing)
         std::uint32_t channels;
         const char* description;
     } cases[] = {
-        {6, 48000, 2, "Couldn't prepare the output format (error 1954115647/typ?)"},
+        {6, 48000, 20, "Couldn't prepare the output format (error 1718449215/fmt?)"},  // AAC: at most 8 channels
         {3, 0, 2, "Couldn't open the output file"},
         {3, 48000, 0, "Couldn't open the output file"},
     };
@@ -188,6 +191,36 @@ TEST_F(AEAudioFileTest, WritingRefusesWhatItCannotWriteAndCreatesNothing)
     EXPECT_FALSE(AEAudioFileCreateForWriting(path("no/such/folder/out.wav"), 3, 48000, 2, &error));
     EXPECT_EQ(error.description, "Couldn't open the output file");
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(AEAudioFileTest, AacIsWrittenAtAtMost48kHzAndReadsBack)
+{
+    const List source = sine(2, 96000, 96000, 1000);
+    writeFile(path("tone.m4a"), 6, source.get(), 96000, 96000);
+    QFile written(QString::fromStdString(path("tone.m4a")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(8).mid(4), QByteArray("ftyp"));
+
+    AudioStreamBasicDescription format;
+    std::uint64_t length = 0;
+    AEAudioFileError error;
+    auto reader = AEAudioFileOpenForReading(path("tone.m4a"), &format, &length, &error);
+    ASSERT_TRUE(reader) << error.description;
+    EXPECT_EQ(format.mSampleRate, 48000);
+    EXPECT_EQ(format.mChannelsPerFrame, 2u);
+    EXPECT_NEAR(double(length), 48000, 2100);  // the encoder's priming frames aside
+
+    AudioStreamBasicDescription asFile = AEAudioDescriptionMake(2, 0);
+    List back(AEAudioBufferListMakeFromFile(path("tone.m4a"), &asFile));
+    ASSERT_TRUE(back);
+    int crossings = 0;
+    float peak = 0;
+    for (std::uint32_t n = 5001; n < 29000; ++n) {
+        crossings += (channel(back.get(), 1)[n - 1] < 0) != (channel(back.get(), 1)[n] < 0);
+        peak = std::max(peak, std::abs(channel(back.get(), 1)[n]));
+    }
+    EXPECT_NEAR(crossings, 1000, 3);  // half a second of 1 kHz
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
 }
 
 TEST_F(AEAudioFileTest, CompressedMusicIsReadThroughTheDecoder)

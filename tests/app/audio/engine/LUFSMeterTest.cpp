@@ -1,5 +1,6 @@
 #include "app/audio/engine/AEAudioBufferList.h"
 #include "app/audio/engine/LUFSMeter.h"
+#include "tests/support/RealTimeTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,23 @@ TEST(LUFSMeterTest, LongCyclesAndResetsWhileFedFromAnotherThread)
     SineFeed(2, 0.5).feed(meter.loudnessMeter, 1.0);
     EXPECT_NEAR(meter.momentary(), -6.02, 0.1);
     EXPECT_LE(seen, -5.9f);
+}
+
+TEST(LUFSMeterTest, FeedingAndTakingAResetNeitherAllocatesNorLocks)
+{
+    // The measuring library allocates only when a state is made; its momentary and
+    // short-term measures then run on what it allocated.
+    LUFSMeter meter(48000, 2, 512, 1);
+    SineFeed feed(2, 0.5);
+    feed.feed(meter.loudnessMeter, 0.1);  // the feed's own buffers exist before the trap
+    test::RealTimeTrap trap;
+    for (int round = 0; round < 3; ++round) {
+        meter.reset();  // main thread: makes the next state
+        test::RealTimeTrap::Scope scope(trap);
+        feed.feed(meter.loudnessMeter, 1.0);
+    }
+    EXPECT_EQ(trap.violations(), 0) << trap.firstViolation();
+    EXPECT_NEAR(meter.momentary(), -6.02, 0.1);
 }
 
 } // namespace
