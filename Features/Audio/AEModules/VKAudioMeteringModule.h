@@ -13,6 +13,7 @@ namespace vantle {
 class LUFSMeter;
 
 class VKAudioMeteringModule : public AEModule {
+    Q_OBJECT
 public:
     explicit VKAudioMeteringModule(AERenderer* renderer);
     ~VKAudioMeteringModule() override;

@@ -20,6 +20,7 @@ namespace vantle {
 struct AERenderCycle;
 
 class VKAudioUnitBufferedOutput : public AEAudioUnitOutput {
+    Q_OBJECT
 public:
     static constexpr double ringSampleRate = 48000.0;
     static constexpr std::uint32_t ringChannels = 2;

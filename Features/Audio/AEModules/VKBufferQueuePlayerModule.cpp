@@ -132,7 +132,7 @@ bool VKBufferQueuePlayerModuleEnqueueBufferList(VKBufferQueuePlayerModule* modul
     return true;
 }
 
-OSStatus VKBufferQueuePlayerModuleEnqueueInterleaved(VKBufferQueuePlayerModule* module, const float* samples,
+OSStatus VKBufferQueuePlayerModuleEnqueueSampleBuffer(VKBufferQueuePlayerModule* module, const float* samples,
                                                      std::uint32_t frames, std::uint32_t channelCount,
                                                      double sampleRate)
 {

@@ -20,6 +20,7 @@
 namespace vantle {
 
 class VKBufferQueuePlayerModule : public VKMixableChannelModule {
+    Q_OBJECT
 public:
     // Frames the producer copies per step; longer deliveries are copied in steps.
     static constexpr std::uint32_t intermediateFrames = 960;
@@ -58,7 +59,7 @@ private:
 
     friend bool VKBufferQueuePlayerModuleEnqueueBufferList(VKBufferQueuePlayerModule*, const AudioBufferList*,
                                                            std::uint32_t);
-    friend OSStatus VKBufferQueuePlayerModuleEnqueueInterleaved(VKBufferQueuePlayerModule*, const float*,
+    friend OSStatus VKBufferQueuePlayerModuleEnqueueSampleBuffer(VKBufferQueuePlayerModule*, const float*,
                                                                 std::uint32_t, std::uint32_t, double);
 };
 
@@ -73,7 +74,7 @@ bool VKBufferQueuePlayerModuleEnqueueBufferList(VKBufferQueuePlayerModule* modul
 // rate converted) and enqueued in steps of intermediateFrames, so deliveries of any
 // length are kept. 0 when every step was queued; a status otherwise (nothing is logged):
 // kAudioParamError-like -50 for a malformed delivery, -1 when the ring was full.
-OSStatus VKBufferQueuePlayerModuleEnqueueInterleaved(VKBufferQueuePlayerModule* module, const float* samples,
+OSStatus VKBufferQueuePlayerModuleEnqueueSampleBuffer(VKBufferQueuePlayerModule* module, const float* samples,
                                                      std::uint32_t frames, std::uint32_t channelCount,
                                                      double sampleRate);
 

@@ -14,6 +14,7 @@ class AEAudioUnitInputModule;
 class AEDelayModule;
 
 class VKDelayedInputModule : public VKMixableChannelModule {
+    Q_OBJECT
 public:
     static constexpr double initialDelayTime = 0.3;   // seconds
 

@@ -8,7 +8,10 @@
 namespace vantle {
 
 namespace {
-constexpr std::uint32_t ringFrames = 4096;   // the engine's maximum frames per cycle
+// Room for the largest cycle (4096 frames) on top of the most backlog drift compensation
+// lets stand before it skips (about 4096 frames), with blocks' headers to spare: a ring of
+// just one cycle could never serve a 4096-frame request once headers take their share.
+constexpr std::uint32_t ringFrames = 3 * 4096;
 }
 
 VKDriftCompensatedRing::VKDriftCompensatedRing(const Parameters& parameters)

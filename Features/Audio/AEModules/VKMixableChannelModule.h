@@ -23,6 +23,7 @@ namespace vantle {
 class LUFSMeter;
 
 class VKMixableChannelModule : public AEModule {
+    Q_OBJECT
 public:
     explicit VKMixableChannelModule(AERenderer* renderer);
     ~VKMixableChannelModule() override;

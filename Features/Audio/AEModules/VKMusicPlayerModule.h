@@ -11,6 +11,7 @@ namespace vantle {
 class AEAudioFilePlayerModule;
 
 class VKMusicPlayerModule : public VKMixableChannelModule {
+    Q_OBJECT
 public:
     static const QString identifier;   // "music"
     static constexpr std::uint32_t microfadeFrames = 32;

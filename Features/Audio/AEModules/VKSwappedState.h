@@ -52,7 +52,7 @@ public:
         State* previous = state_.exchange(next.release(), std::memory_order_seq_cst);
         // A reader that entered before the exchange may still hold `previous`; one that
         // enters now sees the new state. Readers stay inside for a part of one cycle.
-        while (readers_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+        while (readers_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
         return std::unique_ptr<State>(previous);
     }
 

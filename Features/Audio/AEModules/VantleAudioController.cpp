@@ -21,7 +21,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <typeinfo>
 #include <mutex>
 
 namespace vantle {
@@ -32,8 +31,9 @@ constexpr double mixRate = 48000.0;
 
 QString describe(const VKMixableChannelModule& module)
 {
-    return QStringLiteral("<%1: %2>").arg(QString::fromLatin1(typeid(module).name()))
-        .arg(quintptr(&module), 0, 16);
+    QString name = QString::fromLatin1(module.metaObject()->className());
+    name.remove(QStringLiteral("vantle::"));
+    return QStringLiteral("<%1: 0x%2>").arg(name).arg(quintptr(&module), 0, 16);
 }
 
 } // namespace
@@ -118,10 +118,11 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
 
 VantleAudioController::~VantleAudioController()
 {
-    // The render block captures this controller: clear it before anything goes.
-    if (graph_ && graph_->rendererA) graph_->rendererA->setBlock({});
+    // No device cycle may run into the graph while it goes; the render block captures
+    // this controller, so it goes first.
     graph_->virtualMicOutput->stop();
     graph_->headphoneOutput->stop();
+    graph_->rendererA->setBlock({});
 }
 
 AERenderer& VantleAudioController::rendererA() const { return *graph_->rendererA; }

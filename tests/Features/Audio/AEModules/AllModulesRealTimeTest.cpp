@@ -48,8 +48,8 @@ TEST(AllModulesRealTime, renderingEveryModuleNeitherAllocatesNorLocks)
     StereoBlock program(cycleFrames), monitor(cycleFrames), monitorFourChannels(cycleFrames, 4);
     auto cycle = [&] {
         for (auto* source : {both.get(), headphonesOnly.get(), micOnly.get()})
-            VKBufferQueuePlayerModuleEnqueueInterleaved(source, tone.data(), cycleFrames, 2, 48000);
-        VKBufferQueuePlayerModuleEnqueueInterleaved(converted.get(), tone.data(), 470, 2, 44100);
+            VKBufferQueuePlayerModuleEnqueueSampleBuffer(source, tone.data(), cycleFrames, 2, 48000);
+        VKBufferQueuePlayerModuleEnqueueSampleBuffer(converted.get(), tone.data(), 470, 2, 44100);
         harness.renderProgramInto(program);
         controller.headphoneOutput().pull(monitor.list(), cycleFrames / 2);
         controller.headphoneOutput().pull(monitorFourChannels.list(), cycleFrames / 2);

@@ -12,9 +12,12 @@
 #include "app/audio/engine/AERenderer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThread>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +49,19 @@ inline void runMainLoopBriefly()
 {
     // Lets the managed values' release timers and queued main-thread work run.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Runs `cycle` and the main loop until `done` holds or a generous limit passes; answers done().
+template <typename Cycle, typename Done>
+bool runUntil(Cycle cycle, Done done)
+{
+    QDeadlineTimer limit(10000);
+    while (!done() && !limit.hasExpired()) {
+        cycle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return done();
 }
 
 class ControllerHarness {
@@ -101,11 +117,22 @@ public:
     static bool feed(VKBufferQueuePlayerModule& source, float level, std::uint32_t frames)
     {
         std::vector<float> interleaved(std::size_t(frames) * 2, level);
-        return VKBufferQueuePlayerModuleEnqueueInterleaved(&source, interleaved.data(), frames, 2, 48000) == 0;
+        return VKBufferQueuePlayerModuleEnqueueSampleBuffer(&source, interleaved.data(), frames, 2, 48000) == 0;
+    }
+
+    // Enqueues `frames` frames of a 1 kHz sine (both channels), continuing its phase.
+    bool feedTone(VKBufferQueuePlayerModule& source, float amplitude, std::uint32_t frames)
+    {
+        std::vector<float> interleaved(std::size_t(frames) * 2);
+        for (std::uint32_t n = 0; n < frames; ++n, ++tonePhase)
+            interleaved[2 * n] = interleaved[2 * n + 1] =
+                amplitude * float(std::sin(2.0 * 3.141592653589793 * 1000.0 * double(tonePhase) / 48000.0));
+        return VKBufferQueuePlayerModuleEnqueueSampleBuffer(&source, interleaved.data(), frames, 2, 48000) == 0;
     }
 
     VantleAudioController controller;
     double sampleTime = 0;
+    std::uint64_t tonePhase = 0;
 };
 
 } // namespace vantle::test

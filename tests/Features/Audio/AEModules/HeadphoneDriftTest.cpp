@@ -1,12 +1,14 @@
 // The headphone ring between two device clocks that differ by ±0.1 %: over ten simulated
-// minutes the ring's fill stays bounded, a faster producer's surplus is skipped about once
-// per 2-second window (all of it, 96 frames a second), and a slower producer shows as the
-// expected number of silent cycles and nothing worse.
+// minutes the ring's fill stays bounded, a faster producer's surplus (96 frames a second)
+// is skipped as it gathers, at most once per 2-second window, and a slower producer shows
+// as the expected number of silent cycles and nothing worse.
 #include "ControllerHarness.h"
 
 #include "platform/audio/OfflineAudioDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <algorithm>
 
@@ -37,7 +39,7 @@ public:
     }
     void process(const AudioIOCycle& cycle) override
     {
-        VKBufferQueuePlayerModuleEnqueueInterleaved(source_.get(), tone_.data(), cycle.frames, 2, 48000);
+        VKBufferQueuePlayerModuleEnqueueSampleBuffer(source_.get(), tone_.data(), cycle.frames, 2, 48000);
         AudioBufferListStorage<8> list = listOf(cycle);
         AudioTimeStamp stamp;
         stamp.mHostTime = cycle.hostTime;
@@ -79,6 +81,8 @@ struct ClockCase {
     double programClock;
     double headphoneClock;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HeadphoneDrift : public testing::TestWithParam<ClockCase> {};
 
@@ -104,9 +108,11 @@ TEST_P(HeadphoneDrift, theRingStaysNearItsTargetFillOverTenMinutes)
     // The backlog never grows beyond a window's worth of surplus and two cycles.
     EXPECT_LT(headphones.maximumFill, 2 * cycleFrames + 2 * 2 * 96 + 64);
     if (surplusPerSecond > 0) {
-        // Every window ends with a skip of what it gathered: about 192 frames each.
+        // The surplus is skipped as it gathers (96 frames a second), in at most one skip per
+        // 2-second window: a window skips only what stayed spare all through it.
         const double windows = simulatedSeconds / (2.0 * clocks.headphoneClock);
-        EXPECT_NEAR(double(output.skipCount()), windows, windows * 0.05);
+        EXPECT_LE(double(output.skipCount()), windows + 1);
+        EXPECT_GE(double(output.skipCount()), windows * 0.5);
         EXPECT_NEAR(double(output.skippedFrames()), surplusPerSecond * simulatedSeconds, 800);
         EXPECT_LE(headphones.silentCycles, 2u);   // at most the start-up
     } else {

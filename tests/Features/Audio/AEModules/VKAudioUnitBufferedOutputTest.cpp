@@ -16,7 +16,7 @@ TEST(HeadphoneOutput, aFourChannelDeviceHearsTheMixOnItsFirstTwoChannelsOnly)
     auto source = harness.addSource(QStringLiteral("hp"), true, false);
     std::vector<float> interleaved;
     for (int i = 0; i < 256; ++i) interleaved.insert(interleaved.end(), {0.25f, -0.5f});
-    ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(source.get(), interleaved.data(), 256, 2, 48000), 0);
+    ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(source.get(), interleaved.data(), 256, 2, 48000), 0);
     harness.renderProgram(256);
     StereoBlock device = harness.pullHeadphones(256, 4);
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -33,7 +33,7 @@ TEST(HeadphoneOutput, aOneChannelDeviceHearsBothSides)
     auto source = harness.addSource(QStringLiteral("hp"), true, false);
     std::vector<float> interleaved;
     for (int i = 0; i < 256; ++i) interleaved.insert(interleaved.end(), {0.25f, 0.75f});
-    VKBufferQueuePlayerModuleEnqueueInterleaved(source.get(), interleaved.data(), 256, 2, 48000);
+    VKBufferQueuePlayerModuleEnqueueSampleBuffer(source.get(), interleaved.data(), 256, 2, 48000);
     harness.renderProgram(256);
     EXPECT_NEAR(harness.pullHeadphones(256, 1).last(0), 0.5f, 1e-6);
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -18,6 +21,8 @@ struct RateCase {
     double rate;
     bool converter;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
+
 
 class BufferQueueRate : public testing::TestWithParam<RateCase> {};
 
@@ -36,7 +41,10 @@ TEST_P(BufferQueueRate, aConverterRunsOnlyForASourceOffTheMixRate)
 
 INSTANTIATE_TEST_SUITE_P(Rates, BufferQueueRate,
                          testing::Values(RateCase{44100, true}, RateCase{48000.05, false}, RateCase{47999.95, false},
-                                         RateCase{96000, true}, RateCase{48000, false}));
+                                         RateCase{96000, true}, RateCase{48000, false}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             return "rate" + std::to_string(int(info.param.rate * 100));
+                         });
 
 TEST(BufferQueueDelivery, longDeliveriesAreKeptWhole)
 {
@@ -47,13 +55,28 @@ TEST(BufferQueueDelivery, longDeliveriesAreKeptWhole)
     EXPECT_EQ(channel->availableFrames(), 3000u);
 }
 
+TEST(BufferQueueDelivery, aMovieTapsListOfOneBufferFeedsBothSidesAndIsKeptWhole)
+{
+    ControllerHarness harness;
+    auto channel = harness.addSource(QStringLiteral("movie"), false, true);
+    StereoBlock mono(2500, 1);
+    std::fill(mono.samples.begin(), mono.samples.end(), 0.375f);
+    EXPECT_TRUE(VKBufferQueuePlayerModuleEnqueueBufferList(channel.get(), mono.list(), 2500));
+    EXPECT_EQ(channel->availableFrames(), 2500u);
+    StereoBlock program = harness.renderProgram(256);
+    EXPECT_NEAR(program.last(0), 0.375f, 1e-6);
+    EXPECT_NEAR(program.last(1), 0.375f, 1e-6);
+    AudioBufferListStorage<1> empty;
+    EXPECT_FALSE(VKBufferQueuePlayerModuleEnqueueBufferList(channel.get(), empty.list(), 16));
+}
+
 TEST(BufferQueueDelivery, aFullRingRefusesTheRestAndSaysSo)
 {
     ControllerHarness harness;
     auto channel = harness.addSource(QStringLiteral("s"), false, true);
     std::vector<float> samples(20000 * 2, 0.1f);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 20000, 2, 48000), -1);
-    EXPECT_GE(channel->availableFrames(), 4096u);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 20000, 2, 48000), -1);
+    EXPECT_GE(channel->availableFrames(), 2 * 4096u);   // room for a largest cycle and a backlog
     EXPECT_LT(channel->availableFrames(), 20000u);
 }
 
@@ -65,6 +88,8 @@ struct FormatCase {
     float left, right;          // what the program mix carries
     double framesPer1000;       // ring frames per 1000 delivered
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BufferQueueFormat : public testing::TestWithParam<FormatCase> {};
 
@@ -79,7 +104,7 @@ TEST_P(BufferQueueFormat, deliveriesInAnotherFormatAreConvertedBeforeTheRing)
     // In several deliveries of uneven length: the conversion runs on across them.
     std::uint32_t done = 0;
     for (std::uint32_t length : {1u, 999u, 1500u, 1500u}) {
-        ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data() + done * format.channels,
+        ASSERT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data() + done * format.channels,
                                                               length, format.channels, format.rate),
                   0);
         done += length;
@@ -105,14 +130,14 @@ TEST(BufferQueueDelivery, malformedDeliveriesAreRefusedAndQueueNothing)
     ControllerHarness harness;
     auto channel = harness.addSource(QStringLiteral("s"), false, true);
     std::vector<float> samples(64, 0.5f);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 0, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 1, 33, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 2, 0), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 32, 2,
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 0, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 1, 33, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 2, 0), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 32, 2,
                                                           std::numeric_limits<double>::quiet_NaN()),
               -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), nullptr, 32, 2, 48000), -50);
-    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueInterleaved(nullptr, samples.data(), 32, 2, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), nullptr, 32, 2, 48000), -50);
+    EXPECT_EQ(VKBufferQueuePlayerModuleEnqueueSampleBuffer(nullptr, samples.data(), 32, 2, 48000), -50);
     EXPECT_EQ(channel->availableFrames(), 0u);
 }
 
@@ -124,6 +149,7 @@ TEST(BufferQueueDelivery, aSourceThatStopsPlaysSilenceAndLeavesTheOthersAlone)
     ControllerHarness::feed(*stalled, 0.5f, 256);
     ControllerHarness::feed(*steady, 0.25f, 256);
     EXPECT_NEAR(harness.renderProgram(256).last(0), 0.75f, 1e-6);
+    EXPECT_NEAR(harness.pullHeadphones(256).last(1), 0.75f, 1e-6);
     for (int cycle = 0; cycle < 5; ++cycle) {
         ControllerHarness::feed(*steady, 0.25f, 256);
         StereoBlock program = harness.renderProgram(256);
@@ -142,7 +168,7 @@ TEST(BufferQueueSetup, reformattingWhileProducerAndRenderThreadRunLosesNothingBu
     std::thread producer([&] {
         std::vector<float> samples(700 * 2, 0.5f);
         while (!stop.load()) {
-            VKBufferQueuePlayerModuleEnqueueInterleaved(channel.get(), samples.data(), 700, 2, 48000);
+            VKBufferQueuePlayerModuleEnqueueSampleBuffer(channel.get(), samples.data(), 700, 2, 48000);
             produced.fetch_add(1);
             std::this_thread::yield();
         }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vantle::test {
 namespace {
 
@@ -13,6 +15,8 @@ struct RampCase {
     std::uint32_t frames;
     std::vector<float> gains;   // the gain after each cycle
 };
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.frames << "-frame cycles"; }
+
 
 class ChannelFader : public testing::TestWithParam<RampCase> {};
 
@@ -31,12 +35,16 @@ TEST_P(ChannelFader, aNewChannelRisesFromSilenceAlongTheRamp)
         ControllerHarness::feed(*channel, 1.0f, ramp.frames);
         StereoBlock program = harness.renderProgram(ramp.frames);
         EXPECT_NEAR(channel->currentVolume(), ramp.gains[cycle], 1e-5) << "cycle " << cycle;
-        EXPECT_NEAR(program.last(0), ramp.gains[cycle], 1e-3) << "cycle " << cycle;
+        // The last frame carries the gain one ramp step before its end.
+        EXPECT_NEAR(program.last(0), ramp.gains[cycle], 2e-3) << "cycle " << cycle;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycles, ChannelFader,
-                         testing::Values(RampCase{512, {0.8f, 0.8f}}, RampCase{256, {0.4f, 0.6f, 0.7f}}));
+                         testing::Values(RampCase{512, {0.8f, 0.8f}}, RampCase{256, {0.4f, 0.6f, 0.7f}}),
+                         [](const testing::TestParamInfo<RampCase>& info) {
+                             return "cyclesOf" + std::to_string(info.param.frames);
+                         });
 
 TEST(ChannelMeter, measuresTheChannelAfterItsFader)
 {
@@ -44,8 +52,10 @@ TEST(ChannelMeter, measuresTheChannelAfterItsFader)
     auto loud = harness.addSource(QStringLiteral("loud"), false, true, 1.0f);
     auto quiet = harness.addSource(QStringLiteral("quiet"), false, true, 0.1f);
     for (int cycle = 0; cycle < 200; ++cycle) {
-        ControllerHarness::feed(*loud, 0.5f, 256);
-        ControllerHarness::feed(*quiet, 0.5f, 256);
+        const std::uint64_t phase = harness.tonePhase;
+        harness.feedTone(*loud, 0.5f, 256);
+        harness.tonePhase = phase;
+        harness.feedTone(*quiet, 0.5f, 256);
         harness.renderProgram(256);
     }
     const float difference = loud->lufsMeter().momentary() - quiet->lufsMeter().momentary();

@@ -5,12 +5,12 @@
 
 #include "Features/Audio/AEModules/VKMusicPlayerModule.h"
 #include "Features/Audio/AEModules/VKSoundEffectResource.h"
+#include "app/audio/engine/AEAudioFilePlayerModule.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-
 #include <algorithm>
+#include <functional>
 
 namespace vantle::test {
 namespace {
@@ -21,16 +21,9 @@ bool listed(const VantleAudioController& controller, const std::shared_ptr<VKMix
     return std::find(modules.begin(), modules.end(), module) != modules.end();
 }
 
-// Runs the main loop (and program cycles) until `done` holds or a generous limit passes.
-template <typename Done>
-bool runUntil(ControllerHarness& harness, Done done)
+bool playUntil(ControllerHarness& harness, const std::function<bool()>& done)
 {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired()) {
-        harness.renderProgram(256);
-        runMainLoopBriefly();
-    }
-    return done();
+    return test::runUntil([&] { harness.renderProgram(256); }, done);
 }
 
 TEST(ControllerMusic, startingMusicReplacesThePlayingMusicAtOnce)
@@ -69,7 +62,7 @@ TEST(ControllerMusic, stoppingFadesAndRemovesAfterTheFadeTime)
     EXPECT_TRUE(listed(harness.controller, music));   // still fading
     // A second stop within the fade schedules a second removal, which changes nothing.
     EXPECT_TRUE(harness.controller.stopMusicWithFadeTime(0.3));
-    EXPECT_TRUE(runUntil(harness, [&] { return !listed(harness.controller, music); }));
+    EXPECT_TRUE(playUntil(harness, [&] { return !listed(harness.controller, music); }));
     EXPECT_TRUE(music->removed());
     EXPECT_LT(music->currentVolume(), 0.05f);
     // The module stays the current music until the next start.

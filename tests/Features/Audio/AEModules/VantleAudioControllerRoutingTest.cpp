@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 namespace vantle::test {
@@ -30,6 +32,8 @@ struct RoutingCase {
     float virtualMic;   // the program mix's level
     float headphones;   // the monitoring mix's level
 };
+void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ControllerRouting : public testing::TestWithParam<RoutingCase> {};
 
@@ -83,7 +87,7 @@ TEST(ControllerMutes, mutedHeadphonesHearSilenceWhileTheProgramGoesOnAndTheirMet
 
     // Half a second of a loud tone measures on the headphone meter.
     for (int cycle = 0; cycle < 100; ++cycle) {
-        ControllerHarness::feed(*both, 0.5f, cycleFrames);
+        harness.feedTone(*both, 0.5f, cycleFrames);
         harness.renderProgram(cycleFrames);
         harness.pullHeadphones(cycleFrames);
     }
@@ -91,16 +95,18 @@ TEST(ControllerMutes, mutedHeadphonesHearSilenceWhileTheProgramGoesOnAndTheirMet
 
     harness.controller.setHeadphonesMuted(true);
     EXPECT_TRUE(harness.controller.headphonesMuted());
+    const float programBefore = harness.controller.virtualMicLUFSMeter().lufsMeter().momentary();
     for (int cycle = 0; cycle < 20; ++cycle) {
-        ControllerHarness::feed(*both, 0.5f, cycleFrames);
+        harness.feedTone(*both, 0.5f, cycleFrames);
         StereoBlock program = harness.renderProgram(cycleFrames);
         StereoBlock monitor = harness.pullHeadphones(cycleFrames);
-        EXPECT_NEAR(program.last(0), 0.5f, 1e-6);
+        EXPECT_GT(std::fabs(program.at(0, 6)) + std::fabs(program.at(0, 18)), 0.1f);
         // Silence keeps the headphone ring's pace: the pull finds a full cycle of zeros.
         for (float sample : monitor.samples) ASSERT_EQ(sample, 0.0f);
         EXPECT_EQ(harness.controller.headphoneOutput().availableFrames(), 0u);
     }
     EXPECT_EQ(meter.momentary(), VKLoudnessMeter::silence);   // reset, and no longer fed
+    EXPECT_NEAR(harness.controller.virtualMicLUFSMeter().lufsMeter().momentary(), programBefore, 1.0f);
 }
 
 TEST(ControllerMutes, mutedOutputSilencesTheVirtualMicAndStarvesTheHeadphones)
@@ -147,10 +153,7 @@ TEST(ControllerChannels, aRemovedChannelIsSkippedAtOnceAndFreedAfterTheNextCycle
     EXPECT_EQ(harness.renderProgram(cycleFrames).last(0), 0.0f);
     mic.reset();
     // Once a cycle has passed the swap, the main thread lets the module go.
-    for (int i = 0; i < 50 && !weak.expired(); ++i) {
-        harness.renderProgram(cycleFrames);
-        runMainLoopBriefly();
-    }
+    runUntil([&] { harness.renderProgram(cycleFrames); }, [&] { return weak.expired(); });
     EXPECT_TRUE(weak.expired());
 }
 
