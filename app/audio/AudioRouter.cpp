@@ -147,7 +147,13 @@ void AudioRouter::takeOutOfMix()
             controller_.removeBufferStreamWithIdentifier(stream->audioChannelIdentifier());
         }
         break;
-    case AudioSourceSelection::Kind::movie: controller_.setMovieWithSource(nullptr); break;
+    case AudioSourceSelection::Kind::movie: {
+        // Only this router's own movie channel: a later movie may have taken its place.
+        const auto channels = controller_.channelModules();
+        if (module && std::find(channels.begin(), channels.end(), module) != channels.end())
+            controller_.setMovieWithSource(nullptr);
+        break;
+    }
     case AudioSourceSelection::Kind::music:
         MusicActor::shared().stop(0.3, {});
         break;
@@ -195,7 +201,7 @@ AudioRouter::Input AudioRouter::channelInput() const
     if (!queue) return {};
     // The producer holds the channel for as long as it may push; the channel was marked
     // removed before the controller let it go, so late pushes go nowhere audible.
-    return [queue](const float* interleaved, int frames) { VKBufferQueuePlayerModuleEnqueueInterleaved(queue.get(), interleaved, std::uint32_t(frames), 2, 48000.0); };
+    return [queue](const float* interleaved, int frames) { VKBufferQueuePlayerModuleEnqueueSampleBuffer(queue.get(), interleaved, std::uint32_t(frames), 2, 48000.0); };
 }
 
 QString AudioRouter::commandURL(const QString& sourceId, const QString& suffix)

@@ -4,6 +4,7 @@
 #include "Features/Audio/AEModules/VKAudioMeteringModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
 
 namespace vantle {
 
@@ -16,10 +17,13 @@ std::optional<QString> VirtualMic::start(VantleAudioController& controller)
     if (!controller.setVirtualMicOutputWithDeviceUUID(deviceUUID_)) return std::nullopt;
     lufsMeter_ = &controller.virtualMicLUFSMeter().lufsMeter();
     QString error;
-    if (!controller.startWithError(&error)) return error.isEmpty() ? QStringLiteral("the engine did not start") : error;
-    // Available only once the node is really up: a UID the controller accepted is not
-    // yet a microphone anyone can record.
+    const bool started = controller.startWithError(&error);
+    // Available only once the node is really up: a UID the controller accepted is not yet
+    // a microphone anyone can record. A headphone output that could not start (no output
+    // device at all) leaves the microphone as it is.
     isAvailable = controller.virtualMicOutput().isRunning();
+    if (!isAvailable.get()) return error.isEmpty() ? QStringLiteral("the virtual microphone did not start") : error;
+    if (!started) logLine(QStringLiteral("The headphone output did not start: ") + error);
     return std::nullopt;
 }
 

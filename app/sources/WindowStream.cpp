@@ -112,10 +112,6 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
         // belongs to the main thread, where its state is read and where it is stopped.
         ObservableObject::MadeForThread home(QCoreApplication::instance()->thread());
         stream.reset(new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio));
-        // The router puts the application's sound into the mix as a channel of its own.
-        if (audio)
-            stream->audioRouter_ = AudioRouter::make(stream->name(), AudioSourceSelection::screen(stream), true,
-                                                     AudioState::shared().audioController());
     }
 
     CaptureStream::Configuration configuration;
@@ -123,6 +119,22 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
     if (auto failure = stream->start(target, configuration)) {
         if (error) *error = *failure;
         return nullptr;
+    }
+
+    // The router puts the application's sound into the mix as a channel of its own. It
+    // reads the stored settings of the audio model, which lives on the main thread: a
+    // stream made elsewhere gets its router there, unless it stopped by then.
+    if (audio) {
+        auto attach = [weak = std::weak_ptr<WindowStream>(stream)] {
+            const auto self = weak.lock();
+            if (!self || !self->started.get() || self->audioRouter_) return;
+            self->audioRouter_ = AudioRouter::make(self->name(), AudioSourceSelection::screen(self), true,
+                                                   AudioState::shared().audioController());
+        };
+        if (MainQueue::isCurrent())
+            attach();
+        else
+            MainQueue::async(std::move(attach));
     }
 
     const std::int64_t pid = stream->window && stream->window->owningApplication ? stream->window->owningApplication->processId

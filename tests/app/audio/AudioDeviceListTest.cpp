@@ -6,8 +6,10 @@
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
 
+#include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "tests/app/audio/ProgramSoundSession.h"
+#include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,34 @@ TEST_F(AudioDeviceListTest, InputVolumeAndDelayOfAMicrophone)
 
     desk->setDelay(120);
     EXPECT_EQ(Defaults::standard().intValue(QStringLiteral("desk-mic-delay-in-ms"), 0), 120);
+}
+
+TEST_F(AudioDeviceListTest, TheAutomaticMuteSilencesTheSelectedMicrophoneOnly)
+{
+    AudioState& audio = AudioState::shared();
+    std::shared_ptr<AvailableAudioInputDevice> desk;
+    for (const auto& e : audio.availableInputDevices.get())
+        if (e->id() == QStringLiteral("desk-mic")) desk = e;
+    ASSERT_TRUE(desk);
+    audio.setSelectedSource(AudioSourceSelection::device(desk));
+    ASSERT_TRUE(test::spinUntil([&] { return desk->audioRouter() && desk->audioRouter()->channelModule(); }));
+    const auto router = desk->audioRouter();
+    router->setOutputVolume(0.8);
+
+    audio.setAutoMutedMicrophone(true);
+    ASSERT_TRUE(test::spinUntil([&] { return router->isMuted.get(); }));
+    EXPECT_EQ(router->channelModule()->targetVolume(), 0.0f);
+    audio.setAutoMutedMicrophone(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !router->isMuted.get(); }));
+    EXPECT_FLOAT_EQ(router->channelModule()->targetVolume(), 0.8f);
+
+    // With no microphone selected there is nothing to mute.
+    audio.setSelectedSource(AudioSourceSelection::none());
+    EXPECT_FALSE(desk->recordingEnabled());
+    audio.setAutoMutedMicrophone(true);
+    test::spinEvents();
+    EXPECT_FALSE(router->isMuted.get());
+    audio.setAutoMutedMicrophone(false);
 }
 
 } // namespace

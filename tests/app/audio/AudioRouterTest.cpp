@@ -100,7 +100,7 @@ TEST_F(AudioRouterTest, CommandURLsCarryTheIdentifierAsOnePathComponent)
 
 TEST_F(AudioRouterTest, SettingsAreKeptPerSourceIdentifierAndMuteIsNot)
 {
-    auto first = placeholderRouter(QStringLiteral("Desk Mic"));
+    auto first = placeholderRouter(QStringLiteral("Studio Mic"));
     EXPECT_FALSE(first->headphoneMonitoring());
     EXPECT_EQ(first->outputVolume(), 1.0);
     EXPECT_FALSE(first->isMuted.get());
@@ -108,10 +108,10 @@ TEST_F(AudioRouterTest, SettingsAreKeptPerSourceIdentifierAndMuteIsNot)
     first->setOutputVolume(0.7);
     first->setHeadphoneMonitoring(true);
     first->isMuted = true;
-    EXPECT_EQ(Defaults::standard().doubleValue(QStringLiteral("output-volume-Desk Mic"), 0), 0.7);
-    EXPECT_TRUE(Defaults::standard().boolValue(QStringLiteral("headphones-Desk Mic"), false));
+    EXPECT_EQ(Defaults::standard().doubleValue(QStringLiteral("output-volume-Studio Mic"), 0), 0.7);
+    EXPECT_TRUE(Defaults::standard().boolValue(QStringLiteral("headphones-Studio Mic"), false));
 
-    auto second = placeholderRouter(QStringLiteral("Desk Mic"));
+    auto second = placeholderRouter(QStringLiteral("Studio Mic"));
     EXPECT_EQ(second->outputVolume(), 0.7);
     EXPECT_TRUE(second->headphoneMonitoring());
     EXPECT_FALSE(second->isMuted.get());

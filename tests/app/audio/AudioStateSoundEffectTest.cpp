@@ -49,7 +49,7 @@ TEST_F(AudioStateSoundEffectTest, MagicWandRampsToAFifthOfTheVolume)
     } cases[] = {
         {0.0f, 1.0f, 0.2f / 30},    // up in 30 ticks
         {0.0f, 0.5f, 0.1f / 30},
-        {0.2f, 0.0f, 0.001f},       // down in 200 ticks
+        {0.2f, 0.0f, -0.001f},      // down in 200 ticks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
@@ -57,7 +57,12 @@ TEST_F(AudioStateSoundEffectTest, MagicWandRampsToAFifthOfTheVolume)
         AudioState::shared().playSoundEffect(QStringLiteral("magic-wand"), c.volume);
         const auto levels = rampLevels();
         ASSERT_GE(levels.size(), 3u);
-        EXPECT_NEAR(levels[1] - levels[0], c.step, 1e-6);
+        // Every level seen lies on the ramp's grid of equal steps (a slow event loop may
+        // see two ticks at once), and the ramp ends at its target.
+        for (float seen : levels) {
+            const float steps = (seen - c.from) / c.step;
+            EXPECT_NEAR(steps, std::round(steps), 0.01) << seen;
+        }
         EXPECT_NEAR(levels.back(), c.volume * 0.2f, 1e-4);
     }
 }

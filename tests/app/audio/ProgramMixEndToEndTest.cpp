@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vantle {
 namespace {
@@ -87,6 +88,7 @@ TEST_F(ProgramMixEndToEndTest, TheSelectedMicrophoneReachesTheVirtualMicAtItsFad
     const auto router = select(QStringLiteral("tone-mic"), 0.5);
     ASSERT_TRUE(router);
     const double level = test::ProgramSoundSession::levelDb(session->record(virtualMic, 3000));
+    std::printf("tone %.2f dBFS, on the virtual microphone at fader 0.5: %.2f dBFS\n", reference, level);
     EXPECT_NEAR(level - reference, -6.02, 1.0) << "fader 0.5 is -6 dB";
 
     router->isMuted = true;

@@ -1,0 +1,164 @@
+// The program's sound as the running program wires it: the parts made in this process on
+// a private PipeWire, reached through the "Output" menu's "Virtual Mic" and "Headphone
+// Output" items and the first-run checklist, and seen from outside as PipeWire nodes.
+#include "app/main/ProgramParts.h"
+
+#include "Features/Audio/AEModules/VantleAudioController.h"
+#include "app/audio/AudioState.h"
+#include "app/audio/VirtualMic.h"
+#include "app/audio/engine/AEAudioDevice.h"
+#include "app/audio/engine/AEIOAudioUnit.h"
+#include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
+#include "app/model/MediaItem.h"
+#include "app/output/InstallationState.h"
+#include "app/sources/MovieAudioRouting.h"
+#include "Features/Audio/AEModules/VKMixableChannelModule.h"
+#include "app/audio/AudioRouter.h"
+#include "app/shell/ExtensionState.h"
+#include "app/shell/Settings.h"
+#include "app/shell/views/StudioOutputMenu.h"
+#include "tests/support/AudioSession.h"
+#include "tests/support/MenuText.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vantle {
+namespace {
+
+const QString virtualMic = QString::fromLatin1(VirtualMic::defaultDeviceUID);
+
+// One private PipeWire with two outputs, then the parts, for the whole process.
+class ProgramSoundEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        session = std::make_unique<test::AudioSession>();
+        readiness = session->start();
+        if (!readiness.ready()) return;
+        if (!session->addDevice(QStringLiteral("desk-speakers"), QStringLiteral("Audio/Sink"), QStringLiteral("Desk Speakers")) ||
+            !session->addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones"))) {
+            readiness.failure = QStringLiteral("the stand-in outputs did not appear");
+            return;
+        }
+        parts = std::make_unique<ProgramParts>();
+    }
+    void TearDown() override
+    {
+        parts.reset();
+        session.reset();
+    }
+
+    static inline std::unique_ptr<test::AudioSession> session;
+    static inline test::Readiness readiness;
+    static inline std::unique_ptr<ProgramParts> parts;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ProgramSoundEnvironment);
+
+class ProgramSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VANTLE_REQUIRE_READY(ProgramSoundEnvironment::readiness);
+        studio_.addItems(&output_);
+    }
+
+    QMenu* submenu(const char* title)
+    {
+        for (QAction* item : output_.actions())
+            if (test::visibleText(item->text()) == QLatin1String(title)) return item->menu();
+        return nullptr;
+    }
+    static QAction* item(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions())
+            if (test::visibleText(action->text()) == text) return action;
+        return nullptr;
+    }
+    static test::AudioSession& session() { return *ProgramSoundEnvironment::session; }
+
+    StudioOutputMenu studio_{ExtensionState::shared(), AudioState::shared(), Settings::shared()};
+    QMenu output_;
+};
+
+TEST_F(ProgramSoundTest, TheVirtualMicMenuSwitchesThePublicationAndTheChecklistSeesIt)
+{
+    ASSERT_TRUE(session().waitForNode(virtualMic)) << "the program did not publish its virtual microphone";
+    const auto checks = InstallationState::systemChecks();
+    EXPECT_TRUE(checks.virtualMicInstalled());
+
+    QMenu* mic = submenu("Virtual Mic");
+    ASSERT_TRUE(mic);
+    QAction* uninstall = item(mic, QStringLiteral("Uninstall Virtual Mic"));
+    QAction* install = item(mic, QStringLiteral("Install Virtual Mic"));
+    ASSERT_TRUE(uninstall && install);
+
+    uninstall->trigger();
+    EXPECT_TRUE(session().waitForNode(virtualMic, false));
+    EXPECT_TRUE(test::spinUntil([&] { return !checks.virtualMicInstalled(); }));
+    EXPECT_EQ(AudioState::shared().restartMessage.get(), QStringLiteral("Uninstalled Virtual Mic"));
+
+    install->trigger();
+    EXPECT_TRUE(session().waitForNode(virtualMic));
+    EXPECT_TRUE(test::spinUntil([&] { return checks.virtualMicInstalled(); }));
+    EXPECT_EQ(AudioState::shared().restartMessage.get(), QStringLiteral("Virtual mic installed"));
+}
+
+TEST_F(ProgramSoundTest, HeadphoneRowsNameTheOutputsAndMoveTheHeadphoneMix)
+{
+    QMenu* headphones = submenu("Headphone Output");
+    ASSERT_TRUE(headphones);
+    const auto rows = [&] {
+        emit headphones->aboutToShow();
+        QStringList titles;
+        for (QAction* action : headphones->actions()) titles << action->text();
+        return titles;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return rows().contains(QStringLiteral(" Studio Phones")); }));
+    EXPECT_TRUE(rows().contains(QStringLiteral(" Desk Speakers")));
+
+    item(headphones, QStringLiteral(" Studio Phones"))->trigger();
+    AudioState& audio = AudioState::shared();
+    EXPECT_EQ(audio.preferredHeadphoneOutputName.get(), QStringLiteral("Studio Phones"));
+    EXPECT_TRUE(test::spinUntil([&] {
+        const auto device = audio.audioController().headphoneOutput().ioUnit()->audioDevice();
+        return device && device->UID() == QStringLiteral("studio-phones");
+    }));
+    EXPECT_TRUE(audio.isPreferredHeadphoneOutputActive());
+    EXPECT_TRUE(rows().contains(QStringLiteral("\u2714 Studio Phones")));
+    EXPECT_TRUE(rows().contains(QStringLiteral(" Desk Speakers")));
+}
+
+TEST_F(ProgramSoundTest, AMoviesSoundGoesIntoItsRoutersChannel)
+{
+    auto item = std::make_shared<MediaItem>(QStringLiteral("clip.mp4"), QStringLiteral("public.mpeg-4"), std::nullopt,
+                                            nullptr, false, std::nullopt, false, MediaTime::zero(),
+                                            MediaItemFollowAction::pause, 1.0f, 1.0f, 1.0f);
+    MovieAudioRouting routing(item);
+    ASSERT_TRUE(routing.router());
+    routing.connect();   // as the movie source does when it loads the file
+    EXPECT_TRUE(routing.isConnected()) << "the program's connector gave the movie no input";
+    const auto channel = routing.router()->channelModule();
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->uid(), QStringLiteral("movie"));
+    EXPECT_FALSE(channel->shouldSendToVirtualMic());   // a movie is heard on the headphones only
+    const auto channels = AudioState::shared().audioController().channelModules();
+    EXPECT_NE(std::find(channels.begin(), channels.end(), channel), channels.end());
+    const float stereo[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    routing.deliver(stereo, 4, 0.0);
+
+    routing.disconnect();
+    EXPECT_TRUE(channel->removed());
+    EXPECT_FALSE(routing.isConnected());
+}
+
+} // namespace
+} // namespace vantle
