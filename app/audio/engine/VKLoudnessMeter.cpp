@@ -22,6 +22,17 @@ void destroy(void* state)
     if (auto* st = measuring(state)) ebur128_destroy(&st);
 }
 
+// Where in the short-term refresh period each new meter starts. A mix holds many meters,
+// and recomputing short-term loudness (three seconds of audio) costs far more than feeding
+// the meter: were they all to refresh in the same cycle, that cycle would overrun the
+// device's period. Steps of the golden ratio spread any number of meters evenly.
+std::uint32_t staggeredPhase(std::uint32_t period)
+{
+    static std::atomic<std::uint32_t> meters{0};
+    const double step = 0.6180339887498949 * double(meters.fetch_add(1, std::memory_order_relaxed));
+    return std::uint32_t((step - std::floor(step)) * double(period)) % std::max<std::uint32_t>(period, 1);
+}
+
 float lufs(double value)
 {
     return std::isfinite(value) ? float(value) : VKLoudnessMeter::silence;
@@ -32,9 +43,10 @@ float lufs(double value)
 VKLoudnessMeter::VKLoudnessMeter(int sampleRate, int channels)
     : sampleRate_(sampleRate), channels_(std::max(channels, 1)),
       framesPerUpdate_(std::uint32_t(std::max(1.0, std::round(sampleRate * updateIntervalSeconds)))),
-      current_(makeState(sampleRate, channels)),
+      phase_(staggeredPhase(framesPerUpdate_ * updatesPerShortTermUpdate)), current_(makeState(sampleRate, channels)),
       interleaved_(new float[std::size_t(maximumFramesPerPass) * std::size_t(std::max(channels, 1))])
 {
+    startPeriod();
 }
 
 VKLoudnessMeter::~VKLoudnessMeter()
@@ -51,7 +63,7 @@ void VKLoudnessMeter::processBlock(const AudioBufferList* list, int, int frames)
         if (void* fresh = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
             retired_.store(current_, std::memory_order_release);
             current_ = fresh;
-            framesSinceUpdate_ = 0;
+            startPeriod();
         }
     }
     if (!current_ || !list || list->mNumberBuffers == 0 || frames <= 0) return;
@@ -78,6 +90,12 @@ void VKLoudnessMeter::processBlock(const AudioBufferList* list, int, int frames)
     }
 }
 
+void VKLoudnessMeter::startPeriod()
+{
+    framesSinceUpdate_ = phase_ % framesPerUpdate_;
+    updatesUntilShortTerm_ = updatesPerShortTermUpdate - phase_ / framesPerUpdate_;
+}
+
 void VKLoudnessMeter::publish()
 {
     double value = 0;
@@ -86,6 +104,8 @@ void VKLoudnessMeter::publish()
         momentary_.store(m, std::memory_order_relaxed);
         if (m > maximumMomentary_.load(std::memory_order_relaxed)) maximumMomentary_.store(m, std::memory_order_relaxed);
     }
+    if (--updatesUntilShortTerm_ > 0) return;
+    updatesUntilShortTerm_ = updatesPerShortTermUpdate;
     if (ebur128_loudness_shortterm(measuring(current_), &value) == EBUR128_SUCCESS) {
         const float s = lufs(value);
         shortTerm_.store(s, std::memory_order_relaxed);

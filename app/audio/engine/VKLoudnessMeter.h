@@ -23,6 +23,9 @@ public:
     static constexpr float silence = -std::numeric_limits<float>::infinity();
     // The values are recomputed after every this much audio (100 ms at 48 kHz).
     static constexpr double updateIntervalSeconds = 0.1;
+    // Short-term loudness, measured over three seconds, is recomputed at every tenth
+    // refresh (once a second): it moves slowly, and it costs most.
+    static constexpr std::uint32_t updatesPerShortTermUpdate = 10;
     // Frames measured per pass; longer cycles are measured in several.
     static constexpr std::uint32_t maximumFramesPerPass = 4096;
 
@@ -48,16 +51,21 @@ public:
     int channels() const { return channels_; }
 
 private:
+    void startPeriod();
     void publish();
     void freeRetired();
 
     const int sampleRate_;
     const int channels_;
     const std::uint32_t framesPerUpdate_;
+    // Where in the short-term period this meter starts (frames): meters refresh at
+    // staggered points.
+    const std::uint32_t phase_;
     // Measuring states of the loudness library, kept opaque here.
     // Audio thread only.
     void* current_ = nullptr;
     std::uint32_t framesSinceUpdate_ = 0;
+    std::uint32_t updatesUntilShortTerm_ = 1;
     std::unique_ptr<float[]> interleaved_;
     // Main thread → audio thread (a fresh state) and back (the state given up).
     std::atomic<void*> pending_{nullptr};

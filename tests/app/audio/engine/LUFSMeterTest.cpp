@@ -75,8 +75,10 @@ TEST(LUFSMeterTest, MaximaHoldAfterTheSignalFallsAndResetForgetsThem)
 {
     LUFSMeter meter(48000, 2, 512, 1);
     SineFeed loud(2, 0.5), quiet(2, 0.05);
-    loud.feed(meter.loudnessMeter, 3.5);
-    quiet.feed(meter.loudnessMeter, 3.5);
+    // Short-term loudness is refreshed once a second: over 4.5 s of each, one refresh
+    // comes after three whole seconds of it.
+    loud.feed(meter.loudnessMeter, 4.5);
+    quiet.feed(meter.loudnessMeter, 4.5);
     EXPECT_NEAR(meter.momentary(), -26.0, 0.2);
     EXPECT_NEAR(meter.maximumMomentary(), -6.02, 0.1);
     EXPECT_NEAR(meter.maximumShortTerm(), -6.02, 0.1);
@@ -85,7 +87,7 @@ TEST(LUFSMeterTest, MaximaHoldAfterTheSignalFallsAndResetForgetsThem)
     EXPECT_EQ(meter.momentary(), VKLoudnessMeter::silence);
     EXPECT_EQ(meter.maximumShortTerm(), VKLoudnessMeter::silence);
     // The next blocks measure from scratch: no trace of the loud part.
-    quiet.feed(meter.loudnessMeter, 3.5);
+    quiet.feed(meter.loudnessMeter, 4.5);
     EXPECT_NEAR(meter.shortTerm(), -26.0, 0.2);
     EXPECT_NEAR(meter.maximumShortTerm(), -26.0, 0.2);
 }
