@@ -16,6 +16,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -83,6 +85,11 @@ struct AudioDeviceRegistry::Engine {
     int syncSeq = 0;
     int doneSeq = -1;
     bool broken = false;
+    // Callers on several threads (main, background refreshes): one at a time, so a
+    // reconnection never pulls the connection from under a query. Never on the loop thread.
+    std::recursive_mutex access;
+    // No daemon: ask again at most once a second, not on every query.
+    std::chrono::steady_clock::time_point lastFailure{};
 
     template <typename Signal>
     void post(Signal signal)
@@ -365,17 +372,28 @@ AudioDeviceRegistry& AudioDeviceRegistry::shared()
 
 AudioDeviceRegistry::AudioDeviceRegistry() : engine_(std::make_unique<Engine>()) { engine_->owner = this; }
 
-AudioDeviceRegistry::~AudioDeviceRegistry() { engine_->close(); }
+AudioDeviceRegistry::~AudioDeviceRegistry()
+{
+    std::lock_guard access(engine_->access);
+    engine_->close();
+}
 
 bool AudioDeviceRegistry::connect()
 {
     Engine& e = *engine_;
+    std::lock_guard access(e.access);
     if (e.connection.isOpen()) {
         PipeWireConnection::Lock lock(e.connection);
         if (!e.broken) return true;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (e.lastFailure != std::chrono::steady_clock::time_point{} && now - e.lastFailure < std::chrono::seconds(1)) return false;
     e.close();
-    if (!e.connection.open("vantle-audio-devices")) return false;
+    if (!e.connection.open("vantle-audio-devices")) {
+        e.lastFailure = now;
+        return false;
+    }
+    e.lastFailure = {};
     PipeWireConnection::Lock lock(e.connection);
     static const pw_registry_events registryEvents = [] {
         pw_registry_events r{};
@@ -402,6 +420,7 @@ bool AudioDeviceRegistry::connect()
 
 bool AudioDeviceRegistry::isConnected() const
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return false;
     PipeWireConnection::Lock lock(engine_->connection);
     return !engine_->broken;
@@ -409,6 +428,7 @@ bool AudioDeviceRegistry::isConnected() const
 
 void AudioDeviceRegistry::sync()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return;
     PipeWireConnection::Lock lock(engine_->connection);
     engine_->roundTrip();
@@ -417,6 +437,7 @@ void AudioDeviceRegistry::sync()
 
 std::vector<AudioDeviceDescription> AudioDeviceRegistry::devices()
 {
+    std::lock_guard access(engine_->access);
     std::vector<AudioDeviceDescription> list;
     if (!engine_->connection.isOpen()) return list;
     PipeWireConnection::Lock lock(engine_->connection);
@@ -442,6 +463,7 @@ std::optional<AudioDeviceDescription> AudioDeviceRegistry::deviceWithSerial(std:
 
 QString AudioDeviceRegistry::defaultInputUID()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     return engine_->defaultSource;
@@ -449,6 +471,7 @@ QString AudioDeviceRegistry::defaultInputUID()
 
 QString AudioDeviceRegistry::defaultOutputUID()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     return engine_->defaultSink;
@@ -465,6 +488,7 @@ std::optional<AudioDeviceDescription> AudioDeviceRegistry::defaultDevice(AudioDe
 
 std::vector<float> AudioDeviceRegistry::channelVolumes(std::uint64_t serial)
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     for (const auto& node : engine_->nodes)
@@ -474,6 +498,7 @@ std::vector<float> AudioDeviceRegistry::channelVolumes(std::uint64_t serial)
 
 bool AudioDeviceRegistry::setVolume(std::uint64_t serial, float linear)
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen() || !std::isfinite(linear)) return false;
     linear = std::clamp(linear, 0.0f, 1.0f);
     PipeWireConnection::Lock lock(engine_->connection);
