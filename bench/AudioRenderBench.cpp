@@ -3,9 +3,10 @@
 // fader ramp, delay line and loudness meter, half of them also heard on the headphones,
 // plus the effect, both mix meters and the headphone ring; reported as the median and
 // 99th percentile of single cycles against the 2.67 ms period (targets: under 5 % and
-// 20 %). Also the frames a microphone's sound takes to reach the virtual microphone
-// through a channel's ring when producer and mixer share the cycle (target: at most two
-// 128-frame quanta). Figures are reported, never asserted.
+// 20 %). One loudness meter's cycle alone, with and without its 100 ms refresh. Also the
+// frames a microphone's sound takes to reach the virtual microphone through a channel's
+// ring when producer and mixer share the cycle (target: at most two 128-frame quanta).
+// Figures are reported, never asserted.
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
 #include "Features/Audio/AEModules/VKBufferQueuePlayerModule.h"
 #include "Features/Audio/AEModules/VKDelayedInputModule.h"
@@ -14,6 +15,7 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/engine/AEManagedValue.h"
 #include "app/audio/engine/AERenderer.h"
+#include "app/audio/engine/LUFSMeter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +98,26 @@ void BM_ProgramCycle16Channels(benchmark::State& state)
     state.counters["p99_pct_of_period"] = 100.0 * p99 / periodMicroseconds;
 }
 BENCHMARK(BM_ProgramCycle16Channels)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// One loudness meter alone, fed 128-frame cycles as every channel's and mix's meter is:
+// what a cycle costs when the meter refreshes its values (every 100 ms) and when not.
+void BM_MeterCycle(benchmark::State& state)
+{
+    LUFSMeter meter(48000, 2, 512, 1);
+    Stereo block(quantum);
+    for (std::size_t i = 0; i < block.samples.size(); ++i) block.samples[i] = 0.25f * float((i * 7919) % 101) / 101.0f;
+    std::vector<double> cycles;
+    cycles.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        meter.loudnessMeter.processBlock(block.list.list(), 1, int(quantum));
+        cycles.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(cycles.begin(), cycles.end());
+    state.counters["median_us"] = cycles[cycles.size() / 2];
+    state.counters["max_us"] = cycles.back();
+}
+BENCHMARK(BM_MeterCycle)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // An impulse handed to a channel before the cycle that mixes it: the frame at which it
 // leaves the virtual microphone, counted from the start of that cycle.

@@ -16,6 +16,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -65,6 +67,9 @@ struct AudioDeviceRegistry::Engine {
         std::vector<float> volumes;
         pw_node* proxy = nullptr;
         spa_hook nodeListener{};
+        // Listed once what it was asked on binding (info, formats, volume) has come in.
+        int readySeq = -1;
+        bool ready = false;
     };
 
     AudioDeviceRegistry* owner = nullptr;
@@ -80,6 +85,11 @@ struct AudioDeviceRegistry::Engine {
     int syncSeq = 0;
     int doneSeq = -1;
     bool broken = false;
+    // Callers on several threads (main, background refreshes): one at a time, so a
+    // reconnection never pulls the connection from under a query. Never on the loop thread.
+    std::recursive_mutex access;
+    // No daemon: ask again at most once a second, not on every query.
+    std::chrono::steady_clock::time_point lastFailure{};
 
     template <typename Signal>
     void post(Signal signal)
@@ -155,8 +165,17 @@ struct AudioDeviceRegistry::Engine {
                             for (std::size_t i = 1; i < rates.size(); ++i) ranges.push_back({rates[i], rates[i]});
                         else
                             ranges.push_back({rates.front(), rates.front()});
-                        node->description.supportedRates = std::move(ranges);
-                        changed = true;
+                        // A device lists one format per param: the rates of all of them stand.
+                        for (const auto& range : ranges) {
+                            auto& known = node->description.supportedRates;
+                            const bool seen = std::any_of(known.begin(), known.end(), [&](const auto& k) {
+                                return k.minimum == range.minimum && k.maximum == range.maximum;
+                            });
+                            if (!seen) {
+                                known.push_back(range);
+                                changed = true;
+                            }
+                        }
                         if (node->description.sampleRate == 0) node->description.sampleRate = rates.front();
                     }
                 }
@@ -205,9 +224,13 @@ struct AudioDeviceRegistry::Engine {
                 pw_node_add_listener(node->proxy, &node->nodeListener, &nodeEvents, node.get());
                 std::uint32_t ids[] = {SPA_PARAM_Props, SPA_PARAM_EnumFormat, SPA_PARAM_Format};
                 pw_node_subscribe_params(node->proxy, ids, 3);
+                // The daemon answers a sync after everything asked before it.
+                node->readySeq = pw_core_sync(engine->connection.core(), PW_ID_CORE, 0);
+            } else {
+                node->ready = true;
+                engine->post(&AudioDeviceRegistry::devicesChanged);
             }
             engine->nodes.push_back(std::move(node));
-            engine->post(&AudioDeviceRegistry::devicesChanged);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && !engine->metadata) {
             const char* name = spa_dict_lookup(props, PW_KEY_METADATA_NAME);
             if (!name || std::string_view(name) != "default") return;
@@ -253,9 +276,10 @@ struct AudioDeviceRegistry::Engine {
         }
         auto found = std::find_if(engine->nodes.begin(), engine->nodes.end(), [id](const auto& n) { return n->id == id; });
         if (found == engine->nodes.end()) return;
+        const bool listed = (*found)->ready;
         engine->destroyNode(**found);
         engine->nodes.erase(found);
-        engine->post(&AudioDeviceRegistry::devicesChanged);
+        if (listed) engine->post(&AudioDeviceRegistry::devicesChanged);
     }
 
     void setDefault(QString& stored, const QString& value, void (AudioDeviceRegistry::*signal)())
@@ -283,6 +307,11 @@ struct AudioDeviceRegistry::Engine {
     {
         auto* engine = static_cast<Engine*>(data);
         if (id != PW_ID_CORE) return;
+        for (auto& node : engine->nodes) {
+            if (node->ready || node->readySeq != seq) continue;
+            node->ready = true;
+            engine->post(&AudioDeviceRegistry::devicesChanged);
+        }
         engine->doneSeq = seq;
         pw_thread_loop_signal(engine->connection.loop(), false);
     }
@@ -343,17 +372,28 @@ AudioDeviceRegistry& AudioDeviceRegistry::shared()
 
 AudioDeviceRegistry::AudioDeviceRegistry() : engine_(std::make_unique<Engine>()) { engine_->owner = this; }
 
-AudioDeviceRegistry::~AudioDeviceRegistry() { engine_->close(); }
+AudioDeviceRegistry::~AudioDeviceRegistry()
+{
+    std::lock_guard access(engine_->access);
+    engine_->close();
+}
 
 bool AudioDeviceRegistry::connect()
 {
     Engine& e = *engine_;
+    std::lock_guard access(e.access);
     if (e.connection.isOpen()) {
         PipeWireConnection::Lock lock(e.connection);
         if (!e.broken) return true;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (e.lastFailure != std::chrono::steady_clock::time_point{} && now - e.lastFailure < std::chrono::seconds(1)) return false;
     e.close();
-    if (!e.connection.open("vantle-audio-devices")) return false;
+    if (!e.connection.open("vantle-audio-devices")) {
+        e.lastFailure = now;
+        return false;
+    }
+    e.lastFailure = {};
     PipeWireConnection::Lock lock(e.connection);
     static const pw_registry_events registryEvents = [] {
         pw_registry_events r{};
@@ -380,6 +420,7 @@ bool AudioDeviceRegistry::connect()
 
 bool AudioDeviceRegistry::isConnected() const
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return false;
     PipeWireConnection::Lock lock(engine_->connection);
     return !engine_->broken;
@@ -387,6 +428,7 @@ bool AudioDeviceRegistry::isConnected() const
 
 void AudioDeviceRegistry::sync()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return;
     PipeWireConnection::Lock lock(engine_->connection);
     engine_->roundTrip();
@@ -395,11 +437,13 @@ void AudioDeviceRegistry::sync()
 
 std::vector<AudioDeviceDescription> AudioDeviceRegistry::devices()
 {
+    std::lock_guard access(engine_->access);
     std::vector<AudioDeviceDescription> list;
     if (!engine_->connection.isOpen()) return list;
     PipeWireConnection::Lock lock(engine_->connection);
     if (engine_->broken) return list;
-    for (const auto& node : engine_->nodes) list.push_back(node->description);
+    for (const auto& node : engine_->nodes)
+        if (node->ready) list.push_back(node->description);
     return list;
 }
 
@@ -419,6 +463,7 @@ std::optional<AudioDeviceDescription> AudioDeviceRegistry::deviceWithSerial(std:
 
 QString AudioDeviceRegistry::defaultInputUID()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     return engine_->defaultSource;
@@ -426,6 +471,7 @@ QString AudioDeviceRegistry::defaultInputUID()
 
 QString AudioDeviceRegistry::defaultOutputUID()
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     return engine_->defaultSink;
@@ -442,6 +488,7 @@ std::optional<AudioDeviceDescription> AudioDeviceRegistry::defaultDevice(AudioDe
 
 std::vector<float> AudioDeviceRegistry::channelVolumes(std::uint64_t serial)
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen()) return {};
     PipeWireConnection::Lock lock(engine_->connection);
     for (const auto& node : engine_->nodes)
@@ -451,6 +498,7 @@ std::vector<float> AudioDeviceRegistry::channelVolumes(std::uint64_t serial)
 
 bool AudioDeviceRegistry::setVolume(std::uint64_t serial, float linear)
 {
+    std::lock_guard access(engine_->access);
     if (!engine_->connection.isOpen() || !std::isfinite(linear)) return false;
     linear = std::clamp(linear, 0.0f, 1.0f);
     PipeWireConnection::Lock lock(engine_->connection);

@@ -34,20 +34,36 @@ struct AudioFileDecoder::State {
 
     double fileRate() const { return codec->sample_rate; }
 
-    bool makeResampler()
+    // What the resampler was made for: decoded frames that differ (a stream changing its
+    // format, or a decoder that only knows it after the first frame) get a new one.
+    AVSampleFormat inFormat = AV_SAMPLE_FMT_NONE;
+    int inRate = 0;
+    int inChannels = 0;
+
+    bool makeResampler() { return makeResamplerFor(codec->sample_fmt, codec->sample_rate, &codec->ch_layout) && makeFifo(); }
+
+    bool makeResamplerFor(AVSampleFormat format, int rate, const AVChannelLayout* layout)
     {
         swr_free(&resampler);
+        if (rate <= 0 || format == AV_SAMPLE_FMT_NONE) return false;
         AVChannelLayout inLayout{}, outLayout{};
-        if (codec->ch_layout.nb_channels > 0 && av_channel_layout_check(&codec->ch_layout))
-            av_channel_layout_copy(&inLayout, &codec->ch_layout);
+        if (layout->nb_channels > 0 && av_channel_layout_check(layout))
+            av_channel_layout_copy(&inLayout, layout);
         else
-            av_channel_layout_default(&inLayout, std::max(1, codec->ch_layout.nb_channels));
+            av_channel_layout_default(&inLayout, std::max(1, layout->nb_channels));
         av_channel_layout_default(&outLayout, outChannels);
         const int status = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLTP, int(std::lround(outRate)),
-                                               &inLayout, codec->sample_fmt, codec->sample_rate, 0, nullptr);
+                                               &inLayout, format, rate, 0, nullptr);
+        inChannels = inLayout.nb_channels;
         av_channel_layout_uninit(&inLayout);
         av_channel_layout_uninit(&outLayout);
-        if (status < 0 || swr_init(resampler) < 0) return false;
+        inFormat = format;
+        inRate = rate;
+        return status >= 0 && swr_init(resampler) >= 0;
+    }
+
+    bool makeFifo()
+    {
         if (fifo) av_audio_fifo_free(fifo);
         fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, outChannels, 4096);
         return fifo != nullptr;
@@ -56,6 +72,17 @@ struct AudioFileDecoder::State {
     // Converts a decoded frame (or flushes the resampler with nullptr) into the fifo.
     bool convert(const AVFrame* decoded)
     {
+        if (decoded) {
+            const auto format = AVSampleFormat(decoded->format);
+            const int channelsIn = decoded->ch_layout.nb_channels;
+            if (channelsIn <= 0 || channelsIn > 64 || decoded->sample_rate < 1000 || decoded->sample_rate > 768000)
+                return true;  // a frame no audio can be made of is skipped
+            if (format != inFormat || decoded->sample_rate != inRate || channelsIn != inChannels) {
+                if (!makeResamplerFor(format, decoded->sample_rate, &decoded->ch_layout)) return false;
+            }
+        } else if (!resampler) {
+            return true;
+        }
         const int inSamples = decoded ? decoded->nb_samples : 0;
         const int capacity = swr_get_out_samples(resampler, inSamples);
         if (capacity <= 0) return true;

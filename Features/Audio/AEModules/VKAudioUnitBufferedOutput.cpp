@@ -64,43 +64,43 @@ bool VKAudioUnitBufferedOutput::setupBuffer(QString*)
 
 bool VKAudioUnitBufferedOutput::hasConverter() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state && state->ring.hasConverter();
 }
 
 double VKAudioUnitBufferedOutput::converterOutputRate() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state && state->ring.hasConverter() ? state->deviceRate : 0;
 }
 
 std::uint32_t VKAudioUnitBufferedOutput::availableFrames() const
 {
-    const State* state = state_.current();
-    return state ? const_cast<State*>(state)->ring.availableFrames() : 0;
+    VKSwappedState<State>::Reader state(state_);
+    return state ? state->ring.availableFrames() : 0;
 }
 
 std::uint32_t VKAudioUnitBufferedOutput::lowWaterMark() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.lowWaterMark() : 0;
 }
 
 std::uint32_t VKAudioUnitBufferedOutput::lowWaterMarkSampleCount() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.lowWaterMarkSampleCount() : 0;
 }
 
 std::uint64_t VKAudioUnitBufferedOutput::skipCount() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.skipCount() : 0;
 }
 
 std::uint64_t VKAudioUnitBufferedOutput::skippedFrames() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.skippedFrames() : 0;
 }
 

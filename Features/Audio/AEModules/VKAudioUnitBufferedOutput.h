@@ -49,7 +49,7 @@ public:
     struct State;
 
 private:
-    VKSwappedState<State> state_;
+    mutable VKSwappedState<State> state_;   // read (briefly) by const accessors too
 
     friend void VKAudioUnitBufferedOutputPush(VKAudioUnitBufferedOutput* output, const AERenderCycle* cycle);
 };

@@ -62,31 +62,31 @@ bool VKBufferQueuePlayerModule::setupBuffer(QString*)
 
 bool VKBufferQueuePlayerModule::hasConverter() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state && state->ring.hasConverter();
 }
 
 std::uint32_t VKBufferQueuePlayerModule::availableFrames() const
 {
-    const State* state = state_.current();
-    return state ? const_cast<State*>(state)->ring.availableFrames() : 0;
+    VKSwappedState<State>::Reader state(state_);
+    return state ? state->ring.availableFrames() : 0;
 }
 
 std::uint32_t VKBufferQueuePlayerModule::lowWaterMark() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.lowWaterMark() : 0;
 }
 
 std::uint32_t VKBufferQueuePlayerModule::lowWaterMarkSampleCount() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->ring.lowWaterMarkSampleCount() : 0;
 }
 
 double VKBufferQueuePlayerModule::sampleRateCache() const
 {
-    const State* state = state_.current();
+    VKSwappedState<State>::Reader state(state_);
     return state ? state->sourceRate : 0;
 }
 

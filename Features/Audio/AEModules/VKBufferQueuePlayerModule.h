@@ -7,8 +7,8 @@
 // Threads: made and re-set-up (setChannelCount, setupBuffer) on a non-real-time thread
 // while the channel may be listed: set-up builds a new state (ring, converter, buffers)
 // and swaps it in whole; the old one is freed once neither the producer nor the render
-// thread can still be using it. One producer thread at a time enqueues; the render thread
-// consumes.
+// thread can still be using it. One producer thread at a time enqueues, holding its own
+// reference to the module while it does; the render thread consumes.
 #pragma once
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
@@ -55,7 +55,7 @@ private:
 
     double sourceSampleRate_ = 48000.0;
     std::uint32_t sourceChannelCount_ = 2;
-    VKSwappedState<State> state_;
+    mutable VKSwappedState<State> state_;   // read (briefly) by const accessors too
 
     friend bool VKBufferQueuePlayerModuleEnqueueBufferList(VKBufferQueuePlayerModule*, const AudioBufferList*,
                                                            std::uint32_t);

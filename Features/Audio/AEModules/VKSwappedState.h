@@ -19,8 +19,8 @@ public:
     VKSwappedState& operator=(const VKSwappedState&) = delete;
     ~VKSwappedState() { delete state_.load(std::memory_order_acquire); }
 
-    // Real-time side: the current state (or none) until leave(). Every enter() needs its
-    // leave(); see Reader for the scoped form.
+    // Reading side (the real-time threads, and diagnostics on any thread): the current
+    // state (or none) until leave(). Every enter() needs its leave(); see Reader.
     State* enter()
     {
         readers_.fetch_add(1, std::memory_order_seq_cst);
@@ -42,9 +42,6 @@ public:
         VKSwappedState& owner_;
         State* state_;
     };
-
-    // Set-up side (never a real-time thread): the state as it is now, to build the next one.
-    const State* current() const { return state_.load(std::memory_order_acquire); }
 
     // Publishes `next` and returns the previous state once no reader can be using it.
     std::unique_ptr<State> replace(std::unique_ptr<State> next)

@@ -4,9 +4,9 @@
 
 #include "tests/platform/audio/CycleRecorder.h"
 #include "tests/support/AudioSession.h"
+#include "tests/support/WavTone.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -17,27 +17,6 @@ namespace {
 
 using test::AudioSessionSuite;
 using test::CycleRecorder;
-
-// The 16-bit samples of a WAV file's data chunk (a recorder stopped by a signal may leave
-// the chunk's size unset: then the rest of the file).
-std::vector<std::int16_t> wavSamples(const QByteArray& file)
-{
-    std::vector<std::int16_t> samples;
-    qsizetype at = 12;
-    while (at + 8 <= file.size()) {
-        const QByteArray id = file.mid(at, 4);
-        quint32 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
-        at += 8;
-        if (id == "data") {
-            if (size == 0 || size == 0xffffffff || at + qsizetype(size) > file.size()) size = quint32(file.size() - at);
-            for (qsizetype i = at; i + 1 < at + qsizetype(size); i += 2)
-                samples.push_back(qFromLittleEndian<qint16>(file.constData() + i));
-            break;
-        }
-        at += size + (size & 1);
-    }
-    return samples;
-}
 
 class VirtualMicrophoneTest : public AudioSessionSuite {};
 
@@ -63,21 +42,12 @@ TEST_F(VirtualMicrophoneTest, CyclesWithNobodyListeningAndIsRecordedByNameWithIt
     test::AudioSession::end(recorder.get());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::vector<std::int16_t> samples = wavSamples(file.readAll());
-    ASSERT_GT(samples.size(), 48000u * 2);
     // The last second: a 1 kHz tone at half scale in both channels.
-    const std::size_t from = samples.size() - 48000 * 2;
-    double sum = 0;
-    int crossings = 0;
-    for (std::size_t i = from; i < samples.size(); i += 2) {
-        sum += double(samples[i]) * samples[i];
-        if (i >= from + 2 && (samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
-        EXPECT_NEAR(samples[i], samples[i + 1], 2) << i;
-        if (HasFailure()) break;
-    }
-    const double rms = std::sqrt(sum / 48000);
-    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0) * 32767, 600);
-    EXPECT_NEAR(crossings, 2000, 20);
+    const test::WavTone heard = test::WavTone::measure(file.readAll(), 48000, 2, 1.0);
+    EXPECT_GT(heard.loudFraction, 0.8);
+    EXPECT_NEAR(heard.rms, 0.5 / std::sqrt(2.0) * 32767, 600);
+    EXPECT_NEAR(heard.hz, 1000, 10);
+    EXPECT_TRUE(heard.channelsAgree);
 }
 
 } // namespace

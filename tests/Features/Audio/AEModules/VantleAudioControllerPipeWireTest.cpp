@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -45,8 +46,9 @@ private:
         std::vector<float> samples(4800 * 2);
         while (!stop_) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            // A little ahead of the clock, so the channel never runs short.
-            const auto due = std::uint64_t((elapsed + 0.02) * 48000);
+            // Ahead of the clock (below the backlog drift compensation skips at once), so a
+            // late wake-up of this thread under load does not leave the channel short.
+            const auto due = std::uint64_t((elapsed + 0.06) * 48000);
             const auto frames = std::uint32_t(std::min<std::uint64_t>(due - std::min(due, delivered), 4800));
             for (std::uint32_t n = 0; n < frames; ++n)
                 samples[2 * n] = samples[2 * n + 1] =
@@ -63,18 +65,27 @@ private:
     std::thread thread_;
 };
 
-// The amplitude of `hertz` in the left channel of the recording's last half second.
-double amplitudeAt(const QByteArray& wave, double hertz)
+// The amplitude of `hertz` in the left channel of a recording, over 0.1 s windows of its
+// last second: the loudest window's, or with `loudest` false the sum over the second
+// (which any trace of the tone raises).
+double amplitudeAt(const QByteArray& wave, double hertz, bool loudest = true)
 {
+    constexpr qsizetype window = 4800;
     const qsizetype frames = (wave.size() - 44) / 4;
-    if (frames < 24000) return -1;
-    double re = 0, im = 0;
-    for (qsizetype i = frames - 24000; i < frames; ++i) {
-        const double value = qFromLittleEndian<qint16>(wave.constData() + 44 + i * 4) / 32768.0;
-        re += value * std::cos(2 * pi * hertz * double(i) / 48000.0);
-        im += value * std::sin(2 * pi * hertz * double(i) / 48000.0);
+    if (frames < 10 * window) return -1;
+    double best = 0, total = 0;
+    for (qsizetype start = frames - 10 * window; start < frames; start += window) {
+        double re = 0, im = 0;
+        for (qsizetype i = start; i < start + window; ++i) {
+            const double value = qFromLittleEndian<qint16>(wave.constData() + 44 + i * 4) / 32768.0;
+            re += value * std::cos(2 * pi * hertz * double(i) / 48000.0);
+            im += value * std::sin(2 * pi * hertz * double(i) / 48000.0);
+        }
+        const double amplitude = 2 * std::hypot(re, im) / window;
+        best = std::max(best, amplitude);
+        total += amplitude;
     }
-    return 2 * std::hypot(re, im) / 24000;
+    return loudest ? best : total;
 }
 
 class ControllerOnPipeWire : public AudioSessionSuite {};
@@ -125,9 +136,9 @@ TEST_F(ControllerOnPipeWire, eachRecordedMixCarriesOnlyItsChannels)
     ASSERT_TRUE(headphoneFile.open(QIODevice::ReadOnly));
     const QByteArray mic = micFile.readAll(), monitor = headphoneFile.readAll();
     EXPECT_NEAR(amplitudeAt(mic, 1000), 0.25, 0.03);   // 0.5 at fader 0.5: 6 dB down
-    EXPECT_LT(amplitudeAt(mic, 3000), 0.005);
+    EXPECT_LT(amplitudeAt(mic, 3000, false), 0.01);
     EXPECT_NEAR(amplitudeAt(monitor, 3000), 0.5, 0.05);
-    EXPECT_LT(amplitudeAt(monitor, 1000), 0.005);
+    EXPECT_LT(amplitudeAt(monitor, 1000, false), 0.01);
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 #include "platform/audio/AudioStream.h"
 #include "tests/app/audio/engine/EngineTestBuffers.h"
 #include "tests/support/AudioSession.h"
+#include "tests/support/WavTone.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -70,16 +70,12 @@ TEST_F(AEAudioUnitOutputTest, TheVirtualMicrophonesOutputPublishesItsNodeWithThe
     test::AudioSession::end(recorder.get());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    // The last half second of the left channel: half-scale 1 kHz.
-    const qsizetype samples = (bytes.size() - 44) / 2;
-    ASSERT_GT(samples, 48000);
-    double sum = 0;
-    for (qsizetype i = samples - 48000; i < samples; i += 2) {
-        const double value = qFromLittleEndian<qint16>(bytes.constData() + 44 + i * 2);
-        sum += value * value;
-    }
-    EXPECT_NEAR(std::sqrt(sum / 24000), 0.5 / std::sqrt(2.0) * 32767, 800);
+    // The last half second: half-scale 1 kHz in both channels.
+    const test::WavTone heard = test::WavTone::measure(file.readAll(), 48000, 2, 0.5);
+    EXPECT_GT(heard.loudFraction, 0.8);
+    EXPECT_NEAR(heard.rms, 0.5 / std::sqrt(2.0) * 32767, 800);
+    EXPECT_NEAR(heard.hz, 1000, 10);
+    EXPECT_TRUE(heard.channelsAgree);
 
     output.stop();
     EXPECT_FALSE(output.isRunning());

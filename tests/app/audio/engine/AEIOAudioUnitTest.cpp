@@ -175,6 +175,73 @@ TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
     EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
 }
 
+// A playback device of a rate of its own: a sink node at 44.1 kHz that measures the pitch
+// of what it is played.
+class FixedRateSink : public AudioIOCallback {
+public:
+    FixedRateSink() : stream_(options()) {}
+    bool start() { return stream_.start(this); }
+    void process(const AudioIOCycle& cycle) override
+    {
+        const float* samples = cycle.channels[0];
+        bool loud = false;
+        for (std::uint32_t f = 0; f < cycle.frames; ++f) loud = loud || std::fabs(samples[f]) > 0.1f;
+        if (!loud) return;
+        std::uint64_t counted = 0;
+        for (std::uint32_t f = 1; f < cycle.frames; ++f)
+            if ((samples[f] < 0) != (samples[f - 1] < 0)) ++counted;
+        crossings.fetch_add(counted);
+        frames.fetch_add(cycle.frames - 1);
+    }
+    double hz() const { return frames.load() ? double(crossings.load()) / 2 / (double(frames.load()) / 44100) : 0; }
+
+    std::atomic<std::uint64_t> crossings{0}, frames{0};
+
+private:
+    static AudioStreamOptions options()
+    {
+        AudioStreamOptions options;
+        options.direction = AudioStreamOptions::Direction::input;
+        options.mediaClass = QStringLiteral("Audio/Sink");
+        options.nodeName = options.nodeDescription = options.streamName = QStringLiteral("fixed-sink");
+        options.sampleRate = 44100;
+        options.alwaysProcess = true;
+        options.autoconnect = false;
+        return options;
+    }
+    AudioStream stream_;
+};
+
+TEST_F(AEIOAudioUnitTest, AnOutputToADeviceOfAnotherRateIsResampledOnTheWay)
+{
+    FixedRateSink sink;
+    ASSERT_TRUE(sink.start());
+    auto found = device(QStringLiteral("fixed-sink"));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(test::spinUntil([&] { return found->closestSupportedSampleRateTo(48000) == 44100; }, 10000));
+    AEIOAudioUnit unit;
+    unit.setSampleRate(48000);
+    unit.setAudioDevice(found);
+    double phase = 0;
+    test::RealTimeTrap trap;
+    unit.setRenderBlock([&](const AudioBufferList* output, std::uint32_t frames, const AudioTimeStamp*) {
+        test::RealTimeTrap::Scope scope(trap);
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            const float value = 0.5f * float(std::sin(phase));
+            phase += 2 * M_PI * 1000 / 48000;
+            for (std::uint32_t b = 0; b < output->mNumberBuffers; ++b) static_cast<float*>(output->mBuffers[b].mData)[f] = value;
+        }
+    });
+    ASSERT_TRUE(unit.start());
+    EXPECT_TRUE(unit.hasConverter());
+    ASSERT_TRUE(streaming(unit));
+    EXPECT_EQ(unit.stream()->options().sampleRate, 44100);
+    ASSERT_TRUE(test::spinUntil([&] { return sink.frames.load() > 44100; }, 15000));
+    // 1 kHz at the device's 44.1 kHz (unconverted it would read as 919 Hz).
+    EXPECT_NEAR(sink.hz(), 1000, 15);
+    EXPECT_EQ(trap.violations(), 0) << trap.firstViolation();
+}
+
 TEST_F(AEIOAudioUnitTest, ADeviceVolumeChangeLeavesARunningStreamAlone)
 {
     test::AudioToneSource microphone(QStringLiteral("volume-mic"), 440, 0.25f);
@@ -237,7 +304,8 @@ TEST_F(AEIOAudioUnitTest, AUnitOnTheDefaultOutputFollowsItAndAChosenOneStays)
     ASSERT_TRUE(chosen.start());
 
     session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out"));
-    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000))
+        << following.audioDevice()->UID().toStdString() << ", default " << AudioDeviceRegistry::shared().defaultOutputUID().toStdString();
     EXPECT_TRUE(following.audioDevice()->isDefault());
     EXPECT_EQ(chosen.audioDevice()->UID(), QStringLiteral("first-out"));
     EXPECT_TRUE(streaming(following));

@@ -1,0 +1,74 @@
+// Measures a sine tone in a 16-bit WAV recording (as pw-record writes it): its level and
+// pitch over the loud 10 ms blocks of the last stretch of the file, and how much of that
+// stretch was loud. A loaded machine may drop a cycle or two of a live recording; the
+// blocks around such a gap say nothing about the tone, the others say everything.
+#pragma once
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace vantle::test {
+
+struct WavTone {
+    double rms = 0;         // of channel 0, in sample units (full scale 32767)
+    double hz = 0;
+    double loudFraction = 0;
+    bool channelsAgree = true;  // every channel carries the same samples
+
+    static WavTone measure(const QByteArray& file, int rate, int channels, double seconds)
+    {
+        std::vector<std::int16_t> samples;
+        qsizetype at = 12;
+        while (at + 8 <= file.size()) {
+            const QByteArray id = file.mid(at, 4);
+            quint32 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
+            at += 8;
+            if (id == "data") {
+                // A recorder stopped by a signal may leave the size unset: the rest of the file.
+                if (size == 0 || size == 0xffffffff || at + qsizetype(size) > file.size()) size = quint32(file.size() - at);
+                for (qsizetype i = at; i + 1 < at + qsizetype(size); i += 2) samples.push_back(qFromLittleEndian<qint16>(file.constData() + i));
+                break;
+            }
+            at += size + (size & 1);
+        }
+        WavTone tone;
+        const std::size_t frames = samples.size() / std::size_t(channels);
+        const std::size_t wanted = std::size_t(seconds * rate), block = std::size_t(rate / 100);
+        if (frames < wanted || block == 0) return tone;
+        double sum = 0;
+        std::uint64_t crossings = 0, loudFrames = 0, blocks = 0, loudBlocks = 0;
+        bool previousLoud = false;
+        for (std::size_t start = frames - wanted; start + block <= frames; start += block, ++blocks) {
+            double blockSum = 0;
+            std::uint64_t blockCrossings = 0;
+            for (std::size_t f = start; f < start + block; ++f) {
+                const double value = samples[f * channels];
+                blockSum += value * value;
+                if (f > start && (samples[(f - 1) * channels] < 0) != (value < 0)) ++blockCrossings;
+                for (int c = 1; c < channels; ++c)
+                    if (std::abs(samples[f * channels + c] - samples[f * channels]) > 2) tone.channelsAgree = false;
+            }
+            const bool loud = std::sqrt(blockSum / double(block)) >= 1000;
+            // Between two loud blocks the crossing at their seam counts too.
+            if (loud && previousLoud && (samples[(start - 1) * channels] < 0) != (samples[start * channels] < 0)) ++blockCrossings;
+            if (loud) {
+                sum += blockSum;
+                crossings += blockCrossings;
+                loudFrames += previousLoud ? block : block - 1;
+                ++loudBlocks;
+            }
+            previousLoud = loud;
+        }
+        if (loudBlocks == 0) return tone;
+        tone.rms = std::sqrt(sum / double(loudBlocks * block));
+        tone.hz = double(crossings) / 2 / (double(loudFrames) / rate);
+        tone.loudFraction = double(loudBlocks) / double(blocks);
+        return tone;
+    }
+};
+
+} // namespace vantle::test
