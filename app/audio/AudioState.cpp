@@ -202,11 +202,15 @@ void AudioState::refreshInputDevices()
     for (const auto& device : inputs) uids << device->UID();
 
     InputDevices kept = availableInputDevices.get();
-    const auto departed = std::remove_if(kept.begin(), kept.end(),
-                                         [&](const auto& entry) { return !uids.contains(entry->id()); });
+    const auto departed = std::stable_partition(kept.begin(), kept.end(),
+                                                [&](const auto& entry) { return uids.contains(entry->id()); });
     if (departed != kept.end()) {
+        const InputDevices gone(departed, kept.end());
         kept.erase(departed, kept.end());
         availableInputDevices = kept;
+        // A microphone that went away leaves the mix rather than have its channel pick up
+        // whatever the session's default input is now: nobody chose that one.
+        for (const auto& entry : gone) entry->setRecordingEnabled(false);
     }
     for (const auto& device : inputs) {
         // Read the list again for each device: a handler run by the last append may have
@@ -221,6 +225,14 @@ void AudioState::refreshInputDevices()
     }
 
     const QString preferred = preferredAudioSourceIdentifier.get();
+    // The chosen microphone came back: its new entry takes the place of the departed one.
+    if (selectedSource_.kind() == AudioSourceSelection::Kind::device && selectedSource_.id() == preferred) {
+        const InputDevices& now = availableInputDevices.get();
+        const auto& chosen = selectedSource_.device();
+        const bool listed = std::find(now.begin(), now.end(), chosen) != now.end();
+        const auto back = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry->id() == preferred; });
+        if (!listed && back != now.end()) setSelectedSource(AudioSourceSelection::device(*back));
+    }
     if (preferred.isEmpty()) {
         if (firstInputRefresh_) restoreDefaultMicrophone();
     } else if (selectedSource_.id() != preferred) {

@@ -129,6 +129,10 @@ TEST_F(AudioDeviceListTest, TheHeadphoneChoiceFollowsTheStoredName)
     EXPECT_TRUE(audio.isHeadphoneMuted.get()) << "the mute stays until the user lifts it";
     audio.isHeadphoneMuted.set(false);
     EXPECT_FALSE(audio.audioController().headphonesMuted());
+
+    // The headphone device's own volume.
+    audio.setHeadphoneVolume(0.6f);
+    EXPECT_TRUE(test::spinUntil([&] { return std::abs(audio.headphoneVolume() - 0.6f) < 0.01f; }));
 }
 
 TEST_F(AudioDeviceListTest, InputVolumeAndDelayOfAMicrophone)

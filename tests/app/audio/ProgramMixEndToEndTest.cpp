@@ -109,7 +109,7 @@ TEST_F(ProgramMixEndToEndTest, SwitchingMicrophonesTakesTheOldOneOutOfTheMix)
         << "the microphone switched away from still reaches the program";
 }
 
-TEST_F(ProgramMixEndToEndTest, AMicrophoneThatGoesAwayLeavesTheRestOfTheMixRunning)
+TEST_F(ProgramMixEndToEndTest, AMicrophoneThatGoesAwayLeavesTheMixAndComesBackWithItsDevice)
 {
     ASSERT_TRUE(session->addTone(QStringLiteral("loose-mic"), QStringLiteral("Loose Mic")));
     ASSERT_TRUE(select(QStringLiteral("loose-mic"), 1.0));
@@ -120,13 +120,24 @@ TEST_F(ProgramMixEndToEndTest, AMicrophoneThatGoesAwayLeavesTheRestOfTheMixRunni
         const auto& list = audio.availableInputDevices.get();
         return std::none_of(list.begin(), list.end(), [](const auto& e) { return e->id() == QStringLiteral("loose-mic"); });
     })) << "a departed microphone stays listed";
-    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("loose-mic"));   // chosen, not there
+    // Still the chosen one, but out of the mix: no other microphone (the session's default
+    // source plays a tone here) takes its place.
+    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("loose-mic"));
+    EXPECT_FALSE(hasChannel(QStringLiteral("loose-mic")));
+    EXPECT_LT(test::ProgramSoundSession::levelDb(session->record(virtualMic, 2500)), -60.0);
 
-    // The effect is the rest of the mix here: it still reaches the virtual microphone.
+    // The rest of the mix goes on: here the sound effect.
     EXPECT_TRUE(audio.isVirtualMicPublished());
     audio.playSoundEffect(QStringLiteral("magic-wand"), 1.0f);
     EXPECT_GT(test::ProgramSoundSession::levelDb(session->record(virtualMic, 2500)), -50.0);
     audio.playSoundEffect(QStringLiteral("magic-wand"), 0.0f);
+
+    // Plugged in again, it is the microphone again.
+    ASSERT_TRUE(session->addTone(QStringLiteral("loose-mic"), QStringLiteral("Loose Mic")));
+    EXPECT_TRUE(test::spinUntil([] { return hasChannel(QStringLiteral("loose-mic")); }, 10000));
+    const auto back = entry(QStringLiteral("loose-mic"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(audio.selectedSource().device(), back);
 }
 
 } // namespace
