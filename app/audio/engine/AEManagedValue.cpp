@@ -16,10 +16,20 @@ namespace {
 
 // Commit points passed by the audio threads (only those at which they read the live values).
 std::atomic<std::uint64_t> commitEpoch{0};
-// Render cycles and read scopes running now, on any audio thread.
-std::atomic<int> readersInFlight{0};
-// This thread's open cycles and scopes.
+// Audio threads in a render cycle or read scope, one slot each: 0 while free, else one
+// more than the swap count the thread saw when it came in. Several device threads run
+// cycles at once, so a commit by one of them says nothing about what another still holds:
+// a replaced value goes only once every thread that was inside at its swap has left.
+constexpr int readerSlotCount = 64;
+std::atomic<std::uint64_t> readerSlots[readerSlotCount];
+// Swaps of any managed value so far.
+std::atomic<std::uint64_t> swapCount{0};
+// Readers that found every slot taken (never, with the engine's few device threads): while
+// there are any, nothing is known about what they hold.
+std::atomic<int> unslottedReaders{0};
+// This thread's open cycles and scopes, and the slot its outermost one took.
 thread_local int scopeDepth = 0;
+thread_local int readerSlot = -1;
 // Set for good once an audio thread read outside any cycle or scope: from then on "no
 // cycle in flight" proves nothing, and replaced values wait for a commit.
 std::atomic<bool> unscopedReadSeen{false};
@@ -61,14 +71,28 @@ void noteMainThread()
 
 AEAudioThreadReadScope::AEAudioThreadReadScope()
 {
-    ++scopeDepth;
-    readersInFlight.fetch_add(1);
+    if (scopeDepth++ > 0) return;
+    const std::uint64_t entered = swapCount.load() + 1;
+    for (int slot = 0; slot < readerSlotCount; ++slot) {
+        std::uint64_t free = 0;
+        if (readerSlots[slot].compare_exchange_strong(free, entered)) {
+            readerSlot = slot;
+            return;
+        }
+    }
+    readerSlot = -1;
+    unslottedReaders.fetch_add(1);
 }
 
 AEAudioThreadReadScope::~AEAudioThreadReadScope()
 {
-    readersInFlight.fetch_sub(1);
-    --scopeDepth;
+    if (--scopeDepth > 0) return;
+    if (readerSlot >= 0) {
+        readerSlots[readerSlot].store(0);
+        readerSlot = -1;
+    } else {
+        unslottedReaders.fetch_sub(1);
+    }
 }
 
 void* AEManagedValueCurrentValue(AEManagedValue* managedValue)
@@ -148,6 +172,9 @@ void AEManagedValue::setValue(void* value, std::shared_ptr<void> object, Complet
     item.completion = std::move(completion);
     item.commitEpoch = commitEpoch.load();
     item.readGeneration = m_generation.fetch_add(1) + 1;
+    // A value replaced inside a batch stays what the audio threads read until the batch's
+    // commit: its swap is counted once the main thread has seen that commit.
+    item.swap = bypassDepth > 0 || (batchNesting == 0 && batchState.load() == batchIdle) ? swapCount.fetch_add(1) + 1 : 0;
     const bool soon = bool(item.completion);
     m_pending.push_back(std::move(item));
     schedulePoll(soon);
@@ -176,12 +203,21 @@ void* AEManagedValue::currentValueForRender()
     return value;
 }
 
-bool AEManagedValue::releasable(const ReleaseItem& item) const
+bool AEManagedValue::releasable(ReleaseItem& item) const
 {
     if (batchState.load() != batchIdle) return false;
     if (!m_usedOnAudioThread.load(std::memory_order_relaxed)) return m_readGeneration.load() >= item.readGeneration;
-    // A commit after the swap ends every cycle that could have read the old value; with no
-    // cycle in flight now, the next one can only read the new value.
+    if (item.swap == 0) item.swap = swapCount.fetch_add(1) + 1;
+    if (!unscopedReadSeen.load() && unslottedReaders.load() == 0) {
+        // Every thread inside now came in after the swap (it reads the new value), or it
+        // may still hold the old one.
+        for (const auto& slot : readerSlots) {
+            const std::uint64_t entered = slot.load();
+            if (entered != 0 && entered <= item.swap) return false;
+        }
+        return true;
+    }
+    // Reads outside any cycle can only be waited out by a commit after the swap.
     if (commitEpoch.load() > item.commitEpoch) return true;
     if (unscopedReadSeen.load()) {
         if (!unscopedReadReported) {
@@ -191,7 +227,7 @@ bool AEManagedValue::releasable(const ReleaseItem& item) const
         }
         return false;
     }
-    return readersInFlight.load() == 0;
+    return false;
 }
 
 void AEManagedValue::pollReleaseList()

@@ -1,16 +1,15 @@
 // A holder through which the main thread hands a value to the audio threads. The main
 // thread swaps it; an audio thread reads it without waiting (AEManagedValueCurrentValue);
 // a replaced value is released on the main thread only when no audio thread can still be
-// using it:
-//  - an audio thread passes a commit point (AEManagedValueCommit, at the top of every IO
-//    cycle) after the swap: the cycle that may have read the old value is over; or
-//  - the main thread sees no render cycle in flight after the swap (nothing renders, for
-//    example because the output is stopped): the next cycle can only read the new value,
-//    so the old one goes at once instead of piling up.
+// using it: once every audio thread that was inside a render cycle at the swap has left
+// it. Several device threads render at once, each at its own pace; a thread that comes in
+// after the swap reads the new value, and when nothing renders (an output is stopped) the
+// old value goes at once instead of piling up.
 // Audio-thread reads belong inside a render cycle (AERendererRender opens one) or inside
 // an AEAudioThreadReadScope of the caller's own (an input or headphone callback that reads
-// a managed value itself). Once any audio thread reads outside both, the second rule is
-// given up for the rest of the run (with one warning): releases then wait for commits.
+// a managed value itself). Once any audio thread reads outside both, nothing is known of
+// what it holds: for the rest of the run (with one warning) releases wait for a commit
+// point (AEManagedValueCommit, at the top of every IO cycle) after the swap.
 // Every method of the class runs on the main thread (the thread that owns the object); the
 // free functions marked "audio thread" are real-time safe: no lock, no allocation, no wait.
 #pragma once
@@ -100,10 +99,11 @@ private:
         CompletionBlock completion;
         std::uint64_t commitEpoch = 0;   // commits seen when it was replaced
         std::uint64_t readGeneration = 0; // this holder's swap count when it was replaced
+        std::uint64_t swap = 0;           // the swap count it was replaced at; 0 while a batch holds it
     };
 
     void setValue(void* value, std::shared_ptr<void> object, CompletionBlock completion);
-    bool releasable(const ReleaseItem& item) const;
+    bool releasable(ReleaseItem& item) const;
     void release(ReleaseItem& item);
     void schedulePoll(bool soon);
     void syncLastValue();

@@ -1,6 +1,6 @@
 // Managed values: a replaced value is released on the main thread only once no audio
-// thread can still use it (after a commit, or at once when nothing renders), batches
-// become visible at one commit, bypass sections at once.
+// thread can still use it (once every thread inside a cycle at the swap has left it, or at
+// once when nothing renders), batches become visible at one commit, bypass sections at once.
 #include "app/audio/engine/AEManagedValue.h"
 
 #include <QTest>
@@ -143,6 +143,41 @@ TEST_F(ManagedPayloads, OldValueWaitsForTheCommitAfterTheSwap)
     EXPECT_NE(completedWith, nullptr);
     audio.finishCycle();
     EXPECT_FALSE(audio.sawReleasedValue());
+}
+
+// Two device threads render at once: one busy committing every cycle while the other is
+// still inside the cycle that read the old value. The other's commits say nothing about
+// it: the old value waits until it has left.
+TEST_F(ManagedPayloads, AnotherThreadsCommitsDoNotReleaseWhatASlowThreadHolds)
+{
+    value.setPointerValue(make(1));
+    SteppedAudioThread slow(value);
+    slow.waitForCycle(1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> fastCycles{0};
+    std::thread fast([&] {
+        while (!stop.load()) {
+            AEManagedValueCommit();
+            AEAudioThreadReadScope cycle;
+            AEManagedValueCurrentValue(&value);
+            fastCycles.fetch_add(1);
+        }
+    });
+
+    value.setPointerValue(make(2));
+    const int before = fastCycles.load();
+    while (fastCycles.load() < before + 100) std::this_thread::yield();
+    value.pollReleaseList();
+    EXPECT_TRUE(released.empty());
+
+    slow.finishCycle();
+    slow.waitForCycle(2);
+    value.pollReleaseList();
+    EXPECT_EQ(released, std::set<int>{1});
+    stop.store(true);
+    fast.join();
+    slow.finishCycle();
+    EXPECT_FALSE(slow.sawReleasedValue());
 }
 
 // Many swaps under an audio thread that reads in every cycle: it never sees a released
