@@ -4,6 +4,7 @@
 #include "app/audio/engine/AEAudioDescription.h"
 #include "app/audio/engine/AEAudioDeviceNotifier.h"
 #include "app/audio/engine/AEAudioRingBuffer.h"
+#include "app/audio/engine/AEAudioThreadMark.h"
 #include "app/audio/engine/AEDSPUtilities.h"
 #include "app/audio/engine/AEDriftCompensation.h"
 #include "app/audio/engine/AEHostTime.h"
@@ -495,6 +496,7 @@ void AEIOAudioUnit::updateStreamFormat()
 void AEIOAudioUnit::outputCycle(float* const* channels, std::uint32_t channelCount, std::uint32_t frames,
                                 const AudioTimeStamp& time)
 {
+    AEAudioThreadDeviceCycle deviceCycle;
     // The top of the device's cycle: what the main thread swapped before now becomes visible.
     AEManagedValueCommit();
     AEAudioThreadReadScope scope;
@@ -523,6 +525,7 @@ void AEIOAudioUnit::outputCycle(float* const* channels, std::uint32_t channelCou
 void AEIOAudioUnit::inputCycle(float* const* channels, std::uint32_t channelCount, std::uint32_t frames,
                                const AudioTimeStamp& time)
 {
+    AEAudioThreadDeviceCycle deviceCycle;
     {
         AEAudioThreadHandOff<InputState>::Reader reader(inputState_);
         InputState* state = reader.get();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace vantle {
@@ -94,6 +95,32 @@ TEST_F(AELogStatusTest, NothingIsWrittenOnTheMarkedRealTimeThread)
     // The silent thread used none of the window: another thread still gets nine lines.
     for (int i = 0; i < 9; ++i) AELogStatus(-50, "AudioUnitRender", "AEModule.cpp", 1);
     EXPECT_EQ(lines.size(), 9);
+}
+
+// The headphones' and the microphones' device threads run cycles beside the marked one:
+// inside any device cycle nothing is written either, and after it the thread logs again.
+TEST_F(AELogStatusTest, NothingIsWrittenInsideAnyDeviceCycle)
+{
+    // The marked thread stays alive, so that no other thread takes over its id.
+    std::atomic<bool> markedDone{false}, headphonesDone{false};
+    std::thread marked([&] {
+        AEAudioThreadMarkCurrentThread();
+        markedDone = true;
+        while (!headphonesDone) std::this_thread::yield();
+    });
+    while (!markedDone) std::this_thread::yield();
+    std::thread headphones([] {
+        {
+            AEAudioThreadDeviceCycle cycle;
+            for (int i = 0; i < 5; ++i) AELogStatus(-50, "AudioUnitRender", "AEModule.cpp", 1);
+        }
+        AELogStatus(-50, "AudioUnitRender", "AEModule.cpp", 2);
+    });
+    headphones.join();
+    headphonesDone = true;
+    marked.join();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], "AEModule.cpp:2: AudioUnitRender: -50");
 }
 
 TEST_F(AELogStatusTest, ManyThreadsNeverPassMoreThanNineLinesAWindow)
