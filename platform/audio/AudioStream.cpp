@@ -55,7 +55,10 @@ struct AudioStream::Engine {
             Qt::QueuedConnection);
     }
 
-    static void onProcess(void* data) { static_cast<Engine*>(data)->process(); }
+    static void onProcess(void* data)
+    {
+        if (auto* engine = static_cast<Engine*>(data)) engine->process();
+    }
 
     void process()
     {
@@ -354,8 +357,11 @@ void AudioStream::teardown()
         {
             PipeWireConnection::Lock lock(e.connection);
             if (e.stream) {
-                spa_hook_remove(&e.streamListener);
+                // Disconnecting takes the node off the data thread first: process() may be
+                // running there right now (the loop's lock does not hold it back), and the
+                // listener must outlive that call.
                 pw_stream_disconnect(e.stream);
+                spa_hook_remove(&e.streamListener);
                 pw_stream_destroy(e.stream);
                 e.stream = nullptr;
             }
