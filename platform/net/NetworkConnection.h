@@ -34,6 +34,8 @@ public:
     NetworkConnection(QHostAddress address, quint16 port, ConnectionParameters parameters, QObject* parent = nullptr);
     // Incoming: adopts a socket a listener accepted (ready once started).
     NetworkConnection(qintptr socketDescriptor, ConnectionParameters parameters, QObject* parent = nullptr);
+    // Sends still waiting complete with an error, so their completions must not outlive
+    // what they capture.
     ~NetworkConnection() override;
 
     void start();
