@@ -27,6 +27,11 @@ NetworkConnection::~NetworkConnection()
     if (socket_) {
         socket_->disconnect(this);
         socket_->abort();
+        // Owners drop connections from their handlers, that is from inside one of the
+        // socket's own notifications (a message read, an error, the peer leaving): the
+        // socket must outlive that call.
+        socket_->setParent(nullptr);
+        socket_->deleteLater();
     }
     finishPending(QStringLiteral("the connection was closed"));
 }

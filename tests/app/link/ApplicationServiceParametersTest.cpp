@@ -169,6 +169,31 @@ TEST_F(LinkConnection, BodyTooLongForItsKindIsRefusedAndNothingIsSent)
     EXPECT_EQ(accepted->state(), NetworkConnection::State::ready);
 }
 
+TEST_F(LinkConnection, HandlerMayEndTheConnectionInTheMiddleOfABatch)
+{
+    // Both frames arrive in one read; the owner drops the connection on the first.
+    int delivered = 0;
+    QObject::connect(accepted.get(), &NetworkConnection::messageReceived, [&](const FramedMessage&) {
+        ++delivered;
+        accepted.reset();
+    });
+    peer.write(peerFrame(6, "A") + peerFrame(6, "B"));
+    peer.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !accepted; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(delivered, 1);
+}
+
+TEST_F(LinkConnection, HandlerMayEndTheConnectionWhenThePeerLeaves)
+{
+    QObject::connect(accepted.get(), &NetworkConnection::stateChanged, [&](NetworkConnection::State state) {
+        if (state == NetworkConnection::State::failed) accepted.reset();
+    });
+    peer.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !accepted; }, 5000));
+    QTest::qWait(20);
+}
+
 TEST(LinkOutgoingConnection, ConnectsToAPeerAndCancelsCleanly)
 {
     QTcpServer drawingApp;
