@@ -1,7 +1,8 @@
 #include "app/link/VeskoCameraControls.h"
 
 #include "app/model/VeskoSourceSettings.h"
-#include "app/model/VideoSourceControlChange.h"
+#include "app/model/SliderValueType.h"
+#include "app/model/VideoSourceControlChangeJSON.h"
 #include "app/model/VideoSourceControlToggle.h"
 #include "platform/core/Log.h"
 
@@ -186,10 +187,14 @@ void VeskoCameraControls::applyCurrentValues(const QStringList& arguments)
     for (const Json& element : *valueList) {
         const auto found = entry(element, "control-value-changed");
         if (!found) continue;
+        // Only the number inside the change's value is read: the device tags it with
+        // origins of its own that this program need not know.
+        const Json* value = found->second.is_object() ? json::find(found->second, "value") : nullptr;
+        const Json* number = value && value->is_object() ? json::find(*value, "value") : nullptr;
+        if (!number) continue;
         try {
-            newValues[found->first] = VideoSourceControlChange<float>::fromJson(found->second).value.value;
+            newValues[found->first] = SliderValueType<float>::fromJson(*number);
         } catch (const CodingError&) {
-        } catch (const Json::exception&) {
         }
     }
     std::map<QString, bool> newAuto = autoValues.get();
