@@ -1,6 +1,6 @@
-// A camera set-up the webcam app keeps (control values and a thumbnail), as it sends it
-// in its list of presets. The program only shows presets and asks the device to apply
-// one; it never makes them.
+// One named camera set-up of a webcam-app device as it travels over the link: the
+// control values it applies and a thumbnail. The application only reads them, from the
+// device's availablePresets message (one JSON text per string argument).
 #pragma once
 
 #include "app/model/CameraControlMap.h"
@@ -10,28 +10,44 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 namespace vantle {
 
 struct CameraPreset {
-    QString id;
-    QDateTime updatedAt;
+    QString id;            // an upper-case UUID text by default
+    QDateTime updatedAt;   // now by default
     QString cameraName;
     QString cameraId;
-    QByteArray imageData;
+    QByteArray imageData;  // the thumbnail's encoded image, untrusted
     CameraControlMap<ControlValue<float>> floatValues;
     CameraControlMap<ControlValue<MediaTime>> cmTimeValues;
 
-    // The same camera with the same values: id, date, name and picture take no part,
-    // nor do the values' origins.
-    friend bool operator==(const CameraPreset& a, const CameraPreset& b)
-    {
-        return a.cameraId == b.cameraId && a.floatValues == b.floatValues && a.cmTimeValues == b.cmTimeValues;
-    }
+    CameraPreset();
 
+    // All seven keys; the maps as arrays alternating a control's raw text and its value.
     Json toJson() const;
-    // All seven keys are required and every control must be known; throws CodingError.
+    QByteArray encode() const;
+    // All seven keys are required; a map needs an even length and known controls. An
+    // origin this system does not know reads as the default one (origins never decide
+    // anything here). Throws CodingError.
     static CameraPreset fromJson(const Json& json);
+    static std::optional<CameraPreset> decode(const QByteArray& body);
+    // The presets of an availablePresets message, in argument order, skipping those
+    // that do not decode.
+    static std::vector<CameraPreset> fromArguments(const QStringList& stringArguments);
+
+    // The same camera with the same values (origins ignored); id, date, name and
+    // thumbnail play no part.
+    friend bool operator==(const CameraPreset& a, const CameraPreset& b);
 };
 
 } // namespace vantle
+
+template <>
+struct std::hash<vantle::CameraPreset> {
+    size_t operator()(const vantle::CameraPreset& preset) const;
+};

@@ -1,5 +1,7 @@
 #include "app/link/VeskoCameraControls.h"
 
+#include "app/link/BasicControlMessage.h"
+
 #include "app/model/VeskoSourceSettings.h"
 #include "app/model/SliderValueType.h"
 #include "app/model/VideoSourceControlChangeJSON.h"
@@ -13,43 +15,6 @@
 namespace vantle {
 
 namespace {
-
-// What a received message says, once its four keys are known to be there.
-struct Received {
-    QString command;
-    std::optional<QStringList> stringArguments;
-};
-
-std::optional<Received> decodeMessage(const QByteArray& body)
-{
-    try {
-        const Json j = json::parse(body);
-        if (!j.is_object()) return std::nullopt;
-        for (const char* key : {"command", "stringArguments", "floatArguments", "intArguments"})
-            if (!j.contains(key)) return std::nullopt;
-        Received r;
-        r.command = json::toQString(j.at("command"));
-        const Json& strings = j.at("stringArguments");
-        if (!strings.is_null()) {
-            if (!strings.is_array()) return std::nullopt;
-            QStringList list;
-            for (const Json& s : strings) list.append(json::toQString(s));
-            r.stringArguments = std::move(list);
-        }
-        for (const char* key : {"floatArguments", "intArguments"}) {
-            const Json& list = j.at(key);
-            if (list.is_null()) continue;
-            if (!list.is_array()) return std::nullopt;
-            for (const Json& n : list)
-                if (!n.is_number()) return std::nullopt;
-        }
-        return r;
-    } catch (const CodingError&) {
-        return std::nullopt;
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-}
 
 // Each argument decoded on its own; one that does not decode is left out.
 template <typename T, typename Decode>
@@ -91,60 +56,66 @@ Json patched(Json device, const VeskoSettings& s)
 
 VeskoCameraControls::VeskoCameraControls(Send send, QObject* parent) : ObservableObject(parent), send_(std::move(send)) {}
 
-QByteArray VeskoCameraControls::encodeMessage(const QString& command, const std::optional<QStringList>& stringArguments)
+QByteArray VeskoCameraControls::encodeMessage(VeskoControlMessage command, const std::optional<QStringList>& stringArguments)
 {
-    Json j = Json::object();
-    j["command"] = command;
-    if (stringArguments) {
-        Json list = Json::array();
-        for (const QString& s : *stringArguments) list.push_back(s);
-        j["stringArguments"] = std::move(list);
-    } else {
-        j["stringArguments"] = nullptr;
-    }
-    j["floatArguments"] = nullptr;
-    j["intArguments"] = nullptr;
-    return json::dump(j);
+    return BasicControlMessage(command, stringArguments).encode();
 }
 
-void VeskoCameraControls::sendCommand(const QString& command, const std::optional<QStringList>& stringArguments)
+void VeskoCameraControls::sendCommand(VeskoControlMessage command, const std::optional<QStringList>& stringArguments)
 {
     if (send_) send_(encodeMessage(command, stringArguments));
 }
 
 void VeskoCameraControls::handleControl(const QByteArray& body)
 {
-    const std::optional<Received> message = decodeMessage(body);
+    const std::optional<BasicControlMessage> message = BasicControlMessage::decode<VeskoControlMessage>(body);
     if (!message) return;
-    const QString& command = message->command;
-    const std::optional<QStringList>& arguments = message->stringArguments;
-
-    if (command == QLatin1String("availableControls")) {
+    const std::optional<QStringList>& arguments = message->stringArguments();
+    switch (*message->commandAs<VeskoControlMessage>()) {
+    case VeskoControlMessage::availableControls:
         if (arguments) controls = decodeEach<VideoSourceControlProxy>(*arguments, VideoSourceControlProxy::fromJson);
-    } else if (command == QLatin1String("availableSources")) {
+        break;
+    case VeskoControlMessage::availableSources:
         if (arguments) sources = decodeEach<VideoSourceProxy>(*arguments, VideoSourceProxy::fromJson);
-    } else if (command == QLatin1String("availablePresets")) {
-        if (arguments) presets = decodeEach<CameraPreset>(*arguments, CameraPreset::fromJson);
-    } else if (command == QLatin1String("currentValues")) {
+        break;
+    case VeskoControlMessage::availablePresets:
+        if (arguments) presets = CameraPreset::fromArguments(*arguments);
+        break;
+    case VeskoControlMessage::currentValues:
         if (arguments && !arguments->isEmpty()) applyCurrentValues(*arguments);
-    } else if (command == QLatin1String("settings")) {
-        if (!arguments || arguments->isEmpty()) return;
-        try {
-            Json device = json::parse(arguments->first().toUtf8());
-            VeskoSettings decoded = VeskoSettings::fromJson(device);
-            settingsObject_ = std::move(device);
-            settings = std::move(decoded);
-        } catch (const CodingError&) {
-        } catch (const Json::exception&) {
+        break;
+    case VeskoControlMessage::settings:
+        if (arguments && !arguments->isEmpty()) applySettings(arguments->first());
+        break;
+    case VeskoControlMessage::selectedSource:
+        if (arguments && !arguments->isEmpty()) {
+            std::vector<VideoSourceProxy> chosen = decodeEach<VideoSourceProxy>({arguments->first()}, VideoSourceProxy::fromJson);
+            if (!chosen.empty()) selectedSource = std::move(chosen.front());
         }
-    } else if (command == QLatin1String("selectedSource")) {
-        if (!arguments || arguments->isEmpty()) return;
-        std::vector<VideoSourceProxy> chosen = decodeEach<VideoSourceProxy>({arguments->first()}, VideoSourceProxy::fromJson);
-        if (!chosen.empty()) selectedSource = std::move(chosen.front());
-    } else if (command == QLatin1String("remoteDeviceIdentifier")) {
+        break;
+    case VeskoControlMessage::remoteDeviceIdentifier:
         if (arguments && !arguments->isEmpty()) remoteDeviceIdentifier = arguments->first();
+        break;
+    case VeskoControlMessage::currentAutoToggles:
+    case VeskoControlMessage::controlChange:
+    case VeskoControlMessage::controlToggle:
+    case VeskoControlMessage::reset:
+    case VeskoControlMessage::selectPreset:
+        break;
     }
-    // Every other command is the program's own to send, or one it does not act on.
+    // The rest are the program's own to send, or commands it does not act on.
+}
+
+void VeskoCameraControls::applySettings(const QString& argument)
+{
+    try {
+        Json device = json::parse(argument.toUtf8());
+        VeskoSettings decoded = VeskoSettings::fromJson(device);
+        settingsObject_ = std::move(device);
+        settings = std::move(decoded);
+    } catch (const CodingError&) {
+    } catch (const Json::exception&) {
+    }
 }
 
 void VeskoCameraControls::applyCurrentValues(const QStringList& arguments)
@@ -214,7 +185,7 @@ void VeskoCameraControls::applyCurrentValues(const QStringList& arguments)
 void VeskoCameraControls::replayStoredValues(const VeskoSourceSettings* stored)
 {
     if (!stored) return;
-    sendCommand(QStringLiteral("reset"), std::nullopt);
+    sendCommand(VeskoControlMessage::reset, std::nullopt);
     for (const auto& [id, value] : stored->controlValues.get()) {
         const std::optional<CameraControl> control = cameraControlFromRawValue(id);
         if (!control) {
@@ -222,18 +193,18 @@ void VeskoCameraControls::replayStoredValues(const VeskoSourceSettings* stored)
             continue;
         }
         VideoSourceControlChangeJSON change{*control, {value, ControlValueOrigin::vantle}};
-        sendCommand(QStringLiteral("controlChange"), QStringList{text(change.toJson())});
+        sendCommand(VeskoControlMessage::controlChange, QStringList{text(change.toJson())});
     }
 }
 
 void VeskoCameraControls::selectSource(const QString& subSourceId)
 {
-    sendCommand(QStringLiteral("selectedSource"), QStringList{subSourceId});
+    sendCommand(VeskoControlMessage::selectedSource, QStringList{subSourceId});
 }
 
 void VeskoCameraControls::selectPreset(const QString& presetId)
 {
-    sendCommand(QStringLiteral("selectPreset"), QStringList{presetId});
+    sendCommand(VeskoControlMessage::selectPreset, QStringList{presetId});
 }
 
 void VeskoCameraControls::setValue(CameraControl control, float value, ControlValueOrigin origin)
@@ -247,7 +218,7 @@ void VeskoCameraControls::setValue(CameraControl control, float value, ControlVa
     newAuto[id] = false;
     autoValues = std::move(newAuto);
     VideoSourceControlChangeJSON change{control, {value, origin}};
-    sendCommand(QStringLiteral("controlChange"), QStringList{text(change.toJson())});
+    sendCommand(VeskoControlMessage::controlChange, QStringList{text(change.toJson())});
 }
 
 void VeskoCameraControls::setAutomatic(const QString& controlId, bool automatic, std::optional<float> value)
@@ -261,13 +232,13 @@ void VeskoCameraControls::setAutomatic(const QString& controlId, bool automatic,
     else
         newValues.erase(controlId);
     values = std::move(newValues);
-    sendCommand(QStringLiteral("controlToggle"), QStringList{text(VideoSourceControlToggle{controlId, automatic}.toJson())});
+    sendCommand(VeskoControlMessage::controlToggle, QStringList{text(VideoSourceControlToggle{controlId, automatic}.toJson())});
 }
 
 void VeskoCameraControls::sendSettings(const VeskoSettings& s)
 {
     try {
-        sendCommand(QStringLiteral("settings"), QStringList{text(patched(settingsObject_, s))});
+        sendCommand(VeskoControlMessage::settings, QStringList{text(patched(settingsObject_, s))});
     } catch (const Json::exception&) {
         // A record that cannot be written is not sent.
     }

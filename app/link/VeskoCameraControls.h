@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/link/CameraPreset.h"
+#include "app/link/VeskoControlMessage.h"
 #include "app/link/VideoSourceProxy.h"
 #include "app/model/CameraControl.h"
 #include "app/model/ControlValueOrigin.h"
@@ -77,12 +78,13 @@ public:
 
     // The body of one outgoing control message: the command and its string arguments,
     // the float and integer lists null, all four keys written.
-    static QByteArray encodeMessage(const QString& command, const std::optional<QStringList>& stringArguments);
+    static QByteArray encodeMessage(VeskoControlMessage command, const std::optional<QStringList>& stringArguments);
 
 private:
-    void sendCommand(const QString& command, const std::optional<QStringList>& stringArguments);
+    void sendCommand(VeskoControlMessage command, const std::optional<QStringList>& stringArguments);
     void sendSettings(const VeskoSettings& s);
     void applyCurrentValues(const QStringList& arguments);
+    void applySettings(const QString& argument);
 
     Send send_;
     Json settingsObject_ = Json::object();   // the device's record as it last sent it

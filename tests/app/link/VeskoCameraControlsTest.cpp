@@ -185,7 +185,7 @@ TEST_F(VeskoCameraControlsTest, PresetsTheDeviceSavedAreListedAndRecalled)
     EXPECT_EQ(peer->received[0].at("stringArguments"), Json::parse(R"(["A1"])"));
 
     // A list without arguments leaves the presets; an empty one clears them.
-    deliverIgnored(VeskoCameraControls::encodeMessage(QStringLiteral("availablePresets"), std::nullopt));
+    deliverIgnored(test::controlBody(QStringLiteral("availablePresets"), std::nullopt));
     EXPECT_EQ(camera.controls.presets->size(), 2u);
     deliver(QStringLiteral("availablePresets"), QStringList{});
     EXPECT_TRUE(camera.controls.presets->empty());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/link/VeskoCameraControls.h"
+#include "tests/app/link/ControlBody.h"
 #include "platform/core/Json.h"
 
 #include <QTcpServer>
@@ -97,7 +98,7 @@ public:
     // (null when absent), null float and integer lists.
     void send(const QString& command, const std::optional<QStringList>& arguments)
     {
-        sendBody(VeskoCameraControls::encodeMessage(command, arguments));
+        sendBody(controlBody(command, arguments));
     }
     void sendBody(const QByteArray& body)
     {

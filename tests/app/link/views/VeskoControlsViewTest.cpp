@@ -2,6 +2,7 @@
 // advertised becomes rows, and what the user does reaches the model, the device and the
 // store it belongs in.
 #include "app/link/VeskoCameraControls.h"
+#include "tests/app/link/ControlBody.h"
 #include "app/link/views/VeskoControlView.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/model/Card.h"
@@ -24,7 +25,7 @@ namespace {
 
 QByteArray message(const char* command, const QStringList& arguments)
 {
-    return VeskoCameraControls::encodeMessage(QString::fromLatin1(command), arguments);
+    return test::controlBody(QString::fromLatin1(command), arguments);
 }
 
 const char* zoomControl =

@@ -1,6 +1,7 @@
 // The presets strip offscreen: tiles for what the device reported, a click that asks the
 // device for the preset, the deep link and the summary texts.
 #include "app/link/VeskoCameraControls.h"
+#include "tests/app/link/ControlBody.h"
 #include "app/link/views/VeskoPresetsList.h"
 
 #include <QBuffer>
@@ -41,7 +42,7 @@ TEST(VeskoPresetsListTest, ClickingATileRecallsItsPreset)
     VeskoPresetsList list(camera, QStringLiteral("Studio Cam"));
     EXPECT_TRUE(list.isHidden());   // no presets: neither heading nor strip
 
-    camera.handleControl(VeskoCameraControls::encodeMessage(
+    camera.handleControl(test::controlBody(
         QStringLiteral("availablePresets"),
         QStringList{presetText("A1", png({64, 36}), R"(["zoom",{"value":2,"origin":"preset"}])", "[]"),
                     presetText("B2", "not a picture", "[]", "[]")}));
@@ -56,7 +57,7 @@ TEST(VeskoPresetsListTest, ClickingATileRecallsItsPreset)
     list.copyDeepLink(QStringLiteral("A1"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vantle://vesko/Studio%20Cam/presets/A1/select"));
 
-    camera.handleControl(VeskoCameraControls::encodeMessage(QStringLiteral("availablePresets"), QStringList{}));
+    camera.handleControl(test::controlBody(QStringLiteral("availablePresets"), QStringList{}));
     EXPECT_TRUE(list.isHidden());
 }
 
