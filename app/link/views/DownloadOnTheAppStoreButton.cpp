@@ -1,5 +1,6 @@
 #include "app/link/views/DownloadOnTheAppStoreButton.h"
 
+#include "app/shell/ExternalLink.h"
 #include "platform/core/Defaults.h"
 
 #include <QClipboard>
@@ -55,6 +56,15 @@ QString DownloadOnTheAppStoreButton::shareMessage(App app)
 {
     return app == App::vesko ? QStringLiteral("Send yourself the link to download on your iPhone or iPad.")
                              : QStringLiteral("Send yourself the link to download on your iPad.");
+}
+
+QUrl DownloadOnTheAppStoreButton::makerPage(const QString& path)
+{
+    QUrl page = ExternalLink::webHost();
+    QString base = page.path();
+    while (base.endsWith(u'/')) base.chop(1);
+    page.setPath(base + path);
+    return page;
 }
 
 void DownloadOnTheAppStoreButton::copyLink() const

@@ -24,6 +24,8 @@ public:
     // "https://apps.apple.com/app/apple-store/id<store id>?pt=..&ct=..&mt=8&platform=iphone|ipad".
     static QUrl shareLink(App app);
     static QString shareMessage(App app);
+    // A page about the companion apps on the maker's web host.
+    static QUrl makerPage(const QString& path);
 
     // What the menu's "Copy Link" does: the message and the link as plain text.
     void copyLink() const;

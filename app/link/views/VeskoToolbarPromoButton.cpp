@@ -3,7 +3,6 @@
 #include "app/link/views/SymbolImage.h"
 #include "app/link/views/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
-#include "app/shell/ExternalLink.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -65,11 +64,7 @@ VeskoToolbarPromoButton::VeskoToolbarPromoButton(DownloadOnTheAppStoreButton::Op
 
 QUrl VeskoToolbarPromoButton::learnMoreURL()
 {
-    QUrl page = ExternalLink::webHost();
-    QString base = page.path();
-    while (base.endsWith(u'/')) base.chop(1);
-    page.setPath(base + QStringLiteral("/vesko+vantle"));
-    return page;
+    return DownloadOnTheAppStoreButton::makerPage(QStringLiteral("/vesko+vantle"));
 }
 
 } // namespace vantle
