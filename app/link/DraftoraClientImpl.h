@@ -1,5 +1,5 @@
 // The client of the companion drawing app. It takes the first drawing app its browser
-// lists, keeps at most one TCP connection to it (greeting first, then framed messages),
+// lists, keeps at most one TCP connection to it (a greeting first, then framed messages),
 // sends it the program picture once the app asks for it and keeps the drawing the app
 // streams back, and exchanges commands with it. A lost connection is tried again after
 // 1 s, doubling to 30 s; the connected endpoint leaving the list ends the connection.
@@ -33,8 +33,6 @@ class DraftoraCommandTarget;
 class DraftoraClientImpl final : public ObservableObject, public DraftoraClient {
     Q_OBJECT
 public:
-    enum class State { waiting, connecting, connected };   // as the status views show it
-
     struct LogEntry {
         QString text;
         QColor color;
@@ -67,16 +65,14 @@ public:
     // The service name of the endpoint connected to; none without a connection.
     std::optional<QString> connectedEndpoint() const;
 
-    // Published, main thread.
-    Published<State> state{this, State::waiting};
+    // Published, main thread. The link's state, connection, encoder and decoder are
+    // mirrored into ConnectionStatus::shared().
     Published<bool> hasReceivedControlMessage{this, false};
     Published<QList<LogEntry>> log{this};
     Published<QList<ServiceEndpoint>> services{this};
     Published<std::optional<QString>> mostRecentVideoSelection{this};
     Published<std::optional<QStringList>> liveTitlesLanguages{this};
     Published<std::optional<QStringList>> penToolBase64EncodedImages{this};
-    // Whether the drawing app asked for the program picture on the current connection.
-    Published<bool> streamingToApp{this, false};
 
     // Logs one line, from any thread: to standard output behind "Video Connection
     // Desktop: " and into `log` (a repeat of the last line from the same thread adds a dot).
