@@ -25,6 +25,9 @@ struct H265ParameterSet {
     static std::optional<H265ParameterSet> decode(const QByteArray& body, QString* error = nullptr);
 
     static constexpr qsizetype maximumBodySize = 64 * 1024;
+
+    // A list of parameter sets as log lines show it: "[24 bytes, 8 bytes]".
+    static QString describe(const QList<QByteArray>& parameters);
 };
 
 } // namespace vantle
