@@ -342,9 +342,12 @@ bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& 
 {
     // Without a ready connection the message goes nowhere.
     if (!connection || connection->state() != NetworkConnection::State::ready) return false;
+    QString failure = QStringLiteral("Error sending control message to Draftora ");
+    if (type == VideoMessageType::videoFrame) failure = QStringLiteral("Error sending encoded video:");
+    if (type == VideoMessageType::hevcParameterSet) failure = QStringLiteral("Error sending frame ");
     QPointer<DraftoraClientImpl> self(&q);
-    connection->send(rawValue(type), body, [self](const std::optional<QString>& error) {
-        if (error && self) self->logMessage(QStringLiteral("Error sending message to Draftora ") + *error, white);
+    connection->send(rawValue(type), body, [self, failure](const std::optional<QString>& error) {
+        if (error && self) self->logMessage(failure + *error, white);
     });
     return true;
 }

@@ -316,10 +316,14 @@ public:
 // Each rendered program frame goes to the drawing app to draw on, while one is connected.
 // It goes as a copy: the renderer draws into its output frame again three frames later,
 // while the encoder may still read it. The frames the client takes count in the
-// statistics of the stream to the drawing app. Render queue.
+// statistics of the stream to the drawing app, taken from the application state on the
+// main thread, where it is made. send() runs on the render queue.
 class DrawingReferenceFrames {
 public:
-    explicit DrawingReferenceFrames(SceneRenderer& renderer) : renderer_(renderer) {}
+    explicit DrawingReferenceFrames(SceneRenderer& renderer)
+        : renderer_(renderer), stats_(AppState::shared().iPadEncoderStats)
+    {
+    }
 
     void send()
     {
@@ -334,14 +338,14 @@ public:
         const MediaTime time = ProgramFrameClock::hostTime();
         copy->setPresentationTime(time);
         if (!client.sendDrawingReferenceFrame(copy)) return;
-        PresentationTimestampStatistics& stats = AppState::shared().iPadEncoderStats;
-        std::lock_guard lock(stats.mutex);
-        stats.samples.append({stats.clock(), time});
-        ++stats.totalFrames;
+        std::lock_guard lock(stats_.mutex);
+        stats_.samples.append({stats_.clock(), time});
+        ++stats_.totalFrames;
     }
 
 private:
     SceneRenderer& renderer_;
+    PresentationTimestampStatistics& stats_;
     std::unique_ptr<PixelBufferPool> pool_;
 };
 

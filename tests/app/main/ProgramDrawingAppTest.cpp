@@ -5,10 +5,14 @@
 #include "app/main/ProgramParts.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/VirtualCameraRenderer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace vantle {
 namespace {
@@ -18,6 +22,15 @@ using test::spinUntil;
 // Stands in for the connected client, to see what the program sends the drawing app.
 struct SentToTheDrawingApp final : DraftoraClient {
     std::vector<BasicControlMessage> messages;
+    PixelBufferRef drawing;
+    std::atomic<int> referenceFrames{0};
+    PixelBufferRef nextPixelBuffer() const override { return drawing; }
+    bool hasConnection() const override { return true; }
+    bool sendDrawingReferenceFrame(const PixelBufferRef& frame) override
+    {
+        if (frame && frame->width() > 0) ++referenceFrames;
+        return true;
+    }
     void sendControlMessage(DraftoraControlMessage command, const QStringList& strings) override
     {
         messages.emplace_back(command, strings);
@@ -54,6 +67,34 @@ TEST(ProgramDrawingAppTest, TheLiveCardsTeleprompterTextGoesToTheDrawingApp)
     EXPECT_EQ(text.commandAs<CrossDeviceCommandType>(), CrossDeviceCommandType::teleprompterText);
     EXPECT_EQ(text.stringArguments(), QStringList{QStringLiteral("Welcome, everyone")});
     EXPECT_EQ(text.floatArguments(), std::nullopt);
+}
+
+// The program picture shows the drawing over it, and each rendered frame goes to the
+// drawing app while one is connected.
+TEST(ProgramDrawingAppTest, TheDrawingIsInTheProgramPictureAndThePictureGoesToTheApp)
+{
+    SentToTheDrawingApp app;   // outlives the parts, whose clock reads it until they go
+    ProgramParts parts;
+    app.drawing = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});
+    for (int y = 0; y < 1080; ++y) {
+        uint8_t* row = app.drawing->planeData(0) + y * app.drawing->bytesPerRow(0);
+        for (int x = 0; x < 1920; ++x) row[4 * x] = 0, row[4 * x + 1] = 0, row[4 * x + 2] = 255, row[4 * x + 3] = 255;
+    }
+    DraftoraClient::install(&app);
+    ProgramFrameTap& tap = ProgramFrameTap::shared();
+    tap.addWatcher();
+    VirtualCameraRenderer::shared().start();
+    const bool shown = spinUntil(
+        [&] {
+            const QImage picture = tap.newestImage();
+            if (picture.isNull()) return false;
+            const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+        },
+        15000);
+    tap.removeWatcher();
+    EXPECT_TRUE(shown) << "the drawing layer shows the drawing app's frame";
+    EXPECT_TRUE(spinUntil([&] { return app.referenceFrames.load() > 0; }));
 }
 
 } // namespace
