@@ -160,7 +160,7 @@ TEST(VideoStreamEncoder, AnOwnerMayDropItsEncoderFromADelegateCall)
             RecordingEncoderDelegate::videoEncoderDidEncodeFrame(e, f);
             if (slot && *slot) {
                 slot->reset();
-                *dropped = true;
+                record([this] { *dropped = true; });   // wakes the waiting test
             }
         }
     };
