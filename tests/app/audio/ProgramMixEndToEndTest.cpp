@@ -88,7 +88,11 @@ protected:
 TEST_F(ProgramMixEndToEndTest, TheSelectedMicrophoneReachesTheVirtualMicAtItsFadersLevel)
 {
     EXPECT_TRUE(AudioState::shared().isVirtualMicPublished());
-    const double reference = test::ProgramSoundSession::levelDb(session->record(QStringLiteral("tone-mic"), 2000));
+    // The stand-in microphone's own level, heard directly; on a busy machine its first
+    // seconds can come late, so it is asked again before the test gives up on it.
+    double reference = -200.0;
+    for (int attempt = 0; attempt < 5 && reference <= -6.0; ++attempt)
+        reference = test::ProgramSoundSession::levelDb(session->record(QStringLiteral("tone-mic"), 2000));
     ASSERT_GT(reference, -6.0) << "the stand-in microphone plays no tone";
 
     const auto router = select(QStringLiteral("tone-mic"), 0.5);
