@@ -37,8 +37,9 @@ public:
     // trigger's own host and port are used only when no entry matches.
     static std::optional<Destination> destination(const OSCTrigger& trigger, const QStringList& applications);
     // The trigger's address pattern unchanged with its values in order: texts as OSC
-    // strings, integers as OSC integers.
-    static OSCMessage message(const OSCTrigger& trigger);
+    // strings, integers as OSC integers. Nothing when a text cannot be an OSC string
+    // (it holds a NUL character, which ends a string on the wire).
+    static std::optional<OSCMessage> message(const OSCTrigger& trigger);
 
 private:
     ApplicationList applications_;

@@ -8,6 +8,9 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/control/OSCCommandServer.h"
+#include "app/control/OSCTriggerSender.h"
+#include "app/control/X11KeystrokeSender.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -35,6 +38,7 @@
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
@@ -303,6 +307,11 @@ struct ProgramParts::Parts {
     std::unique_ptr<ProgramMusic> music;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
+    // Card triggers' OSC messages and keystrokes, and the OSC remote control, which
+    // listens from launch on the port the settings name.
+    OSCTriggerSender oscTriggers{[] { return Settings::shared().oscApps.get(); }};
+    X11KeystrokeSender keystrokes;
+    OSCCommandServer oscServer{[] { return Settings::shared().oscServerPort.get(); }, OSCPresentationCommands::make()};
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -377,11 +386,19 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameSources->followLayout(*p.frameClock);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+
+    TriggerFiring::install(&p.oscTriggers);
+    KeystrokeSender::install(&p.keystrokes);
+    OSCService::install(&p.oscServer);
+    p.oscServer.startServer();
 }
 
 ProgramParts::~ProgramParts()
 {
     Parts& p = *parts_;
+    OSCService::install(nullptr);
+    KeystrokeSender::install(nullptr);
+    TriggerFiring::install(nullptr);
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
