@@ -37,6 +37,8 @@
 #include "app/shell/AppState.h"
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/IsRunningForPreviews.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
@@ -390,7 +392,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     TriggerFiring::install(&p.oscTriggers);
     KeystrokeSender::install(&p.keystrokes);
     OSCService::install(&p.oscServer);
-    p.oscServer.startServer();
+    // A run without services (tests, scripted runs) and a design-time preview listen on nothing.
+    if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
 }
 
 ProgramParts::~ProgramParts()
