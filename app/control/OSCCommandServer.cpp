@@ -7,6 +7,8 @@
 
 #include <lo/lo.h>
 
+#include <cstring>
+
 namespace vantle {
 
 namespace {
@@ -14,13 +16,23 @@ namespace {
 // liblo reports a failed bind here as well; a failed start is silent by design.
 void ignoreError(int, const char*, const char*) {}
 
+// OSC aligns arguments to 4 bytes only, so an argument is copied out of its bytes rather
+// than read through liblo's 8-byte-aligned union.
+template <typename T>
+T copied(const lo_arg* value)
+{
+    T out;
+    std::memcpy(&out, value, sizeof out);
+    return out;
+}
+
 OSCMessage::Argument argument(char type, const lo_arg* value)
 {
     switch (type) {
-    case LO_INT32: return std::int32_t(value->i);
-    case LO_INT64: return std::int64_t(value->h);
-    case LO_FLOAT: return value->f;
-    case LO_STRING: return QString::fromUtf8(&value->s);
+    case LO_INT32: return copied<std::int32_t>(value);
+    case LO_INT64: return copied<std::int64_t>(value);
+    case LO_FLOAT: return copied<float>(value);
+    case LO_STRING: return QString::fromUtf8(reinterpret_cast<const char*>(value));
     default: return OSCMessage::Other{type};
     }
 }
