@@ -5,8 +5,9 @@
 //   "/start"     float32 f   f > 0.5: start the presentation afresh
 //   "/next"      float32 f   f > 0.5: the next card
 // Anything else, a missing argument or one of another type, is ignored without a word.
-// The commands are the presentation's; the handler only decides which one to run.
-// Main thread.
+// The commands are the presentation's; the handler only decides which one to run. They
+// are called while the server reads its socket, so they queue their work for a later turn
+// of the main thread and never restart or destroy the server themselves. Main thread.
 #pragma once
 
 #include "app/control/OSCMessage.h"
