@@ -1,10 +1,12 @@
 // The OSC road through the real executable: oscsend drives the running program's OSC
 // server on the configured port, and the cards it makes live send their OSC triggers to
-// liblo's oscdump.
+// liblo's oscdump and press their keystrokes in an X window of the test's own.
 #include "app/model/Card.h"
+#include "app/model/KeystrokeTrigger.h"
 #include "app/model/OSCTrigger.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "tests/app/control/KeyRecorder.h"
 #include "tests/app/control/OscTools.h"
 #include "tests/app/main/LaunchFixture.h"
 
@@ -22,14 +24,14 @@ protected:
     }
 
     // Three cards; the second and third send an OSC message each when they go live.
-    QString writeDocument()
+    QString writeDocument(Card::TriggerList firstCardTriggers = {})
     {
         auto trigger = [this](const char* address, qint64 value) {
             return Card::TriggerList{Trigger(std::make_shared<OSCTrigger>(
                 QStringLiteral("127.0.0.1"), dump->port(), std::nullopt, QString::fromLatin1(address),
                 QList<MixedType>{MixedType::fromInt(value)}))};
         };
-        Script::CardList cards{std::make_shared<Card>(QStringLiteral("Welcome")),
+        Script::CardList cards{std::make_shared<Card>(QStringLiteral("Welcome"), nullptr, firstCardTriggers),
                                std::make_shared<Card>(QStringLiteral("Lights up"), nullptr, trigger("/cue/two", 2)),
                                std::make_shared<Card>(QStringLiteral("Thank you"), nullptr,
                                                       trigger("/cue/three", 5'000'000'000))};
@@ -75,6 +77,24 @@ TEST_F(OSCRemoteLaunchTest, OscsendMovesThePresentationAndEachLiveCardSendsItsTr
     ASSERT_TRUE(program.waitForOutput(QStringLiteral("Show card #2 Lights up"))) << program.output.toStdString();
     EXPECT_EQ(dump->waitFor(2), (QStringList{QStringLiteral("/cue/three h 5000000000"), QStringLiteral("/cue/two i 2")}));
     EXPECT_EQ(program.process.state(), QProcess::Running);
+}
+
+TEST_F(OSCRemoteLaunchTest, TheCardAnOSCCommandMakesLivePressesItsKeystrokeInTheTargetsWindow)
+{
+    VANTLE_SKIP_IF_MISSING(missingDisplay());
+    KeyRecorder target("Show control", std::string("show-control\0ShowControl\0", 26));
+    ASSERT_TRUE(target.ok()) << "the X server on DISPLAY does not answer";
+    const std::uint16_t port = freeUdpPort();
+    configurePort(port);
+    const QString document = writeDocument({Trigger(std::make_shared<KeystrokeTrigger>(
+        QUuid::createUuid(), QStringLiteral("⌘⇧K"), QStringLiteral("ShowControl")))});
+    Instance program(environment, {document}, {}, /*services=*/true);
+    ASSERT_TRUE(program.waitUntilReady()) << program.output.toStdString();
+
+    ASSERT_TRUE(oscSend(port, QStringLiteral("/next"), {QStringLiteral("f"), QStringLiteral("1.0")}));
+    const std::uint16_t held = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    EXPECT_EQ(target.events(2), (std::vector<KeyEvent>{{true, 'k', held, true}, {false, 'k', held, true}}))
+        << program.output.toStdString();
 }
 
 TEST_F(OSCRemoteLaunchTest, ARunWithoutServicesListensOnNothing)
