@@ -8,7 +8,8 @@ namespace {
 
 class LoggingOSCService final : public OSCService {
 public:
-    LoggingOSCService() { logLine(QStringLiteral("OSCService (not built): asked to start the OSC server")); }
+    LoggingOSCService() { startServer(); }
+    void startServer() override { logLine(QStringLiteral("OSCService (not built): asked to start the OSC server")); }
 };
 
 } // namespace

@@ -1,6 +1,5 @@
-// The process-wide OSC input server. Making the shared instance starts it on the
-// configured port. The OSC link installs itself as the shared instance; until then a
-// stand-in logs that it was asked to serve.
+// The process-wide OSC command server. The program installs the real server at start-up
+// (OSCCommandServer); until then a stand-in logs that it was asked to serve.
 #pragma once
 
 #include "platform/core/SharedService.h"
@@ -10,6 +9,10 @@ namespace vantle {
 class OSCService : public SharedService<OSCService> {
 public:
     virtual ~OSCService() = default;
+
+    // Listens anew on the port the "osc-server-port" setting names now; the settings
+    // window calls it to apply a changed port.
+    virtual void startServer() = 0;
 };
 
 template <>

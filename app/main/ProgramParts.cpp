@@ -11,6 +11,9 @@
 #include "app/link/BonjourDraftoraBrowser.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/link/DraftoraCommandTarget.h"
+#include "app/control/OSCCommandServer.h"
+#include "app/control/OSCTriggerSender.h"
+#include "app/control/X11KeystrokeSender.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -37,7 +40,10 @@
 #include "app/shell/AppState.h"
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/IsRunningForPreviews.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
@@ -373,6 +379,11 @@ struct ProgramParts::Parts {
     DrawingReferenceFrames drawingReferenceFrames{renderer};
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
+    // Card triggers' OSC messages and keystrokes, and the OSC remote control, which
+    // listens from launch on the port the settings name.
+    OSCTriggerSender oscTriggers{[] { return Settings::shared().oscApps.get(); }};
+    X11KeystrokeSender keystrokes;
+    OSCCommandServer oscServer{[] { return Settings::shared().oscServerPort.get(); }, OSCPresentationCommands::make()};
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -465,11 +476,20 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameSources->followLayout(*p.frameClock);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+
+    TriggerFiring::install(&p.oscTriggers);
+    KeystrokeSender::install(&p.keystrokes);
+    OSCService::install(&p.oscServer);
+    // A run without services (tests, scripted runs) and a design-time preview listen on nothing.
+    if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
 }
 
 ProgramParts::~ProgramParts()
 {
     Parts& p = *parts_;
+    OSCService::install(nullptr);
+    KeystrokeSender::install(nullptr);
+    TriggerFiring::install(nullptr);
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});

@@ -22,12 +22,26 @@ bool IntentsService::publish(QDBusConnection connection)
     return true;
 }
 
-void IntentsService::NextCard() { MainQueue::async([] { UrlCommandHandler::next(); }); }
+namespace {
 
-void IntentsService::PreviousCard() { MainQueue::async([] { UrlCommandHandler::previous(); }); }
+// The code every intent answers with: the work has only been queued, so nothing it does
+// later can be reported.
+constexpr int unspecifiedResponse = 0;
 
-void IntentsService::Start() { MainQueue::async([] { UrlCommandHandler::start(); }); }
+int queue(void (*command)())
+{
+    MainQueue::async(command);
+    return unspecifiedResponse;
+}
 
-void IntentsService::Finish() { MainQueue::async([] { UrlCommandHandler::finish(); }); }
+} // namespace
+
+int IntentsService::NextCard() { return queue(&UrlCommandHandler::next); }
+
+int IntentsService::PreviousCard() { return queue(&UrlCommandHandler::previous); }
+
+int IntentsService::Start() { return queue(&UrlCommandHandler::start); }
+
+int IntentsService::Finish() { return queue(&UrlCommandHandler::finish); }
 
 } // namespace vantle

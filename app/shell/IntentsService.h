@@ -1,7 +1,8 @@
 // The presentation's remote controls on the session bus, for scripts, shortcuts and
 // desktop automation: interface "oskavel.VantleKestrune.Intents" with NextCard,
-// PreviousCard, Start and Finish. Each call is answered at once; its work runs on a later
-// turn of the main thread, exactly as the matching "vantle://" command would.
+// PreviousCard, Start and Finish. Each call is answered at once with the response code 0
+// (an int32: no failure is ever reported); its work runs on a later turn of the main
+// thread, exactly as the matching "vantle://" command would.
 #pragma once
 
 #include <QDBusConnection>
@@ -27,10 +28,10 @@ public:
 
 public slots:
     // --- The interface ----------------------------------------------------------------
-    Q_SCRIPTABLE void NextCard();       // as "vantle://next"
-    Q_SCRIPTABLE void PreviousCard();   // as "vantle://previous"
-    Q_SCRIPTABLE void Start();          // as "vantle://start"
-    Q_SCRIPTABLE void Finish();         // as "vantle://stop"
+    Q_SCRIPTABLE int NextCard();       // as "vantle://next"
+    Q_SCRIPTABLE int PreviousCard();   // as "vantle://previous"
+    Q_SCRIPTABLE int Start();          // as "vantle://start"
+    Q_SCRIPTABLE int Finish();         // as "vantle://stop"
 
 private:
     std::optional<QDBusConnection> connection_;

@@ -17,6 +17,8 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")},
         {QStringLiteral("ffprobe"), QStringLiteral("ffmpeg")},
         {QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},
+        {QStringLiteral("oscdump"), QStringLiteral("liblo-tools")},
+        {QStringLiteral("oscsend"), QStringLiteral("liblo-tools")},
     };
     return table;
 }

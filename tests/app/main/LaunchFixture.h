@@ -23,12 +23,15 @@ protected:
     // One start of the application; kept running until the test ends.
     class Instance {
     public:
-        Instance(const QProcessEnvironment& environment, const QStringList& arguments, const QString& directory = {})
+        // `services`: whether it starts its listeners and discovery (off unless a test needs them).
+        Instance(const QProcessEnvironment& environment, const QStringList& arguments, const QString& directory = {},
+                 bool services = false)
         {
             process.setProcessEnvironment(environment);
             process.setProcessChannelMode(QProcess::SeparateChannels);
             if (!directory.isEmpty()) process.setWorkingDirectory(directory);
-            process.start(QStringLiteral(VANTLE_APP_EXECUTABLE), QStringList{QStringLiteral("--no-services")} + arguments);
+            process.start(QStringLiteral(VANTLE_APP_EXECUTABLE),
+                          (services ? QStringList() : QStringList{QStringLiteral("--no-services")}) + arguments);
         }
         ~Instance()
         {

@@ -79,6 +79,19 @@ TEST_F(IntentsServiceTest, EachIntentDrivesThePresentationLikeItsURLCommand)
     EXPECT_TRUE(Presentation::shared().startTime().has_value());
 }
 
+TEST_F(IntentsServiceTest, EveryIntentAnswersWithResponseCodeZeroWhatEverThePresentationDoes)
+{
+    // Nothing is presented: finishing and going back change nothing, and still answer 0.
+    for (const char* method : {"Finish", "PreviousCard", "NextCard", "Start", "Finish"}) {
+        SCOPED_TRACE(method);
+        const QDBusMessage reply = intent(method);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), QStringLiteral("i"));
+        EXPECT_EQ(reply.arguments(), QVariantList{0});
+    }
+    EXPECT_EQ(currentCard(), std::nullopt);
+}
+
 TEST_F(IntentsServiceTest, TheBusSeesExactlyTheFourIntents)
 {
     const QString xml = client.introspect(service, IntentsService::objectPath);

@@ -1,0 +1,50 @@
+#include "app/control/Keystroke.h"
+
+#include <QStringView>
+
+namespace vantle {
+
+namespace {
+
+// The keys a keystroke text can name. Letters are listed in upper case only; every key is
+// the one of a US layout whose unshifted symbol is the character in lower case, except the
+// caret, which names the grave-accent key.
+constexpr QStringView keyTable = u"ASDFHGZXCVBQWERYT123465=97-80]OU[IPLJ'K;\\,/NM.^";
+
+bool inTable(QChar key) { return keyTable.contains(key); }
+
+std::uint32_t keysymOf(QChar key)
+{
+    if (key == u'^') return 0x0060;   // XK_grave
+    // Latin-1 keysyms are the characters' own codes.
+    return key.toLower().unicode();
+}
+
+} // namespace
+
+std::optional<Keystroke> Keystroke::parse(const QString& text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    const QChar key = text.back();
+    if (key.isSurrogate() || !inTable(key)) return std::nullopt;
+
+    Keystroke keystroke;
+    keystroke.key = key;
+    keystroke.keysym = keysymOf(key);
+    struct Sign {
+        QStringView text;
+        Modifier modifier;
+    };
+    for (const Sign& sign : {Sign{u"\u2318", command}, Sign{u"\u21E7", shift}, Sign{u"^", control},
+                             Sign{u"\u2325", option}, Sign{u"fn", function}}) {
+        if (text.contains(sign.text)) keystroke.modifiers |= sign.modifier;
+    }
+    return keystroke;
+}
+
+QString Keystroke::characters() const
+{
+    return (modifiers & shift) ? QString(key) : QString(key.toLower());
+}
+
+} // namespace vantle

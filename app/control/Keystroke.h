@@ -1,0 +1,34 @@
+// A keystroke text of a trigger or a card's key command, such as "⌘⇧K": the key is the
+// text's last character, looked up as written in a table of 47 keys (upper-case letters,
+// digits and the punctuation of the main block; the caret names the grave-accent key),
+// and the modifier signs "⌘", "⇧", "^", "⌥" and "fn" may stand anywhere in the text,
+// the last character included. The editor's control sign "⌃" is no modifier here.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vantle {
+
+struct Keystroke {
+    enum Modifier : unsigned {
+        command = 0x100000,
+        shift = 0x20000,
+        control = 0x40000,
+        option = 0x80000,
+        function = 0x800000,
+    };
+
+    // Nothing for an empty text or a key the table does not have.
+    static std::optional<Keystroke> parse(const QString& text);
+
+    QChar key;                 // as written in the text
+    std::uint32_t keysym = 0;  // the X keysym of the key, unshifted (XK_k for "K")
+    unsigned modifiers = 0;    // Modifier flags, joined
+    // The key with shift held, else the key lower-cased.
+    QString characters() const;
+};
+
+} // namespace vantle

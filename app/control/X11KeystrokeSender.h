@@ -1,0 +1,31 @@
+// The program's keystroke sender: parses the keystroke text, finds the target application's
+// window on the X11 session and presses the key there (ApplicationKeyboard). The modifier
+// signs map to the keys this desktop uses for them: command to Control, option to Alt,
+// control to Super (Meta), shift to Shift; fn has no key of its own and adds nothing. It is
+// the shared KeystrokeSender the program installs. Main thread.
+#pragma once
+
+#include "app/control/KeystrokeSender.h"
+
+#include <memory>
+
+namespace vantle {
+
+class ApplicationKeyboard;
+
+class X11KeystrokeSender final : public KeystrokeSender {
+public:
+    X11KeystrokeSender();
+    ~X11KeystrokeSender() override;
+
+    // False for an empty text or an unknown key (silently, before any application is
+    // looked up), and for an application that does not run, printing
+    // "<bundle identifier> not running!". True once the key was pressed on its window.
+    bool send(const QString& keystroke, const QString& bundleIdentifier) override;
+
+private:
+    ApplicationKeyboard* keyboard();
+    std::unique_ptr<ApplicationKeyboard> keyboard_;
+};
+
+} // namespace vantle
