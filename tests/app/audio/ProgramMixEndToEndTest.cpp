@@ -91,14 +91,16 @@ TEST_F(ProgramMixEndToEndTest, TheSelectedMicrophoneReachesTheVirtualMicAtItsFad
     // The stand-in microphone's own level, heard directly; on a busy machine its first
     // seconds can come late, so it is asked again before the test gives up on it.
     double reference = -200.0;
-    for (int attempt = 0; attempt < 5 && reference <= -6.0; ++attempt)
+    for (int attempt = 0; attempt < 5 && !(reference > -6.0); ++attempt)
         reference = test::ProgramSoundSession::levelDb(session->record(QStringLiteral("tone-mic"), 2000));
     ASSERT_GT(reference, -6.0) << "the stand-in microphone plays no tone";
 
     const auto router = select(QStringLiteral("tone-mic"), 0.5);
     ASSERT_TRUE(router);
-    const double level = test::ProgramSoundSession::levelDb(session->record(virtualMic, 3000));
-    std::printf("tone %.2f dBFS, on the virtual microphone at fader 0.5: %.2f dBFS\n", reference, level);
+    const std::vector<float> recorded = session->record(virtualMic, 3000);
+    const double level = test::ProgramSoundSession::levelDb(recorded);
+    std::printf("tone %.2f dBFS, on the virtual microphone at fader 0.5: %.2f dBFS (%zu samples)\n", reference, level,
+                recorded.size());
     EXPECT_NEAR(level - reference, -6.02, 1.0) << "fader 0.5 is -6 dB";
 
     router->isMuted = true;

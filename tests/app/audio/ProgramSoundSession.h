@@ -6,6 +6,7 @@
 #include "tests/support/AudioSession.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cmath>
@@ -37,19 +38,25 @@ public:
                                {QStringLiteral("--target"), node, QStringLiteral("--rate"), QStringLiteral("48000"),
                                 QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--format"),
                                 QStringLiteral("s16"), file});
-        spinUntil([] { return false; }, milliseconds);
+        // pw-record can take seconds to start and be linked on a busy machine: the
+        // recording lasts until the file holds `milliseconds` of sound, not that long
+        // from the launch.
+        const qint64 wanted = 44 + qint64(milliseconds) * 48 * 2 * 2;
+        spinUntil([&] { return QFileInfo(file).size() >= wanted; }, milliseconds + 20000);
         end(recorder.get());
         return samplesOf(file);
     }
 
-    // The RMS level of the samples after `skipSeconds`, in dBFS; -200 for silence.
+    // The RMS level of the samples after `skipSeconds`, in dBFS; -200 for silence, and
+    // not a number when nothing was recorded after them (never mistaken for silence).
     static double levelDb(const std::vector<float>& samples, double skipSeconds = 1.0)
     {
         const size_t skip = std::min(samples.size(), size_t(skipSeconds * 48000 * 2));
         double sum = 0;
         for (size_t i = skip; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
         const size_t n = samples.size() - skip;
-        if (n == 0 || sum == 0) return -200;
+        if (n == 0) return std::nan("");
+        if (sum == 0) return -200;
         return 10 * std::log10(sum / double(n));
     }
 
