@@ -27,6 +27,10 @@ public:
     // caption as its only string argument). Until the companion link takes it over, it
     // only logs the request.
     virtual void sendTeleprompterText(const QString& caption);
+    // Asks the device for its video, and tells it to stop; the source selection calls
+    // them as the camera becomes the shown source and stops being it.
+    virtual void startVideoStream() {}
+    virtual void stopVideoStream() {}
 };
 
 } // namespace vantle
