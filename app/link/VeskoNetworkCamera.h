@@ -72,11 +72,12 @@ public:
     ~VeskoNetworkCamera() override;
 
     // Main thread.
-    Published<QString> name{this};
+    // The device's camera name, from its cameraAvailable message; empty until then.
+    Published<QString> cameraName{this};
     Published<bool> isRunning{this, false};
 
     // VeskoCamera
-    QString name() const override { return name.get(); }
+    QString name() const override { return cameraName.get(); }
     void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) override;
     void selectPreset(const QString& presetId) override;
     void sendTeleprompterText(const QString& caption) override;
@@ -86,7 +87,7 @@ public:
     // Presentable
     QString presentationIdentifier() const override { return presentationIdentifier_; }
     std::shared_ptr<PixelBuffer> nextPixelBuffer() override { return nextPixelBuffer_.load(); }
-    std::optional<QString> title() const override { return name.get(); }
+    std::optional<QString> title() const override { return cameraName.get(); }
 
     // SampleBufferSource
     std::shared_ptr<const ScreenSample> latestSampleBuffer() const override { return latestSample_.load(); }
@@ -112,6 +113,9 @@ public:
     // Encodes and sends `frame` on the encoder's own threads; returns at once.
     void encode(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime, MediaTime duration);
 
+    // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
+    void detachDelegate();
+
     // The decoder stores a frame (any thread); the renderer and previews see it.
     void publishDecodedFrame(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime);
     // The parameter sets of the last message, bare NAL units; connection thread.
@@ -133,6 +137,7 @@ private:
     void sendVideoFrame(const QByteArray& frame);
 
     const QString presentationIdentifier_;
+    std::mutex delegateMutex_;
     VeskoCameraDelegate* delegate_;
     QThread* thread_;
     QTcpSocket* socket_;
@@ -150,6 +155,8 @@ private:
 
     mutable std::mutex codecMutex_;
     std::unique_ptr<Codec> codec_;
+    // Main thread: gone with the camera, for hops still queued.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace vantle
