@@ -31,6 +31,8 @@ public:
     // them as the camera becomes the shown source and stops being it.
     virtual void startVideoStream() {}
     virtual void stopVideoStream() {}
+    // True from the stream request until it is stopped.
+    virtual bool isStreaming() const { return false; }
 };
 
 } // namespace vantle

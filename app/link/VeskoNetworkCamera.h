@@ -83,6 +83,7 @@ public:
     void sendTeleprompterText(const QString& caption) override;
     void startVideoStream() override { start(nullptr); }
     void stopVideoStream() override;
+    bool isStreaming() const override { return isRunning.get(); }
 
     // Presentable
     QString presentationIdentifier() const override { return presentationIdentifier_; }
