@@ -1,6 +1,11 @@
 #include "app/link/VeskoNetworkCamera.h"
 
+#include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoCameraDelegate.h"
+#include "app/link/VideoDecoderDelegate.h"
+#include "app/link/VideoEncoderDelegate.h"
+#include "app/link/VideoStreamDecoder.h"
+#include "app/link/VideoStreamEncoder.h"
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -66,13 +71,6 @@ QString caseName(Type type)
 
 QString byteCount(const QByteArray& bytes) { return QStringLiteral("%1 bytes").arg(bytes.size()); }
 
-QString describe(const std::vector<QByteArray>& sets)
-{
-    QStringList parts;
-    for (const auto& set : sets) parts << byteCount(set);
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 // The request body: the JSON text "prefer-h264", quotation marks included.
 const QByteArray kPreferH264("\"prefer-h264\"");
 
@@ -96,10 +94,61 @@ QByteArray controlMessage(const QString& command, const QStringList& strings)
 
 } // namespace
 
-struct VeskoNetworkCamera::Codec {
-    std::optional<bool> decoderIsH264;
-    std::vector<QByteArray> parameterSets;
-    bool encoderRunning = false;
+// The camera's codecs and what they report. The codecs hold it weakly and call it from
+// their own queues; the camera detaches itself before it goes, so a report in flight then
+// finds nobody.
+struct VeskoNetworkCamera::Codec final : VideoDecoderDelegate, VideoEncoderDelegate {
+    explicit Codec(VeskoNetworkCamera* owner) : camera(owner) {}
+
+    // Runs `work` with the camera while it is there.
+    template <typename Work>
+    void withCamera(Work&& work)
+    {
+        std::lock_guard lock(cameraMutex);
+        if (camera) work(*camera);
+    }
+    void detach()
+    {
+        std::lock_guard lock(cameraMutex);
+        camera = nullptr;
+    }
+
+    bool wantsSampleBuffers() const override { return true; }
+    void videoDecoderDidDecodeImageBuffer(VideoStreamDecoder&, const PixelBufferRef& image, MediaTime) override
+    {
+        withCamera([&](VeskoNetworkCamera& c) { c.nextPixelBuffer_.store(image); });
+    }
+    void videoDecoderDidDecodeSampleBuffer(VideoStreamDecoder&, const PixelBufferRef& sample) override
+    {
+        withCamera([&](VeskoNetworkCamera& c) { c.publishDecodedFrame(sample, sample->presentationTime()); });
+    }
+    void videoDecoderDidFailWithStatus(VideoStreamDecoder&, OSStatus) override {}
+
+    void videoEncoderDidEncodeFrame(VideoStreamEncoder&, const QByteArray& frame) override
+    {
+        withCamera([&](VeskoNetworkCamera& c) { c.sendVideoFrame(frame); });
+    }
+    void videoEncoderDidExtractParameterSets(VideoStreamEncoder&, const QList<QByteArray>& sets) override
+    {
+        withCamera([&](VeskoNetworkCamera& c) { c.sendParameterSets(sets); });
+    }
+    void videoEncoderDidFailWithStatus(VideoStreamEncoder& failed, OSStatus status) override
+    {
+        // A lost session is no use any more: the feed stalls until it is stopped and started.
+        if (status != VideoStatus::invalidSession) return;
+        std::shared_ptr<VideoStreamEncoder> dropped;
+        std::lock_guard lock(codecMutex);
+        if (encoder.get() == &failed) dropped = std::move(encoder);
+    }
+    void log(const QString& text, LogColor color) override { logColored(color, text); }
+
+    std::mutex cameraMutex;
+    VeskoNetworkCamera* camera;
+
+    // Guards the two codecs; neither is released while it is held (releasing may wait).
+    std::mutex codecMutex;
+    std::shared_ptr<VideoStreamDecoder> decoder;
+    std::shared_ptr<VideoStreamEncoder> encoder;
 };
 
 VeskoNetworkCamera::VeskoNetworkCamera(QTcpSocket* socket, VeskoCameraDelegate* delegate, QObject* parent)
@@ -108,7 +157,7 @@ VeskoNetworkCamera::VeskoNetworkCamera(QTcpSocket* socket, VeskoCameraDelegate* 
       delegate_(delegate),
       thread_(new QThread),
       socket_(socket),
-      codec_(std::make_unique<Codec>())
+      codec_(std::make_shared<Codec>(this))
 {
     thread_->setObjectName(QStringLiteral("Vesko Connection Queue"));
     socket_->setParent(nullptr);
@@ -131,6 +180,14 @@ VeskoNetworkCamera::~VeskoNetworkCamera()
     thread_->quit();
     thread_->wait();
     delete thread_;
+    codec_->detach();
+    std::shared_ptr<VideoStreamDecoder> decoder;
+    std::shared_ptr<VideoStreamEncoder> encoder;
+    {
+        std::lock_guard lock(codec_->codecMutex);
+        decoder = std::move(codec_->decoder);
+        encoder = std::move(codec_->encoder);
+    }
 }
 
 void VeskoNetworkCamera::serve()
@@ -155,11 +212,12 @@ void VeskoNetworkCamera::connectionEnded(const QString& error)
     ended_ = true;
     logColored(LogColor::Failed, error.isEmpty() ? QStringLiteral("Vesko connection failed")
                                                  : QStringLiteral("Vesko connection failed -- ") + error);
+    std::shared_ptr<VideoStreamDecoder> decoder;
     {
-        std::lock_guard lock(codecMutex_);
-        codec_->decoderIsH264.reset();
-        codec_->parameterSets.clear();
+        std::lock_guard lock(codec_->codecMutex);
+        decoder = std::move(codec_->decoder);
     }
+    decoder.reset();
     std::lock_guard lock(delegateMutex_);
     if (delegate_) delegate_->cameraDidDisconnect(*this);
 }
@@ -200,9 +258,16 @@ void VeskoNetworkCamera::readAvailable()
 void VeskoNetworkCamera::handleMessage(MessageType type, QByteArray body)
 {
     switch (type) {
-    case Type::videoFrame:
+    case Type::videoFrame: {
         // Without parameter sets there is no decoder; the frame is dropped.
+        std::shared_ptr<VideoStreamDecoder> decoder;
+        {
+            std::lock_guard lock(codec_->codecMutex);
+            decoder = codec_->decoder;
+        }
+        if (decoder) decoder->decode(std::move(body));
         break;
+    }
     case Type::hevcParameterSet:
         handleParameterSets(body);
         break;
@@ -235,35 +300,34 @@ void VeskoNetworkCamera::handleMessage(MessageType type, QByteArray body)
 
 void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 {
-    std::vector<QByteArray> sets;
-    try {
-        const Json j = json::parse(body);
-        const Json& list = json::require(j, "parameters");
-        if (!list.is_array()) throw CodingError("parameters is not a list");
-        for (const Json& entry : list) {
-            // Peers put four bytes before each NAL unit; they carry nothing we read.
-            const QByteArray set = json::toData(entry);
-            if (set.size() <= 4) throw CodingError("parameter set too short");
-            sets.push_back(set.mid(4));
-        }
-    } catch (const std::exception&) {
+    const auto received = H265ParameterSet::decode(body);
+    if (!received || received->parameters.isEmpty()) {
         logColored(LogColor::Failed, QStringLiteral("Error parsing HEVC parameter set from iPad ") + byteCount(body));
         return;
     }
-    bool hadDecoder = false;
+    const QList<QByteArray>& sets = received->parameters;
+    std::shared_ptr<VideoStreamDecoder> old;
     {
-        std::lock_guard lock(codecMutex_);
-        hadDecoder = codec_->decoderIsH264.has_value();
+        std::lock_guard lock(codec_->codecMutex);
+        old = codec_->decoder;
     }
-    logColored(LogColor::Ignored, QStringLiteral("HEVC parameter set received from Vesko (") + describe(sets) +
-                                      QStringLiteral(", decoder exists? ") +
-                                      (hadDecoder ? QStringLiteral("true") : QStringLiteral("false")) +
-                                      QLatin1Char(')'));
+    logColored(LogColor::Ignored, QStringLiteral("HEVC parameter set received from Vesko (") +
+                                      H265ParameterSet::describe(sets) + QStringLiteral(", decoder exists? ") +
+                                      (old ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
     logColored(LogColor::Ready, QStringLiteral("Creating Decoder"));
-    std::lock_guard lock(codecMutex_);
-    if (hadDecoder) logColored(LogColor::Ignored, QStringLiteral("Removing old decoder"));
-    codec_->decoderIsH264 = sets.size() == 2;
-    codec_->parameterSets = std::move(sets);
+    if (old) logColored(LogColor::Ignored, QStringLiteral("Removing old decoder"));
+
+    // Every parameter-set message makes a fresh decoder, even for the same sets.
+    auto decoder = std::make_shared<VideoStreamDecoder>(sets.size() == 2 ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC,
+                                                        1920, 1080);
+    decoder->setDelegate(codec_);
+    decoder->setParameterSet(sets);
+    decoder->publishParameterSetView();
+    {
+        std::lock_guard lock(codec_->codecMutex);
+        std::swap(codec_->decoder, decoder);
+    }
+    // The old decoder (now in `decoder`) is released here, outside the lock.
 }
 
 void VeskoNetworkCamera::handleClock(const QByteArray& body)
@@ -350,53 +414,57 @@ void VeskoNetworkCamera::publishDecodedFrame(std::shared_ptr<PixelBuffer> frame,
     if (const auto callback = newFrameCallback_.load()) (*callback)(presentationTime, frame);
 }
 
-std::vector<QByteArray> VeskoNetworkCamera::receivedParameterSets() const
-{
-    std::lock_guard lock(codecMutex_);
-    return codec_->parameterSets;
-}
-
 std::optional<bool> VeskoNetworkCamera::decoderIsH264() const
 {
-    std::lock_guard lock(codecMutex_);
-    return codec_->decoderIsH264;
+    std::lock_guard lock(codec_->codecMutex);
+    if (!codec_->decoder) return std::nullopt;
+    return codec_->decoder->codecType() == kCMVideoCodecType_H264;
 }
 
 bool VeskoNetworkCamera::hasEncoder() const
 {
-    std::lock_guard lock(codecMutex_);
-    return codec_->encoderRunning;
+    std::lock_guard lock(codec_->codecMutex);
+    return codec_->encoder != nullptr;
 }
 
 void VeskoNetworkCamera::startProgramFeed()
 {
+    // The codec the device asked for; HEVC unless it sent streamSettings.
+    auto encoder = std::make_shared<VideoStreamEncoder>(
+        useH264ForProgramFeed_ ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC, 1280, 720,
+        static_cast<std::int32_t>(programFeedFrameRate().timescale), codec_);
     {
-        std::lock_guard lock(codecMutex_);
-        codec_->encoderRunning = true;
+        std::lock_guard lock(codec_->codecMutex);
+        std::swap(codec_->encoder, encoder);
     }
     isSendingProgramFeed_ = true;
 }
 
 void VeskoNetworkCamera::stopProgramFeed()
 {
+    std::shared_ptr<VideoStreamEncoder> encoder;
     {
-        std::lock_guard lock(codecMutex_);
-        codec_->encoderRunning = false;
+        std::lock_guard lock(codec_->codecMutex);
+        encoder = std::move(codec_->encoder);
     }
     isSendingProgramFeed_ = false;
 }
 
-void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer>, MediaTime, MediaTime) {}
-
-void VeskoNetworkCamera::sendParameterSets(const std::vector<QByteArray>& sets)
+void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer> frame, MediaTime, MediaTime)
 {
-    logColored(LogColor::Waiting,
-               QStringLiteral("Sending encoder parameters to ") + name() + QStringLiteral(": ") + describe(sets));
-    Json list = Json::array();
-    for (const auto& set : sets) list.push_back(json::fromData(set));
-    Json body = Json::object();
-    json::append(body, "parameters", std::move(list));
-    send(Type::hevcParameterSet, json::dump(body));
+    std::shared_ptr<VideoStreamEncoder> encoder;
+    {
+        std::lock_guard lock(codec_->codecMutex);
+        encoder = codec_->encoder;
+    }
+    if (encoder && frame) encoder->encode(std::move(frame));
+}
+
+void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
+{
+    logColored(LogColor::Waiting, QStringLiteral("Sending encoder parameters to ") + name() + QStringLiteral(": ") +
+                                      H265ParameterSet::describe(sets));
+    send(Type::hevcParameterSet, H265ParameterSet{sets}.encode());
 }
 
 void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame)

@@ -21,6 +21,7 @@
 #include "platform/media/PixelBuffer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -119,9 +120,8 @@ public:
 
     // The decoder stores a frame (any thread); the renderer and previews see it.
     void publishDecodedFrame(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime);
-    // The parameter sets of the last message, bare NAL units; connection thread.
-    std::vector<QByteArray> receivedParameterSets() const;
-    // 'avc1' for two sets, 'hvc1' otherwise; none before the first parameter-set message.
+    // Whether the decoder made from the last parameter sets is H.264 (two sets) or HEVC;
+    // none before the first parameter-set message and after the connection ended.
     std::optional<bool> decoderIsH264() const;
 
 private:
@@ -134,7 +134,7 @@ private:
     void handleClock(const QByteArray& body);
     void handleCameraAvailable(const QByteArray& body);
     void connectionEnded(const QString& error);
-    void sendParameterSets(const std::vector<QByteArray>& sets);
+    void sendParameterSets(const QList<QByteArray>& sets);
     void sendVideoFrame(const QByteArray& frame);
 
     const QString presentationIdentifier_;
@@ -154,8 +154,8 @@ private:
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};
 
-    mutable std::mutex codecMutex_;
-    std::unique_ptr<Codec> codec_;
+    // The decoder and encoder report to it; it outlives neither the camera's answer nor them.
+    std::shared_ptr<Codec> codec_;
     // Main thread: gone with the camera, for hops still queued.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
