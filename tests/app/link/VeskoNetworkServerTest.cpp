@@ -4,10 +4,8 @@
 #include "app/link/VeskoNetworkServer.h"
 
 #include "platform/core/Log.h"
+#include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
-
-#include <QTcpSocket>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -16,57 +14,7 @@
 namespace vantle {
 namespace {
 
-// The device end of one connection.
-class WebcamPeer {
-public:
-    explicit WebcamPeer(quint16 port)
-    {
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(test::spinUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
-    }
-
-    void send(quint32 type, const QByteArray& body) { sendRaw(type, quint32(body.size()), body); }
-    void sendRaw(quint32 type, quint32 length, const QByteArray& body)
-    {
-        QByteArray header(8, Qt::Uninitialized);
-        qToLittleEndian<quint32>(type, header.data());
-        qToLittleEndian<quint32>(length, header.data() + 4);
-        socket_.write(header + body);
-        socket_.flush();
-    }
-
-    struct Message {
-        quint32 type;
-        QByteArray body;
-    };
-    // The next whole message from the server, if one comes.
-    std::optional<Message> receive()
-    {
-        test::spinUntil([&] {
-            buffer_.append(socket_.readAll());
-            return buffer_.size() >= 8 &&
-                   buffer_.size() >= 8 + qFromLittleEndian<quint32>(buffer_.constData() + 4);
-        });
-        if (buffer_.size() < 8) return std::nullopt;
-        const quint32 length = qFromLittleEndian<quint32>(buffer_.constData() + 4);
-        if (buffer_.size() < 8 + qsizetype(length)) return std::nullopt;
-        Message m{qFromLittleEndian<quint32>(buffer_.constData()), buffer_.mid(8, length)};
-        buffer_.remove(0, 8 + length);
-        return m;
-    }
-    bool closedByServer()
-    {
-        return test::spinUntil([&] {
-            socket_.readAll();
-            return socket_.state() == QAbstractSocket::UnconnectedState;
-        });
-    }
-    void leave() { socket_.disconnectFromHost(); }
-
-private:
-    QTcpSocket socket_;
-    QByteArray buffer_;
-};
+using test::WebcamPeer;
 
 class VeskoNetworkServerTest : public ::testing::Test {
 protected:
