@@ -101,8 +101,11 @@ void AudioState::selectionChanged(const AudioSourceSelection& previous)
     if (selectedSource_.kind() != AudioSourceSelection::Kind::device || !selectedSource_.device()) return;
     const auto& device = selectedSource_.device();
     device->setRecordingEnabled(true);
-    device->setAudioRouter(AudioRouter::make(device->name(), AudioSourceSelection::device(device), true,
-                                             *audioController_));
+    // A microphone chosen again (or just switched on, which gave it its router) keeps the
+    // router it has: a second one would fight the first for the same device's channel.
+    if (!device->audioRouter())
+        device->setAudioRouter(AudioRouter::make(device->name(), AudioSourceSelection::device(device), true,
+                                                 *audioController_));
     preferredAudioSourceIdentifier.set(device->id());
 }
 

@@ -54,6 +54,9 @@ void AvailableAudioInputDevice::setAudioRouter(std::shared_ptr<AudioRouter> rout
 {
     if (router == audioRouter_) return;
     emit willChange();
+    // A router replaced by another takes its channel with it: left behind, it would stay
+    // in the mix with nobody to mute it.
+    if (audioRouter_ && router) audioRouter_->takeOutOfMix();
     audioRouter_ = std::move(router);
     emit changed();
 }

@@ -8,6 +8,9 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/DraftoraClientImpl.h"
+#include "app/link/DraftoraCommandTarget.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
@@ -57,6 +60,7 @@
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
+#include "platform/media/PixelBufferPool.h"
 
 #include <QMenu>
 
@@ -284,7 +288,6 @@ private:
     MusicActor actor_;
 };
 
-
 // The program feed reaches a webcam-app device through its camera; the feed state lives in
 // the output layer, which the companion link does not know.
 class WebcamFeedDevice final : public ProgramFeedDevice {
@@ -353,6 +356,69 @@ private:
     ProgramFeedState& feed_;
 };
 
+// The drawing app's commands act on the presentation, the shared content, the cameras
+// and the sound effect, none of which the link below them may see.
+class DrawingAppCommands final : public DraftoraCommandTarget {
+public:
+    void setSharedContentTransform(const AffineTransform& transform) override
+    {
+        AppState::shared().setSharedContentTransform(transform);
+        AppState::shared().applySharedContentTransformToCurrentCard();
+    }
+    QStringList videoSourceNames() override
+    {
+        QStringList names;
+        for (const SourceSelection& source : VideoSourcesState::shared().videoSources.get())
+            names << source.displayName();
+        return names;
+    }
+    void selectSource(const QString& name) override { VideoSourcesState::shared().setMainCamera(name, true, std::nullopt); }
+    void next() override { Presentation::shared().next(); }
+    void back() override { Presentation::shared().advance(nullptr, -1); }
+    void clear() override { Presentation::shared().clear(); }
+    void toggleAside() override { Presentation::shared().toggleAside3D(); }
+    void playSoundEffect(const std::optional<QString>& name, const std::optional<float>& volume) override
+    {
+        AudioState::shared().playSoundEffect(name, volume);
+    }
+};
+
+// Each rendered program frame goes to the drawing app to draw on, while one is connected.
+// It goes as a copy: the renderer draws into its output frame again three frames later,
+// while the encoder may still read it. The frames the client takes count in the
+// statistics of the stream to the drawing app, taken from the application state on the
+// main thread, where it is made. send() runs on the render queue.
+class DrawingReferenceFrames {
+public:
+    explicit DrawingReferenceFrames(SceneRenderer& renderer)
+        : renderer_(renderer), stats_(AppState::shared().iPadEncoderStats)
+    {
+    }
+
+    void send()
+    {
+        DraftoraClient& client = DraftoraClient::shared();
+        if (!client.hasConnection()) return;
+        const PixelBufferRef output = renderer_.outputPixelBuffer();
+        if (!output) return;
+        if (!pool_ || pool_->geometry() != output->geometry())
+            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
+        const PixelBufferRef copy = pool_->acquire();
+        if (!copy || !copy->copyFrom(*output)) return;
+        const MediaTime time = ProgramFrameClock::hostTime();
+        copy->setPresentationTime(time);
+        if (!client.sendDrawingReferenceFrame(copy)) return;
+        std::lock_guard lock(stats_.mutex);
+        stats_.samples.append({stats_.clock(), time});
+        ++stats_.totalFrames;
+    }
+
+private:
+    SceneRenderer& renderer_;
+    PresentationTimestampStatistics& stats_;
+    std::unique_ptr<PixelBufferPool> pool_;
+};
+
 } // namespace
 
 struct ProgramParts::Parts {
@@ -374,6 +440,9 @@ struct ProgramParts::Parts {
     std::unique_ptr<OutputMenus> outputMenus;
     std::unique_ptr<ProgramSound> sound;
     std::unique_ptr<ProgramMusic> music;
+    DrawingAppCommands drawingAppCommands;
+    std::unique_ptr<DraftoraClientImpl> drawingApp;
+    DrawingReferenceFrames drawingReferenceFrames{renderer};
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     std::unique_ptr<WebcamCameras> webcamCameras;
@@ -423,6 +492,18 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
 
+    // The drawing app: found by browsing, its commands acting on the shell, the teleprompter
+    // text sent to it.
+    DraftoraClientImpl::Options drawingApp;
+    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
+    drawingApp.commands = &p.drawingAppCommands;
+    p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    DraftoraClient::install(p.drawingApp.get());
+    p.teleprompter.setDrawingAppSender([](const QString& caption) {
+        DraftoraClient::shared().sendBasicControlMessage(
+            BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
+    });
+
     // Program windows and the frame export read the newest frame at the tap, which passes
     // every frame on to the virtual camera.
     ProgramFrameTap& tap = ProgramFrameTap::shared();
@@ -451,7 +532,13 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 
     p.frameSources = std::make_unique<ShellFrameSources>();
     ProgramFrameClock::Sources sources = p.frameSources->sources();
-    sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
+    // The drawing layer shows the drawing app's newest frame on every tick.
+    sources.drawingFrame = [] { return DraftoraClient::shared().nextPixelBuffer(); };
+    DrawingReferenceFrames* drawingReferenceFrames = &p.drawingReferenceFrames;
+    sources.frameRendered = [&feed, drawingReferenceFrames] {
+        feed.sendProgramFrame();
+        drawingReferenceFrames->send();
+    };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
@@ -476,7 +563,9 @@ ProgramParts::~ProgramParts()
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
     ProgramFrameTap::shared().setDownstream(nullptr);
+    p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
+    DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);
     MoviePlaybackHost::install(nullptr);

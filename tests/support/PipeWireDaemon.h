@@ -38,8 +38,9 @@ public:
     const QProcessEnvironment& environment() const { return env_; }
     void setVariable(const QString& name, const QString& value) { env_.insert(name, value); }
 
-    // Runs a short command in the session and returns its standard output.
-    QByteArray run(const QString& program, const QStringList& arguments, int timeoutMs = 5000) const;
+    // Runs a short command in the session and returns its standard output. A busy machine
+    // can take seconds to start one: it is given long enough to finish.
+    QByteArray run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
     // Starts a program in the session; its output goes where the options said.
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const;
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments,

@@ -166,16 +166,21 @@ AudioStreamBasicDescription AEAudioDevice::streamFormatForScope(Scope scope) con
     return AEAudioDescriptionMake(description->channels, description->sampleRate);
 }
 
-AudioStreamBasicDescription AEAudioDevice::inputStreamFormat() const
+AudioStreamBasicDescription AEAudioDevice::cachedStreamFormat(AudioStreamBasicDescription& cached, Scope scope) const
 {
     {
         std::lock_guard lock(cacheMutex_);
-        if (inputStreamFormat_.mChannelsPerFrame != 0) return inputStreamFormat_;
+        if (cached.mChannelsPerFrame != 0) return cached;
     }
-    const AudioStreamBasicDescription format = streamFormatForScope(Scope::input);
+    const AudioStreamBasicDescription format = streamFormatForScope(scope);
     std::lock_guard lock(cacheMutex_);
-    inputStreamFormat_ = format;
+    cached = format;
     return format;
+}
+
+AudioStreamBasicDescription AEAudioDevice::inputStreamFormat() const
+{
+    return cachedStreamFormat(inputStreamFormat_, Scope::input);
 }
 
 void AEAudioDevice::setInputStreamFormat(const AudioStreamBasicDescription& format)
@@ -186,14 +191,7 @@ void AEAudioDevice::setInputStreamFormat(const AudioStreamBasicDescription& form
 
 AudioStreamBasicDescription AEAudioDevice::outputStreamFormat() const
 {
-    {
-        std::lock_guard lock(cacheMutex_);
-        if (outputStreamFormat_.mChannelsPerFrame != 0) return outputStreamFormat_;
-    }
-    const AudioStreamBasicDescription format = streamFormatForScope(Scope::output);
-    std::lock_guard lock(cacheMutex_);
-    outputStreamFormat_ = format;
-    return format;
+    return cachedStreamFormat(outputStreamFormat_, Scope::output);
 }
 
 void AEAudioDevice::setOutputStreamFormat(const AudioStreamBasicDescription& format)

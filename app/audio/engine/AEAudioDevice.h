@@ -73,6 +73,8 @@ public:
     void setOutputStreamFormat(const AudioStreamBasicDescription& format);
     // Always asks the session (all zeros, logged, on failure).
     AudioStreamBasicDescription streamFormatForScope(Scope scope) const;
+    // The format kept in `cached`, worked out for `scope` on first use.
+    AudioStreamBasicDescription cachedStreamFormat(AudioStreamBasicDescription& cached, Scope scope) const;
 
     // "<AEAudioDevice Desk Mic (desk-mic-1) 1 in, 0 out>"
     QString description() const;

@@ -8,6 +8,7 @@
 #include "app/audio/VirtualMic.h"
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
+#include "app/audio/engine/LUFSMeter.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "tests/app/audio/ProgramSoundSession.h"
 
@@ -58,14 +59,19 @@ protected:
         return found;
     }
 
-    // Selects the microphone and waits for its channel; its router, at `fader`.
-    static std::shared_ptr<AudioRouter> select(const QString& uid, double fader)
+    // Selects the microphone and waits for its channel (and, for one that plays a tone,
+    // for its sound); its router, at `fader`.
+    static std::shared_ptr<AudioRouter> select(const QString& uid, double fader, bool playsATone = true)
     {
         const auto mic = entry(uid);
         if (!mic) return nullptr;
         AudioState::shared().setSelectedSource(AudioSourceSelection::device(mic));
         if (!test::spinUntil([&] { return mic->audioRouter() && mic->audioRouter()->channelModule(); })) return nullptr;
         mic->audioRouter()->setOutputVolume(fader);
+        // The device's stream takes a moment to be linked on a busy machine: wait until
+        // the channel's own meter hears something before anything is recorded.
+        const auto channel = mic->audioRouter()->channelModule();
+        if (playsATone) test::spinUntil([&] { return channel->lufsMeter().momentary() > -70.0f; }, 15000);
         return mic->audioRouter();
     }
 
@@ -82,7 +88,11 @@ protected:
 TEST_F(ProgramMixEndToEndTest, TheSelectedMicrophoneReachesTheVirtualMicAtItsFadersLevel)
 {
     EXPECT_TRUE(AudioState::shared().isVirtualMicPublished());
-    const double reference = test::ProgramSoundSession::levelDb(session->record(QStringLiteral("tone-mic"), 2000));
+    // The stand-in microphone's own level, heard directly; on a busy machine its first
+    // seconds can come late, so it is asked again before the test gives up on it.
+    double reference = -200.0;
+    for (int attempt = 0; attempt < 5 && reference <= -6.0; ++attempt)
+        reference = test::ProgramSoundSession::levelDb(session->record(QStringLiteral("tone-mic"), 2000));
     ASSERT_GT(reference, -6.0) << "the stand-in microphone plays no tone";
 
     const auto router = select(QStringLiteral("tone-mic"), 0.5);
@@ -101,7 +111,7 @@ TEST_F(ProgramMixEndToEndTest, SwitchingMicrophonesTakesTheOldOneOutOfTheMix)
     ASSERT_TRUE(select(QStringLiteral("tone-mic"), 1.0));
     ASSERT_GT(test::ProgramSoundSession::levelDb(session->record(virtualMic, 2500)), -12.0);
 
-    ASSERT_TRUE(select(QStringLiteral("quiet-mic"), 1.0));
+    ASSERT_TRUE(select(QStringLiteral("quiet-mic"), 1.0, false));
     EXPECT_FALSE(hasChannel(QStringLiteral("tone-mic")));
     EXPECT_FALSE(entry(QStringLiteral("tone-mic"))->recordingEnabled());
     EXPECT_EQ(AudioState::shared().preferredAudioSourceIdentifier.get(), QStringLiteral("quiet-mic"));
