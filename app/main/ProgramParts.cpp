@@ -12,6 +12,9 @@
 #include "app/link/DraftoraClientImpl.h"
 #include "app/link/DraftoraCommandTarget.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/VeskoCameraPanel.h"
+#include "app/link/views/VeskoToolbarButton.h"
+#include "app/link/views/VeskoToolbarButtons.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -47,6 +50,8 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
@@ -61,8 +66,12 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/PixelBufferPool.h"
+#include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -356,6 +365,53 @@ private:
     ProgramFeedState& feed_;
 };
 
+// Every document window gets a toolbar with the webcam-app group: a button per connected
+// device, whose popover shows the device's sub-sources, remote controls and presets, or
+// the promotion button while none is connected.
+class WebcamToolbars final : public QObject {
+public:
+    explicit WebcamToolbars(VeskoNetworkServer& server)
+    {
+        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
+            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
+                popover.addWidget(new VeskoCameraPanel(std::move(device)));
+        });
+        connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
+        // The list is announced before it is stored: the buttons read it afterwards.
+        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {
+            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        equip();
+    }
+    ~WebcamToolbars() override
+    {
+        // The buttons hold cameras; they go before the server does.
+        for (const QPointer<QToolBar>& toolbar : toolbars_) delete toolbar.data();
+        VeskoToolbarButton::setPopoverContent({});
+    }
+
+private:
+    void equip()
+    {
+        for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
+            if (window->findChild<VeskoToolbarButtons*>()) continue;
+            auto* toolbar = new QToolBar(QObject::tr("Webcam App"), window);
+            toolbar->setObjectName(QStringLiteral("webcam-app-toolbar"));
+            toolbar->addWidget(new VeskoToolbarButtons(nullptr, toolbar));
+            window->addToolBar(toolbar);
+            toolbars_.push_back(toolbar);
+        }
+    }
+    void refresh()
+    {
+        std::erase_if(toolbars_, [](const QPointer<QToolBar>& toolbar) { return toolbar.isNull(); });
+        for (const QPointer<QToolBar>& toolbar : toolbars_)
+            if (auto* buttons = toolbar->findChild<VeskoToolbarButtons*>()) buttons->refresh();
+    }
+
+    std::vector<QPointer<QToolBar>> toolbars_;
+};
+
 // The drawing app's commands act on the presentation, the shared content, the cameras
 // and the sound effect, none of which the link below them may see.
 class DrawingAppCommands final : public DraftoraCommandTarget {
@@ -446,6 +502,7 @@ struct ProgramParts::Parts {
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     std::unique_ptr<WebcamCameras> webcamCameras;
+    std::unique_ptr<WebcamToolbars> webcamToolbars;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -459,8 +516,14 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     });
 
     p.cameraSink.start();
-    // The listener is not advertised on the network yet: devices reach it by address.
-    p.veskoServer = std::make_unique<VeskoNetworkServer>();
+    // Devices find the listener on the local network through the Avahi daemon.
+    p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
+    // A camera that names itself gets the control values stored for it.
+    p.veskoServer->setStoredSettings([](const QString& cameraName) -> std::shared_ptr<VeskoSourceSettings> {
+        const auto configuration = Settings::shared().configuration(SourceSelection::veskoCamera(cameraName));
+        const std::optional<SourceSettings>& settings = configuration->settings.get();
+        return settings ? settings->veskoSettings() : nullptr;
+    });
     VeskoServer::install(p.veskoServer.get());
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
@@ -542,6 +605,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
+    p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
 }
@@ -551,6 +615,7 @@ ProgramParts::~ProgramParts()
     Parts& p = *parts_;
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
+    p.webcamToolbars.reset();
     p.webcamCameras.reset();
     AppState::setRecorderFactory({});
     p.music.reset();
