@@ -1,5 +1,6 @@
 #include "app/link/VeskoNetworkCamera.h"
 
+#include "app/link/ClockMessage.h"
 #include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoCameraDelegate.h"
 #include "app/link/VideoDecoderDelegate.h"
@@ -267,14 +268,11 @@ void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 
 void VeskoNetworkCamera::handleClock(const QByteArray& body)
 {
-    MediaTime deviceTime;
-    try {
-        deviceTime = MediaTime::fromJson(json::require(json::parse(body), "time"));
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::optional<ClockMessage> clock = ClockMessage::decode(body);
+    if (!clock) return;
+    const MediaTime deviceTime = clock->time;
     // The device's time stamp against the time since the stream was requested.
-    const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - myClockZero_).count();
+    const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - myClockZero_.load()).count();
     const double latency = (mine - deviceTime.seconds()) * 1000.0;
     if (deviceTime.isNumeric() && std::isfinite(latency))
         log(QStringLiteral("Vesko roundtrip latency %1ms").arg(static_cast<qint64>(std::trunc(latency))), SystemColor::green);
@@ -310,7 +308,7 @@ void VeskoNetworkCamera::sendControlMessage(const QByteArray& json) { send(Type:
 void VeskoNetworkCamera::start(NewFrameCallback newFrameCallback)
 {
     MainQueue::precondition("VeskoNetworkCamera::start");
-    myClockZero_ = std::chrono::steady_clock::now();
+    myClockZero_.store(std::chrono::steady_clock::now());
     send(Type::requestVideoStream, encodeVideoStreamMessage(VideoStreamMessage::preferH264));
     isRunning = true;
     newFrameCallback_.store(newFrameCallback ? std::make_shared<const NewFrameCallback>(std::move(newFrameCallback))

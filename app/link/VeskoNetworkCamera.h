@@ -132,7 +132,9 @@ private:
     NetworkConnection* connection_;
     QString lastError_;
     bool ended_ = false;
-    std::chrono::steady_clock::time_point myClockZero_ = std::chrono::steady_clock::now();
+    // Set on the main thread by the stream request, read by clock messages on the
+    // connection thread.
+    std::atomic<std::chrono::steady_clock::time_point> myClockZero_{std::chrono::steady_clock::now()};
 
     std::atomic<std::shared_ptr<PixelBuffer>> nextPixelBuffer_;
     std::atomic<std::shared_ptr<const ScreenSample>> latestSample_;
