@@ -110,7 +110,6 @@ struct VeskoNetworkCamera::Codec final : VideoDecoderDelegate, VideoEncoderDeleg
 VeskoNetworkCamera::VeskoNetworkCamera(std::unique_ptr<NetworkConnection> connection, VeskoCameraDelegate* delegate,
                                        QObject* parent)
     : ObservableObject(parent),
-      presentationIdentifier_(connection->endpointText() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
       delegate_(delegate),
       thread_(new QThread),
       connection_(connection.release()),
@@ -128,7 +127,15 @@ VeskoNetworkCamera::VeskoNetworkCamera(std::unique_ptr<NetworkConnection> connec
         handleMessage(VideoProtocol::kind(message), message.body);
     });
     thread_->start();
-    QMetaObject::invokeMethod(connection_, [this] { connection_->start(); }, Qt::QueuedConnection);
+    // The peer is known once the connection has adopted its socket, on its own thread.
+    QMetaObject::invokeMethod(
+        connection_,
+        [this] {
+            connection_->start();
+            endpoint_ = connection_->endpointText();
+        },
+        Qt::BlockingQueuedConnection);
+    presentationIdentifier_ = endpoint_ + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
 VeskoNetworkCamera::~VeskoNetworkCamera()

@@ -103,6 +103,9 @@ public:
     // Encodes and sends `frame` on the encoder's own threads; returns at once.
     void encode(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime, MediaTime duration);
 
+    // The device's address and port, as "192.168.1.20:50123".
+    const QString& endpointText() const { return endpoint_; }
+
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
 
@@ -124,7 +127,8 @@ private:
     void sendParameterSets(const QList<QByteArray>& sets);
     void sendVideoFrame(const QByteArray& frame);
 
-    const QString presentationIdentifier_;
+    QString endpoint_;   // set once, before the constructor returns
+    QString presentationIdentifier_;
     std::mutex delegateMutex_;
     VeskoCameraDelegate* delegate_;
     QThread* thread_;

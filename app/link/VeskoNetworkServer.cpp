@@ -60,9 +60,10 @@ void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
 {
     std::unique_ptr<NetworkConnection> connection(accepted);
     connection->setParent(nullptr);
-    ConnectionLogger().log(QStringLiteral("New connection ") + connection->endpointText(), SystemColor::green);
+    auto camera = std::make_shared<VeskoNetworkCamera>(std::move(connection), this);
+    ConnectionLogger().log(QStringLiteral("New connection ") + camera->endpointText(), SystemColor::green);
     Cameras next = cameraList.get();
-    next.push_back(std::make_shared<VeskoNetworkCamera>(std::move(connection), this));
+    next.push_back(std::move(camera));
     cameraList = std::move(next);
 }
 

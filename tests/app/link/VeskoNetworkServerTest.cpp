@@ -96,6 +96,9 @@ TEST_F(VeskoNetworkServerTest, GreetsTheDeviceAndTakesItsName)
     EXPECT_EQ(hello->body, QByteArray("TQS"));
     ASSERT_TRUE(cameraCountIs(1));
     EXPECT_EQ(camera(0)->name(), QString());
+    // The peer is named in the log and in the camera's presentation identifier.
+    EXPECT_TRUE(logged(QStringLiteral("New connection 127.0.0.1:")));
+    EXPECT_TRUE(camera(0)->presentationIdentifier().startsWith(QStringLiteral("127.0.0.1:")));
 
     peer.send(6, QByteArray("Studio iPhone"));
     ASSERT_TRUE(test::spinUntil([&] { return camera(0)->name() == QStringLiteral("Studio iPhone"); }));

@@ -21,9 +21,14 @@
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/Settings.h"
 #include "app/shell/UrlCommandHandler.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/VirtualCameraRenderer.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/link/views/ToolbarButton.h"
+#include "app/link/views/VeskoToolbarPromoButton.h"
 #include "platform/core/Json.h"
 #include "tests/app/link/CodecTestPeer.h"
 #include "tests/app/link/ControlBody.h"
@@ -83,9 +88,14 @@ void sendVideo(WebcamPeer& peer, CMVideoCodecType codec, QRgb colour)
     picture.fill(colour);
     for (int i = 0; i < 8; ++i) encoder.encode(PixelBuffer::fromImage(picture));
     ASSERT_TRUE(recorded->waitUntil([&] { return recorded->frames.size() >= 4 && !recorded->parameterSets.isEmpty(); }));
-    std::lock_guard lock(recorded->mutex);
-    peer.send(kParameterSets, H265ParameterSet{test::asSentByPeer(recorded->parameterSets.front())}.encode());
-    for (const QByteArray& frame : recorded->frames) peer.send(kVideoFrame, frame);
+    QList<QByteArray> sets, frames;
+    {
+        std::lock_guard lock(recorded->mutex);
+        sets = recorded->parameterSets.front();
+        frames = recorded->frames;
+    }
+    peer.send(kParameterSets, H265ParameterSet{test::asSentByPeer(sets)}.encode());
+    for (const QByteArray& frame : frames) peer.send(kVideoFrame, frame);
 }
 
 bool programShows(QRgb colour)
@@ -152,6 +162,41 @@ TEST(ProgramWebcamTest, ADeviceJoinsTheSourcesAndTheFeedAndLeavesThemAgain)
     }
     EXPECT_TRUE(spinUntil([&] { return server->cameraList->empty() && !listed(QStringLiteral("Desk Phone")); }));
     EXPECT_TRUE(ProgramFeedState::shared().devices->empty());
+}
+
+// Every document window carries the webcam-app group: the promotion while no device is
+// connected, then a button named after each device.
+TEST(ProgramWebcamTest, DocumentWindowsShowTheConnectedDevices)
+{
+    ProgramParts parts;
+    // Windows as the application makes them.
+    DocumentController& documents = DocumentController::shared();
+    documents.setWindowFactory([](std::shared_ptr<TarquelleDoc> document, std::optional<QString> path) {
+        return new DocumentWindow(std::move(document), std::move(path), HUDService::shared(), Settings::shared());
+    });
+    documents.setNewDocumentFactory([] { return TarquelleDoc::fromText(QStringLiteral("Hello")); });
+    DocumentWindow* window = documents.newDocument();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    VeskoToolbarButtons* group = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (group = window->findChild<VeskoToolbarButtons*>()) != nullptr; }));
+    EXPECT_NE(group->promoButton(), nullptr);
+    {
+        WebcamPeer peer(programServer()->port());
+        ASSERT_TRUE(peer.receive());   // greeting
+        peer.send(kCameraAvailable, QByteArray("Studio iPad"));
+        ASSERT_TRUE(spinUntil([&] {
+            return group->deviceButtons().size() == 1 &&
+                   group->deviceButtons().front()->button()->text() == QStringLiteral("Studio iPad");
+        }));
+        EXPECT_EQ(group->promoButton(), nullptr);
+        if (const char* shot = std::getenv("VANTLE_WEBCAM_TOOLBAR_SHOT")) window->grab().save(QString::fromLocal8Bit(shot));
+    }
+    EXPECT_TRUE(spinUntil([&] { return group->deviceButtons().empty() && group->promoButton() != nullptr; }));
+    window->close();
+    delete window;
+    documents.setWindowFactory({});
+    documents.setNewDocumentFactory({});
 }
 
 TEST(ProgramWebcamTest, ADeviceIsSeenControlledFedAndPromptedThroughTheRunningProgram)
