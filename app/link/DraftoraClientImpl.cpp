@@ -6,6 +6,7 @@
 #include "app/link/ConnectionStatus.h"
 #include "app/link/VideoMessageType.h"
 #include "app/link/VideoProtocol.h"
+#include "platform/core/DeleteOnOwnThread.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -147,10 +148,11 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
                  mint);
     const quint64 tag = ++generation;
     endpoint = result;
-    // Made and let go on "NW In", whichever thread drops the last reference.
+    // Made on "NW In" and owned by its references alone (no parent that could delete it
+    // under them); the main thread holds some, so it goes on whichever thread lets go last.
     connection = std::shared_ptr<NetworkConnection>(
-        new NetworkConnection(result.address, result.port, applicationServiceParameters(), context),
-        [](NetworkConnection* gone) { gone->deleteLater(); });
+        new NetworkConnection(result.address, result.port, applicationServiceParameters()),
+        [](NetworkConnection* gone) { deleteOnOwnThread(gone); });
     // Every report names the connection it came from: a replaced connection's late
     // reports never touch the current one.
     QObject::connect(connection.get(), &NetworkConnection::stateChanged, context,
@@ -396,6 +398,10 @@ DraftoraClientImpl::~DraftoraClientImpl()
             d->options.browser.reset();
         },
         Qt::BlockingQueuedConnection);
+    // The connection and then its socket are deleted by "NW In"'s loop, one turn each:
+    // let those turns come while the loop still runs.
+    for (int turn = 0; turn < 2; ++turn)
+        QMetaObject::invokeMethod(d_->context, [] {}, Qt::BlockingQueuedConnection);
     d_->video.reset();
     d_->thread.quit();
     d_->thread.wait();

@@ -12,6 +12,7 @@
 #include "app/link/VideoStreamDecoder.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "app/link/VideoStreamMessage.h"
+#include "platform/core/DeleteOnOwnThread.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPointer>
@@ -32,11 +33,12 @@ using test::spinUntil;
 // Lists what the test says, on the thread the client browses on.
 class LoopbackBrowser final : public DraftoraBrowser {
 public:
+    ~LoopbackBrowser() override { deleteOnOwnThread(home_); }
     void start(ResultsChanged changed) override
     {
         std::lock_guard lock(mutex_);
         changed_ = std::move(changed);
-        home_ = new QObject;   // on the client's thread, which lets it go at the end
+        home_ = new QObject;   // on the client's thread
         if (pending_) post(*pending_);
     }
     void list(const QList<ServiceEndpoint>& results)
