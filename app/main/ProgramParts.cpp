@@ -14,6 +14,11 @@
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
+#include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/VeskoCameraPanel.h"
+#include "app/link/views/VeskoToolbarButton.h"
+#include "app/link/views/VeskoToolbarButtons.h"
+#include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -51,6 +56,8 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
@@ -65,8 +72,12 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/PixelBufferPool.h"
+#include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -292,6 +303,121 @@ private:
     MusicActor actor_;
 };
 
+// The program feed reaches a webcam-app device through its camera; the feed state lives in
+// the output layer, which the companion link does not know.
+class WebcamFeedDevice final : public ProgramFeedDevice {
+public:
+    explicit WebcamFeedDevice(std::shared_ptr<VeskoNetworkCamera> camera) : camera_(std::move(camera)) {}
+
+    QString name() const override { return camera_->name(); }
+    bool isSendingProgramFeed() const override { return camera_->isSendingProgramFeed(); }
+    void startProgramFeed() override { camera_->startProgramFeed(); }
+    void stopProgramFeed() override { camera_->stopProgramFeed(); }
+    bool hasEncoder() const override { return camera_->hasEncoder(); }
+    MediaTime programFeedFrameRate() const override { return VeskoNetworkCamera::programFeedFrameRate(); }
+    void encode(PixelBufferRef frame, MediaTime presentationTime, MediaTime duration) override
+    {
+        camera_->encode(std::move(frame), presentationTime, duration);
+    }
+    const VeskoNetworkCamera* camera() const { return camera_.get(); }
+
+private:
+    std::shared_ptr<VeskoNetworkCamera> camera_;
+};
+
+// The webcam-app server's camera list drives the video sources' list and the program
+// feed's devices; a preferred camera arriving, or the main camera leaving, makes the video
+// sources choose again.
+class WebcamCameras final : public QObject {
+public:
+    WebcamCameras(VeskoNetworkServer& server, VideoSources& sources, ProgramFeedState& feed)
+        : server_(server), sources_(sources), feed_(feed)
+    {
+        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras& cameras) { follow(cameras); });
+        server.setSourcesUpdate([this](const VeskoNetworkCamera& camera, bool connected) {
+            const QString mainName = sources_.mainCamera->name();
+            if (connected) {
+                const auto preferred = sources_.preferredCameraName();
+                if (!preferred || *preferred != camera.name() || mainName == camera.name()) return;
+            } else if (mainName != camera.name()) {
+                return;
+            }
+            sources_.updateSources();
+        });
+    }
+    ~WebcamCameras() override
+    {
+        server_.setSourcesUpdate({});
+        feed_.devices = {};
+    }
+
+private:
+    void follow(const VeskoNetworkServer::Cameras& cameras)
+    {
+        // Feed devices keep their identity across list changes: only new cameras get one.
+        ProgramFeedState::Devices devices;
+        for (const auto& camera : cameras) {
+            std::shared_ptr<ProgramFeedDevice> device;
+            for (const auto& known : feed_.devices.get())
+                if (static_cast<const WebcamFeedDevice&>(*known).camera() == camera.get()) device = known;
+            devices.push_back(device ? device : std::make_shared<WebcamFeedDevice>(camera));
+        }
+        feed_.devices = std::move(devices);
+        sources_.rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>(cameras.begin(), cameras.end()));
+    }
+
+    VeskoNetworkServer& server_;
+    VideoSources& sources_;
+    ProgramFeedState& feed_;
+};
+
+// Every document window gets a toolbar with the webcam-app group: a button per connected
+// device, whose popover shows the device's sub-sources, remote controls and presets, or
+// the promotion button while none is connected.
+class WebcamToolbars final : public QObject {
+public:
+    explicit WebcamToolbars(VeskoNetworkServer& server)
+    {
+        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
+            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
+                popover.addWidget(new VeskoCameraPanel(std::move(device)));
+        });
+        connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
+        // The list is announced before it is stored: the buttons read it afterwards.
+        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {
+            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        equip();
+    }
+    ~WebcamToolbars() override
+    {
+        // The buttons hold cameras; they go before the server does.
+        for (const QPointer<QToolBar>& toolbar : toolbars_) delete toolbar.data();
+        VeskoToolbarButton::setPopoverContent({});
+    }
+
+private:
+    void equip()
+    {
+        for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
+            if (window->findChild<VeskoToolbarButtons*>()) continue;
+            auto* toolbar = new QToolBar(QObject::tr("Webcam App"), window);
+            toolbar->setObjectName(QStringLiteral("webcam-app-toolbar"));
+            toolbar->addWidget(new VeskoToolbarButtons(nullptr, toolbar));
+            window->addToolBar(toolbar);
+            toolbars_.push_back(toolbar);
+        }
+    }
+    void refresh()
+    {
+        std::erase_if(toolbars_, [](const QPointer<QToolBar>& toolbar) { return toolbar.isNull(); });
+        for (const QPointer<QToolBar>& toolbar : toolbars_)
+            if (auto* buttons = toolbar->findChild<VeskoToolbarButtons*>()) buttons->refresh();
+    }
+
+    std::vector<QPointer<QToolBar>> toolbars_;
+};
+
 // The drawing app's commands act on the presentation, the shared content, the cameras
 // and the sound effect, none of which the link below them may see.
 class DrawingAppCommands final : public DraftoraCommandTarget {
@@ -364,6 +490,8 @@ struct ProgramParts::Parts {
     SceneCameraLayer cameraLayer{renderer};
     WidgetWindowGrab windowGrab;
     CaptureDeviceDiscovery discovery;
+    // Before the video sources, which hold its cameras, so it goes after them.
+    std::unique_ptr<VeskoNetworkServer> veskoServer;
     std::unique_ptr<VideoSources> videoSources;
     std::unique_ptr<ScreenCapture> screenCapture;
     MoviePlaybackHostImpl movies;
@@ -384,6 +512,8 @@ struct ProgramParts::Parts {
     OSCTriggerSender oscTriggers{[] { return Settings::shared().oscApps.get(); }};
     X11KeystrokeSender keystrokes;
     OSCCommandServer oscServer{[] { return Settings::shared().oscServerPort.get(); }, OSCPresentationCommands::make()};
+    std::unique_ptr<WebcamCameras> webcamCameras;
+    std::unique_ptr<WebcamToolbars> webcamToolbars;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -397,7 +527,18 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     });
 
     p.cameraSink.start();
+    // Devices find the listener on the local network through the Avahi daemon.
+    p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
+    // A camera that names itself gets the control values stored for it.
+    p.veskoServer->setStoredSettings([](const QString& cameraName) -> std::shared_ptr<VeskoSourceSettings> {
+        const auto configuration = Settings::shared().configuration(SourceSelection::veskoCamera(cameraName));
+        const std::optional<SourceSettings>& settings = configuration->settings.get();
+        return settings ? settings->veskoSettings() : nullptr;
+    });
+    VeskoServer::install(p.veskoServer.get());
+    VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
+    dependencies.veskoCameras = [veskoServer] { return veskoServer->cameras(); };
     dependencies.discovery = &p.discovery;
     dependencies.cameraLayer = &p.cameraLayer;
     VirtualCameraSink* sink = &p.cameraSink;
@@ -474,6 +615,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
+    p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
+    p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
 
@@ -492,6 +635,8 @@ ProgramParts::~ProgramParts()
     TriggerFiring::install(nullptr);
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
+    p.webcamToolbars.reset();
+    p.webcamCameras.reset();
     AppState::setRecorderFactory({});
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
@@ -514,6 +659,7 @@ ProgramParts::~ProgramParts()
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
+    VeskoServer::install(nullptr);
     ExtensionState::install(nullptr);
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);

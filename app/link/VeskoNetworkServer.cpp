@@ -1,0 +1,111 @@
+#include "app/link/VeskoNetworkServer.h"
+
+#include "app/link/ApplicationServiceParameters.h"
+#include "app/link/ConnectionLogger.h"
+#include "app/model/VeskoSourceSettings.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/net/NetworkListener.h"
+#include "platform/net/ServiceAdvertiser.h"
+
+#include <algorithm>
+
+namespace vantle {
+
+namespace {
+
+void logServerState(const QString& state)
+{
+    ConnectionLogger().log(QStringLiteral("Vesko server state: ") + state + QLatin1Char(' ') +
+                               QString::fromLatin1(VeskoNetworkServer::kServiceType),
+                           SystemColor::orange);
+}
+
+} // namespace
+
+VeskoNetworkServer::VeskoNetworkServer(std::unique_ptr<ServiceAdvertiser> advertiser, QObject* parent)
+    : ObservableObject(parent),
+      listener_(new NetworkListener(applicationServiceParameters(), this)),
+      advertiser_(std::move(advertiser))
+{
+    MainQueue::precondition("VeskoNetworkServer");
+    connect(listener_, &NetworkListener::newConnection, this, [this](NetworkConnection* c) { acceptConnection(c); });
+    // IPv4 on any free port; without a listener the program runs without webcam-app cameras.
+    if (!listener_->listen(0)) {
+        logServerState(QStringLiteral("failed ") + listener_->error());
+        return;
+    }
+    logServerState(QStringLiteral("ready on port ") + QString::number(listener_->port()));
+    if (!advertiser_) return;
+    connect(advertiser_.get(), &ServiceAdvertiser::registered, this,
+            [](const QString& name) { logServerState(QStringLiteral("advertised as ") + name); });
+    connect(advertiser_.get(), &ServiceAdvertiser::failed, this,
+            [](const QString& error) { logServerState(QStringLiteral("not advertised -- ") + error); });
+    advertiser_->advertise(QString::fromLatin1(kServiceType), listener_->port());
+}
+
+VeskoNetworkServer::~VeskoNetworkServer()
+{
+    *alive_ = false;
+    if (advertiser_) advertiser_->stop();
+    listener_->close();
+    // Cameras still held elsewhere (the source selection) must not report to us; the
+    // others close their connections as they go.
+    for (const auto& camera : cameraList.get()) camera->detachDelegate();
+    cameraList.setSilently({});
+}
+
+quint16 VeskoNetworkServer::port() const { return listener_->isListening() ? listener_->port() : 0; }
+
+void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
+{
+    std::unique_ptr<NetworkConnection> connection(accepted);
+    connection->setParent(nullptr);
+    auto camera = std::make_shared<VeskoNetworkCamera>(std::move(connection), this);
+    ConnectionLogger().log(QStringLiteral("New connection ") + camera->endpointText(), SystemColor::green);
+    Cameras next = cameraList.get();
+    next.push_back(std::move(camera));
+    cameraList = std::move(next);
+}
+
+std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
+{
+    return {cameraList->begin(), cameraList->end()};
+}
+
+void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
+{
+    for (const auto& camera : cameraList.get()) camera->sendTeleprompterText(caption);
+}
+
+void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
+{
+    MainQueue::precondition("VeskoNetworkServer::cameraDidBecomeAvailable");
+    // The list is the same; observers pick up the camera's new name.
+    cameraList = Cameras(cameraList.get());
+    // Only now is it known which stored record is this camera's.
+    if (storedSettings_) {
+        const std::shared_ptr<VeskoSourceSettings> stored = storedSettings_(camera.name());
+        camera.controls().replayStoredValues(stored.get());
+    }
+    if (sourcesUpdate_) sourcesUpdate_(camera, true);
+}
+
+void VeskoNetworkServer::cameraDidDisconnect(VeskoNetworkCamera& camera)
+{
+    // Called on the camera's own thread; the camera is found again by identity on the main
+    // thread, where dropping it closes its connection and joins that thread.
+    const VeskoNetworkCamera* departed = &camera;
+    MainQueue::async([this, departed, alive = std::weak_ptr<bool>(alive_)] {
+        const auto guard = alive.lock();
+        if (!guard || !*guard) return;
+        Cameras next = cameraList.get();
+        const auto it = std::find_if(next.begin(), next.end(), [&](const auto& c) { return c.get() == departed; });
+        if (it == next.end()) return;
+        const std::shared_ptr<VeskoNetworkCamera> leaving = *it;
+        next.erase(it);
+        cameraList = std::move(next);
+        if (sourcesUpdate_) sourcesUpdate_(*leaving, false);
+    });
+}
+
+} // namespace vantle

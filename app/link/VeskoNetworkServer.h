@@ -1,0 +1,71 @@
+// The webcam-app server: listens on a free IPv4 port with the companion link's framing,
+// advertises the listener as "_tarquellestudio_vesko._tcp" through the advertiser it is
+// given, and makes one VeskoNetworkCamera per accepted connection. `cameraList` is
+// published on the main thread only; a camera leaves it by identity when its connection
+// ends (not every camera of its name), and leaving closes it.
+#pragma once
+
+#include "app/link/VeskoCameraDelegate.h"
+#include "app/link/VeskoNetworkCamera.h"
+#include "app/link/VeskoServer.h"
+#include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+#include "platform/net/ServiceAdvertiser.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+
+namespace vantle {
+
+class NetworkConnection;
+class NetworkListener;
+class VeskoSourceSettings;
+
+class VeskoNetworkServer final : public ObservableObject, public VeskoServer, public VeskoCameraDelegate {
+    Q_OBJECT
+public:
+    using Cameras = std::vector<std::shared_ptr<VeskoNetworkCamera>>;
+    // The stored source settings of the camera of that name (none when it has none).
+    using StoredSettings = std::function<std::shared_ptr<VeskoSourceSettings>(const QString& cameraName)>;
+    // Called on the main thread when a camera that the video sources should look at again
+    // has come or gone (a preferred camera arrived, or the main camera left).
+    using SourcesUpdate = std::function<void(const VeskoNetworkCamera& camera, bool connected)>;
+
+    static constexpr const char* kServiceType = "_tarquellestudio_vesko._tcp";
+
+    // Main thread. Starts listening at once and then advertises the port (nothing is
+    // advertised without an advertiser); without a listener the server runs with no cameras.
+    explicit VeskoNetworkServer(std::unique_ptr<ServiceAdvertiser> advertiser = nullptr, QObject* parent = nullptr);
+    ~VeskoNetworkServer() override;
+
+    Published<Cameras> cameraList{this};
+
+    // 0 while not listening.
+    quint16 port() const;
+    void setSourcesUpdate(SourcesUpdate update) { sourcesUpdate_ = std::move(update); }
+    // Read when a camera names itself: its stored control values go to the device then.
+    void setStoredSettings(StoredSettings stored) { storedSettings_ = std::move(stored); }
+
+    // VeskoServer
+    std::vector<std::shared_ptr<VeskoCamera>> cameras() const override;
+    void sendTeleprompterText(const QString& caption) override;
+
+    // VeskoCameraDelegate
+    void cameraDidBecomeAvailable(VeskoNetworkCamera& camera) override;
+    void cameraDidDisconnect(VeskoNetworkCamera& camera) override;
+
+private:
+    void acceptConnection(NetworkConnection* connection);
+
+    NetworkListener* listener_;
+    std::unique_ptr<ServiceAdvertiser> advertiser_;
+    SourcesUpdate sourcesUpdate_;
+    StoredSettings storedSettings_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace vantle
