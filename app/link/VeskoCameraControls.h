@@ -10,12 +10,12 @@
 
 #include "app/link/CameraPreset.h"
 #include "app/link/VeskoControlMessage.h"
-#include "app/link/VideoSourceProxy.h"
 #include "app/model/CameraControl.h"
 #include "app/model/ControlValueOrigin.h"
 #include "app/model/SlideLayout.h"
 #include "app/model/VeskoSettings.h"
 #include "app/model/VideoSourceControlProxy.h"
+#include "app/model/VideoSourceProxy.h"
 #include "app/shell/SceneLayout.h"
 #include "platform/core/Published.h"
 

@@ -13,6 +13,7 @@ Json VideoSourceProxy::toJson() const
 
 VideoSourceProxy VideoSourceProxy::fromJson(const Json& j)
 {
+    if (!j.is_object()) throw CodingError("expected a sub-source object");
     VideoSourceProxy p;
     p.id = json::toQString(json::require(j, "id"));
     p.title = json::toQString(json::require(j, "title"));
