@@ -135,10 +135,14 @@ TEST_F(ControllerOnPipeWire, eachRecordedMixCarriesOnlyItsChannels)
     ASSERT_TRUE(micFile.open(QIODevice::ReadOnly));
     ASSERT_TRUE(headphoneFile.open(QIODevice::ReadOnly));
     const QByteArray mic = micFile.readAll(), monitor = headphoneFile.readAll();
+    // A channel mixed in where it does not belong adds at least 0.25 in each of the ten
+    // windows (2.5 summed); what a loaded machine's dropouts of the other tone spread
+    // over the spectrum stays far below the bound.
+    constexpr double leakBound = 0.05;
     EXPECT_NEAR(amplitudeAt(mic, 1000), 0.25, 0.03);   // 0.5 at fader 0.5: 6 dB down
-    EXPECT_LT(amplitudeAt(mic, 3000, false), 0.01);
+    EXPECT_LT(amplitudeAt(mic, 3000, false), leakBound);
     EXPECT_NEAR(amplitudeAt(monitor, 3000), 0.5, 0.05);
-    EXPECT_LT(amplitudeAt(monitor, 1000, false), 0.01);
+    EXPECT_LT(amplitudeAt(monitor, 1000, false), leakBound);
 }
 
 } // namespace
