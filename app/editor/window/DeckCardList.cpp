@@ -138,6 +138,7 @@ void DeckCardList::updateActionBarStyle()
 {
     const int w = width();
     const bool iconOnly = w < iconOnlyWidth;
+    actionBarIconOnly_ = iconOnly;
     QFont font = this->font();
     if (!iconOnly && w < captionWidth) font.setPointSizeF(font.pointSizeF() * 0.85);
     for (QToolButton* button : {addCard_, addLayout_, addMedia_, generate_}) {

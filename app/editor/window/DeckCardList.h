@@ -89,6 +89,8 @@ public:
     QToolButton* addLayoutButton() const { return addLayout_; }
     QToolButton* addMediaButton() const { return addMedia_; }
     QToolButton* generateButton() const { return generate_; }
+    // Whether the bar shows its controls' symbols alone (a narrow list).
+    bool actionBarIconOnly() const { return actionBarIconOnly_; }
     bool pickingNewCardLayout() const { return pickingNewCardLayout_; }
     const std::shared_ptr<Card>& cardForLayout() const { return cardForLayout_; }
     bool promptingTextGeneration() const { return promptingTextGeneration_; }
@@ -165,6 +167,7 @@ private:
     MediaChooser mediaChooser_;
     MediaCardAdder mediaCardAdder_;
     bool droppingAtEnd_ = false;
+    bool actionBarIconOnly_ = false;
     bool pickingNewCardLayout_ = false;
     bool promptingTextGeneration_ = false;
     std::shared_ptr<Card> cardForLayout_;
