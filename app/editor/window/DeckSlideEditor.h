@@ -19,6 +19,7 @@ namespace vantle {
 class Card;
 class PictureInPicturePreview;
 class Slide;
+struct SlideSnapshot;
 class TarquelleDoc;
 class VideoSourcesState;
 
@@ -55,6 +56,8 @@ private:
     VideoSourcesState& videoSourcesState_;
     PictureInPicturePreview* bubble_ = nullptr;
     CapturedSlideLayout capturedFrames_;
+    // Made again on the first drawing after a change.
+    std::shared_ptr<const SlideSnapshot> snapshot_;
 };
 
 } // namespace vantle

@@ -39,18 +39,12 @@ public:
 
     // The accent colour of the window's highlighted controls.
     static QColor accentColor();
-    // Marks `editor` as the text editor of `card`: keyboard focus in it (or in a child of
-    // it) is focus on the card. The card list marks each row's text editor.
-    static void markCardEditor(QWidget* editor, const Card& card);
-    // The card of this document whose marked editor holds `widget`; none for any other widget.
-    std::shared_ptr<Card> cardOfEditor(const QWidget* widget) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void followFocus(QWidget* now);
     void applyAccent();
 
     std::shared_ptr<TarquelleDoc> document_;

@@ -6,13 +6,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
+
+#include "platform/core/UndoManager.h"
 
 #include <memory>
 
 namespace vantle {
 
 class Card;
-class UndoManager;
 class VideoSourcesState;
 
 class PictureInPicturePreview : public QAbstractButton {
@@ -42,7 +44,7 @@ private:
     double size_;
     std::shared_ptr<Card> card_;
     VideoSourcesState& videoSourcesState_;
-    UndoManager* undoManager_;
+    QPointer<UndoManager> undoManager_;
     bool hovering_ = false;
 };
 
