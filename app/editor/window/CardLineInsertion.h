@@ -3,7 +3,7 @@
 // that puts the text back, whose redo inserts it again. Main thread.
 #pragma once
 
-#include "app/editor/window/CardTextRange.h"
+#include "app/model/TextRange.h"
 #include "app/model/SlideSyntax.h"
 #include "app/shell/Binding.h"
 
@@ -20,7 +20,7 @@ class CardLineInsertion {
 public:
     // Where a marked line goes for a caret at `position`: the end of the caret's line
     // (the first line feed at or after it), or the end of the text.
-    static qsizetype insertionPoint(const QString& text, qsizetype position);
+    static int insertionPoint(const QString& text, int position);
 
     // Inserts a separator (none when `position` is the start of the text, "\n" otherwise)
     // and the line: `text` and "\n" for plain text, or the kind's marked line. Without a
@@ -28,8 +28,8 @@ public:
     // characters (the whole text when none) after the marker, or is the caret after the
     // insertion with `caretAfter`.
     static void insertLine(Card& card, std::optional<SlideSyntax> kind, const QString& text,
-                           const Binding<CardTextRange>& selection, std::optional<qsizetype> position,
-                           std::optional<qsizetype> selectionLength, bool caretAfter, UndoManager* undoManager);
+                           const Binding<TextRange>& selection, std::optional<int> position,
+                           std::optional<int> selectionLength, bool caretAfter, UndoManager* undoManager);
 };
 
 } // namespace vantle

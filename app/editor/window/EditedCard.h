@@ -2,7 +2,7 @@
 // row's edit zone hands them to its tools.
 #pragma once
 
-#include "app/editor/window/CardTextRange.h"
+#include "app/model/TextRange.h"
 #include "app/shell/Binding.h"
 
 #include <QRect>
@@ -14,7 +14,7 @@ namespace vantle {
 class Card;
 
 struct EditedCard {
-    Binding<CardTextRange> selection;
+    Binding<TextRange> selection;
     QRect rect;   // unused by the tools; the edit zone passes an empty one
     std::shared_ptr<Card> card;
 };

@@ -6,6 +6,7 @@
 // Main thread.
 #pragma once
 
+#include "app/shell/DeckCardListField.h"
 #include "app/shell/InspectorTab.h"
 #include "app/shell/TextEntry.h"
 #include "platform/core/ObservableObject.h"
@@ -49,6 +50,17 @@ public:
     Published<std::shared_ptr<Card>> focusedCard{this};
     // The card generation under way (or failed) in this window; none when there is none.
     Published<std::shared_ptr<CardTextGeneration>> cardTextGeneration{this};
+    // The card text editor that holds (or is to take) the window's keyboard focus. Every
+    // writer sets focusChangeReason first; it is a plain field, read by the editor that
+    // takes focus.
+    Published<std::optional<DeckCardListField>> focus{this};
+    DeckCardListField::Reason focusChangeReason = DeckCardListField::Reason::any;
+    // Sets the reason, then the focus.
+    void moveFocus(std::optional<DeckCardListField> field, DeckCardListField::Reason reason)
+    {
+        focusChangeReason = reason;
+        focus = std::move(field);
+    }
 
     // The document's location; the window updates it after a save under a new name.
     const std::optional<QUrl>& url() const { return url_; }
