@@ -27,6 +27,7 @@
 namespace vantle {
 
 class Card;
+class CardTextGeneration;
 class TarquelleDoc;
 
 class DocumentWindowState : public ObservableObject {
@@ -47,6 +48,8 @@ public:
     Published<std::optional<QByteArray>> copiedVideo{this};
     Published<std::optional<TextEntry>> textEntry{this};
     Published<std::shared_ptr<Card>> focusedCard{this};
+    // The card generation under way (or failed) in this window; none when there is none.
+    Published<std::shared_ptr<CardTextGeneration>> cardTextGeneration{this};
     // The card text editor that holds (or is to take) the window's keyboard focus. Every
     // writer sets focusChangeReason first; it is a plain field, read by the editor that
     // takes focus.
@@ -62,6 +65,9 @@ public:
     // The document's location; the window updates it after a save under a new name.
     const std::optional<QUrl>& url() const { return url_; }
     void setURL(std::optional<QUrl> url) { url_ = std::move(url); }
+
+    // Stores the request (again) and starts a new attempt at it.
+    void startCardTextGeneration(std::shared_ptr<CardTextGeneration> request);
 
     // Gives the first-responder proxy the window's keyboard focus and returns whether it
     // took it; none without a proxy or when the proxy is in no window.
