@@ -9,6 +9,8 @@
 #pragma once
 
 #include "app/shell/DeckCardListField.h"
+#include "app/shell/TextEntry.h"
+#include "platform/core/UndoManager.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -21,6 +23,7 @@
 #include <vector>
 
 class QMimeData;
+class QPropertyAnimation;
 class QScrollArea;
 class QToolButton;
 class QHBoxLayout;
@@ -86,6 +89,8 @@ public:
     QToolButton* addLayoutButton() const { return addLayout_; }
     QToolButton* addMediaButton() const { return addMedia_; }
     QToolButton* generateButton() const { return generate_; }
+    // Whether the bar shows its controls' symbols alone (a narrow list).
+    bool actionBarIconOnly() const { return actionBarIconOnly_; }
     bool pickingNewCardLayout() const { return pickingNewCardLayout_; }
     const std::shared_ptr<Card>& cardForLayout() const { return cardForLayout_; }
     bool promptingTextGeneration() const { return promptingTextGeneration_; }
@@ -95,7 +100,8 @@ public:
     // --- Hooks the window installs -------------------------------------------------------
     void setDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
     void setMediaChooser(MediaChooser chooser) { mediaChooser_ = std::move(chooser); }
-    void setMediaCardAdder(MediaCardAdder adder) { mediaCardAdder_ = std::move(adder); }
+    // "Add Media..." is offered once an adder is installed.
+    void setMediaCardAdder(MediaCardAdder adder);
     // The drop as the list hands it on: the installed handler, else the move within the
     // script. Rows and the end of the list call it.
     bool handleDrop(const QMimeData& data, const std::shared_ptr<Card>& target, Qt::DropAction action);
@@ -138,7 +144,9 @@ private:
     void buildActionBar();
     void updateActionBarStyle();
     void observe();
-    void focusChanged(const std::optional<Field>& old, const std::optional<Field>& now);
+    void windowStateChanged();
+    void scriptChanged();
+    void focusChanged(const std::optional<Field>& now);
     void focusedCardChanged(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
     void selectionChanged(const std::vector<std::shared_ptr<Card>>& selection);
     void currentCardChanged();
@@ -159,12 +167,19 @@ private:
     MediaChooser mediaChooser_;
     MediaCardAdder mediaCardAdder_;
     bool droppingAtEnd_ = false;
+    bool actionBarIconOnly_ = false;
     bool pickingNewCardLayout_ = false;
     bool promptingTextGeneration_ = false;
     std::shared_ptr<Card> cardForLayout_;
     bool appeared_ = false;
+    QPointer<QPropertyAnimation> scrollAnimation_;
+    // What the handlers saw last: each runs only when its value really changed.
     std::optional<QUuid> lastCurrentCardId_;
+    std::optional<Field> lastFocus_;
     std::shared_ptr<Card> lastFocusedCard_;
+    std::vector<std::shared_ptr<Card>> lastSelection_;
+    std::optional<TextEntry> lastTextEntry_;
+    std::vector<std::shared_ptr<Card>> lastCards_;
 };
 
 } // namespace vantle

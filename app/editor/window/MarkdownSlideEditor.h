@@ -17,12 +17,13 @@ class Card;
 class CardTextEditor;
 class DocumentWindowState;
 class TarquelleDoc;
+class UndoManager;
 
 class MarkdownSlideEditor : public QWidget {
     Q_OBJECT
 public:
     MarkdownSlideEditor(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
-                        QWidget* parent = nullptr);
+                        UndoManager* undoManager, QWidget* parent = nullptr);
 
     // Rebinds the editor to another card (rows are recycled); none shows nothing.
     void setCard(std::shared_ptr<Card> card);
@@ -38,10 +39,12 @@ public:
 private:
     void showCardText();
     void userEdited(const QString& text);
+    void moveFocusToNeighbour(int offset);
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;
     std::shared_ptr<Card> card_;
+    UndoManager* undoManager_;
     CardTextEditor* editor_;
     QObject* cardWatch_ = nullptr;   // the subscription to the bound card's changes
 };
