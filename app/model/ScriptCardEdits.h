@@ -4,9 +4,11 @@
 // the undo registers the redo, so every step goes back and forth exactly. Main thread.
 #pragma once
 
+#include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantle {
@@ -35,9 +37,13 @@ public:
     // `target`; nothing when the target is gone or no card is found.
     static bool moveCards(Script& script, const std::vector<QUuid>& ids, const Card& target, UndoManager* undo);
     // Gives the card a slide, or none.
-    static void setSlide(Card& card, std::shared_ptr<Slide> slide, UndoManager* undo);
+    static void setSlide(const std::shared_ptr<Card>& card, std::shared_ptr<Slide> slide, UndoManager* undo);
     // Sets the slide's movie.
-    static void setMediaItem(Card& card, Slide& slide, std::shared_ptr<MediaItem> item, UndoManager* undo);
+    static void setMediaItem(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                             std::shared_ptr<MediaItem> item, UndoManager* undo);
+    // Sets the slide's background picture (a file name in "Media"), or none.
+    static void setBackgroundImage(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                   std::optional<QString> name, UndoManager* undo);
     // Replaces the script's card list, with undo; the other edits go through it.
     static void setCards(Script& script, CardList cards, UndoManager* undo);
 };

@@ -1,16 +1,14 @@
 #include "app/shell/views/DocViewWrapper.h"
 
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
+#include "app/model/CardPasteboard.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/ResizableFont.h"
 #include "platform/core/UndoManager.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QMimeData>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -84,22 +82,22 @@ std::vector<std::shared_ptr<Card>> DocViewWrapper::selectedCards() const
     return selected;
 }
 
+void DocViewWrapper::copy()
+{
+    const auto selection = selectedCards();
+    if (!selection.empty()) CardPasteboard::copyCards(*file_.document, selection);
+}
+
+void DocViewWrapper::cut() { CardPasteboard::cutCards(*file_.document, selectedCards()); }
+
 void DocViewWrapper::paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return;
-    TarquelleDoc& document = *file_.document;
-    const auto selection = selectedCards();
-    UndoManager* undo = document.undoManager();
-    if (undo) undo->beginUndoGrouping();
-    // Card data that does not read is treated as none: the other contents still paste.
-    if (const auto records = CardCopies::fromMimeData(data)) {
-        document.insertCards(*records, selection);
-    } else if (!data->hasHtml() || !document.pasteRichText(data->html().toUtf8())) {
-        if (data->hasText()) document.insertCards(data->text(), selection);
-        document.pasteImages(selection);
-    }
-    if (undo) undo->endUndoGrouping();
+    QString error;
+    if (CardPasteboard::pasteFromClipboard(*file_.document, selectedCards(), &error)) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Paste"), error, QMessageBox::Ok, window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
 }
 
 } // namespace vantle

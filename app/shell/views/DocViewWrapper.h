@@ -1,6 +1,6 @@
 // The root of a document window's content. The document editor fills it in; until then
 // it lists the cards' texts in script order and follows changes of the script, and takes
-// the Edit menu's Paste for the card list: pasted cards, rich text, plain text and
+// the Edit menu's Cut, Copy and Paste for the card list: pasted cards, rich text, plain text and
 // pictures become cards, with undo.
 #pragma once
 
@@ -44,9 +44,14 @@ public:
     std::vector<std::shared_ptr<Card>> selectedCards() const;
 
 public slots:
+    // The selected cards go to the clipboard as card records and plain text; cut also
+    // deletes them, in one undo step.
+    void copy();
+    void cut();
     // Reads the clipboard: card records go in front of the selected card (at the end
     // without one); else rich text, else plain text becomes cards, and a picture on it
-    // becomes a slide picture. One undo step takes the whole paste back.
+    // becomes a slide picture. One undo step takes the whole paste back. Card records
+    // that cannot be used are reported and change nothing.
     void paste();
 
 private:
