@@ -285,6 +285,10 @@ void DeckCardList::scriptChanged()
     if (!sameCards(lastCards_, script().cards())) {
         lastCards_ = script().cards();
         body_->setCards(lastCards_);
+        // A focused card that left the script takes the focus with it.
+        const auto& focus = windowState_.focus.get();
+        if (focus && focus->card && !Script::firstIndexOfId(lastCards_, focus->card.get()))
+            windowState_.focus = std::nullopt;
     }
     if (lastCurrentCardId_ != script().currentCardId.get()) {
         lastCurrentCardId_ = script().currentCardId.get();

@@ -9,7 +9,7 @@
 #include "app/model/Card.h"
 #include "app/shell/views/DocumentWindowState.h"
 
-#include <QDragEnterEvent>
+#include <QApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -125,6 +125,10 @@ void DeckCardListBody::releaseRow(const QUuid& id)
 {
     CardRow* row = rows_.take(id);
     if (!row) return;
+    // Hiding a widget that holds the keyboard focus hands it to the next one in the
+    // chain, which would be another card's editor: the list keeps it instead.
+    if (QWidget* focused = QApplication::focusWidget(); focused && row->isAncestorOf(focused))
+        list_.setFocus(Qt::OtherFocusReason);
     row->hide();
     row->setCard(nullptr, 1);
     pool_.push_back(row);
