@@ -81,6 +81,7 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     lastSelection_ = windowState_.selectedCards.get();
     lastTextEntry_ = windowState_.textEntry.get();
     body_->setCards(lastCards_);
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     observe();
 }
 
@@ -315,6 +316,7 @@ void DeckCardList::windowStateChanged()
         body_->refreshSelection();
         selectionChanged(lastSelection_);
     }
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     if (lastTextEntry_ != windowState_.textEntry.get()) {
         lastTextEntry_ = windowState_.textEntry.get();
         if (lastTextEntry_ && lastTextEntry_->card) {

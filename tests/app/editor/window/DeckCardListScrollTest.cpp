@@ -3,6 +3,8 @@
 // right while the list scrolls from end to end, and rows that grow as their text does.
 #include "tests/app/editor/window/CardListFixture.h"
 
+#include "app/editor/window/CardGenerationPreview.h"
+#include "app/services/CardTextGeneration.h"
 #include "app/shell/NotificationCenter.h"
 
 #include <QTextEdit>
@@ -130,6 +132,30 @@ TEST_F(CardListScrollTest, TypingMakesTheRowGrowAndKeepsTheNextCardInView)
     ASSERT_TRUE(state->textEntry.get());
     EXPECT_EQ(state->textEntry.get()->card, card(1));
     EXPECT_TRUE(rowInView(card(2)->id()));
+}
+
+TEST_F(CardListScrollTest, APendingGenerationShowsItsPreviewAfterTheRowAtItsStartIndex)
+{
+    open({"A", "B", "C"});
+    const int cTop = list->body()->rowExtent(card(2)->id())->first;
+    auto generation = std::make_shared<CardTextGeneration>(2, 1);
+    state->cardTextGeneration = generation;
+    CardGenerationPreview* preview = list->body()->generationPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    const auto b = *list->body()->rowExtent(card(1)->id());
+    EXPECT_EQ(preview->y(), b.second);   // right below B's row
+    const auto c = *list->body()->rowExtent(card(2)->id());
+    EXPECT_EQ(c.first, preview->y() + preview->height());   // C moved down to make room
+    EXPECT_GT(c.first, cTop);
+    expectRowsConsistent(*list, script());
+
+    // Without a start index in the script the preview is not shown.
+    generation->startIndex = 7;
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(list->body()->rowExtent(card(2)->id())->first, cTop);
+    state->cardTextGeneration = nullptr;
+    EXPECT_FALSE(list->body()->generationPreview());
 }
 
 } // namespace
