@@ -166,7 +166,8 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     connect(&settings_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     const auto later = [this] { QMetaObject::invokeMethod(this, &DeckEditorWindow::refreshMainArea, Qt::QueuedConnection); };
     windowState_.selectedCards.sink(this, [later](const auto&) { later(); });
-    doc_->script()->sinkCards(this, [later](const auto&) { later(); });
+    // The script's current card too, which decides whether a presented document shows its preview.
+    connect(doc_->script().get(), &ObservableObject::changed, this, later);
     refreshMainArea();
 }
 
@@ -307,9 +308,11 @@ void DeckEditorWindow::refreshMainArea()
 
     switch (mainArea_) {
     case MainArea::livePreview:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(livePreview_);
         break;
     case MainArea::empty:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(emptyArea_);
         break;
     case MainArea::deckEditor:
