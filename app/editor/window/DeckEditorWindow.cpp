@@ -1,7 +1,8 @@
 #include "app/editor/window/DeckEditorWindow.h"
 
-#include "app/editor/window/CardListStandIn.h"
-#include "app/editor/window/DeckCardCommands.h"
+#include "app/editor/window/CardEditActions.h"
+#include "app/editor/window/CardSlideMenu.h"
+#include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
 #include "app/editor/window/ToolbarButton.h"
@@ -110,8 +111,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     sidebar_->hide();
     splitter_->addWidget(sidebar_);
 
-    cardList_ = new CardListStandIn(doc_, windowState_, splitter_);
-    cardList_->setObjectName(QStringLiteral("deckCardList"));
+    cardList_ = new DeckCardList(doc_, windowState_, doc_->undoManager(), splitter_);
     cardList_->setMinimumWidth(int(minimumListWidth));
     splitter_->addWidget(cardList_);
 
@@ -157,14 +157,17 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     });
 
     buildToolbar();
-    cardCommands_ = DeckCardCommands::make(*this);
+    cardEditActions_ = new CardEditActions(doc_, [this] { return selectedCardsInListOrder(); }, cardList_);
+    cardSlideMenu_ = new CardSlideMenu(
+        this, [this] { return windowState_.focusedCard.get(); }, [this] { return doc_->undoManager(); });
 
     // Everything the main area's choice reads.
     connect(&presentation_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     connect(&settings_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     const auto later = [this] { QMetaObject::invokeMethod(this, &DeckEditorWindow::refreshMainArea, Qt::QueuedConnection); };
     windowState_.selectedCards.sink(this, [later](const auto&) { later(); });
-    doc_->script()->sinkCards(this, [later](const auto&) { later(); });
+    // The script's current card too, which decides whether a presented document shows its preview.
+    connect(doc_->script().get(), &ObservableObject::changed, this, later);
     refreshMainArea();
 }
 
@@ -275,27 +278,41 @@ std::shared_ptr<Card> DeckEditorWindow::editedCard() const
 
 DeckEditor* DeckEditorWindow::deckEditor() const { return deckEditor_; }
 
+std::vector<std::shared_ptr<Card>> DeckEditorWindow::selectedCardsInListOrder() const
+{
+    const auto& selection = windowState_.selectedCards.get();
+    std::vector<std::shared_ptr<Card>> ordered;
+    for (const auto& card : doc_->script()->cards())
+        if (std::any_of(selection.begin(), selection.end(), [&](const auto& c) { return c->hasSameID(card.get()); }))
+            ordered.push_back(card);
+    return ordered;
+}
+
+bool DeckEditorWindow::fillCardMenu(QMenu& menu)
+{
+    if (!windowState_.focusedCard.get()) return false;
+    cardSlideMenu_->fill(menu);
+    return true;
+}
+
 void DeckEditorWindow::refreshMainArea()
 {
     const auto& selection = windowState_.selectedCards.get();
-    // The first selected card in list order; a selected card no longer in the script is
-    // still previewed when it is the only one.
-    std::shared_ptr<Card> chosen;
-    for (const auto& card : doc_->script()->cards()) {
-        if (std::any_of(selection.begin(), selection.end(), [&](const auto& c) { return c->hasSameID(card.get()); })) {
-            chosen = card;
-            break;
-        }
-    }
+    // The first selected card in list order (the selection itself has no order); a
+    // selected card no longer in the script is still previewed when nothing else is.
+    const auto ordered = selectedCardsInListOrder();
+    std::shared_ptr<Card> chosen = ordered.empty() ? nullptr : ordered.front();
     if (!chosen && !selection.empty()) chosen = selection.front();
     const bool presentedHere = presentation_.latestDoc.get() == doc_;
     mainArea_ = chooseMainArea(presentedHere, presentation_.currentCard() != nullptr, settings_.demoMode.get(), !chosen);
 
     switch (mainArea_) {
     case MainArea::livePreview:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(livePreview_);
         break;
     case MainArea::empty:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(emptyArea_);
         break;
     case MainArea::deckEditor:
@@ -309,19 +326,10 @@ void DeckEditorWindow::refreshMainArea()
     }
 }
 
-void DeckEditorWindow::cut()
-{
-    if (cardCommands_) cardCommands_->cut();
-}
+void DeckEditorWindow::cut() { cardEditActions_->cut(); }
 
-void DeckEditorWindow::copy()
-{
-    if (cardCommands_) cardCommands_->copy();
-}
+void DeckEditorWindow::copy() { cardEditActions_->copy(); }
 
-void DeckEditorWindow::paste()
-{
-    if (cardCommands_) cardCommands_->paste();
-}
+void DeckEditorWindow::paste() { cardEditActions_->paste(); }
 
 } // namespace vantle

@@ -12,8 +12,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QAction;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -21,7 +23,9 @@ class QToolBar;
 namespace vantle {
 
 class Card;
-class DeckCardCommands;
+class CardEditActions;
+class CardSlideMenu;
+class DeckCardList;
 class DeckEditor;
 class DocumentWindowState;
 class Presentation;
@@ -55,7 +59,7 @@ public:
     QAction* sidebarToggle() const { return sidebarToggle_; }
     QAction* teleprompterAction() const { return teleprompter_; }
 
-    QWidget* cardList() const { return cardList_; }
+    DeckCardList* cardList() const { return cardList_; }
     QWidget* sidebar() const { return sidebar_; }
     bool showingSidebar() const;
     void setShowingSidebar(bool showing);
@@ -70,7 +74,14 @@ public:
     std::shared_ptr<Card> editedCard() const;
     DeckEditor* deckEditor() const;
 
-    DeckCardCommands* cardCommands() const { return cardCommands_.get(); }
+    // Cut, Copy, Paste and Delete of the selected cards.
+    CardEditActions* cardEditActions() const { return cardEditActions_; }
+    // The Card menu's items for the focused card; the window holds their actions.
+    CardSlideMenu* cardSlideMenu() const { return cardSlideMenu_; }
+    // False (and nothing added) while no card has focus.
+    bool fillCardMenu(QMenu& menu);
+    // The selected cards in list order.
+    std::vector<std::shared_ptr<Card>> selectedCardsInListOrder() const;
 
     // The main area's choice: the live preview while this document is the presented one
     // with a current card and demo mode off, else nothing for an empty selection, else
@@ -78,7 +89,8 @@ public:
     static MainArea chooseMainArea(bool presentedHere, bool hasCurrentCard, bool demoMode, bool selectionEmpty);
 
 public slots:
-    // The Edit menu's card commands, taken while focus is in the list but in no card text.
+    // The Edit menu's card commands, taken while focus is in the window but in no text
+    // editor (a card's text editor takes them for its text first).
     void cut();
     void copy();
     void paste();
@@ -99,14 +111,15 @@ private:
     Presentation& presentation_;
     Settings& settings_;
     WindowSceneStorage& sceneStorage_;
-    std::unique_ptr<DeckCardCommands> cardCommands_;
+    CardEditActions* cardEditActions_ = nullptr;
+    CardSlideMenu* cardSlideMenu_ = nullptr;
 
     QToolBar* toolbar_ = nullptr;
     QAction* sidebarToggle_ = nullptr;
     QAction* teleprompter_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* sidebar_ = nullptr;
-    QWidget* cardList_ = nullptr;
+    DeckCardList* cardList_ = nullptr;
     QWidget* editorColumn_ = nullptr;
     QStackedWidget* mainStack_ = nullptr;
     QWidget* emptyArea_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/editor/window/EditorWindowInstaller.h"
 
-#include "app/editor/window/DeckCardCommands.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
 #include "app/editor/window/SlideFontMenu.h"
@@ -24,7 +23,7 @@ void EditorWindowInstaller::install()
                                             Settings::shared(), &wrapper);
         QPointer<DeckEditorWindow> editor = root->deckEditorWindow();
         return DocViewWrapper::Editor{root, [editor](QMenu& menu) {
-                                          if (editor && editor->cardCommands()) editor->cardCommands()->fillCardMenu(menu);
+                                          return editor && editor->fillCardMenu(menu);
                                       }};
     });
     SlidesMenu::installContent([](QMenu& menu, FocusedDocument& document) { new SlideFontMenu(menu, document); });

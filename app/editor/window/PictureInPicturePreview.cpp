@@ -1,30 +1,16 @@
 #include "app/editor/window/PictureInPicturePreview.h"
 
 #include "app/editor/window/MainCameraFeed.h"
+#include "app/editor/window/PublishedUndo.h"
 #include "app/model/Card.h"
-#include "platform/core/UndoManager.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QPainterPath>
 
 namespace vantle {
 
 namespace {
 constexpr int kPadding = 8;   // the default padding round the bubble
-
-// Writes the flag and registers the step back; undoing registers the redo the same way.
-// The step holds the card weakly and outlives the bubble, so Undo still works after the
-// preview moved on to another card.
-void setPictureInPicture(const std::shared_ptr<Card>& card, bool value, QPointer<UndoManager> undoManager)
-{
-    const bool old = card->pictureInPicture.get();
-    if (undoManager)
-        undoManager->registerUndo([weak = std::weak_ptr<Card>(card), old, undoManager] {
-            if (auto c = weak.lock()) setPictureInPicture(c, old, undoManager);
-        });
-    card->pictureInPicture = value;
-}
 } // namespace
 
 PictureInPicturePreview::PictureInPicturePreview(double size, std::shared_ptr<Card> card,
@@ -61,7 +47,8 @@ double PictureInPicturePreview::opacity() const { return card_->pictureInPicture
 
 void PictureInPicturePreview::toggle()
 {
-    setPictureInPicture(card_, !card_->pictureInPicture.get(), undoManager_);
+    // The step outlives the bubble, so Undo still works once the preview moved on.
+    setPublishedWithUndo(card_, &Card::pictureInPicture, !card_->pictureInPicture.get(), undoManager_.data());
 }
 
 void PictureInPicturePreview::enterEvent(QEnterEvent* event)

@@ -5,10 +5,10 @@
 // show. Main thread.
 #pragma once
 
+#include "platform/core/UndoManager.h"
+
 #include <QAbstractButton>
 #include <QPointer>
-
-#include "platform/core/UndoManager.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "app/editor/window/SlideFontMenu.h"
 
+#include "app/editor/window/PublishedUndo.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/shell/views/FocusedDocument.h"
-#include "platform/core/UndoManager.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -17,21 +17,6 @@ namespace {
 std::shared_ptr<TarquelleDoc::Configuration> configurationOf(const std::shared_ptr<TarquelleDoc>& document)
 {
     return document ? document->configuration() : nullptr;
-}
-
-// Writes one configuration value and registers the step back, which registers the redo
-// when it runs. The step holds the document weakly.
-template <typename T, typename Member>
-void setWithUndo(const std::shared_ptr<TarquelleDoc>& document, Member member, T value)
-{
-    const auto config = configurationOf(document);
-    if (!config) return;
-    T old = ((*config).*member).get();
-    if (UndoManager* undo = document->undoManager())
-        undo->registerUndo([weak = std::weak_ptr<TarquelleDoc>(document), member, old] {
-            if (auto d = weak.lock()) setWithUndo<T>(d, member, old);
-        });
-    ((*config).*member).set(std::move(value));
 }
 
 bool isRegularStyle(const QString& style)
@@ -162,12 +147,16 @@ void SlideFontMenu::refreshChecks()
 
 void SlideFontMenu::setFontName(const std::shared_ptr<TarquelleDoc>& document, const QString& name)
 {
-    setWithUndo<QString>(document, &TarquelleDoc::Configuration::fontName, name);
+    if (document)
+        setPublishedWithUndo(document->configuration(), &TarquelleDoc::Configuration::fontName, name,
+                             document->undoManager());
 }
 
 void SlideFontMenu::setFontSize(const std::shared_ptr<TarquelleDoc>& document, double size)
 {
-    setWithUndo<double>(document, &TarquelleDoc::Configuration::fontSize, size);
+    if (document)
+        setPublishedWithUndo(document->configuration(), &TarquelleDoc::Configuration::fontSize, size,
+                             document->undoManager());
 }
 
 } // namespace vantle

@@ -1,5 +1,7 @@
 #include "app/shell/views/CardMenu.h"
 
+#include <QApplication>
+
 namespace vantle {
 
 CardMenu::CardMenu(Fill fill, QObject* parent)
@@ -7,6 +9,8 @@ CardMenu::CardMenu(Fill fill, QObject* parent)
 {
     menu_->setObjectName(QStringLiteral("cardMenu"));
     connect(menu_.get(), &QMenu::aboutToShow, this, &CardMenu::refresh);
+    // The menu is there exactly while a card has focus, which moves with the keyboard focus.
+    connect(qApp, &QApplication::focusChanged, this, &CardMenu::refresh);
     menus_.append(menu_.get());
     refresh();
 }

@@ -68,9 +68,7 @@ void DocViewWrapper::setDocumentWindowState(DocumentWindowState* state)
 
 bool DocViewWrapper::fillCardMenu(QMenu& menu) const
 {
-    if (!editor_.fillCardMenu) return false;
-    editor_.fillCardMenu(menu);
-    return true;
+    return editor_.fillCardMenu && editor_.fillCardMenu(menu);
 }
 
 void DocViewWrapper::showCards(const std::vector<std::shared_ptr<Card>>& cards)

@@ -45,10 +45,11 @@ public:
     void setDocumentWindowState(DocumentWindowState* state);
 
     // The editor of a document window, made by the composition root: it fills the window
-    // and may give the window's Card menu its items.
+    // and may give the window's Card menu its items (returning false while it has none,
+    // as when no card has focus).
     struct Editor {
         QWidget* widget = nullptr;
-        std::function<void(QMenu& menu)> fillCardMenu;
+        std::function<bool(QMenu& menu)> fillCardMenu;
     };
     using EditorMaker = std::function<Editor(DocViewWrapper& root, DocumentWindowState& state)>;
     // An empty maker takes the editor out again (windows opened later keep the plain list).

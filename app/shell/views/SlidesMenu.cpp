@@ -1,5 +1,6 @@
 #include "app/shell/views/SlidesMenu.h"
 
+#include "app/shell/views/DocumentController.h"
 #include "app/shell/views/FocusedDocument.h"
 
 namespace vantle {
@@ -20,7 +21,11 @@ SlidesMenu::SlidesMenu(FocusedDocument& document, QObject* parent)
     menu_->setObjectName(QStringLiteral("slidesMenu"));
     if (installedContent()) installedContent()(*menu_, document_);
     menus_.append(menu_.get());
-    connect(&document_, &FocusedDocument::changed, this, &SlidesMenu::refresh);
+    // Queued: the application knows its new active window only after the change is announced,
+    // and a closed window's going away is announced by the document windows' list alone.
+    connect(&document_, &FocusedDocument::changed, this, &SlidesMenu::refresh, Qt::QueuedConnection);
+    connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, &SlidesMenu::refresh,
+            Qt::QueuedConnection);
     refresh();
 }
 
