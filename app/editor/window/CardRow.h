@@ -1,6 +1,7 @@
 // One card of the card list: the add-card hover zone above it, the card's play button
 // and its text editor, on the card background (framed while selected). It is the drag
-// source of its card and a drop target: a card dragged onto it lands before its card.
+// source of its card and a drop target: a card dragged onto it (or onto its hover zone)
+// lands before its card; files, text and pictures dropped on it join its card.
 // Rows are recycled while the list scrolls, so setCard() rebinds one to another card.
 #pragma once
 
@@ -17,6 +18,7 @@ namespace vantle {
 
 class AddCardHoverZone;
 class Card;
+class CardDropDelegate;
 class CardPlayButton;
 class DeckCardList;
 class MarkdownSlideEditor;
@@ -66,6 +68,9 @@ protected:
 
 private:
     void clearDropTargeting();
+    // The handler a drag of this data goes to: cards land before the row's card, files,
+    // text and pictures join it.
+    CardDropDelegate* dropDelegateFor(const QMimeData* data) const;
 
     DeckCardList& list_;
     std::shared_ptr<Card> card_;
@@ -73,6 +78,8 @@ private:
     AddCardHoverZone* hoverZone_;
     CardPlayButton* playButton_;
     MarkdownSlideEditor* editor_;
+    CardDropDelegate* rowDrop_;
+    CardDropDelegate* zoneDrop_;
     bool selected_ = false;
     bool compact_ = false;
     bool cardDropTargeted_ = false;

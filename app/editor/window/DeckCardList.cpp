@@ -6,7 +6,6 @@
 #include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/HUDService.h"
@@ -210,44 +209,13 @@ void DeckCardList::setPromptingTextGeneration(bool open)
 
 // --- Drops -------------------------------------------------------------------------------
 
-bool DeckCardList::handleDrop(const QMimeData& data, const std::shared_ptr<Card>& target, Qt::DropAction action)
+CardDropDelegate::Hooks DeckCardList::dropHooks()
 {
-    if (dropHandler_) return dropHandler_(data, target, action);
-    return moveWithinScript(data, target);
-}
-
-bool DeckCardList::moveWithinScript(const QMimeData& data, const std::shared_ptr<Card>& target)
-{
-    const auto copies = CardCopies::fromMimeData(&data);
-    if (!copies || copies->empty()) return false;
-    const Script::CardList& cards = script().cards();
-    QSet<QUuid> moving;
-    Script::CardList moved;
-    for (const auto& copy : *copies) {
-        const auto it = std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c->id() == copy->originalID(); });
-        // Cards from elsewhere are the card drop handler's to insert.
-        if (it == cards.end()) return false;
-        if (moving.contains(copy->originalID())) continue;
-        moving.insert(copy->originalID());
-        moved.push_back(*it);
-    }
-    // The moved cards go before the target, or before the first card after it that
-    // stays, when the target moves itself.
-    std::shared_ptr<Card> before;
-    if (target) {
-        auto it = std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c->id() == target->id(); });
-        for (; it != cards.end() && !before; ++it)
-            if (!moving.contains((*it)->id())) before = *it;
-    }
-    Script::CardList reordered;
-    for (const auto& card : cards) {
-        if (before && card == before) reordered.insert(reordered.end(), moved.begin(), moved.end());
-        if (!moving.contains(card->id())) reordered.push_back(card);
-    }
-    if (!before) reordered.insert(reordered.end(), moved.begin(), moved.end());
-    if (reordered != cards) script().replaceCardsRegisteringUndo(reordered, undoManager_);
-    scrollToCard(moved.front()->id(), true);
-    return true;
+    CardDropDelegate::Hooks hooks;
+    hooks.scrollTo = [list = QPointer<DeckCardList>(this)](const QUuid& id) {
+        if (list) list->scrollToCard(id, true);
+    };
+    return hooks;
 }
 
 // --- Selection, focus, current card ------------------------------------------------------

@@ -8,6 +8,7 @@
 // Main thread; one per document window, for the window's life.
 #pragma once
 
+#include "app/editor/window/CardDropDelegate.h"
 #include "app/shell/DeckCardListField.h"
 #include "app/shell/TextEntry.h"
 #include "platform/core/UndoManager.h"
@@ -43,12 +44,6 @@ class DeckCardList : public QWidget {
 public:
     using Field = DeckCardListField;
 
-    // What a drop on the list does: `data` dropped before `target` (none: after the last
-    // card). Returns whether it took the drop. The window installs the card drop handler;
-    // until one is installed the list moves cards of its own script that are dragged
-    // within it and takes nothing else.
-    using DropHandler = std::function<bool(const QMimeData& data, const std::shared_ptr<Card>& target,
-                                           Qt::DropAction action)>;
     // Lets the user choose media files (the ten image and movie extensions below); an
     // empty list when cancelled.
     using MediaChooser = std::function<std::vector<QUrl>(const QStringList& extensions)>;
@@ -98,13 +93,12 @@ public:
     void setPromptingTextGeneration(bool open);
 
     // --- Hooks the window installs -------------------------------------------------------
-    void setDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
     void setMediaChooser(MediaChooser chooser) { mediaChooser_ = std::move(chooser); }
     // "Add Media..." is offered once an adder is installed.
     void setMediaCardAdder(MediaCardAdder adder);
-    // The drop as the list hands it on: the installed handler, else the move within the
-    // script. Rows and the end of the list call it.
-    bool handleDrop(const QMimeData& data, const std::shared_ptr<Card>& target, Qt::DropAction action);
+    // What the card drop handlers of the rows and of the end of the list share with the
+    // list: scrolling to the cards a drop brought.
+    CardDropDelegate::Hooks dropHooks();
 
     // --- Rows, selection, focus ---------------------------------------------------------
     // A single click on a card's row with these modifiers: plain selects only it, Shift
@@ -151,7 +145,6 @@ private:
     void selectionChanged(const std::vector<std::shared_ptr<Card>>& selection);
     void currentCardChanged();
     void scrollAfterFocus(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
-    bool moveWithinScript(const QMimeData& data, const std::shared_ptr<Card>& target);
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;
@@ -163,7 +156,6 @@ private:
     QToolButton* addLayout_ = nullptr;
     QToolButton* addMedia_ = nullptr;
     QToolButton* generate_ = nullptr;
-    DropHandler dropHandler_;
     MediaChooser mediaChooser_;
     MediaCardAdder mediaCardAdder_;
     bool droppingAtEnd_ = false;

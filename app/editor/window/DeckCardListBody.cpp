@@ -1,12 +1,12 @@
 #include "app/editor/window/DeckCardListBody.h"
 
 #include "app/editor/window/AddCardHoverZone.h"
+#include "app/editor/window/CardDropDelegate.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
 #include "app/shell/views/DocumentWindowState.h"
 
 #include <QDragEnterEvent>
@@ -33,9 +33,13 @@ constexpr int measuringPasses = 4;
 
 DeckCardListBody::DeckCardListBody(DeckCardList& list, QWidget* parent) : QWidget(parent), list_(list)
 {
-    setAcceptDrops(true);
-    setAutoFillBackground(false);
     offsets_ = {0};
+    CardDropDelegate::Hooks hooks = list.dropHooks();
+    hooks.setTargetedForCardDrop = [this](bool on) { list_.setDroppingAtEnd(on); };
+    hooks.setTargetedForURLDrop = [this](bool on) { list_.setDroppingAtEnd(on); };
+    endDrop_ = new CardDropDelegate(CardDropDelegate::Target::endOfList, nullptr, list.document(), list.undoManager(),
+                                    std::move(hooks), this);
+    endDrop_->attach();
 }
 
 void DeckCardListBody::setCards(std::vector<std::shared_ptr<Card>> cards)
@@ -248,37 +252,6 @@ void DeckCardListBody::paintEvent(QPaintEvent*)
     if (list_.droppingAtEnd()) {
         painter.setPen(QPen(dropBorder, 1));
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-}
-
-void DeckCardListBody::dragEnterEvent(QDragEnterEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    if (!data->hasFormat(CardCopies::cardMimeType) && !data->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(data->hasFormat(CardCopies::cardMimeType) ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
-    list_.setDroppingAtEnd(true);
-}
-
-void DeckCardListBody::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    list_.setDroppingAtEnd(false);
-    QWidget::dragLeaveEvent(event);
-}
-
-void DeckCardListBody::dropEvent(QDropEvent* event)
-{
-    list_.setDroppingAtEnd(false);
-    const Qt::DropAction action =
-        event->mimeData()->hasFormat(CardCopies::cardMimeType) ? Qt::MoveAction : Qt::CopyAction;
-    if (list_.handleDrop(*event->mimeData(), nullptr, action)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
     }
 }
 

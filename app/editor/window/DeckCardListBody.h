@@ -16,6 +16,7 @@
 namespace vantle {
 
 class Card;
+class CardDropDelegate;
 class CardRow;
 class DeckCardList;
 
@@ -47,13 +48,11 @@ public:
     void layoutRows();
     void refreshSelection();
     void refreshCompact();
+    CardDropDelegate* endDropDelegate() const { return endDrop_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     int estimatedHeight(const Card& card, int index) const;
@@ -73,6 +72,7 @@ private:
     std::vector<CardRow*> pool_;
     int rowsMade_ = 0;
     bool layingOut_ = false;
+    CardDropDelegate* endDrop_ = nullptr;   // the drop target below the last card
 };
 
 } // namespace vantle

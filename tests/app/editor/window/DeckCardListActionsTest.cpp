@@ -29,8 +29,9 @@ TEST_F(ActionBarTest, AddCardGoesAfterTheFocusedElseTheSelectedElseTheLastCard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open({"A", "B", "C"});
-        if (c.selected) state->selectedCards = {card(size_t(*c.selected))};
+        // Focus first: focusing a card selects it.
         state->focus = c.focused ? std::optional(DeckCardListField::markdown(card(size_t(*c.focused)))) : std::nullopt;
+        state->selectedCards = c.selected ? std::vector{card(size_t(*c.selected))} : std::vector<std::shared_ptr<Card>>{};
 
         list->addCardButton()->click();
 
@@ -164,8 +165,9 @@ TEST_F(ActionBarTest, TheBarShowsSymbolsOnlyBelow340AndTheCaptionFontBelow400)
         EXPECT_EQ(list->actionBarIconOnly(), c.iconOnly);
         for (QToolButton* button : {list->addCardButton(), list->addLayoutButton(), list->addMediaButton(),
                                     list->generateButton()}) {
-            if (!button->icon().isNull())
+            if (!button->icon().isNull()) {
                 EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonIconOnly, c.iconOnly) << button->text().toStdString();
+            }
             EXPECT_EQ(button->font().pointSizeF() < body, c.caption) << button->text().toStdString();
         }
         EXPECT_EQ(list->isCompact(), c.compactRows);
