@@ -59,6 +59,7 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
     Records result;
     if (data.size() > maximumRecordBytes) {
         result.error = QStringLiteral("The copied cards are too large to be added.");
+        result.refused = true;
         return result;
     }
     try {
@@ -68,6 +69,7 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
                 if (isNewerFormat(element)) {
                     result.error = QStringLiteral(
                         "These cards were made by a newer version of the application and cannot be added here.");
+                    result.refused = true;
                     return result;
                 }
         result.records = CardCopy::listFromJson(json);
@@ -127,7 +129,8 @@ bool CardPasteboard::paste(TarquelleDoc& document, const QMimeData* data, const 
 {
     if (!data) return true;
     const Records records = read(data);
-    if (!records.error.isEmpty()) {
+    const bool otherContent = data->hasHtml() || data->hasText() || data->hasImage();
+    if (records.refused || (!records.error.isEmpty() && !otherContent)) {
         if (error) *error = records.error;
         return false;
     }
