@@ -30,7 +30,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
+        // Without a camera picture the box still shows where the program picture lies.
+        painter.fillRect(rect(), QColor(0x1c, 0x1c, 0x1e));
         feed_.draw(painter, QRectF(rect()));
     }
 

@@ -23,6 +23,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
@@ -85,6 +87,25 @@ private:
     std::shared_ptr<TarquelleDoc> doc_;
     DocumentWindowState& state_;
 };
+
+// The teleprompter's picture: a screen with lines of text, from the icon theme where it has one.
+QIcon teleprompterIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("x-office-presentation"));
+    if (!themed.isNull()) return themed;
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 6, 40, 30), 4, 4);
+    painter.drawLine(QPointF(24, 36), QPointF(24, 43));
+    painter.drawLine(QPointF(15, 43), QPointF(33, 43));
+    painter.setPen(QPen(QColor(90, 90, 90), 2.5));
+    for (int line = 0; line < 3; ++line) painter.drawLine(QPointF(11, 14 + line * 7), QPointF(37 - line * 4, 14 + line * 7));
+    return QIcon(picture);
+}
 
 } // namespace
 
@@ -166,7 +187,8 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     connect(&settings_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     const auto later = [this] { QMetaObject::invokeMethod(this, &DeckEditorWindow::refreshMainArea, Qt::QueuedConnection); };
     windowState_.selectedCards.sink(this, [later](const auto&) { later(); });
-    doc_->script()->sinkCards(this, [later](const auto&) { later(); });
+    // The script's current card too, which decides whether a presented document shows its preview.
+    connect(doc_->script().get(), &ObservableObject::changed, this, later);
     refreshMainArea();
 }
 
@@ -186,7 +208,7 @@ void DeckEditorWindow::buildToolbar()
     auto* leading = new QWidget(toolbar_);
     leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(leading);
-    auto* teleprompter = new ToolbarButton(QStringLiteral("Teleprompter"), QIcon(QStringLiteral(":/teleprompter_icon")),
+    auto* teleprompter = new ToolbarButton(QStringLiteral("Teleprompter"), teleprompterIcon(),
                                            false, 24, [] { WindowState::shared().toggleTeleprompterWindow(true); },
                                            toolbar_);
     teleprompter->setObjectName(QStringLiteral("teleprompterButton"));
@@ -307,9 +329,11 @@ void DeckEditorWindow::refreshMainArea()
 
     switch (mainArea_) {
     case MainArea::livePreview:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(livePreview_);
         break;
     case MainArea::empty:
+        delete deckEditor_.data();
         mainStack_->setCurrentWidget(emptyArea_);
         break;
     case MainArea::deckEditor:

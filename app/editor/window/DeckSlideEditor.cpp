@@ -34,7 +34,6 @@ DeckSlideEditor::DeckSlideEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
         connect(config.get(), &ObservableObject::changed, this, redraw);
         if (const auto& design = config->slideDesign.get()) connect(design.get(), &ObservableObject::changed, this, redraw);
     }
-    if (const auto& item = slide_->mediaItem.get()) connect(item.get(), &ObservableObject::changed, this, redraw);
     refresh();
 }
 
@@ -51,6 +50,12 @@ bool DeckSlideEditor::showsBubble(const Card& card, const Slide& slide)
 
 void DeckSlideEditor::refresh()
 {
+    // The slide's movie can change (its trimming hides the bubble), and so can the movie itself.
+    if (slide_->mediaItem.get().get() != followedItem_) {
+        disconnect(mediaItemChanges_);
+        followedItem_ = slide_->mediaItem.get().get();
+        if (followedItem_) mediaItemChanges_ = connect(followedItem_, &ObservableObject::changed, this, [this] { refresh(); });
+    }
     const bool shows = showsBubble(*card_, *slide_);
     if (shows && !bubble_) {
         bubble_ = new PictureInPicturePreview(circleWidthRatio * width(), card_, videoSourcesState_, doc_->undoManager(), this);

@@ -17,6 +17,7 @@
 namespace vantle {
 
 class Card;
+class MediaItem;
 class PictureInPicturePreview;
 class Slide;
 struct SlideSnapshot;
@@ -58,6 +59,8 @@ private:
     CapturedSlideLayout capturedFrames_;
     // Made again on the first drawing after a change.
     std::shared_ptr<const SlideSnapshot> snapshot_;
+    const MediaItem* followedItem_ = nullptr;
+    QMetaObject::Connection mediaItemChanges_;
 };
 
 } // namespace vantle
