@@ -1,6 +1,7 @@
 #include "app/editor/window/CardRow.h"
 
 #include "app/editor/window/AddCardHoverZone.h"
+#include "app/editor/window/CardContextMenu.h"
 #include "app/editor/window/CardDropDelegate.h"
 #include "app/editor/window/CardPlayButton.h"
 #include "app/editor/window/CardTextEditor.h"
@@ -12,8 +13,10 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Color.h"
+#include "app/shell/views/DocumentWindowState.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -110,6 +113,28 @@ EditedCard CardRow::editedCard() const
 QMimeData* CardRow::makeDragData() const
 {
     return new CardCopies(CardCopy::copies({card_}, *list_.document()));
+}
+
+CardContextMenu* CardRow::makeContextMenu()
+{
+    if (!card_) return nullptr;
+    DocumentWindowState& state = list_.windowState();
+    const auto& selection = state.selectedCards.get();
+    if (std::none_of(selection.begin(), selection.end(), [&](const auto& c) { return c && c->id() == card_->id(); }))
+        list_.tapCard(card_, Qt::NoModifier);
+    auto* menu = new CardContextMenu(list_.document(), card_, Binding<CardContextMenu::CardList>::to(state.selectedCards),
+                                     &state, list_.undoManager(), this);
+    menu->rebuild();
+    return menu;
+}
+
+void CardRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (CardContextMenu* menu = makeContextMenu()) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
+    }
 }
 
 void CardRow::paintEvent(QPaintEvent*)

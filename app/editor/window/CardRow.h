@@ -18,6 +18,7 @@ namespace vantle {
 
 class AddCardHoverZone;
 class Card;
+class CardContextMenu;
 class CardDropDelegate;
 class CardPlayButton;
 class DeckCardList;
@@ -52,12 +53,16 @@ public:
 
     // The drag data of the row's card: the card records and their plain text.
     QMimeData* makeDragData() const;
+    // The card's context menu, as a right click opens it: a card outside the selection
+    // is selected first, so the menu never acts on cards other than the one clicked.
+    CardContextMenu* makeContextMenu();
 
 signals:
     void preferredHeightChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

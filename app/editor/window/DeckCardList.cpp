@@ -5,12 +5,16 @@
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/window/IngestConfirmationView.h"
 #include "app/model/Card.h"
+#include "app/model/ScriptCardEdits.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/Log.h"
@@ -19,10 +23,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,6 +86,7 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     lastSelection_ = windowState_.selectedCards.get();
     lastTextEntry_ = windowState_.textEntry.get();
     body_->setCards(lastCards_);
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     observe();
 }
 
@@ -106,6 +112,7 @@ void DeckCardList::buildActionBar()
     auto makeButton = [&](const QString& title, const QString& symbol, QList<QKeySequence> shortcuts,
                           auto&& action) {
         auto* act = new QAction(SystemSymbol::icon(symbol), title, this);
+        act->setIconText(title);   // the button keeps the title's "..."
         act->setShortcuts(shortcuts);
         act->setShortcutContext(Qt::WindowShortcut);
         addAction(act);
@@ -128,7 +135,6 @@ void DeckCardList::buildActionBar()
                            {QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_Return),
                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Return)},
                            [this] { toggleTextGeneration(); });
-    addMedia_->defaultAction()->setEnabled(false);
     bar->addStretch(1);
     updateActionBarStyle();
 }
@@ -185,8 +191,37 @@ void DeckCardList::addMedia()
             this, tr("Add Media"), QUrl(), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
         return std::vector<QUrl>(chosen.begin(), chosen.end());
     }();
-    for (const QUrl& url : urls)
-        if (!mediaCardAdder_ || !mediaCardAdder_(url)) break;
+    addMediaCards(urls, 0);
+}
+
+void DeckCardList::addMediaCards(std::vector<QUrl> urls, size_t index)
+{
+    if (index >= urls.size()) return;
+    if (mediaCardAdder_) {
+        if (mediaCardAdder_(urls[index])) addMediaCards(std::move(urls), index + 1);
+        return;
+    }
+    // One file after another: the next import starts once this one has ended, which for
+    // a long movie is after the user answered whether to embed it.
+    auto card = ScriptCardEdits::insertNewCardAfter(script(), nullptr, undoManager_);
+    auto ingestion = std::make_shared<MediaIngestion>(urls[index]);
+    IngestConfirmationView::attach(ingestion, this);
+    auto* watch = new QObject(this);
+    connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, urls, index] {
+        if (!ingestion->finished.get()) return;
+        watch->deleteLater();
+        disconnect(ingestion.get(), nullptr, watch, nullptr);
+        if (const auto& error = ingestion->error.get()) {
+            // The files after a failed one are not imported; the user learns why.
+            logLine(QStringLiteral("Add media failed: ") + *error);
+            auto* box = new QMessageBox(QMessageBox::Warning, tr("Add Media..."), *error, QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            return;
+        }
+        QTimer::singleShot(0, this, [this, urls, index] { addMediaCards(urls, index + 1); });
+    });
+    ingestion->ingest(document_, card, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
 }
 
 void DeckCardList::toggleTextGeneration()
@@ -285,6 +320,10 @@ void DeckCardList::scriptChanged()
     if (!sameCards(lastCards_, script().cards())) {
         lastCards_ = script().cards();
         body_->setCards(lastCards_);
+        // A focused card that left the script takes the focus with it.
+        const auto& focus = windowState_.focus.get();
+        if (focus && focus->card && !Script::firstIndexOfId(lastCards_, focus->card.get()))
+            windowState_.focus = std::nullopt;
     }
     if (lastCurrentCardId_ != script().currentCardId.get()) {
         lastCurrentCardId_ = script().currentCardId.get();
@@ -311,6 +350,7 @@ void DeckCardList::windowStateChanged()
         body_->refreshSelection();
         selectionChanged(lastSelection_);
     }
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     if (lastTextEntry_ != windowState_.textEntry.get()) {
         lastTextEntry_ = windowState_.textEntry.get();
         if (lastTextEntry_ && lastTextEntry_->card) {
@@ -445,16 +485,6 @@ void DeckCardList::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     updateActionBarStyle();
     body_->refreshCompact();
-}
-
-} // namespace vantle
-
-namespace vantle {
-
-void DeckCardList::setMediaCardAdder(MediaCardAdder adder)
-{
-    mediaCardAdder_ = std::move(adder);
-    addMedia_->defaultAction()->setEnabled(bool(mediaCardAdder_));
 }
 
 } // namespace vantle

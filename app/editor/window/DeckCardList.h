@@ -48,6 +48,7 @@ public:
     // empty list when cancelled.
     using MediaChooser = std::function<std::vector<QUrl>(const QStringList& extensions)>;
     // Appends a card for one media file and imports the file into it; false on failure.
+    // Without one installed the list imports the file itself (MediaIngestion).
     using MediaCardAdder = std::function<bool(const QUrl& url)>;
 
     // The compact threshold of rows and the widths that choose the action bar's style.
@@ -94,8 +95,7 @@ public:
 
     // --- Hooks the window installs -------------------------------------------------------
     void setMediaChooser(MediaChooser chooser) { mediaChooser_ = std::move(chooser); }
-    // "Add Media..." is offered once an adder is installed.
-    void setMediaCardAdder(MediaCardAdder adder);
+    void setMediaCardAdder(MediaCardAdder adder) { mediaCardAdder_ = std::move(adder); }
     // What the card drop handlers of the rows and of the end of the list share with the
     // list: scrolling to the cards a drop brought.
     CardDropDelegate::Hooks dropHooks();
@@ -136,6 +136,8 @@ protected:
 
 private:
     void buildActionBar();
+    // Adds the card for urls[index], then (once its import ended well) the next one.
+    void addMediaCards(std::vector<QUrl> urls, size_t index);
     void updateActionBarStyle();
     void observe();
     void windowStateChanged();

@@ -2,14 +2,16 @@
 
 #include "app/editor/window/AddCardHoverZone.h"
 #include "app/editor/window/CardDropDelegate.h"
+#include "app/editor/window/CardGenerationPreview.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
 #include "app/model/Card.h"
+#include "app/services/CardTextGeneration.h"
 #include "app/shell/views/DocumentWindowState.h"
 
-#include <QDragEnterEvent>
+#include <QApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -57,7 +59,7 @@ std::optional<std::pair<int, int>> DeckCardListBody::rowExtent(const QUuid& id) 
 {
     const auto it = indexById_.find(id);
     if (it == indexById_.end()) return std::nullopt;
-    return std::pair{offsets_[size_t(*it)], offsets_[size_t(*it) + 1]};
+    return std::pair{offsets_[size_t(*it)], offsets_[size_t(*it)] + heights_[size_t(*it)]};
 }
 
 int DeckCardListBody::endMarkerY() const
@@ -92,12 +94,55 @@ int DeckCardListBody::estimatedHeight(const Card& card, int index) const
 void DeckCardListBody::recomputeOffsets()
 {
     offsets_.assign(cards_.size() + 1, 0);
+    heights_.assign(cards_.size(), 0);
+    const auto previewAfter = generationIndex();
     for (size_t i = 0; i < cards_.size(); ++i) {
         const auto& card = *cards_[i];
-        offsets_[i + 1] = offsets_[i] + measured_.value(card.id(), estimatedHeight(card, int(i)));
+        heights_[i] = measured_.value(card.id(), estimatedHeight(card, int(i)));
+        const int preview = previewAfter == int(i) ? generationPreview_->sizeHint().height() : 0;
+        offsets_[i + 1] = offsets_[i] + heights_[i] + preview;
     }
     setMinimumHeight(contentHeight());
+    placeGenerationPreview();
     update();
+}
+
+std::optional<int> DeckCardListBody::generationIndex() const
+{
+    if (!generation_ || !generationPreview_) return std::nullopt;
+    const auto index = generation_->startIndex.get();
+    if (!index || *index < 0 || *index >= int(cards_.size())) return std::nullopt;
+    return index;
+}
+
+void DeckCardListBody::setGeneration(std::shared_ptr<CardTextGeneration> generation)
+{
+    if (generation == generation_) return;
+    delete generationWatch_;
+    generationWatch_ = nullptr;
+    delete generationPreview_;
+    generationPreview_ = nullptr;
+    generation_ = std::move(generation);
+    if (generation_) {
+        generationPreview_ = new CardGenerationPreview(generation_, list_.windowState(), this);
+        generationWatch_ = new QObject(this);
+        connect(generation_.get(), &ObservableObject::changed, generationWatch_, [this] {
+            recomputeOffsets();
+            layoutRows();
+        });
+    }
+    recomputeOffsets();
+    layoutRows();
+}
+
+void DeckCardListBody::placeGenerationPreview()
+{
+    if (!generationPreview_) return;
+    const auto index = generationIndex();
+    generationPreview_->setVisible(bool(index));
+    if (!index) return;
+    const int top = offsets_[size_t(*index)] + heights_[size_t(*index)];
+    generationPreview_->setGeometry(sideMargin, top, width() - 2 * sideMargin, offsets_[size_t(*index) + 1] - top);
 }
 
 std::pair<int, int> DeckCardListBody::visibleRange() const
@@ -125,6 +170,10 @@ void DeckCardListBody::releaseRow(const QUuid& id)
 {
     CardRow* row = rows_.take(id);
     if (!row) return;
+    // Hiding a widget that holds the keyboard focus hands it to the next one in the
+    // chain, which would be another card's editor: the list keeps it instead.
+    if (QWidget* focused = QApplication::focusWidget(); focused && row->isAncestorOf(focused))
+        list_.setFocus(Qt::OtherFocusReason);
     row->hide();
     row->setCard(nullptr, 1);
     pool_.push_back(row);
@@ -147,8 +196,7 @@ CardRow* DeckCardListBody::ensureRow(const QUuid& id)
     CardRow* row = takeRow();
     rows_.insert(id, row);
     bind(row, *it);
-    row->setGeometry(sideMargin, offsets_[size_t(*it)], width() - 2 * sideMargin,
-                     offsets_[size_t(*it) + 1] - offsets_[size_t(*it)]);
+    row->setGeometry(sideMargin, offsets_[size_t(*it)], width() - 2 * sideMargin, heights_[size_t(*it)]);
     row->show();
     layoutRows();
     return row;
@@ -187,14 +235,13 @@ void DeckCardListBody::layoutRows()
         for (auto it = rows_.begin(); it != rows_.end(); ++it) {
             const int index = indexById_.value(it.key());
             CardRow* row = it.value();
-            row->setGeometry(sideMargin, offsets_[size_t(index)], width() - 2 * sideMargin,
-                             offsets_[size_t(index) + 1] - offsets_[size_t(index)]);
+            row->setGeometry(sideMargin, offsets_[size_t(index)], width() - 2 * sideMargin, heights_[size_t(index)]);
             row->show();
             row->layout()->activate();
             const int height = row->preferredHeight();
             if (measured_.value(it.key(), -1) != height) {
                 measured_.insert(it.key(), height);
-                changed = changed || height != offsets_[size_t(index) + 1] - offsets_[size_t(index)];
+                changed = changed || height != heights_[size_t(index)];
             }
         }
         if (!changed) break;
@@ -209,7 +256,7 @@ void DeckCardListBody::rowHeightChanged(CardRow* row)
     const QUuid id = row->card()->id();
     const int index = indexById_.value(id, -1);
     if (index < 0) return;
-    const int before = offsets_[size_t(index) + 1] - offsets_[size_t(index)];
+    const int before = heights_[size_t(index)];
     const int height = row->preferredHeight();
     measured_.insert(id, height);
     if (height == before) return;

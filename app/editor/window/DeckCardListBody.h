@@ -17,6 +17,8 @@ namespace vantle {
 
 class Card;
 class CardDropDelegate;
+class CardGenerationPreview;
+class CardTextGeneration;
 class CardRow;
 class DeckCardList;
 
@@ -44,6 +46,11 @@ public:
     // Rows ever made (built plus pooled): stays small however long the script is.
     int rowsMade() const { return rowsMade_; }
 
+    // The pending text generation: its preview follows the row of the card at its start
+    // index (none while it has none or the index is past the cards).
+    void setGeneration(std::shared_ptr<CardTextGeneration> generation);
+    CardGenerationPreview* generationPreview() const { return generationPreview_; }
+
     // Places the rows for the visible part; called when the scroll position changes.
     void layoutRows();
     void refreshSelection();
@@ -62,12 +69,18 @@ private:
     void bind(CardRow* row, int index);
     void rowHeightChanged(CardRow* row);
     std::pair<int, int> visibleRange() const;
+    std::optional<int> generationIndex() const;
+    void placeGenerationPreview();
 
     DeckCardList& list_;
     std::vector<std::shared_ptr<Card>> cards_;
     QHash<QUuid, int> indexById_;
     QHash<QUuid, int> measured_;        // heights of rows that were built
     std::vector<int> offsets_;          // top of each row, then the end marker
+    std::vector<int> heights_;          // of each row, without a generation preview after it
+    std::shared_ptr<CardTextGeneration> generation_;
+    CardGenerationPreview* generationPreview_ = nullptr;
+    QObject* generationWatch_ = nullptr;
     QHash<QUuid, CardRow*> rows_;
     std::vector<CardRow*> pool_;
     int rowsMade_ = 0;

@@ -21,6 +21,8 @@ struct InsertionCase {
     bool caretAfter;
     QString after;
     TextRange selected;
+
+    friend void PrintTo(const InsertionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CardTextInsertionTest : public ::testing::TestWithParam<InsertionCase> {};

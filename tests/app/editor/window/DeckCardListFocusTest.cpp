@@ -4,10 +4,12 @@
 // card following the selection and the text cursor while the document is presented.
 #include "tests/app/editor/window/CardListFixture.h"
 
+#include "app/editor/window/CardContextMenu.h"
 #include "app/editor/window/CardPlayButton.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
 
+#include <QAction>
 #include <QTextEdit>
 
 namespace vantle::test {
@@ -221,6 +223,28 @@ TEST_F(CardListFocusTest, WithNothingLiveFocusSetsTheTeleprompterNextCardInstead
     EXPECT_EQ(focusedId(), card(0)->id());
     click(1);
     EXPECT_EQ(script().currentCardId.get(), card(1)->id());
+}
+
+TEST_F(CardListFocusTest, TheContextMenuOfAnUnselectedRowSelectsThatCardAndActsOnIt)
+{
+    open({"A", "B", "C"});
+    select({0});
+    std::unique_ptr<CardContextMenu> menu(list->body()->ensureRow(card(2)->id())->makeContextMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->card(), card(2));
+    EXPECT_EQ(selectedIds(), idsAt({2}));
+    // Its delete removes the clicked card, not the one selected before.
+    QAction* remove = menu->action(CardContextMenu::Item::remove);
+    ASSERT_TRUE(remove);
+    remove->trigger();
+    ASSERT_EQ(script().cards().size(), 2u);
+    EXPECT_EQ(card(0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(card(1)->text(), QStringLiteral("B"));
+
+    // A card inside a selection of several keeps the selection for the menu.
+    select({0, 1});
+    menu.reset(list->rowFor(card(1)->id())->makeContextMenu());
+    EXPECT_EQ(selectedIds(), idsAt({0, 1}));
 }
 
 TEST_F(CardListFocusTest, PlayStartsTheCardAndStopEndsThePresentation)
