@@ -8,6 +8,7 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/editor/window/EditorWindowInstaller.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -361,6 +362,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
     output::RecordingControls::install();
+    // Document windows open on the deck editor; the Card and Slides menus act on it.
+    EditorWindowInstaller::install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
@@ -391,6 +394,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
+    EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});

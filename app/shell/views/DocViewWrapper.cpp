@@ -18,6 +18,12 @@ namespace {
 // undo is under way.
 constexpr int kCardRole = Qt::UserRole;
 
+DocViewWrapper::EditorMaker& installedEditor()
+{
+    static DocViewWrapper::EditorMaker maker;
+    return maker;
+}
+
 bool sameCard(const std::weak_ptr<Card>& a, const std::shared_ptr<Card>& b)
 {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -46,6 +52,23 @@ DocViewWrapper::DocViewWrapper(File file, TarquelleDocHelper* helper, Settings& 
     // Subscribers get the new list before the script stores it.
     script->sinkCards(this, [this](const Script::CardList& cards) { showCards(cards); });
     showCards(script->cards());
+}
+
+void DocViewWrapper::installEditor(EditorMaker maker) { installedEditor() = std::move(maker); }
+
+void DocViewWrapper::setDocumentWindowState(DocumentWindowState* state)
+{
+    documentWindowState_ = state;
+    if (!state || editor_.widget || !installedEditor()) return;
+    editor_ = installedEditor()(*this, *state);
+    if (!editor_.widget) return;
+    cardList_->hide();
+    layout()->addWidget(editor_.widget);
+}
+
+bool DocViewWrapper::fillCardMenu(QMenu& menu) const
+{
+    return editor_.fillCardMenu && editor_.fillCardMenu(menu);
 }
 
 void DocViewWrapper::showCards(const std::vector<std::shared_ptr<Card>>& cards)

@@ -1,0 +1,84 @@
+// One card of the card list: the add-card hover zone above it, the card's play button
+// and its text editor, on the card background (framed while selected). It is the drag
+// source of its card and a drop target: a card dragged onto it lands before its card.
+// Rows are recycled while the list scrolls, so setCard() rebinds one to another card.
+#pragma once
+
+#include "app/editor/window/EditedCard.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class QMimeData;
+
+namespace vantle {
+
+class AddCardHoverZone;
+class Card;
+class CardPlayButton;
+class DeckCardList;
+class MarkdownSlideEditor;
+
+class CardRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int firstRowTopPadding = 4;
+
+    explicit CardRow(DeckCardList& list, QWidget* parent = nullptr);
+
+    // `index` is the card's place in the script (the first row gets extra top padding).
+    void setCard(std::shared_ptr<Card> card, int index);
+    const std::shared_ptr<Card>& card() const { return card_; }
+
+    MarkdownSlideEditor* editor() const { return editor_; }
+    CardPlayButton* playButton() const { return playButton_; }
+    AddCardHoverZone* hoverZone() const { return hoverZone_; }
+
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    // A card drag is over the row (a green line above it); a file drag is over it.
+    bool isTargetedForCardDrop() const { return cardDropTargeted_; }
+    bool isTargetedForURLDrop() const { return urlDropTargeted_; }
+
+    // The height the row needs at its current width.
+    int preferredHeight() const;
+    EditedCard editedCard() const;
+
+    // The drag data of the row's card: the card records and their plain text.
+    QMimeData* makeDragData() const;
+
+signals:
+    void preferredHeightChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void clearDropTargeting();
+
+    DeckCardList& list_;
+    std::shared_ptr<Card> card_;
+    int index_ = 0;
+    AddCardHoverZone* hoverZone_;
+    CardPlayButton* playButton_;
+    MarkdownSlideEditor* editor_;
+    bool selected_ = false;
+    bool compact_ = false;
+    bool cardDropTargeted_ = false;
+    bool urlDropTargeted_ = false;
+    QPoint pressPosition_;
+    bool pressed_ = false;
+};
+
+} // namespace vantle
