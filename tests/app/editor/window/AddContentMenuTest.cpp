@@ -4,6 +4,7 @@
 #include "app/editor/window/OpenPanel.h"
 #include "app/shell/ExternalLink.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/sources/MediaThumbnails.h"
 #include "app/sources/ScreenCapture.h"
 #include "tests/app/editor/window/EditorPanelsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -262,10 +263,10 @@ TEST_F(AddContentMenuTest, FileItemsImportTheChosenFileOrChangeNothing)
 
     // A cancelled panel changes nothing; "Video" closes the menu at once anyway.
     trigger(*menu, QStringLiteral("Video"));
-    EXPECT_EQ(askedFor, AddContentMenu::movieExtensions());
+    EXPECT_EQ(askedFor, MediaThumbnails::movieExtensions());
     EXPECT_FALSE(open);
     trigger(*menu, QStringLiteral("Background Image"));
-    EXPECT_EQ(askedFor, AddContentMenu::imageExtensions());
+    EXPECT_EQ(askedFor, MediaThumbnails::imageExtensions());
     EXPECT_FALSE(open);
     EXPECT_FALSE(card->slide.get()->backgroundImageFilename.get().has_value());
     EXPECT_EQ(ingestion, nullptr);
