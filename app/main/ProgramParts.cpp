@@ -8,6 +8,7 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -365,6 +366,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
+    EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
@@ -394,6 +396,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
+    EditorVirtualCameraPreview::setVirtualCameraProbe({});
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -59,6 +59,7 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
     Records result;
     if (data.size() > maximumRecordBytes) {
         result.error = QStringLiteral("The copied cards are too large to be added.");
+        result.refused = true;
         return result;
     }
     try {
@@ -68,6 +69,7 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
                 if (isNewerFormat(element)) {
                     result.error = QStringLiteral(
                         "These cards were made by a newer version of the application and cannot be added here.");
+                    result.refused = true;
                     return result;
                 }
         result.records = CardCopy::listFromJson(json);
@@ -80,12 +82,20 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
 CardPasteboard::Records CardPasteboard::read(const QMimeData* data)
 {
     if (!data) return {};
-    if (qobject_cast<const CardCopies*>(data)) {
-        // Copied in this process: read back through the stored form all the same, so a
-        // paste never shares card objects with the cards that were copied.
+    if (const auto* copies = qobject_cast<const CardCopies*>(data)) {
+        // Copied in this process: each card is copied again, so a paste never shares card
+        // objects with the cards that were copied, while the media bytes stay shared
+        // rather than going through their text form (a movie would take seconds and
+        // gigabytes there).
         Records result;
-        result.records = CardCopies::fromMimeData(data);
-        if (!result.records) result.error = unreadableText();
+        CardCopy::List records;
+        try {
+            for (const auto& copy : copies->cards())
+                records.push_back(std::make_shared<CardCopy>(copy->originalID(), copy->card()->duplicate(), copy->media()));
+            result.records = std::move(records);
+        } catch (const std::exception&) {
+            result.error = unreadableText();
+        }
         return result;
     }
     for (const QString& format : cardFormats())
@@ -127,7 +137,8 @@ bool CardPasteboard::paste(TarquelleDoc& document, const QMimeData* data, const 
 {
     if (!data) return true;
     const Records records = read(data);
-    if (!records.error.isEmpty()) {
+    const bool otherContent = data->hasHtml() || data->hasText() || data->hasImage();
+    if (records.refused || (!records.error.isEmpty() && !otherContent)) {
         if (error) *error = records.error;
         return false;
     }

@@ -32,10 +32,13 @@ public:
     static constexpr qsizetype maximumRecordBytes = qsizetype(1) << 30;
 
     // What reading card records gave: none (no card data), the records, or a message
-    // saying why the data could not be used.
+    // saying why the data could not be used. Records of a newer card format, or too large
+    // to read, are refused: nothing else of that clipboard or drag is used either, since
+    // it would stand in for cards the user meant to add.
     struct Records {
         std::optional<CardCopy::List> records;
         QString error;   // set when card data was there but could not be used
+        bool refused = false;
         bool hasCardData() const { return records.has_value() || !error.isEmpty(); }
     };
     static Records read(const QByteArray& data);
@@ -53,8 +56,9 @@ public:
 
     // Adds what `data` holds to the document in front of the last card of `selection`
     // (at the end without one), in one undo step: card records, else rich text, else
-    // plain text (a card per paragraph) and a picture. Returns false with `error` set,
-    // changing nothing, when card data is there but cannot be used.
+    // plain text (a card per paragraph) and a picture. Card data that does not read
+    // leaves the other contents to paste. Returns false with `error` set, changing
+    // nothing, when card data was refused, or did not read and nothing else was there.
     static bool paste(TarquelleDoc& document, const QMimeData* data, const CardList& selection, QString* error = nullptr);
     // The same with the system clipboard.
     static bool pasteFromClipboard(TarquelleDoc& document, const CardList& selection, QString* error = nullptr);

@@ -31,16 +31,24 @@ CardGenerationPreview::CardGenerationPreview(std::shared_ptr<CardTextGeneration>
 {
     setObjectName(QStringLiteral("CardGenerationPreview"));
     layout_->setContentsMargins(0, 0, 0, 0);
-    const auto later = [this] { QMetaObject::invokeMethod(this, &CardGenerationPreview::refresh, Qt::QueuedConnection); };
-    connect(generation_.get(), &ObservableObject::changed, this, [this, later] {
-        // A new client brings its own error to follow.
-        if (const auto& client = generation_->openApiClient.get())
-            connect(client.get(), &ObservableObject::changed, this, later, Qt::UniqueConnection);
-        later();
+    connect(generation_.get(), &ObservableObject::changed, this, [this] {
+        followClient();
+        QMetaObject::invokeMethod(this, &CardGenerationPreview::refresh, Qt::QueuedConnection);
     });
-    if (const auto& client = generation_->openApiClient.get())
-        connect(client.get(), &ObservableObject::changed, this, later, Qt::UniqueConnection);
+    followClient();
     refresh();
+}
+
+void CardGenerationPreview::followClient()
+{
+    const auto& client = generation_->openApiClient.get();
+    if (client.get() == followedClient_) return;
+    disconnect(clientConnection_);
+    followedClient_ = client.get();
+    if (client)
+        clientConnection_ = connect(client.get(), &ObservableObject::changed, this, [this] {
+            QMetaObject::invokeMethod(this, &CardGenerationPreview::refresh, Qt::QueuedConnection);
+        });
 }
 
 bool CardGenerationPreview::showsFailure() const { return failureLabel() != nullptr; }

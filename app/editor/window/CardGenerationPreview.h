@@ -33,10 +33,15 @@ public:
     void refresh();
 
 private:
+    // Follows the failure of the request's current client (each attempt brings a new one).
+    void followClient();
+
     std::shared_ptr<CardTextGeneration> generation_;
     DocumentWindowState& state_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    const QObject* followedClient_ = nullptr;
+    QMetaObject::Connection clientConnection_;
 };
 
 } // namespace vantle

@@ -1,6 +1,8 @@
 #include "app/editor/window/CardRow.h"
 
 #include "app/editor/window/AddCardHoverZone.h"
+#include "app/editor/window/CardContextMenu.h"
+#include "app/editor/window/CardDropDelegate.h"
 #include "app/editor/window/CardPlayButton.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
@@ -11,8 +13,10 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Color.h"
+#include "app/shell/views/DocumentWindowState.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -36,7 +40,11 @@ const QColor dropColor(0x34, 0xc7, 0x59);
 CardRow::CardRow(DeckCardList& list, QWidget* parent)
     : QWidget(parent), list_(list), hoverZone_(new AddCardHoverZone(list, this)),
       playButton_(new CardPlayButton(this)),
-      editor_(new MarkdownSlideEditor(list.document(), list.windowState(), list.undoManager(), this))
+      editor_(new MarkdownSlideEditor(list.document(), list.windowState(), list.undoManager(), this)),
+      rowDrop_(new CardDropDelegate(CardDropDelegate::Target::cardRow, nullptr, list.document(), list.undoManager(),
+                                    list.dropHooks(), this)),
+      zoneDrop_(new CardDropDelegate(CardDropDelegate::Target::addCardZone, nullptr, list.document(),
+                                     list.undoManager(), list.dropHooks(), this))
 {
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -67,6 +75,8 @@ void CardRow::setCard(std::shared_ptr<Card> card, int index)
     card_ = std::move(card);
     clearDropTargeting();
     hoverZone_->setCard(card_);
+    rowDrop_->setCard(card_);
+    zoneDrop_->setCard(card_);
     playButton_->setCard(&list_.script(), card_);
     editor_->setCard(card_);
 }
@@ -103,6 +113,28 @@ EditedCard CardRow::editedCard() const
 QMimeData* CardRow::makeDragData() const
 {
     return new CardCopies(CardCopy::copies({card_}, *list_.document()));
+}
+
+CardContextMenu* CardRow::makeContextMenu()
+{
+    if (!card_) return nullptr;
+    DocumentWindowState& state = list_.windowState();
+    const auto& selection = state.selectedCards.get();
+    if (std::none_of(selection.begin(), selection.end(), [&](const auto& c) { return c && c->id() == card_->id(); }))
+        list_.tapCard(card_, Qt::NoModifier);
+    auto* menu = new CardContextMenu(list_.document(), card_, Binding<CardContextMenu::CardList>::to(state.selectedCards),
+                                     &state, list_.undoManager(), this);
+    menu->rebuild();
+    return menu;
+}
+
+void CardRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (CardContextMenu* menu = makeContextMenu()) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
+    }
 }
 
 void CardRow::paintEvent(QPaintEvent*)
@@ -163,22 +195,27 @@ void CardRow::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+CardDropDelegate* CardRow::dropDelegateFor(const QMimeData* data) const
+{
+    if (!card_) return nullptr;
+    if (zoneDrop_->accepts(data)) return zoneDrop_;
+    if (rowDrop_->accepts(data)) return rowDrop_;
+    return nullptr;
+}
+
 void CardRow::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasFormat(CardCopies::cardMimeType)) {
-        cardDropTargeted_ = true;
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else if (data->hasUrls()) {
-        urlDropTargeted_ = true;
-        // Files are copied in: a move answer could let the source delete the original.
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
+    CardDropDelegate* delegate = dropDelegateFor(event->mimeData());
+    if (!delegate) {
         event->ignore();
         return;
     }
+    cardDropTargeted_ = delegate == zoneDrop_;
+    urlDropTargeted_ = delegate == rowDrop_;
+    // Cards move; files are copied in, since a move answer could let the source delete
+    // the original.
+    event->setDropAction(cardDropTargeted_ ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
     update();
 }
 
@@ -200,12 +237,11 @@ void CardRow::dragLeaveEvent(QDragLeaveEvent* event)
 
 void CardRow::dropEvent(QDropEvent* event)
 {
-    const bool cards = cardDropTargeted_ || event->mimeData()->hasFormat(CardCopies::cardMimeType);
     clearDropTargeting();
-    const auto card = card_;
-    const Qt::DropAction action = cards ? Qt::MoveAction : Qt::CopyAction;
-    if (list_.handleDrop(*event->mimeData(), card, action)) {
-        event->setDropAction(action);
+    CardDropDelegate* delegate = dropDelegateFor(event->mimeData());
+    const bool cards = delegate == zoneDrop_;
+    if (delegate && delegate->performDrop(event->mimeData(), event->modifiers() & Qt::AltModifier)) {
+        event->setDropAction(cards ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();

@@ -1,6 +1,7 @@
 // One card of the card list: the add-card hover zone above it, the card's play button
 // and its text editor, on the card background (framed while selected). It is the drag
-// source of its card and a drop target: a card dragged onto it lands before its card.
+// source of its card and a drop target: a card dragged onto it (or onto its hover zone)
+// lands before its card; files, text and pictures dropped on it join its card.
 // Rows are recycled while the list scrolls, so setCard() rebinds one to another card.
 #pragma once
 
@@ -17,6 +18,8 @@ namespace vantle {
 
 class AddCardHoverZone;
 class Card;
+class CardContextMenu;
+class CardDropDelegate;
 class CardPlayButton;
 class DeckCardList;
 class MarkdownSlideEditor;
@@ -50,12 +53,16 @@ public:
 
     // The drag data of the row's card: the card records and their plain text.
     QMimeData* makeDragData() const;
+    // The card's context menu, as a right click opens it: a card outside the selection
+    // is selected first, so the menu never acts on cards other than the one clicked.
+    CardContextMenu* makeContextMenu();
 
 signals:
     void preferredHeightChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,6 +73,9 @@ protected:
 
 private:
     void clearDropTargeting();
+    // The handler a drag of this data goes to: cards land before the row's card, files,
+    // text and pictures join it.
+    CardDropDelegate* dropDelegateFor(const QMimeData* data) const;
 
     DeckCardList& list_;
     std::shared_ptr<Card> card_;
@@ -73,6 +83,8 @@ private:
     AddCardHoverZone* hoverZone_;
     CardPlayButton* playButton_;
     MarkdownSlideEditor* editor_;
+    CardDropDelegate* rowDrop_;
+    CardDropDelegate* zoneDrop_;
     bool selected_ = false;
     bool compact_ = false;
     bool cardDropTargeted_ = false;

@@ -5,13 +5,16 @@
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/window/IngestConfirmationView.h"
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
+#include "app/model/ScriptCardEdits.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/Log.h"
@@ -20,10 +23,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,7 +64,8 @@ const QString DeckCardList::scrollToCardNotification = QStringLiteral("scrollToC
 
 DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                            UndoManager* undoManager, QWidget* parent)
-    : QWidget(parent), document_(std::move(document)), windowState_(windowState), undoManager_(undoManager)
+    : QWidget(parent), document_(std::move(document)), windowState_(windowState), windowStateAlive_(&windowState),
+      undoManager_(undoManager)
 {
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -82,10 +87,21 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     lastSelection_ = windowState_.selectedCards.get();
     lastTextEntry_ = windowState_.textEntry.get();
     body_->setCards(lastCards_);
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     observe();
 }
 
-DeckCardList::~DeckCardList() = default;
+DeckCardList::~DeckCardList()
+{
+    // The rows go first, while the list is whole: deleting a focused editor moves the
+    // keyboard focus, and no handler of the list may run on a list half destroyed.
+    if (windowStateAlive_) disconnect(&windowState_, nullptr, this, nullptr);
+    disconnect(&script(), nullptr, this, nullptr);
+    if (scrollAnimation_) scrollAnimation_->stop();
+    delete scrollArea_;
+    scrollArea_ = nullptr;
+    body_ = nullptr;
+}
 
 Script& DeckCardList::script() const
 {
@@ -107,6 +123,7 @@ void DeckCardList::buildActionBar()
     auto makeButton = [&](const QString& title, const QString& symbol, QList<QKeySequence> shortcuts,
                           auto&& action) {
         auto* act = new QAction(SystemSymbol::icon(symbol), title, this);
+        act->setIconText(title);   // the button keeps the title's "..."
         act->setShortcuts(shortcuts);
         act->setShortcutContext(Qt::WindowShortcut);
         addAction(act);
@@ -129,7 +146,6 @@ void DeckCardList::buildActionBar()
                            {QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_Return),
                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Return)},
                            [this] { toggleTextGeneration(); });
-    addMedia_->defaultAction()->setEnabled(false);
     bar->addStretch(1);
     updateActionBarStyle();
 }
@@ -186,8 +202,37 @@ void DeckCardList::addMedia()
             this, tr("Add Media"), QUrl(), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
         return std::vector<QUrl>(chosen.begin(), chosen.end());
     }();
-    for (const QUrl& url : urls)
-        if (!mediaCardAdder_ || !mediaCardAdder_(url)) break;
+    addMediaCards(urls, 0);
+}
+
+void DeckCardList::addMediaCards(std::vector<QUrl> urls, size_t index)
+{
+    if (index >= urls.size()) return;
+    if (mediaCardAdder_) {
+        if (mediaCardAdder_(urls[index])) addMediaCards(std::move(urls), index + 1);
+        return;
+    }
+    // One file after another: the next import starts once this one has ended, which for
+    // a long movie is after the user answered whether to embed it.
+    auto card = ScriptCardEdits::insertNewCardAfter(script(), nullptr, undoManager_);
+    auto ingestion = std::make_shared<MediaIngestion>(urls[index]);
+    IngestConfirmationView::attach(ingestion, this);
+    auto* watch = new QObject(this);
+    connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, urls, index] {
+        if (!ingestion->finished.get()) return;
+        watch->deleteLater();
+        disconnect(ingestion.get(), nullptr, watch, nullptr);
+        if (const auto& error = ingestion->error.get()) {
+            // The files after a failed one are not imported; the user learns why.
+            logLine(QStringLiteral("Add media failed: ") + *error);
+            auto* box = new QMessageBox(QMessageBox::Warning, tr("Add Media..."), *error, QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            return;
+        }
+        QTimer::singleShot(0, this, [this, urls, index] { addMediaCards(urls, index + 1); });
+    });
+    ingestion->ingest(document_, card, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
 }
 
 void DeckCardList::toggleTextGeneration()
@@ -210,44 +255,13 @@ void DeckCardList::setPromptingTextGeneration(bool open)
 
 // --- Drops -------------------------------------------------------------------------------
 
-bool DeckCardList::handleDrop(const QMimeData& data, const std::shared_ptr<Card>& target, Qt::DropAction action)
+CardDropDelegate::Hooks DeckCardList::dropHooks()
 {
-    if (dropHandler_) return dropHandler_(data, target, action);
-    return moveWithinScript(data, target);
-}
-
-bool DeckCardList::moveWithinScript(const QMimeData& data, const std::shared_ptr<Card>& target)
-{
-    const auto copies = CardCopies::fromMimeData(&data);
-    if (!copies || copies->empty()) return false;
-    const Script::CardList& cards = script().cards();
-    QSet<QUuid> moving;
-    Script::CardList moved;
-    for (const auto& copy : *copies) {
-        const auto it = std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c->id() == copy->originalID(); });
-        // Cards from elsewhere are the card drop handler's to insert.
-        if (it == cards.end()) return false;
-        if (moving.contains(copy->originalID())) continue;
-        moving.insert(copy->originalID());
-        moved.push_back(*it);
-    }
-    // The moved cards go before the target, or before the first card after it that
-    // stays, when the target moves itself.
-    std::shared_ptr<Card> before;
-    if (target) {
-        auto it = std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c->id() == target->id(); });
-        for (; it != cards.end() && !before; ++it)
-            if (!moving.contains((*it)->id())) before = *it;
-    }
-    Script::CardList reordered;
-    for (const auto& card : cards) {
-        if (before && card == before) reordered.insert(reordered.end(), moved.begin(), moved.end());
-        if (!moving.contains(card->id())) reordered.push_back(card);
-    }
-    if (!before) reordered.insert(reordered.end(), moved.begin(), moved.end());
-    if (reordered != cards) script().replaceCardsRegisteringUndo(reordered, undoManager_);
-    scrollToCard(moved.front()->id(), true);
-    return true;
+    CardDropDelegate::Hooks hooks;
+    hooks.scrollTo = [list = QPointer<DeckCardList>(this)](const QUuid& id) {
+        if (list) list->scrollToCard(id, true);
+    };
+    return hooks;
 }
 
 // --- Selection, focus, current card ------------------------------------------------------
@@ -317,6 +331,10 @@ void DeckCardList::scriptChanged()
     if (!sameCards(lastCards_, script().cards())) {
         lastCards_ = script().cards();
         body_->setCards(lastCards_);
+        // A focused card that left the script takes the focus with it.
+        const auto& focus = windowState_.focus.get();
+        if (focus && focus->card && !Script::firstIndexOfId(lastCards_, focus->card.get()))
+            windowState_.focus = std::nullopt;
     }
     if (lastCurrentCardId_ != script().currentCardId.get()) {
         lastCurrentCardId_ = script().currentCardId.get();
@@ -343,6 +361,7 @@ void DeckCardList::windowStateChanged()
         body_->refreshSelection();
         selectionChanged(lastSelection_);
     }
+    body_->setGeneration(windowState_.cardTextGeneration.get());
     if (lastTextEntry_ != windowState_.textEntry.get()) {
         lastTextEntry_ = windowState_.textEntry.get();
         if (lastTextEntry_ && lastTextEntry_->card) {
@@ -477,16 +496,6 @@ void DeckCardList::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     updateActionBarStyle();
     body_->refreshCompact();
-}
-
-} // namespace vantle
-
-namespace vantle {
-
-void DeckCardList::setMediaCardAdder(MediaCardAdder adder)
-{
-    mediaCardAdder_ = std::move(adder);
-    addMedia_->defaultAction()->setEnabled(bool(mediaCardAdder_));
 }
 
 } // namespace vantle

@@ -8,6 +8,7 @@
 // Main thread; one per document window, for the window's life.
 #pragma once
 
+#include "app/editor/window/CardDropDelegate.h"
 #include "app/shell/DeckCardListField.h"
 #include "app/shell/TextEntry.h"
 #include "platform/core/UndoManager.h"
@@ -43,16 +44,11 @@ class DeckCardList : public QWidget {
 public:
     using Field = DeckCardListField;
 
-    // What a drop on the list does: `data` dropped before `target` (none: after the last
-    // card). Returns whether it took the drop. The window installs the card drop handler;
-    // until one is installed the list moves cards of its own script that are dragged
-    // within it and takes nothing else.
-    using DropHandler = std::function<bool(const QMimeData& data, const std::shared_ptr<Card>& target,
-                                           Qt::DropAction action)>;
     // Lets the user choose media files (the ten image and movie extensions below); an
     // empty list when cancelled.
     using MediaChooser = std::function<std::vector<QUrl>(const QStringList& extensions)>;
     // Appends a card for one media file and imports the file into it; false on failure.
+    // Without one installed the list imports the file itself (MediaIngestion).
     using MediaCardAdder = std::function<bool(const QUrl& url)>;
 
     // The compact threshold of rows and the widths that choose the action bar's style.
@@ -68,6 +64,7 @@ public:
     const std::shared_ptr<TarquelleDoc>& document() const { return document_; }
     Script& script() const;
     DocumentWindowState& windowState() const { return windowState_; }
+    bool windowStateAlive() const { return !windowStateAlive_.isNull(); }
     UndoManager* undoManager() const { return undoManager_; }
 
     // --- Action bar ----------------------------------------------------------------------
@@ -98,13 +95,11 @@ public:
     void setPromptingTextGeneration(bool open);
 
     // --- Hooks the window installs -------------------------------------------------------
-    void setDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
     void setMediaChooser(MediaChooser chooser) { mediaChooser_ = std::move(chooser); }
-    // "Add Media..." is offered once an adder is installed.
-    void setMediaCardAdder(MediaCardAdder adder);
-    // The drop as the list hands it on: the installed handler, else the move within the
-    // script. Rows and the end of the list call it.
-    bool handleDrop(const QMimeData& data, const std::shared_ptr<Card>& target, Qt::DropAction action);
+    void setMediaCardAdder(MediaCardAdder adder) { mediaCardAdder_ = std::move(adder); }
+    // What the card drop handlers of the rows and of the end of the list share with the
+    // list: scrolling to the cards a drop brought.
+    CardDropDelegate::Hooks dropHooks();
 
     // --- Rows, selection, focus ---------------------------------------------------------
     // A single click on a card's row with these modifiers: plain selects only it, Shift
@@ -142,6 +137,8 @@ protected:
 
 private:
     void buildActionBar();
+    // Adds the card for urls[index], then (once its import ended well) the next one.
+    void addMediaCards(std::vector<QUrl> urls, size_t index);
     void updateActionBarStyle();
     void observe();
     void windowStateChanged();
@@ -151,10 +148,12 @@ private:
     void selectionChanged(const std::vector<std::shared_ptr<Card>>& selection);
     void currentCardChanged();
     void scrollAfterFocus(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
-    bool moveWithinScript(const QMimeData& data, const std::shared_ptr<Card>& target);
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;
+    // A document window deletes its state before its content: the list and its rows
+    // check this before they touch the state while they are being deleted.
+    QPointer<DocumentWindowState> windowStateAlive_;
     QPointer<UndoManager> undoManager_;
     QScrollArea* scrollArea_ = nullptr;
     DeckCardListBody* body_ = nullptr;
@@ -163,7 +162,6 @@ private:
     QToolButton* addLayout_ = nullptr;
     QToolButton* addMedia_ = nullptr;
     QToolButton* generate_ = nullptr;
-    DropHandler dropHandler_;
     MediaChooser mediaChooser_;
     MediaCardAdder mediaCardAdder_;
     bool droppingAtEnd_ = false;

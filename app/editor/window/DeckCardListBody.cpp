@@ -1,15 +1,17 @@
 #include "app/editor/window/DeckCardListBody.h"
 
 #include "app/editor/window/AddCardHoverZone.h"
+#include "app/editor/window/CardDropDelegate.h"
+#include "app/editor/window/CardGenerationPreview.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
+#include "app/services/CardTextGeneration.h"
 #include "app/shell/views/DocumentWindowState.h"
 
-#include <QDragEnterEvent>
+#include <QApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -33,9 +35,22 @@ constexpr int measuringPasses = 4;
 
 DeckCardListBody::DeckCardListBody(DeckCardList& list, QWidget* parent) : QWidget(parent), list_(list)
 {
-    setAcceptDrops(true);
-    setAutoFillBackground(false);
     offsets_ = {0};
+    CardDropDelegate::Hooks hooks = list.dropHooks();
+    hooks.setTargetedForCardDrop = [this](bool on) { list_.setDroppingAtEnd(on); };
+    hooks.setTargetedForURLDrop = [this](bool on) { list_.setDroppingAtEnd(on); };
+    endDrop_ = new CardDropDelegate(CardDropDelegate::Target::endOfList, nullptr, list.document(), list.undoManager(),
+                                    std::move(hooks), this);
+    endDrop_->attach();
+}
+
+DeckCardListBody::~DeckCardListBody()
+{
+    // Rows still report height changes while Qt deletes them, after this body's own
+    // state is gone: they report to nobody from here on.
+    for (QObject* child : children()) disconnect(child, nullptr, this, nullptr);
+    delete generationWatch_;
+    generationWatch_ = nullptr;
 }
 
 void DeckCardListBody::setCards(std::vector<std::shared_ptr<Card>> cards)
@@ -53,7 +68,7 @@ std::optional<std::pair<int, int>> DeckCardListBody::rowExtent(const QUuid& id) 
 {
     const auto it = indexById_.find(id);
     if (it == indexById_.end()) return std::nullopt;
-    return std::pair{offsets_[size_t(*it)], offsets_[size_t(*it) + 1]};
+    return std::pair{offsets_[size_t(*it)], offsets_[size_t(*it)] + heights_[size_t(*it)]};
 }
 
 int DeckCardListBody::endMarkerY() const
@@ -88,12 +103,55 @@ int DeckCardListBody::estimatedHeight(const Card& card, int index) const
 void DeckCardListBody::recomputeOffsets()
 {
     offsets_.assign(cards_.size() + 1, 0);
+    heights_.assign(cards_.size(), 0);
+    const auto previewAfter = generationIndex();
     for (size_t i = 0; i < cards_.size(); ++i) {
         const auto& card = *cards_[i];
-        offsets_[i + 1] = offsets_[i] + measured_.value(card.id(), estimatedHeight(card, int(i)));
+        heights_[i] = measured_.value(card.id(), estimatedHeight(card, int(i)));
+        const int preview = previewAfter == int(i) ? generationPreview_->sizeHint().height() : 0;
+        offsets_[i + 1] = offsets_[i] + heights_[i] + preview;
     }
     setMinimumHeight(contentHeight());
+    placeGenerationPreview();
     update();
+}
+
+std::optional<int> DeckCardListBody::generationIndex() const
+{
+    if (!generation_ || !generationPreview_) return std::nullopt;
+    const auto index = generation_->startIndex.get();
+    if (!index || *index < 0 || *index >= int(cards_.size())) return std::nullopt;
+    return index;
+}
+
+void DeckCardListBody::setGeneration(std::shared_ptr<CardTextGeneration> generation)
+{
+    if (generation == generation_) return;
+    delete generationWatch_;
+    generationWatch_ = nullptr;
+    delete generationPreview_;
+    generationPreview_ = nullptr;
+    generation_ = std::move(generation);
+    if (generation_) {
+        generationPreview_ = new CardGenerationPreview(generation_, list_.windowState(), this);
+        generationWatch_ = new QObject(this);
+        connect(generation_.get(), &ObservableObject::changed, generationWatch_, [this] {
+            recomputeOffsets();
+            layoutRows();
+        });
+    }
+    recomputeOffsets();
+    layoutRows();
+}
+
+void DeckCardListBody::placeGenerationPreview()
+{
+    if (!generationPreview_) return;
+    const auto index = generationIndex();
+    generationPreview_->setVisible(bool(index));
+    if (!index) return;
+    const int top = offsets_[size_t(*index)] + heights_[size_t(*index)];
+    generationPreview_->setGeometry(sideMargin, top, width() - 2 * sideMargin, offsets_[size_t(*index) + 1] - top);
 }
 
 std::pair<int, int> DeckCardListBody::visibleRange() const
@@ -121,6 +179,10 @@ void DeckCardListBody::releaseRow(const QUuid& id)
 {
     CardRow* row = rows_.take(id);
     if (!row) return;
+    // Hiding a widget that holds the keyboard focus hands it to the next one in the
+    // chain, which would be another card's editor: the list keeps it instead.
+    if (QWidget* focused = QApplication::focusWidget(); focused && row->isAncestorOf(focused))
+        list_.setFocus(Qt::OtherFocusReason);
     row->hide();
     row->setCard(nullptr, 1);
     pool_.push_back(row);
@@ -143,8 +205,7 @@ CardRow* DeckCardListBody::ensureRow(const QUuid& id)
     CardRow* row = takeRow();
     rows_.insert(id, row);
     bind(row, *it);
-    row->setGeometry(sideMargin, offsets_[size_t(*it)], width() - 2 * sideMargin,
-                     offsets_[size_t(*it) + 1] - offsets_[size_t(*it)]);
+    row->setGeometry(sideMargin, offsets_[size_t(*it)], width() - 2 * sideMargin, heights_[size_t(*it)]);
     row->show();
     layoutRows();
     return row;
@@ -152,7 +213,7 @@ CardRow* DeckCardListBody::ensureRow(const QUuid& id)
 
 void DeckCardListBody::layoutRows()
 {
-    if (layingOut_) return;
+    if (layingOut_ || !list_.windowStateAlive()) return;
     layingOut_ = true;
     const auto focus = list_.windowState().focus.get();
     const QUuid focusedId = focus && focus->card ? focus->card->id() : QUuid();
@@ -183,14 +244,13 @@ void DeckCardListBody::layoutRows()
         for (auto it = rows_.begin(); it != rows_.end(); ++it) {
             const int index = indexById_.value(it.key());
             CardRow* row = it.value();
-            row->setGeometry(sideMargin, offsets_[size_t(index)], width() - 2 * sideMargin,
-                             offsets_[size_t(index) + 1] - offsets_[size_t(index)]);
+            row->setGeometry(sideMargin, offsets_[size_t(index)], width() - 2 * sideMargin, heights_[size_t(index)]);
             row->show();
             row->layout()->activate();
             const int height = row->preferredHeight();
             if (measured_.value(it.key(), -1) != height) {
                 measured_.insert(it.key(), height);
-                changed = changed || height != offsets_[size_t(index) + 1] - offsets_[size_t(index)];
+                changed = changed || height != heights_[size_t(index)];
             }
         }
         if (!changed) break;
@@ -205,7 +265,7 @@ void DeckCardListBody::rowHeightChanged(CardRow* row)
     const QUuid id = row->card()->id();
     const int index = indexById_.value(id, -1);
     if (index < 0) return;
-    const int before = offsets_[size_t(index) + 1] - offsets_[size_t(index)];
+    const int before = heights_[size_t(index)];
     const int height = row->preferredHeight();
     measured_.insert(id, height);
     if (height == before) return;
@@ -248,37 +308,6 @@ void DeckCardListBody::paintEvent(QPaintEvent*)
     if (list_.droppingAtEnd()) {
         painter.setPen(QPen(dropBorder, 1));
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-}
-
-void DeckCardListBody::dragEnterEvent(QDragEnterEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    if (!data->hasFormat(CardCopies::cardMimeType) && !data->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(data->hasFormat(CardCopies::cardMimeType) ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
-    list_.setDroppingAtEnd(true);
-}
-
-void DeckCardListBody::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    list_.setDroppingAtEnd(false);
-    QWidget::dragLeaveEvent(event);
-}
-
-void DeckCardListBody::dropEvent(QDropEvent* event)
-{
-    list_.setDroppingAtEnd(false);
-    const Qt::DropAction action =
-        event->mimeData()->hasFormat(CardCopies::cardMimeType) ? Qt::MoveAction : Qt::CopyAction;
-    if (list_.handleDrop(*event->mimeData(), nullptr, action)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
     }
 }
 

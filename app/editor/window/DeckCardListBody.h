@@ -16,6 +16,9 @@
 namespace vantle {
 
 class Card;
+class CardDropDelegate;
+class CardGenerationPreview;
+class CardTextGeneration;
 class CardRow;
 class DeckCardList;
 
@@ -26,6 +29,7 @@ public:
     static constexpr int overscan = 400;
 
     explicit DeckCardListBody(DeckCardList& list, QWidget* parent = nullptr);
+    ~DeckCardListBody() override;
 
     void setCards(std::vector<std::shared_ptr<Card>> cards);
     const std::vector<std::shared_ptr<Card>>& cards() const { return cards_; }
@@ -43,17 +47,20 @@ public:
     // Rows ever made (built plus pooled): stays small however long the script is.
     int rowsMade() const { return rowsMade_; }
 
+    // The pending text generation: its preview follows the row of the card at its start
+    // index (none while it has none or the index is past the cards).
+    void setGeneration(std::shared_ptr<CardTextGeneration> generation);
+    CardGenerationPreview* generationPreview() const { return generationPreview_; }
+
     // Places the rows for the visible part; called when the scroll position changes.
     void layoutRows();
     void refreshSelection();
     void refreshCompact();
+    CardDropDelegate* endDropDelegate() const { return endDrop_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     int estimatedHeight(const Card& card, int index) const;
@@ -63,16 +70,23 @@ private:
     void bind(CardRow* row, int index);
     void rowHeightChanged(CardRow* row);
     std::pair<int, int> visibleRange() const;
+    std::optional<int> generationIndex() const;
+    void placeGenerationPreview();
 
     DeckCardList& list_;
     std::vector<std::shared_ptr<Card>> cards_;
     QHash<QUuid, int> indexById_;
     QHash<QUuid, int> measured_;        // heights of rows that were built
     std::vector<int> offsets_;          // top of each row, then the end marker
+    std::vector<int> heights_;          // of each row, without a generation preview after it
+    std::shared_ptr<CardTextGeneration> generation_;
+    CardGenerationPreview* generationPreview_ = nullptr;
+    QObject* generationWatch_ = nullptr;
     QHash<QUuid, CardRow*> rows_;
     std::vector<CardRow*> pool_;
     int rowsMade_ = 0;
     bool layingOut_ = false;
+    CardDropDelegate* endDrop_ = nullptr;   // the drop target below the last card
 };
 
 } // namespace vantle

@@ -37,7 +37,8 @@ public:
     // none, negative or not finite is "0:00:00".
     static QString durationText(std::optional<double> seconds);
 
-protected:
+public slots:
+    // Cancel, Escape and closing the window: the import ends without importing anything.
     void reject() override;
 
 private:

@@ -5,6 +5,9 @@
 #include "tests/app/editor/window/CardListFixture.h"
 
 #include <QAction>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -29,8 +32,9 @@ TEST_F(ActionBarTest, AddCardGoesAfterTheFocusedElseTheSelectedElseTheLastCard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open({"A", "B", "C"});
-        if (c.selected) state->selectedCards = {card(size_t(*c.selected))};
+        // Focus first: focusing a card selects it.
         state->focus = c.focused ? std::optional(DeckCardListField::markdown(card(size_t(*c.focused)))) : std::nullopt;
+        state->selectedCards = c.selected ? std::vector{card(size_t(*c.selected))} : std::vector<std::shared_ptr<Card>>{};
 
         list->addCardButton()->click();
 
@@ -121,7 +125,6 @@ TEST_F(ActionBarTest, ShortcutsAddACardAddALayoutCardAndToggleGeneration)
 TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
 {
     open({"A"});
-    EXPECT_FALSE(list->addMediaButton()->isEnabled());   // nothing imports media yet
     QStringList asked;
     QStringList extensions;
     list->setMediaChooser([&](const QStringList& allowed) {
@@ -135,8 +138,6 @@ TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
         script().insertNewCard(nullptr)->setText(url.fileName());
         return true;
     });
-    ASSERT_TRUE(list->addMediaButton()->isEnabled());
-
     list->addMediaButton()->click();
 
     EXPECT_EQ(asked, (QStringList{"one.png", "two.mov"}));
@@ -145,9 +146,43 @@ TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
     EXPECT_EQ(extensions, (QStringList{"png", "jpg", "jpeg", "tiff", "webp", "heic", "mov", "mp4", "m4v", "webm"}));
 }
 
+TEST_F(ActionBarTest, AddMediaImportsRealFilesIntoNewCardsAndStopsAtAnUnreadableOne)
+{
+    open({"A"});
+    QTemporaryDir folder;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString first = folder.filePath(QStringLiteral("first.png")), third = folder.filePath(QStringLiteral("third.png"));
+    ASSERT_TRUE(picture.save(first) && picture.save(third));
+    list->setMediaChooser([&](const QStringList&) {
+        return std::vector<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(folder.filePath("missing.png")),
+                                 QUrl::fromLocalFile(third)};
+    });
+    LogCapture log;
+    list->addMediaButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return log.lines().join('\n').contains(QStringLiteral("Add media failed: ")); }));
+    spinEvents();
+    // The first picture is in a card of its own at the end; the unreadable file got its
+    // card but nothing in it, and stopped the rest, so the third never came in.
+    ASSERT_EQ(script().cards().size(), 3u);
+    ASSERT_TRUE(card(2)->slide.get());
+    EXPECT_FALSE(card(2)->slide.get()->backgroundImageFilename.get());
+    ASSERT_TRUE(card(1)->slide.get());
+    const auto name = card(1)->slide.get()->backgroundImageFilename.get();
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(doc->container()->child(*name)) << name->toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
+    }
+}
+
 TEST_F(ActionBarTest, TheBarShowsSymbolsOnlyBelow340AndTheCaptionFontBelow400)
 {
     open({"A"});
+    EXPECT_EQ(list->addCardButton()->text(), QStringLiteral("Add Card"));
+    EXPECT_EQ(list->addLayoutButton()->text(), QStringLiteral("Add Layout..."));
+    EXPECT_EQ(list->addMediaButton()->text(), QStringLiteral("Add Media..."));
+    EXPECT_EQ(list->generateButton()->text(), QStringLiteral("Generate..."));
     const qreal body = list->font().pointSizeF();
     struct Case {
         int width;
@@ -164,8 +199,9 @@ TEST_F(ActionBarTest, TheBarShowsSymbolsOnlyBelow340AndTheCaptionFontBelow400)
         EXPECT_EQ(list->actionBarIconOnly(), c.iconOnly);
         for (QToolButton* button : {list->addCardButton(), list->addLayoutButton(), list->addMediaButton(),
                                     list->generateButton()}) {
-            if (!button->icon().isNull())
+            if (!button->icon().isNull()) {
                 EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonIconOnly, c.iconOnly) << button->text().toStdString();
+            }
             EXPECT_EQ(button->font().pointSizeF() < body, c.caption) << button->text().toStdString();
         }
         EXPECT_EQ(list->isCompact(), c.compactRows);
