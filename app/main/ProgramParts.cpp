@@ -8,7 +8,7 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
-#include "app/editor/window/CardRowContextMenus.h"
+#include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -365,9 +365,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
-    // Card rows of every document window open the card context menu.
-    CardRowContextMenus::install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
+    EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
@@ -397,7 +396,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
-    CardRowContextMenus::uninstall();
+    EditorVirtualCameraPreview::setVirtualCameraProbe({});
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

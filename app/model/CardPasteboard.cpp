@@ -82,12 +82,20 @@ CardPasteboard::Records CardPasteboard::read(const QByteArray& data)
 CardPasteboard::Records CardPasteboard::read(const QMimeData* data)
 {
     if (!data) return {};
-    if (qobject_cast<const CardCopies*>(data)) {
-        // Copied in this process: read back through the stored form all the same, so a
-        // paste never shares card objects with the cards that were copied.
+    if (const auto* copies = qobject_cast<const CardCopies*>(data)) {
+        // Copied in this process: each card is copied again, so a paste never shares card
+        // objects with the cards that were copied, while the media bytes stay shared
+        // rather than going through their text form (a movie would take seconds and
+        // gigabytes there).
         Records result;
-        result.records = CardCopies::fromMimeData(data);
-        if (!result.records) result.error = unreadableText();
+        CardCopy::List records;
+        try {
+            for (const auto& copy : copies->cards())
+                records.push_back(std::make_shared<CardCopy>(copy->originalID(), copy->card()->duplicate(), copy->media()));
+            result.records = std::move(records);
+        } catch (const std::exception&) {
+            result.error = unreadableText();
+        }
         return result;
     }
     for (const QString& format : cardFormats())

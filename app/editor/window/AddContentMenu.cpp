@@ -12,6 +12,7 @@
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/AppIcon.h"
+#include "app/sources/MediaThumbnails.h"
 #include "app/sources/ScreenCapture.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
@@ -46,18 +47,6 @@ std::optional<QByteArray> sampleContent(const QString& fileName)
 } // namespace
 
 const QString AddContentMenu::backgroundMovieName = QStringLiteral("pellory-tv-background.mov");
-
-const QStringList& AddContentMenu::imageExtensions()
-{
-    static const QStringList list{"png", "jpg", "jpeg", "tiff", "webp", "heic"};
-    return list;
-}
-
-const QStringList& AddContentMenu::movieExtensions()
-{
-    static const QStringList list{"mov", "mp4", "m4v", "webm"};
-    return list;
-}
 
 AddContentMenu::AddContentMenu(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Card> card,
                                Binding<std::shared_ptr<MediaIngestion>> ingestion, Binding<bool> open, QWidget* parent)
@@ -226,7 +215,8 @@ void AddContentMenu::chooseAndImport(bool background)
     const auto ingestion = ingestion_;
     const auto open = open_;
     if (!background) open.set(false);
-    OpenPanel::chooseFile(parentWidget(), background ? imageExtensions() : movieExtensions(), false,
+    const QStringList& extensions = background ? MediaThumbnails::imageExtensions() : MediaThumbnails::movieExtensions();
+    OpenPanel::chooseFile(parentWidget(), extensions, false,
                           [doc, card, ingestion, open, background](std::optional<QUrl> chosen) {
                               if (!chosen) {
                                   if (background) open.set(false);

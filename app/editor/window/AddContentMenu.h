@@ -30,8 +30,6 @@ class VideoSourcesState;
 class AddContentMenu : public QMenu {
     Q_OBJECT
 public:
-    static const QStringList& imageExtensions();   // png, jpg, jpeg, tiff, webp, heic
-    static const QStringList& movieExtensions();   // mov, mp4, m4v, webm
     // The sample background movie's name among the sample content.
     static const QString backgroundMovieName;   // "pellory-tv-background.mov"
 

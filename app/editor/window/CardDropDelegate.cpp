@@ -7,8 +7,10 @@
 #include "app/model/CardPasteboard.h"
 #include "app/model/Script.h"
 #include "app/model/ScriptCardEdits.h"
+#include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Settings.h"
+#include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 
 #include <QDragEnterEvent>
@@ -20,7 +22,6 @@
 #include <QMimeData>
 #include <QWidget>
 
-#include <iostream>
 
 namespace vantle {
 
@@ -181,7 +182,7 @@ bool CardDropDelegate::performDrop(const QMimeData* data, bool altHeld)
             if (url.isLocalFile()) files.push_back(url);
     QStringList names;
     for (const QUrl& url : files) names.push_back(url.toString());
-    std::cout << "Card received drop with [" << names.join(QStringLiteral(", ")).toStdString() << "]" << std::endl;
+    logLine(QStringLiteral("Card received drop with [") + names.join(QStringLiteral(", ")) + u']');
     for (const QUrl& url : files) {
         receiveFileURL(url, altHeld);
         used = true;
@@ -225,18 +226,33 @@ void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
     auto ingestion = std::make_shared<MediaIngestion>(url, altHeld);
     if (hooks_.setIngestion) hooks_.setIngestion(ingestion);
     if (host_) IngestConfirmationView::attach(ingestion, host_);
-    connect(ingestion.get(), &ObservableObject::changed, this, [this, weak = std::weak_ptr<MediaIngestion>(ingestion)] {
-        auto strong = weak.lock();
-        if (strong && strong->finished.get() && strong->error.get()) {
-            const QString message = *strong->error.get();
-            strong->error.setSilently(std::nullopt);
-            report(message);
-        }
-    });
+    // The import's failure is told once, when it ends.
+    auto told = std::make_shared<bool>(false);
+    connect(ingestion.get(), &ObservableObject::changed, this,
+            [this, told, weak = std::weak_ptr<MediaIngestion>(ingestion)] {
+                auto strong = weak.lock();
+                if (*told || !strong || !strong->finished.get() || !strong->error.get()) return;
+                *told = true;
+                report(*strong->error.get());
+            });
     emit ingestionStarted(ingestion);
-    std::shared_ptr<Card> card = card_;
-    if (!card) card = ScriptCardEdits::insertNewCardAfter(*document_->script(), nullptr, undoManager_);
-    ingestion->ingest(document_, card, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
+    const double askAbove = Settings::shared().ingestConfirmationAtLength.get();
+    if (card_) {
+        ingestion->ingest(document_, card_, undoManager_, askAbove);
+        return;
+    }
+    // The end of the list: a new blank card at the end takes the file. It joins the
+    // script unless the file turns out unusable at once, so a bad file adds no card.
+    Script& script = *document_->script();
+    auto card = std::make_shared<Card>(QString(), std::make_shared<Slide>());
+    if (undoManager_) undoManager_->beginUndoGrouping();
+    ingestion->ingest(document_, card, undoManager_, askAbove);
+    if (!(ingestion->finished.get() && ingestion->error.get())) {
+        Script::CardList cards = script.cards();
+        cards.push_back(card);
+        ScriptCardEdits::setCards(script, std::move(cards), undoManager_);
+    }
+    if (undoManager_) undoManager_->endUndoGrouping();
 }
 
 bool CardDropDelegate::receiveText(const QMimeData* data)

@@ -5,6 +5,7 @@
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
+#include "app/editor/window/SidebarCardPreview.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/model/Card.h"
@@ -23,6 +24,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
@@ -39,7 +42,7 @@ const QString DeckEditorWindow::listWidthKey = QStringLiteral("deck-cards-list-w
 
 namespace {
 
-// The sidebar: the script's cards, numbered, sharing the window's selection.
+// The sidebar: the script's cards as numbered slide thumbnails, sharing the window's selection.
 class CardSidebar : public QListWidget {
 public:
     CardSidebar(const std::shared_ptr<TarquelleDoc>& doc, DocumentWindowState& state, QWidget* parent)
@@ -60,9 +63,12 @@ private:
     {
         const QSignalBlocker blocker(this);
         clear();
-        int number = 1;
-        for (const auto& card : doc_->script()->cards())
-            addItem(QString::number(number++) + QStringLiteral("  ") + card->text().section(u'\n', 0, 0));
+        for (const auto& card : doc_->script()->cards()) {
+            auto* item = new QListWidgetItem(this);
+            item->setToolTip(card->text().section(u'\n', 0, 0));
+            item->setSizeHint(SidebarCardPreview::thumbnailSize + QSize(12, 12));
+            setItemWidget(item, new SidebarCardPreview(doc_, card));
+        }
         select(state_.selectedCards.get());
     }
     void select(const std::vector<std::shared_ptr<Card>>& selection)
@@ -86,6 +92,25 @@ private:
     DocumentWindowState& state_;
 };
 
+// The teleprompter's picture: a screen with lines of text, from the icon theme where it has one.
+QIcon teleprompterIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("x-office-presentation"));
+    if (!themed.isNull()) return themed;
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 6, 40, 30), 4, 4);
+    painter.drawLine(QPointF(24, 36), QPointF(24, 43));
+    painter.drawLine(QPointF(15, 43), QPointF(33, 43));
+    painter.setPen(QPen(QColor(90, 90, 90), 2.5));
+    for (int line = 0; line < 3; ++line) painter.drawLine(QPointF(11, 14 + line * 7), QPointF(37 - line * 4, 14 + line * 7));
+    return QIcon(picture);
+}
+
 } // namespace
 
 DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWindowState& windowState,
@@ -107,7 +132,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     layout->addWidget(splitter_);
 
     sidebar_ = new CardSidebar(doc_, windowState_, splitter_);
-    sidebar_->setMinimumWidth(160);
+    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + 30);
     sidebar_->hide();
     splitter_->addWidget(sidebar_);
 
@@ -187,7 +212,7 @@ void DeckEditorWindow::buildToolbar()
     auto* leading = new QWidget(toolbar_);
     leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(leading);
-    auto* teleprompter = new ToolbarButton(QStringLiteral("Teleprompter"), QIcon(QStringLiteral(":/teleprompter_icon")),
+    auto* teleprompter = new ToolbarButton(QStringLiteral("Teleprompter"), teleprompterIcon(),
                                            false, 24, [] { WindowState::shared().toggleTeleprompterWindow(true); },
                                            toolbar_);
     teleprompter->setObjectName(QStringLiteral("teleprompterButton"));

@@ -155,16 +155,17 @@ void ToolbarButton::paintEvent(QPaintEvent*)
     }
 }
 
-void ToolbarButton::changeEvent(QEvent* event)
+bool ToolbarButton::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange) {
-        const bool dimmed = !isActiveWindow();
+    // A window passes its activation and deactivation down to every visible child.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        const bool dimmed = event->type() == QEvent::WindowDeactivate;
         if (dimmed != dimmed_) {
             dimmed_ = dimmed;
             update();
         }
     }
-    QAbstractButton::changeEvent(event);
+    return QAbstractButton::event(event);
 }
 
 } // namespace vantle

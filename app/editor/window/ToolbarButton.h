@@ -45,7 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     // The whole padded area takes clicks, also where nothing is drawn.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 

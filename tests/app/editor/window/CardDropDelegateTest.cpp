@@ -167,7 +167,9 @@ TEST_F(CardDropDelegateTest, CardsFromAnotherDocumentLandBeforeTheTargetOrAtTheE
         SetUp();
         CardDropDelegate* d = delegate(c.kind, c.targetCard < 0 ? nullptr : card(c.targetCard));
         const auto before = DocumentSnapshot::of(*target);
+        LogCapture log;
         EXPECT_EQ(drop(foreignCards(*source, source->script()->cards())), Qt::CopyAction);
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Card received drop with []")}) << "one line, also for cards";
         EXPECT_TRUE(cardTargeted) << "the host highlights while cards are over it";
         EXPECT_EQ(cardTexts(*target), c.texts);
         const auto dropped = target->script()->cards()[c.targetCard < 0 ? 3 : 1];
@@ -306,6 +308,8 @@ TEST_F(CardDropDelegateTest, WhatCannotBeUsedIsReportedAndChangesNothing)
     const Case cases[] = {
         {"a file that is not there", Target::cardRow,
          [&] { return withFiles({files.filePath(QStringLiteral("gone.png"))}); }, "could not be read"},
+        {"a file that is not there, on the end of the list", Target::endOfList,
+         [&] { return withFiles({files.filePath(QStringLiteral("gone.txt"))}); }, "could not be read"},
         {"a picture that does not decode", Target::cardRow, [&] { return withFiles({broken}); }, "as a picture"},
         {"a folder", Target::cardRow, [&] { return withFiles({files.path()}); }, "is a folder"},
         {"cards of a newer format", Target::endOfList,
