@@ -19,6 +19,8 @@
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
 #include "app/output/ProgramFeedDevice.h"
+#include "app/editor/window/EditorVirtualCameraPreview.h"
+#include "app/editor/window/EditorWindowInstaller.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -595,7 +597,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
     output::RecordingControls::install();
+    // Document windows open on the deck editor; the Card and Slides menus act on it.
+    EditorWindowInstaller::install();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
+    EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
@@ -644,6 +649,8 @@ ProgramParts::~ProgramParts()
     CameraPreview::setViews({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
+    EditorVirtualCameraPreview::setVirtualCameraProbe({});
+    EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -466,6 +467,36 @@ void Card::migrateFromOriginal()
     if (s.imageFilename.get())
         text_.setSilently(SlideSyntax(SlideSyntax::image).prefixingLines(*s.imageFilename.get()) + text());
     version.setSilently(Version::moveAllSlideContentIntoMarkdown);
+}
+
+} // namespace vantle
+
+namespace vantle {
+
+void Card::insertText(const QString& text, std::optional<SlideSyntax> syntax, TextRange& selection,
+                      std::optional<int> at, std::optional<int> length, bool caretAfter, UndoManager* undoManager)
+{
+    const QString old = this->text();
+    if (undoManager) {
+        QPointer<Card> self(this);
+        // setText derives the slide's bullets and fragments from the restored lines.
+        undoManager->registerUndo([self, old] {
+            if (self) self->setText(old);
+        });
+    }
+    emit willChange();
+    const QString separator = (at && *at == 0) ? QString() : QStringLiteral("\n");
+    const int position = std::clamp(at ? *at : selection.location, 0, int(old.size()));
+    const QString body = syntax ? syntax->prefixingLines(text) : text + QLatin1Char('\n');
+    QString updated = old;
+    updated.insert(position, separator + body);
+    setText(updated);
+    if (caretAfter) {
+        selection = {position + int(separator.size() + body.size()), 0};
+    } else {
+        const int markerLength = syntax ? int(syntax->rawValue().size()) + 1 : 0;
+        selection = {position + int(separator.size()) + markerLength, length ? *length : int(text.size())};
+    }
 }
 
 } // namespace vantle

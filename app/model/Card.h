@@ -11,7 +11,9 @@
 #include "app/model/GeneratedCardContent.h"
 #include "app/model/MusicControl.h"
 #include "app/model/Slide.h"
+#include "app/model/SlideSyntax.h"
 #include "app/model/SourceSettings.h"
+#include "app/model/TextRange.h"
 #include "app/model/Trigger.h"
 #include "platform/core/AffineTransform.h"
 #include "platform/core/Json.h"
@@ -95,6 +97,14 @@ public:
     void setSharedSourceName(std::optional<QString> name, UndoManager* undoManager);
     void addTrigger(Trigger trigger);
     bool hasVideoContent() const;
+    // Inserts `text` (each non-empty line marked with `syntax` when one is given) at
+    // `at`, or at the start of `selection` when no position is given, on a line of its
+    // own: a line feed goes before it unless it starts the text at a given position 0.
+    // Then selects the inserted text (its first `length` units, all of it by default)
+    // without the marker, or with `caretAfter` puts the caret right after the block.
+    // The undo restores the old text and the slide derived from it; it registers no redo.
+    void insertText(const QString& text, std::optional<SlideSyntax> syntax, TextRange& selection,
+                    std::optional<int> at, std::optional<int> length, bool caretAfter, UndoManager* undoManager);
     bool hasVisualContent() const;
 
     // The media file names the card refers to, in slide, media item, music, image

@@ -273,3 +273,84 @@ void Script::makeIdsUnique(const CardList& incoming) const
 }
 
 } // namespace vantle
+
+namespace vantle {
+
+namespace {
+
+std::shared_ptr<Card> blankCard()
+{
+    return std::make_shared<Card>(QString(), std::make_shared<Slide>());
+}
+
+Script::CardList::const_iterator findById(const Script::CardList& cards, const QUuid& id)
+{
+    return std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c && c->id() == id; });
+}
+
+} // namespace
+
+std::shared_ptr<Card> Script::insertNewCard(const Card* after)
+{
+    auto card = blankCard();
+    modifyCards([&](CardList& cards) {
+        auto it = after ? findById(cards, after->id()) : cards.end();
+        cards.insert(it == cards.end() ? cards.end() : it + 1, card);
+    });
+    return card;
+}
+
+std::shared_ptr<Card> Script::insertNewCardBefore(const Card& before)
+{
+    if (findById(cards(), before.id()) == cards().end()) return nullptr;
+    auto card = blankCard();
+    modifyCards([&](CardList& cards) { cards.insert(findById(cards, before.id()), card); });
+    return card;
+}
+
+void Script::changeCardsWithUndo(UndoManager* undoManager, std::function<void()> change)
+{
+    if (undoManager) {
+        QPointer<Script> self(this);
+        QPointer<UndoManager> manager(undoManager);
+        undoManager->registerUndo([self, manager, before = cards(), change] {
+            if (!self) return;
+            self->setCards(before);
+            if (manager)
+                manager->registerUndo([self, manager, change] {
+                    if (self) self->changeCardsWithUndo(manager, change);
+                });
+        });
+    }
+    change();
+}
+
+void Script::replaceCardsRegisteringUndo(CardList cards, UndoManager* undoManager)
+{
+    CardList now = this->cards();
+    setCards(std::move(cards));
+    if (!undoManager) return;
+    QPointer<Script> self(this);
+    QPointer<UndoManager> manager(undoManager);
+    undoManager->registerUndo([self, manager, now] {
+        if (self) self->replaceCardsRegisteringUndo(now, manager);
+    });
+}
+
+std::shared_ptr<Card> Script::findCurrentCard(const CardList& cards) const
+{
+    const auto& id = currentCardId.get();
+    if (!id) return nullptr;
+    auto it = findById(cards, *id);
+    return it == cards.end() ? nullptr : *it;
+}
+
+std::optional<int> Script::firstIndexOfId(const CardList& cards, const Card* card)
+{
+    if (!card) return std::nullopt;
+    auto it = findById(cards, card->id());
+    if (it == cards.end()) return std::nullopt;
+    return int(it - cards.begin());
+}
+
+} // namespace vantle

@@ -87,6 +87,29 @@ public:
     // Each card's plain text, with one empty line between cards.
     QString fullText() const;
 
+    // A blank card (empty text, a fresh slide in the default layout) right after the
+    // first card with `after`'s id; at the end when `after` is none or not in the
+    // script. Registers no undo and leaves the current card alone.
+    std::shared_ptr<Card> insertNewCard(const Card* after);
+    // A blank card right before the first card with `before`'s id; nothing (and none
+    // returned) when no card has that id.
+    std::shared_ptr<Card> insertNewCardBefore(const Card& before);
+
+    // Runs `change` (which edits the card list) as one undoable step: undo puts back the
+    // whole list as it was before and registers the redo, which runs `change` again the
+    // same way, so undo and redo alternate for as long as the manager keeps them. The
+    // script is held weakly; a step outliving it does nothing. Without an undo manager
+    // the change simply runs.
+    void changeCardsWithUndo(UndoManager* undoManager, std::function<void()> change);
+    // Puts `cards` back with undo: the undo restores the list now, and its redo restores
+    // `cards` again.
+    void replaceCardsRegisteringUndo(CardList cards, UndoManager* undoManager);
+
+    // The first card of `cards` whose id is this script's current card id.
+    std::shared_ptr<Card> findCurrentCard(const CardList& cards) const;
+    // The index of the first card of `cards` with `card`'s id; none for no card.
+    static std::optional<int> firstIndexOfId(const CardList& cards, const Card* card);
+
     // Gives each incoming card whose id is already used in this script, or by an earlier
     // card of `incoming`, a new random id, so that inserting them keeps ids unique.
     void makeIdsUnique(const CardList& incoming) const;

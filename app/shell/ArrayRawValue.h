@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -35,10 +37,24 @@ std::optional<std::vector<T>> arrayFromRawValue(const QString& rawValue)
         const Json parsed = json::parse(rawValue.toUtf8());
         if (!parsed.is_array()) return std::nullopt;
         if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-            // A fraction is no integer; the decoder would cut it silently.
-            for (const Json& element : parsed)
-                if (!element.is_number() || (element.is_number_float() && element.get<double>() != std::trunc(element.get<double>())))
-                    return std::nullopt;
+            // A fraction is no integer, and a number outside the type's range is none of
+            // its values; the decoder would cut or wrap either silently.
+            for (const Json& element : parsed) {
+                if (!element.is_number()) return std::nullopt;
+                if (element.is_number_float()) {
+                    const double number = element.get<double>();
+                    if (number != std::trunc(number) || !(number >= double(std::numeric_limits<T>::min()) &&
+                                                          number <= double(std::numeric_limits<T>::max())))
+                        return std::nullopt;
+                } else if (element.is_number_unsigned()) {
+                    if (element.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max())) return std::nullopt;
+                } else {
+                    const std::int64_t number = element.get<std::int64_t>();
+                    if (number < std::int64_t(std::numeric_limits<T>::min()) ||
+                        (number > 0 && std::uint64_t(number) > std::uint64_t(std::numeric_limits<T>::max())))
+                        return std::nullopt;
+                }
+            }
         }
         return parsed.get<std::vector<T>>();
     } catch (const std::exception&) {

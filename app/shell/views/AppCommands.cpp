@@ -15,6 +15,7 @@
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DesktopHUDMenu.h"
 #include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocViewWrapper.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/FocusedDocument.h"
 #include "app/shell/views/PresentMenu.h"
@@ -38,7 +39,11 @@ namespace vantle {
 
 AppCommands::AppCommands(Dependencies dependencies, QObject* parent) : QObject(parent), deps_(std::move(dependencies))
 {
-    cardMenu_ = new CardMenu([] { return std::shared_ptr<Card>(); }, this);
+    cardMenu_ = new CardMenu([this](QMenu& menu) {
+        const auto document = deps_.document.document();
+        auto* window = document ? qobject_cast<DocumentWindow*>(document->nsWindow.data()) : nullptr;
+        return window && window->content() && window->content()->fillCardMenu(menu);
+    }, this);
     slidesMenu_ = new SlidesMenu(deps_.document, this);
     presentMenu_ = new PresentMenu(Presentation::shared(), deps_.document, this);
     outputMenu_ = new StudioOutputMenu(ExtensionState::shared(), AudioState::shared(), deps_.settings, this);
@@ -65,6 +70,7 @@ AppCommands::AppCommands(Dependencies dependencies, QObject* parent) : QObject(p
         decrease_->setEnabled(!recording);
     });
     connect(&deps_.document, &FocusedDocument::changed, this, &AppCommands::refreshDocumentActions);
+    connect(&deps_.document, &FocusedDocument::changed, cardMenu_, &CardMenu::refresh);
     refreshTextSize();
     refreshDocumentActions();
 }

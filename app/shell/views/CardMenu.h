@@ -1,4 +1,7 @@
-// Menu-bar commands for the card that has focus. Card editing fills them in.
+// The menu bar's "Card" menu: the card commands of the focused document window, which
+// its editor supplies each time the menu opens (the window holds the same actions, so
+// their shortcuts work while the menu is closed). Shown only while a document window
+// is focused.
 #pragma once
 
 #include <QList>
@@ -10,18 +13,24 @@
 
 namespace vantle {
 
-class Card;
-
 class CardMenu : public QObject {
     Q_OBJECT
 public:
-    explicit CardMenu(std::function<std::shared_ptr<Card>()> card, QObject* parent = nullptr);
+    // Fills the (emptied) menu for the focused window; false while no window supplies items.
+    using Fill = std::function<bool(QMenu& menu)>;
+
+    explicit CardMenu(Fill fill, QObject* parent = nullptr);
+    ~CardMenu() override;
 
     // The menus this set adds to the menu bar, in order.
     const QList<QMenu*>& menus() const { return menus_; }
+    QMenu* cardMenu() const { return menu_.get(); }
+    // Empties the menu and asks the focused window for its items.
+    void refresh();
 
 private:
-    std::function<std::shared_ptr<Card>()> card_;   // nothing while no card has focus
+    Fill fill_;
+    std::unique_ptr<QMenu> menu_;
     QList<QMenu*> menus_;
 };
 

@@ -1,16 +1,14 @@
 #include "app/shell/views/DocViewWrapper.h"
 
 #include "app/model/Card.h"
-#include "app/model/CardCopies.h"
+#include "app/model/CardPasteboard.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/ResizableFont.h"
 #include "platform/core/UndoManager.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QMimeData>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -19,6 +17,12 @@ namespace {
 // Items remember the card object they show; ids need not be unique while a paste or an
 // undo is under way.
 constexpr int kCardRole = Qt::UserRole;
+
+DocViewWrapper::EditorMaker& installedEditor()
+{
+    static DocViewWrapper::EditorMaker maker;
+    return maker;
+}
 
 bool sameCard(const std::weak_ptr<Card>& a, const std::shared_ptr<Card>& b)
 {
@@ -48,6 +52,23 @@ DocViewWrapper::DocViewWrapper(File file, TarquelleDocHelper* helper, Settings& 
     // Subscribers get the new list before the script stores it.
     script->sinkCards(this, [this](const Script::CardList& cards) { showCards(cards); });
     showCards(script->cards());
+}
+
+void DocViewWrapper::installEditor(EditorMaker maker) { installedEditor() = std::move(maker); }
+
+void DocViewWrapper::setDocumentWindowState(DocumentWindowState* state)
+{
+    documentWindowState_ = state;
+    if (!state || editor_.widget || !installedEditor()) return;
+    editor_ = installedEditor()(*this, *state);
+    if (!editor_.widget) return;
+    cardList_->hide();
+    layout()->addWidget(editor_.widget);
+}
+
+bool DocViewWrapper::fillCardMenu(QMenu& menu) const
+{
+    return editor_.fillCardMenu && editor_.fillCardMenu(menu);
 }
 
 void DocViewWrapper::showCards(const std::vector<std::shared_ptr<Card>>& cards)
@@ -84,22 +105,22 @@ std::vector<std::shared_ptr<Card>> DocViewWrapper::selectedCards() const
     return selected;
 }
 
+void DocViewWrapper::copy()
+{
+    const auto selection = selectedCards();
+    if (!selection.empty()) CardPasteboard::copyCards(*file_.document, selection);
+}
+
+void DocViewWrapper::cut() { CardPasteboard::cutCards(*file_.document, selectedCards()); }
+
 void DocViewWrapper::paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return;
-    TarquelleDoc& document = *file_.document;
-    const auto selection = selectedCards();
-    UndoManager* undo = document.undoManager();
-    if (undo) undo->beginUndoGrouping();
-    // Card data that does not read is treated as none: the other contents still paste.
-    if (const auto records = CardCopies::fromMimeData(data)) {
-        document.insertCards(*records, selection);
-    } else if (!data->hasHtml() || !document.pasteRichText(data->html().toUtf8())) {
-        if (data->hasText()) document.insertCards(data->text(), selection);
-        document.pasteImages(selection);
-    }
-    if (undo) undo->endUndoGrouping();
+    QString error;
+    if (CardPasteboard::pasteFromClipboard(*file_.document, selectedCards(), &error)) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Paste"), error, QMessageBox::Ok, window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
 }
 
 } // namespace vantle

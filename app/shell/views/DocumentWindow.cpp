@@ -28,9 +28,11 @@ DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::opti
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DocumentWindow"));
     document_->nsWindow = this;
+    // The state comes first: the content's editor is built on it.
+    windowState_ = new DocumentWindowState(document_, filePath_ ? std::optional<QUrl>(QUrl::fromLocalFile(*filePath_))
+                                                                : std::nullopt, this);
     buildContent();
     resize(1100, 760);   // a window that fits a script and its inspector, whatever the content asks
-    windowState_ = new DocumentWindowState(document_, document_->lastKnownURL, this);
 
     // Every write of the document ends up here once, on the main thread; the index is
     // updated in a later turn so a save never waits for it.
@@ -69,6 +71,7 @@ void DocumentWindow::buildContent()
         content_ = new DocViewWrapper({document_, fileURL}, helper_, settings_, FontScale::current(),
                                       document_->undoManager(), this);
         setCentralWidget(content_);
+        content_->setDocumentWindowState(windowState_);
     } else {
         content_->setFileURL(fileURL);
     }

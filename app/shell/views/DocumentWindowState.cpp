@@ -5,6 +5,7 @@
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/services/CardTextGeneration.h"
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
@@ -81,6 +82,14 @@ DocumentWindowState::DocumentWindowState(std::shared_ptr<TarquelleDoc> document,
     const auto current = script->currentCardId.get();
     lastCardId_ = current;
     handleCurrentCardIdChange(std::nullopt, current, document_);
+}
+
+void DocumentWindowState::startCardTextGeneration(std::shared_ptr<CardTextGeneration> request)
+{
+    if (!request) return;
+    cardTextGeneration.set(request);
+    // The attempt's own client, without the failure of the one before.
+    request->restart();
 }
 
 std::optional<bool> DocumentWindowState::focusFirstResponderProxy()

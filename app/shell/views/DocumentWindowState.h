@@ -6,6 +6,7 @@
 // Main thread.
 #pragma once
 
+#include "app/shell/DeckCardListField.h"
 #include "app/shell/InspectorTab.h"
 #include "app/shell/TextEntry.h"
 #include "platform/core/ObservableObject.h"
@@ -26,6 +27,7 @@
 namespace vantle {
 
 class Card;
+class CardTextGeneration;
 class TarquelleDoc;
 
 class DocumentWindowState : public ObservableObject {
@@ -46,10 +48,26 @@ public:
     Published<std::optional<QByteArray>> copiedVideo{this};
     Published<std::optional<TextEntry>> textEntry{this};
     Published<std::shared_ptr<Card>> focusedCard{this};
+    // The card generation under way (or failed) in this window; none when there is none.
+    Published<std::shared_ptr<CardTextGeneration>> cardTextGeneration{this};
+    // The card text editor that holds (or is to take) the window's keyboard focus. Every
+    // writer sets focusChangeReason first; it is a plain field, read by the editor that
+    // takes focus.
+    Published<std::optional<DeckCardListField>> focus{this};
+    DeckCardListField::Reason focusChangeReason = DeckCardListField::Reason::any;
+    // Sets the reason, then the focus.
+    void moveFocus(std::optional<DeckCardListField> field, DeckCardListField::Reason reason)
+    {
+        focusChangeReason = reason;
+        focus = std::move(field);
+    }
 
     // The document's location; the window updates it after a save under a new name.
     const std::optional<QUrl>& url() const { return url_; }
     void setURL(std::optional<QUrl> url) { url_ = std::move(url); }
+
+    // Stores the request (again) and starts a new attempt at it.
+    void startCardTextGeneration(std::shared_ptr<CardTextGeneration> request);
 
     // Gives the first-responder proxy the window's keyboard focus and returns whether it
     // took it; none without a proxy or when the proxy is in no window.

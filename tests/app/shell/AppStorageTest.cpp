@@ -136,7 +136,9 @@ TEST_F(AppStorageTest, ArraysOfAnyCodableElementAreKeptAsOneJsonText)
     EXPECT_EQ(ports.get(), (std::vector<int>{1, 2, 3}));
 
     // Stored text that is no array of the element type reads as the default and stays.
-    for (const char* bad : {"not json", "{\"a\":1}", "[\"one\"]", "[1.5]"}) {
+    // Numbers outside the element type's range are none of its values, whole or not.
+    for (const char* bad : {"not json", "{\"a\":1}", "[\"one\"]", "[1.5]", "[647120494231.0, -4]", "[2147483648]",
+                            "[-2147483649]", "[18446744073709551615]"}) {
         store->setValue(QStringLiteral("ports"), Json(bad));
         EXPECT_EQ(ports.get(), std::vector<int>{8000}) << bad;
         EXPECT_EQ(store->value(QStringLiteral("ports")), Json(bad));

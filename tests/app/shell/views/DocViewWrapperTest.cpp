@@ -175,5 +175,26 @@ TEST_F(DocViewWrapperTest, PasteInATextFieldStaysText)
     EXPECT_EQ(texts(window), QStringList{QStringLiteral("One")});
 }
 
+TEST_F(DocViewWrapperTest, CopyAndCutPutTheSelectedCardOnTheClipboardForAnotherWindow)
+{
+    DocumentWindow* first = openWith({QStringLiteral("One"), QStringLiteral("Two")}, 1);
+    choose(first, QStringLiteral("Copy"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(CardCopies::cardMimeType));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Two"));
+    EXPECT_EQ(texts(first), (QStringList{"One", "Two"}));
+
+    choose(first, QStringLiteral("Cut"));
+    EXPECT_EQ(texts(first), QStringList{QStringLiteral("One")});
+
+    DocumentWindow* second = openWith({QStringLiteral("Other")}, -1);
+    choose(second, QStringLiteral("Paste"));
+    EXPECT_EQ(texts(second), (QStringList{"Other", "Two"}));
+
+    activate(first);
+    first->content()->cardList()->setFocus();
+    choose(first, QStringLiteral("Undo"));
+    EXPECT_EQ(texts(first), (QStringList{"One", "Two"})) << "undo brings the cut card back";
+}
+
 } // namespace
 } // namespace vantle::test

@@ -1,0 +1,197 @@
+#include "app/editor/inspector/MediaIngestion.h"
+
+#include "app/model/Card.h"
+#include "app/model/CardImport.h"
+#include "app/model/MediaItem.h"
+#include "app/model/ScriptCardEdits.h"
+#include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
+#include "platform/core/FileWrapper.h"
+#include "platform/core/UndoManager.h"
+#include "platform/media/MovieReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
+
+namespace vantle {
+
+const QString MediaIngestion::reencodeFailedText = QStringLiteral(
+    "Couldn't re-encode, copied original file instead. You can hold Option (⌥) when dropping your video to skip "
+    "conversion if this keeps happening.");
+
+namespace {
+MediaIngestion::MovieConverter& converter()
+{
+    static MediaIngestion::MovieConverter installed;
+    return installed;
+}
+
+QString movieType(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"mp4" || suffix == u"m4v") return QStringLiteral("public.mpeg-4");
+    if (suffix == u"mov") return QStringLiteral("com.apple.quicktime-movie");
+    return QStringLiteral("public.movie");
+}
+
+std::shared_ptr<MediaItem> movieItem(const QString& filename, const QString& type, std::optional<QUrl> originalURL)
+{
+    return std::make_shared<MediaItem>(filename, type, std::nullopt, nullptr, false, std::move(originalURL), false,
+                                       MediaTime::zero(), MediaItemFollowAction::pause, MediaItem::defaultVolume,
+                                       MediaItem::defaultPlaybackRate, MediaItem::defaultOpacity);
+}
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// Stores the bytes in the "Media" folder under a safe name no other file has (the same
+// file again keeps its name) and returns the name used.
+QString store(TarquelleDoc& document, const QString& preferred, const QByteArray& bytes)
+{
+    FileWrapper& folder = *document.container();
+    const QString name = CardImport::safeMediaName(preferred);
+    if (const auto existing = folder.child(name); existing && existing->isRegularFile() && existing->contents() == bytes)
+        return name;
+    const QString unique = CardImport::uniqueMediaName(name, folder);
+    folder.setChild(unique, FileWrapper::regularFile(bytes));
+    return unique;
+}
+
+// The card's slide, made (with undo) when it has none.
+std::shared_ptr<Slide> slideOf(const std::shared_ptr<Card>& card, UndoManager* undo)
+{
+    if (auto slide = card->slide.get()) return slide;
+    auto slide = std::make_shared<Slide>();
+    ScriptCardEdits::setSlide(card, slide, undo);
+    return slide;
+}
+} // namespace
+
+MediaIngestion::MediaIngestion(QUrl url, std::optional<bool> altHeld)
+    : id_(QUuid::createUuid()), url_(std::move(url))
+{
+    shouldPrompt_ = altHeld.value_or(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    const QFileInfo info(url_.toLocalFile());
+    fileSize_ = info.exists() ? quint64(std::max<qint64>(0, info.size())) : 0;
+}
+
+void MediaIngestion::setMovieConverter(MovieConverter c) { converter() = std::move(c); }
+
+MediaIngestion::Kind MediaIngestion::kind(const QString& path)
+{
+    if (QFileInfo(path).isDir()) return Kind::folder;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (type.name().startsWith(u"video/")) return Kind::movie;
+    if (type.name().startsWith(u"image/")) return Kind::image;
+    return Kind::other;
+}
+
+void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undo,
+                            double confirmAtLength)
+{
+    document_ = std::move(document);
+    card_ = std::move(card);
+    undoManager_ = undo;
+    const QString path = url_.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    if (!url_.isLocalFile() || !document_ || !card_) return finish(QStringLiteral("Only files can be added to a card."));
+
+    switch (kind(path)) {
+    case Kind::folder:
+        return finish(QStringLiteral("“%1” is a folder; only files can be added to a card.").arg(name));
+    case Kind::image: {
+        const auto bytes = readAll(path);
+        if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+        if (QImage::fromData(*bytes).isNull())
+            return finish(QStringLiteral("The file “%1” could not be read as a picture.").arg(name));
+        const QString stored = store(*document_, name, *bytes);
+        if (undo) undo->beginUndoGrouping();
+        const auto slide = slideOf(card_, undo);
+        ScriptCardEdits::setBackgroundImage(card_, slide, stored, undo);
+        if (undo) undo->endUndoGrouping();
+        return finish();
+    }
+    case Kind::other: {
+        const auto bytes = readAll(path);
+        if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+        store(*document_, name, *bytes);
+        return finish();
+    }
+    case Kind::movie:
+        break;
+    }
+
+    if (!QFileInfo(path).isReadable()) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+    try {
+        duration_ = MovieReader::open(path, false)->info().duration;
+    } catch (const std::exception&) {
+        duration_ = std::nullopt;
+    }
+    if (duration_ && !std::isfinite(*duration_)) duration_ = std::nullopt;
+    const bool ask = shouldPrompt_ || !duration_ || *duration_ > confirmAtLength;
+    if (!ask) return continueMovie(true);
+    shouldIngest.sink(this, [this](const std::optional<bool>& answer) {
+        if (!answer || finished.get()) return;
+        const bool value = *answer;
+        // The answer is stored once this returns; the import goes on in the next turn.
+        QMetaObject::invokeMethod(this, [this, value] { continueMovie(value); }, Qt::QueuedConnection);
+    });
+    requestingConfirmation.set(true);
+}
+
+void MediaIngestion::continueMovie(bool ingestFile)
+{
+    if (finished.get()) return;
+    requestingConfirmation.set(false);
+    const QString path = url_.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    if (!ingestFile) {
+        // Left where it is: the slide refers to the file at its place.
+        if (auto slide = card_->slide.get())
+            ScriptCardEdits::setMediaItem(card_, slide, movieItem(name, movieType(path), url_), undoManager_);
+        return finish();
+    }
+    QString source = path;
+    QTemporaryDir scratch;
+    if (shouldReencode.get()) {
+        const QString converted = QDir(scratch.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".mp4"));
+        if (converter() && scratch.isValid() && converter()(path, converted))
+            source = converted;
+        else
+            recoveryText.set(reencodeFailedText);
+    }
+    const auto bytes = readAll(source);
+    if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+    const QString stored = store(*document_, source == path ? name : QFileInfo(source).fileName(), *bytes);
+    if (undoManager_) undoManager_->beginUndoGrouping();
+    const auto slide = slideOf(card_, undoManager_);
+    ScriptCardEdits::setMediaItem(card_, slide, movieItem(stored, movieType(source), std::nullopt), undoManager_);
+    if (undoManager_) undoManager_->endUndoGrouping();
+    finish();
+}
+
+void MediaIngestion::cancel()
+{
+    if (finished.get()) return;
+    requestingConfirmation.set(false);
+    finish();
+}
+
+void MediaIngestion::finish(std::optional<QString> failure)
+{
+    if (failure) error.set(failure);
+    finished.set(true);
+}
+
+} // namespace vantle

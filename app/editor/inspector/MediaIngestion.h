@@ -1,0 +1,81 @@
+// One import of a file into a card: a movie becomes the slide's movie, a picture its
+// background picture, any other file is copied into the "Media" folder. A movie that is
+// long (over "ingest-conversion-prompt-max-length" seconds), whose length cannot be
+// read, or that was dropped with Alt held asks first (requestingConfirmation) and waits
+// for shouldIngest. The card's change is one undo step. A file that cannot be read
+// changes nothing and sets `error`. Main thread.
+#pragma once
+
+#include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class Card;
+class TarquelleDoc;
+class UndoManager;
+
+class MediaIngestion : public ObservableObject {
+    Q_OBJECT
+public:
+    enum class Kind { movie, image, other, folder };
+
+    static const QString reencodeFailedText;   // the recovery text after a failed conversion
+
+    // `altHeld`: Alt was held when the import was asked for (none: read the keyboard now).
+    explicit MediaIngestion(QUrl url, std::optional<bool> altHeld = std::nullopt);
+
+    QUuid id() const { return id_; }
+    const QUrl& url() const { return url_; }
+    bool shouldPrompt() const { return shouldPrompt_; }
+    quint64 fileSize() const { return fileSize_; }
+    // Seconds; set before the import asks, none when it could not be read.
+    std::optional<double> duration() const { return duration_; }
+
+    Published<std::optional<bool>> shouldIngest{this};
+    Published<bool> requestingConfirmation{this, false};
+    Published<bool> shouldReencode{this, true};
+    Published<std::optional<QString>> recoveryText{this};
+    Published<std::optional<QString>> error{this};
+    // True once the import ended (imported, left in place, cancelled or failed).
+    Published<bool> finished{this, false};
+
+    // The kind of file, by its name's extension.
+    static Kind kind(const QString& path);
+
+    // Starts the import into `card`; `confirmAtLength` is the length in seconds above
+    // which a movie asks. Images and other files are done when this returns.
+    void ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undoManager,
+                double confirmAtLength);
+    // Ends an import that waits for its answer: nothing is imported.
+    void cancel();
+
+    // Converts a movie for embedding (input path, output path; false on failure). None is
+    // installed until the conversion is built: embedding then copies the original file
+    // and says so through recoveryText.
+    using MovieConverter = std::function<bool(const QString& input, const QString& output)>;
+    static void setMovieConverter(MovieConverter converter);
+
+private:
+    void continueMovie(bool ingestFile);
+    void finish(std::optional<QString> failure = std::nullopt);
+
+    QUuid id_;
+    QUrl url_;
+    bool shouldPrompt_ = false;
+    quint64 fileSize_ = 0;
+    std::optional<double> duration_;
+    std::shared_ptr<TarquelleDoc> document_;
+    std::shared_ptr<Card> card_;
+    UndoManager* undoManager_ = nullptr;
+};
+
+} // namespace vantle

@@ -1,0 +1,259 @@
+#include "app/editor/window/CardRow.h"
+
+#include "app/editor/window/AddCardHoverZone.h"
+#include "app/editor/window/CardContextMenu.h"
+#include "app/editor/window/CardDropDelegate.h"
+#include "app/editor/window/CardPlayButton.h"
+#include "app/editor/window/CardTextEditor.h"
+#include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/MarkdownSlideEditor.h"
+#include "app/model/Card.h"
+#include "app/model/CardCopies.h"
+#include "app/model/CardCopy.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/shell/Color.h"
+#include "app/shell/views/DocumentWindowState.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+constexpr int contentMargin = 8;
+constexpr int cornerRadius = 8;
+constexpr int selectionFrameWidth = 3;
+const QColor cardColor(0x3a, 0x3d, 0x46);
+const QColor dropColor(0x34, 0xc7, 0x59);
+
+} // namespace
+
+CardRow::CardRow(DeckCardList& list, QWidget* parent)
+    : QWidget(parent), list_(list), hoverZone_(new AddCardHoverZone(list, this)),
+      playButton_(new CardPlayButton(this)),
+      editor_(new MarkdownSlideEditor(list.document(), list.windowState(), list.undoManager(), this)),
+      rowDrop_(new CardDropDelegate(CardDropDelegate::Target::cardRow, nullptr, list.document(), list.undoManager(),
+                                    list.dropHooks(), this)),
+      zoneDrop_(new CardDropDelegate(CardDropDelegate::Target::addCardZone, nullptr, list.document(),
+                                     list.undoManager(), list.dropHooks(), this))
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(hoverZone_);
+    auto* content = new QHBoxLayout;
+    content->setContentsMargins(contentMargin, contentMargin, contentMargin, contentMargin);
+    content->setSpacing(6);
+    content->addWidget(playButton_, 0, Qt::AlignTop);
+    content->addWidget(editor_, 1, Qt::AlignTop);
+    column->addLayout(content);
+    column->addStretch(1);
+
+    connect(editor_->textEditor(), &CardTextEditor::contentHeightChanged, this, &CardRow::preferredHeightChanged);
+}
+
+void CardRow::setCard(std::shared_ptr<Card> card, int index)
+{
+    const bool paddingChanged = (index == 0) != (index_ == 0);
+    index_ = index;
+    if (paddingChanged) {
+        layout()->setContentsMargins(0, index == 0 ? firstRowTopPadding : 0, 0, 0);
+        emit preferredHeightChanged();
+    }
+    if (card == card_) return;
+    card_ = std::move(card);
+    clearDropTargeting();
+    hoverZone_->setCard(card_);
+    rowDrop_->setCard(card_);
+    zoneDrop_->setCard(card_);
+    playButton_->setCard(&list_.script(), card_);
+    editor_->setCard(card_);
+}
+
+void CardRow::setSelected(bool selected)
+{
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+void CardRow::setCompact(bool compact)
+{
+    compact_ = compact;
+}
+
+int CardRow::preferredHeight() const
+{
+    const int top = index_ == 0 ? firstRowTopPadding : 0;
+    const int content = std::max(editor_->textEditor()->contentHeight(), playButton_->sizeHint().height());
+    return top + AddCardHoverZone::zoneHeight + 2 * contentMargin + content;
+}
+
+EditedCard CardRow::editedCard() const
+{
+    QPointer<MarkdownSlideEditor> editor(editor_);
+    Binding<TextRange> selection([editor] { return editor ? editor->selection() : TextRange{}; },
+                                 [editor](TextRange range) {
+                                     if (editor) editor->setSelection(range);
+                                 });
+    return EditedCard{selection, QRectF(editor_->geometry()), card_};
+}
+
+QMimeData* CardRow::makeDragData() const
+{
+    return new CardCopies(CardCopy::copies({card_}, *list_.document()));
+}
+
+CardContextMenu* CardRow::makeContextMenu()
+{
+    if (!card_) return nullptr;
+    DocumentWindowState& state = list_.windowState();
+    const auto& selection = state.selectedCards.get();
+    if (std::none_of(selection.begin(), selection.end(), [&](const auto& c) { return c && c->id() == card_->id(); }))
+        list_.tapCard(card_, Qt::NoModifier);
+    auto* menu = new CardContextMenu(list_.document(), card_, Binding<CardContextMenu::CardList>::to(state.selectedCards),
+                                     &state, list_.undoManager(), this);
+    menu->rebuild();
+    return menu;
+}
+
+void CardRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (CardContextMenu* menu = makeContextMenu()) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
+    }
+}
+
+void CardRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int top = (index_ == 0 ? firstRowTopPadding : 0) + AddCardHoverZone::zoneHeight;
+    const QRectF card = QRectF(rect()).adjusted(1, top, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(cardColor);
+    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+    if (selected_) {
+        painter.setPen(QPen(Color::brandPink(), selectionFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = selectionFrameWidth / 2.0;
+        painter.drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    }
+    if (urlDropTargeted_) {
+        painter.setPen(QPen(dropColor, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+    }
+    if (cardDropTargeted_) painter.fillRect(QRectF(0, top - AddCardHoverZone::zoneHeight / 2.0 - 1, width(), 2), dropColor);
+}
+
+void CardRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        pressPosition_ = event->position().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CardRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressed_ && card_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressed_ = false;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(makeDragData());
+        drag->setPixmap(grab().scaledToWidth(std::min(width(), 240), Qt::SmoothTransformation));
+        drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CardRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (pressed_ && event->button() == Qt::LeftButton && card_) {
+        pressed_ = false;
+        list_.tapCard(card_, event->modifiers());
+        event->accept();
+        return;
+    }
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+CardDropDelegate* CardRow::dropDelegateFor(const QMimeData* data) const
+{
+    if (!card_) return nullptr;
+    if (zoneDrop_->accepts(data)) return zoneDrop_;
+    if (rowDrop_->accepts(data)) return rowDrop_;
+    return nullptr;
+}
+
+void CardRow::dragEnterEvent(QDragEnterEvent* event)
+{
+    CardDropDelegate* delegate = dropDelegateFor(event->mimeData());
+    if (!delegate) {
+        event->ignore();
+        return;
+    }
+    cardDropTargeted_ = delegate == zoneDrop_;
+    urlDropTargeted_ = delegate == rowDrop_;
+    // Cards move; files are copied in, since a move answer could let the source delete
+    // the original.
+    event->setDropAction(cardDropTargeted_ ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+    update();
+}
+
+void CardRow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!cardDropTargeted_ && !urlDropTargeted_) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(cardDropTargeted_ ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void CardRow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    clearDropTargeting();
+    QWidget::dragLeaveEvent(event);
+}
+
+void CardRow::dropEvent(QDropEvent* event)
+{
+    clearDropTargeting();
+    CardDropDelegate* delegate = dropDelegateFor(event->mimeData());
+    const bool cards = delegate == zoneDrop_;
+    if (delegate && delegate->performDrop(event->mimeData(), event->modifiers() & Qt::AltModifier)) {
+        event->setDropAction(cards ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CardRow::clearDropTargeting()
+{
+    if (!cardDropTargeted_ && !urlDropTargeted_) return;
+    cardDropTargeted_ = false;
+    urlDropTargeted_ = false;
+    update();
+}
+
+} // namespace vantle

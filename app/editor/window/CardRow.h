@@ -1,0 +1,96 @@
+// One card of the card list: the add-card hover zone above it, the card's play button
+// and its text editor, on the card background (framed while selected). It is the drag
+// source of its card and a drop target: a card dragged onto it (or onto its hover zone)
+// lands before its card; files, text and pictures dropped on it join its card.
+// Rows are recycled while the list scrolls, so setCard() rebinds one to another card.
+#pragma once
+
+#include "app/editor/window/EditedCard.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class QMimeData;
+
+namespace vantle {
+
+class AddCardHoverZone;
+class Card;
+class CardContextMenu;
+class CardDropDelegate;
+class CardPlayButton;
+class DeckCardList;
+class MarkdownSlideEditor;
+
+class CardRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int firstRowTopPadding = 4;
+
+    explicit CardRow(DeckCardList& list, QWidget* parent = nullptr);
+
+    // `index` is the card's place in the script (the first row gets extra top padding).
+    void setCard(std::shared_ptr<Card> card, int index);
+    const std::shared_ptr<Card>& card() const { return card_; }
+
+    MarkdownSlideEditor* editor() const { return editor_; }
+    CardPlayButton* playButton() const { return playButton_; }
+    AddCardHoverZone* hoverZone() const { return hoverZone_; }
+
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    // A card drag is over the row (a green line above it); a file drag is over it.
+    bool isTargetedForCardDrop() const { return cardDropTargeted_; }
+    bool isTargetedForURLDrop() const { return urlDropTargeted_; }
+
+    // The height the row needs at its current width.
+    int preferredHeight() const;
+    EditedCard editedCard() const;
+
+    // The drag data of the row's card: the card records and their plain text.
+    QMimeData* makeDragData() const;
+    // The card's context menu, as a right click opens it: a card outside the selection
+    // is selected first, so the menu never acts on cards other than the one clicked.
+    CardContextMenu* makeContextMenu();
+
+signals:
+    void preferredHeightChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void clearDropTargeting();
+    // The handler a drag of this data goes to: cards land before the row's card, files,
+    // text and pictures join it.
+    CardDropDelegate* dropDelegateFor(const QMimeData* data) const;
+
+    DeckCardList& list_;
+    std::shared_ptr<Card> card_;
+    int index_ = 0;
+    AddCardHoverZone* hoverZone_;
+    CardPlayButton* playButton_;
+    MarkdownSlideEditor* editor_;
+    CardDropDelegate* rowDrop_;
+    CardDropDelegate* zoneDrop_;
+    bool selected_ = false;
+    bool compact_ = false;
+    bool cardDropTargeted_ = false;
+    bool urlDropTargeted_ = false;
+    QPoint pressPosition_;
+    bool pressed_ = false;
+};
+
+} // namespace vantle

@@ -1,0 +1,50 @@
+// The text editor of one card row, as the row sees it: a seam, so that the rich card
+// text editor can take the place of the plain one (PlainCardTextEditor) by installing its
+// factory. Positions are QString indices.
+#pragma once
+
+#include "app/model/TextRange.h"
+#include "app/shell/DeckCardListField.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace vantle {
+
+class CardTextEditor : public QWidget {
+    Q_OBJECT
+public:
+    using Factory = std::function<CardTextEditor*(QWidget* parent)>;
+    // An editor from the installed factory, else a PlainCardTextEditor.
+    static CardTextEditor* make(QWidget* parent);
+    static void setFactory(Factory factory);
+
+    using QWidget::QWidget;
+
+    virtual QString text() const = 0;
+    // Shows `text` as the model has it; announces no edit.
+    virtual void setText(const QString& text) = 0;
+    virtual TextRange selection() const = 0;
+    virtual void setSelection(TextRange range) = 0;
+    // Takes the keyboard focus because the window's focus moved here for `reason`:
+    // movedDown puts the caret at the start, movedUp at the end, others leave it.
+    virtual void takeFocus(DeckCardListField::Reason reason) = 0;
+    virtual bool hasEditorFocus() const = 0;
+    // The height the whole text needs at the current width.
+    virtual int contentHeight() const = 0;
+
+signals:
+    // The user changed the text; the whole new text.
+    void textEdited(const QString& text);
+    void selectionMoved(TextRange range);
+    // The user put the caret here (a click, Tab).
+    void focusTaken();
+    void contentHeightChanged();
+    // Up with the caret at the very start, Down with it at the very end.
+    void moveUpRequested();
+    void moveDownRequested();
+};
+
+} // namespace vantle

@@ -1,0 +1,66 @@
+// The slide layer of a card's preview box: the slide's background image (fitted or
+// filling the box as the slide says), and the slide itself drawn by the renderer's slide
+// layout on its 1920-wide canvas at the box width / 1920, with the camera bubble in the
+// bottom-trailing corner. Redraws when the card, its slide or the document's font and
+// design change. Main thread.
+#pragma once
+
+#include "app/render/CapturedSlideLayout.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+class Card;
+class MediaItem;
+class PictureInPicturePreview;
+class Slide;
+struct SlideSnapshot;
+class TarquelleDoc;
+class VideoSourcesState;
+
+class DeckSlideEditor : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double circleWidthRatio = 7.0 / 48.0;
+    static constexpr double designWidth = 1920;
+
+    DeckSlideEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Card> card, std::shared_ptr<Slide> slide,
+                    VideoSourcesState& videoSourcesState, QWidget* parent = nullptr);
+    ~DeckSlideEditor() override;
+
+    double layoutScale() const { return width() / designWidth; }
+    // The bubble while it is shown, else nullptr.
+    PictureInPicturePreview* bubble() const;
+    // Whether the bubble is shown for this card and slide: not without video content and
+    // background image, not while the slide's movie is being trimmed.
+    static bool showsBubble(const Card& card, const Slide& slide);
+    // The frames of the slide's captured elements, in points, from the last drawing.
+    const CapturedSlideLayout& capturedFrames() const { return capturedFrames_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void placeBubble();
+
+    std::shared_ptr<TarquelleDoc> doc_;
+    std::shared_ptr<Card> card_;
+    std::shared_ptr<Slide> slide_;
+    VideoSourcesState& videoSourcesState_;
+    PictureInPicturePreview* bubble_ = nullptr;
+    CapturedSlideLayout capturedFrames_;
+    // Made again on the first drawing after a change.
+    std::shared_ptr<const SlideSnapshot> snapshot_;
+    const MediaItem* followedItem_ = nullptr;
+    QMetaObject::Connection mediaItemChanges_;
+};
+
+} // namespace vantle

@@ -1,0 +1,212 @@
+// The card list's action bar: where "Add Card" puts the new card and who gets focus,
+// undo and redo of the insertion (compared as whole card lists), the keyboard shortcuts,
+// "Add Layout..." and "Generate...", "Add Media..." over several files, and the bar's
+// style at the widths where it changes.
+#include "tests/app/editor/window/CardListFixture.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace vantle::test {
+namespace {
+
+using ActionBarTest = CardListFixture;
+
+TEST_F(ActionBarTest, AddCardGoesAfterTheFocusedElseTheSelectedElseTheLastCard)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> focused;
+        std::optional<int> selected;
+        int expectedIndex;
+    };
+    const Case cases[] = {
+        {"focused wins over selected", 0, 2, 1},
+        {"selected without focus", std::nullopt, 1, 2},
+        {"neither: after the last", std::nullopt, std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({"A", "B", "C"});
+        // Focus first: focusing a card selects it.
+        state->focus = c.focused ? std::optional(DeckCardListField::markdown(card(size_t(*c.focused)))) : std::nullopt;
+        state->selectedCards = c.selected ? std::vector{card(size_t(*c.selected))} : std::vector<std::shared_ptr<Card>>{};
+
+        list->addCardButton()->click();
+
+        ASSERT_EQ(script().cards().size(), 4u);
+        const auto added = card(size_t(c.expectedIndex));
+        EXPECT_TRUE(added->text().isEmpty());
+        ASSERT_TRUE(added->slide.get());
+        EXPECT_EQ(focusedId(), added->id());
+        EXPECT_EQ(state->focusChangeReason, DeckCardListField::Reason::added);
+        // The new card's editor holds the keyboard focus.
+        ASSERT_TRUE(list->rowFor(added->id()));
+        EXPECT_TRUE(list->rowFor(added->id())->editor()->textEditor()->hasEditorFocus());
+    }
+}
+
+TEST_F(ActionBarTest, UndoRestoresTheExactCardsAndRedoInsertsAFreshCardThatUndoesAgain)
+{
+    open({"A", "B", "C"});
+    const auto before = ids();
+    state->focus = DeckCardListField::markdown(card(0));
+
+    list->addCardButton()->click();
+    const QUuid first = card(1)->id();
+    ASSERT_EQ(script().cards().size(), 4u);
+
+    undo.undo();
+    EXPECT_EQ(ids(), before);
+    ASSERT_TRUE(undo.canRedo());
+
+    // The redo runs the insertion against the state at redo time: after the focused card.
+    state->focus = DeckCardListField::markdown(card(2));
+    undo.redo();
+    ASSERT_EQ(script().cards().size(), 4u);
+    EXPECT_NE(card(3)->id(), first);
+    EXPECT_TRUE(card(3)->text().isEmpty());
+    EXPECT_EQ(focusedId(), card(3)->id());
+
+    // The redone insertion is itself undoable.
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(ids(), before);
+}
+
+TEST_F(ActionBarTest, AnEmptyScriptGetsItsFirstCardAndUndoEmptiesItAgain)
+{
+    open({});
+    list->addCardButton()->click();
+    ASSERT_EQ(script().cards().size(), 1u);
+    EXPECT_EQ(focusedId(), card(0)->id());
+    EXPECT_TRUE(script().hasSlides());
+    undo.undo();
+    EXPECT_TRUE(script().cards().empty());
+    EXPECT_FALSE(script().hasSlides());
+}
+
+TEST_F(ActionBarTest, ShortcutsAddACardAddALayoutCardAndToggleGeneration)
+{
+    open({"A", "B"});
+    QSignalSpy layouts(list, &DeckCardList::layoutPickerRequested);
+    QSignalSpy generation(list, &DeckCardList::textGenerationRequested);
+    QWidget* editor = list->rowFor(card(0)->id())->editor()->textEditor();
+    state->focus = DeckCardListField::markdown(card(0));
+    spinEvents();
+    ASSERT_TRUE(editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()));
+    QWidget* target = QApplication::focusWidget();
+
+    QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(script().cards().size(), 3u);
+    EXPECT_EQ(focusedId(), card(1)->id());
+    EXPECT_EQ(card(0)->text(), QStringLiteral("A"));   // the editor did not take the key
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(script().cards().size(), 4u);
+    ASSERT_EQ(layouts.count(), 1);
+    EXPECT_EQ(layouts.at(0).at(0).value<std::shared_ptr<Card>>(), card(2));
+    EXPECT_TRUE(list->pickingNewCardLayout());
+    EXPECT_EQ(list->cardForLayout(), card(2));
+
+    for (auto modifiers : {Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier,
+                           Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, modifiers);
+    }
+    EXPECT_EQ(generation.count(), 2);
+    EXPECT_FALSE(list->promptingTextGeneration());   // toggled open, then closed
+    EXPECT_EQ(script().cards().size(), 4u);
+}
+
+TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
+{
+    open({"A"});
+    QStringList asked;
+    QStringList extensions;
+    list->setMediaChooser([&](const QStringList& allowed) {
+        extensions = allowed;
+        return std::vector<QUrl>{QUrl::fromLocalFile("/m/one.png"), QUrl::fromLocalFile("/m/two.mov"),
+                                 QUrl::fromLocalFile("/m/three.jpg")};
+    });
+    list->setMediaCardAdder([&](const QUrl& url) {
+        asked << url.fileName();
+        if (url.fileName() == QStringLiteral("two.mov")) return false;
+        script().insertNewCard(nullptr)->setText(url.fileName());
+        return true;
+    });
+    list->addMediaButton()->click();
+
+    EXPECT_EQ(asked, (QStringList{"one.png", "two.mov"}));
+    ASSERT_EQ(script().cards().size(), 2u);
+    EXPECT_EQ(card(1)->text(), QStringLiteral("one.png"));
+    EXPECT_EQ(extensions, (QStringList{"png", "jpg", "jpeg", "tiff", "webp", "heic", "mov", "mp4", "m4v", "webm"}));
+}
+
+TEST_F(ActionBarTest, AddMediaImportsRealFilesIntoNewCardsAndStopsAtAnUnreadableOne)
+{
+    open({"A"});
+    QTemporaryDir folder;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString first = folder.filePath(QStringLiteral("first.png")), third = folder.filePath(QStringLiteral("third.png"));
+    ASSERT_TRUE(picture.save(first) && picture.save(third));
+    list->setMediaChooser([&](const QStringList&) {
+        return std::vector<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(folder.filePath("missing.png")),
+                                 QUrl::fromLocalFile(third)};
+    });
+    LogCapture log;
+    list->addMediaButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return log.lines().join('\n').contains(QStringLiteral("Add media failed: ")); }));
+    spinEvents();
+    // The first picture is in a card of its own at the end; the unreadable file got its
+    // card but nothing in it, and stopped the rest, so the third never came in.
+    ASSERT_EQ(script().cards().size(), 3u);
+    ASSERT_TRUE(card(2)->slide.get());
+    EXPECT_FALSE(card(2)->slide.get()->backgroundImageFilename.get());
+    ASSERT_TRUE(card(1)->slide.get());
+    const auto name = card(1)->slide.get()->backgroundImageFilename.get();
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(doc->container()->child(*name)) << name->toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
+    }
+}
+
+TEST_F(ActionBarTest, TheBarShowsSymbolsOnlyBelow340AndTheCaptionFontBelow400)
+{
+    open({"A"});
+    EXPECT_EQ(list->addCardButton()->text(), QStringLiteral("Add Card"));
+    EXPECT_EQ(list->addLayoutButton()->text(), QStringLiteral("Add Layout..."));
+    EXPECT_EQ(list->addMediaButton()->text(), QStringLiteral("Add Media..."));
+    EXPECT_EQ(list->generateButton()->text(), QStringLiteral("Generate..."));
+    const qreal body = list->font().pointSizeF();
+    struct Case {
+        int width;
+        bool iconOnly;
+        bool caption;
+        bool compactRows;
+    };
+    for (const Case& c : {Case{339, true, false, true}, Case{340, false, true, true}, Case{399, false, true, true},
+                          Case{400, false, false, false}}) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 600);
+        spinEvents();
+        ASSERT_EQ(list->width(), c.width);
+        EXPECT_EQ(list->actionBarIconOnly(), c.iconOnly);
+        for (QToolButton* button : {list->addCardButton(), list->addLayoutButton(), list->addMediaButton(),
+                                    list->generateButton()}) {
+            if (!button->icon().isNull()) {
+                EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonIconOnly, c.iconOnly) << button->text().toStdString();
+            }
+            EXPECT_EQ(button->font().pointSizeF() < body, c.caption) << button->text().toStdString();
+        }
+        EXPECT_EQ(list->isCompact(), c.compactRows);
+    }
+}
+
+} // namespace
+} // namespace vantle::test

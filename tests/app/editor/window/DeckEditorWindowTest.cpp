@@ -1,0 +1,227 @@
+// The deck editor window's layout decisions: what the editor column shows, the initial
+// selection, the card list width kept per window, the sidebar and the Teleprompter button.
+#include "tests/app/editor/window/EditorWindowFixture.h"
+
+#include "app/editor/window/DeckEditor.h"
+#include "app/editor/window/WindowSceneStorage.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+#include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/WindowState.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+namespace vantle {
+namespace {
+
+using test::spinEvents;
+using test::spinUntil;
+using MainArea = DeckEditorWindow::MainArea;
+
+class DeckEditorWindowTest : public test::EditorWindowFixture {
+protected:
+    void TearDown() override
+    {
+        Settings::shared().demoMode = false;
+        Presentation::shared().latestDoc = nullptr;
+        EditorWindowFixture::TearDown();
+    }
+};
+
+TEST(DeckEditorWindowChoice, LivePreviewOnlyForThisPresentedDocumentWithACurrentCardOutsideDemoMode)
+{
+    const struct {
+        bool presentedHere, currentCard, demoMode, selectionEmpty;
+        MainArea area;
+    } cases[] = {
+        {true, true, false, false, MainArea::livePreview},  {true, true, false, true, MainArea::livePreview},
+        {false, true, false, false, MainArea::deckEditor},  // another document is presented
+        {true, false, false, false, MainArea::deckEditor},  // presented, but no card matches
+        {true, true, true, false, MainArea::deckEditor},    // demo mode keeps the editor
+        {false, false, false, true, MainArea::empty},       {true, true, true, true, MainArea::empty},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeckEditorWindow::chooseMainArea(c.presentedHere, c.currentCard, c.demoMode, c.selectionEmpty), c.area)
+            << c.presentedHere << c.currentCard << c.demoMode << c.selectionEmpty;
+}
+
+TEST_F(DeckEditorWindowTest, OpensOnTheFirstCardAndEditsTheFirstSelectedCardInListOrder)
+{
+    auto doc = document({QStringLiteral("# One"), QStringLiteral("# Two"), QStringLiteral("# Three"), QStringLiteral("# Four")});
+    DocumentWindow* window = openActive(doc);
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    const auto& cards = doc->script()->cards();
+    EXPECT_EQ(editor->windowState().selectedCards.get(), std::vector<std::shared_ptr<Card>>{cards[0]});
+    ASSERT_EQ(editor->mainArea(), MainArea::deckEditor);
+    EXPECT_EQ(editor->deckEditor()->title(), QStringLiteral("Card 1"));
+
+    // A selection made in reverse still edits the topmost selected card.
+    editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{cards[3], cards[1]};
+    ASSERT_TRUE(spinUntil([&] { return editor->editedCard() == cards[1]; }));
+    EXPECT_EQ(editor->deckEditor()->title(), QStringLiteral("Card 2"));
+    editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{cards[3]};
+    ASSERT_TRUE(spinUntil([&] { return editor->editedCard() == cards[3]; }));
+    EXPECT_EQ(editor->deckEditor()->title(), QStringLiteral("Card 4"));
+
+    editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{};
+    ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::empty; }));
+    EXPECT_EQ(editor->deckEditor(), nullptr) << "an empty selection leaves the black area";
+}
+
+TEST_F(DeckEditorWindowTest, AnEmptyScriptSelectsNothingAndShowsTheEmptyArea)
+{
+    DocumentWindow* window = openActive(std::make_shared<TarquelleDoc>(std::make_shared<Script>(), TarquelleDoc::defaultConfiguration()));
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->windowState().selectedCards.get().empty());
+    EXPECT_EQ(editor->mainArea(), MainArea::empty);
+}
+
+TEST_F(DeckEditorWindowTest, TheLivePreviewTakesOverWhileThisDocumentIsPresentedUnlessInDemoMode)
+{
+    auto doc = document({QStringLiteral("# One"), QStringLiteral("# Two")});
+    DocumentWindow* window = openActive(doc);
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    auto other = document({QStringLiteral("# Elsewhere")});
+
+    Presentation::shared().latestDoc = other;
+    other->script()->selectCard(other->script()->cards().front()->id());
+    spinEvents();
+    EXPECT_EQ(editor->mainArea(), MainArea::deckEditor) << "another document is the presented one";
+
+    // Going live with a card of its own makes this window's document the presented one.
+    doc->script()->selectCard(doc->script()->cards().back()->id());
+    ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::livePreview; }));
+    EXPECT_EQ(Presentation::shared().latestDoc.get(), doc);
+    EXPECT_EQ(editor->deckEditor(), nullptr);
+    Settings::shared().demoMode = true;
+    ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::deckEditor; }));
+    Settings::shared().demoMode = false;
+    ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::livePreview; }));
+    doc->script()->selectCard(std::nullopt);
+    ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::deckEditor; }));
+}
+
+TEST_F(DeckEditorWindowTest, TheListWidthIsClampedAndKeptForEachWindowOnItsOwn)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    auto first = document({QStringLiteral("# One")});
+    auto second = document({QStringLiteral("# Other")});
+    const QString firstPath = temp.filePath(QStringLiteral("First.vantle"));
+    const QString secondPath = temp.filePath(QStringLiteral("Second.vantle"));
+    first->write(firstPath, TarquelleDoc::ContentType::package);
+    second->write(secondPath, TarquelleDoc::ContentType::package);
+
+    QString error;
+    DocumentWindow* a = DocumentController::shared().openDocument(firstPath, &error);
+    DocumentWindow* b = DocumentController::shared().openDocument(secondPath, &error);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->resize(1280, 800);
+    b->resize(1280, 800);
+    spinEvents();
+    DeckEditorWindow* ea = editorOf(a);
+    DeckEditorWindow* eb = editorOf(b);
+    EXPECT_EQ(ea->listWidth(), DeckEditorWindow::defaultListWidth);
+    EXPECT_EQ(ea->cardList()->width(), 480);
+
+    // Dragged far left it stops at 240; far right it stops where the editor column keeps its room.
+    ea->setListWidth(ea->listWidth() - 1000);
+    EXPECT_EQ(ea->listWidth(), DeckEditorWindow::minimumListWidth);
+    EXPECT_EQ(ea->cardList()->width(), 240);
+    eb->setListWidth(5000);
+    EXPECT_LE(eb->listWidth(), eb->width() - DeckEditorWindow::minimumEditorWidth);
+    EXPECT_GE(eb->findChild<QWidget*>(QStringLiteral("editorColumn"))->width(), DeckEditorWindow::minimumEditorWidth);
+    eb->setListWidth(600);
+    EXPECT_EQ(ea->listWidth(), 240) << "each window has its own width";
+
+    // The splitter handle is the user's way to drag it.
+    auto* splitter = ea->findChild<QSplitter*>(QStringLiteral("deckSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->handleWidth(), DeckEditorWindow::handleWidth);
+    splitter->setSizes({0, 100, 1180});   // as a drag past the minimum would
+    emit splitter->splitterMoved(100, 2);
+    EXPECT_GE(ea->listWidth(), DeckEditorWindow::minimumListWidth);
+
+    // Reopened, each document's window restores its own width.
+    for (DocumentWindow* window : {a, b}) {
+        window->setWindowModified(false);
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spinEvents();
+    DocumentWindow* again = DocumentController::shared().openDocument(secondPath, &error);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(editorOf(again)->listWidth(), 600);
+    EXPECT_FALSE(editorOf(again)->showingSidebar()) << "the sidebar is not restored";
+}
+
+TEST_F(DeckEditorWindowTest, AWindowSavedUnderANameKeepsItsListWidthUnderThatName)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
+    window->resize(1280, 800);
+    spinEvents();
+    editorOf(window)->setListWidth(320);
+    const QString path = temp.filePath(QStringLiteral("Named.vantle"));
+    QString error;
+    ASSERT_TRUE(window->saveTo(path, &error)) << error.toStdString();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spinEvents();
+    DocumentWindow* again = DocumentController::shared().openDocument(path, &error);
+    ASSERT_NE(again, nullptr) << error.toStdString();
+    EXPECT_EQ(editorOf(again)->listWidth(), 320);
+}
+
+TEST_F(DeckEditorWindowTest, TheSidebarToggleShowsTheCardsSharingTheSelection)
+{
+    auto doc = document({QStringLiteral("# One"), QStringLiteral("# Two")});
+    DocumentWindow* window = openActive(doc);
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->showingSidebar());
+    EXPECT_TRUE(window->findChildren<QToolBar*>().contains(editor->toolbar())) << "the toolbar is the window's";
+    editor->sidebarToggle()->trigger();
+    EXPECT_TRUE(editor->showingSidebar());
+    auto* sidebar = qobject_cast<QListWidget*>(editor->sidebar());
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return sidebar->count() == 2; }));
+    sidebar->item(1)->setSelected(true);
+    sidebar->item(0)->setSelected(false);
+    ASSERT_TRUE(spinUntil([&] { return editor->editedCard() == doc->script()->cards()[1]; }));
+    editor->sidebarToggle()->trigger();
+    EXPECT_FALSE(editor->showingSidebar());
+}
+
+TEST_F(DeckEditorWindowTest, TeleprompterButtonOpensTheTeleprompterAndNeverClosesIt)
+{
+    DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(editor->toolbar()->widgetForAction(editor->teleprompterAction()));
+    ASSERT_NE(button, nullptr);
+    WindowState& state = WindowState::shared();
+    for (int press = 0; press < 2; ++press) {
+        button->click();
+        spinEvents();
+        ASSERT_NE(state.teleprompterWindowController(), nullptr) << "press " << press;
+        EXPECT_TRUE(state.teleprompterWindowVisible.get()) << "press " << press;
+        EXPECT_TRUE(state.teleprompterWindowController()->window()->isVisible()) << "press " << press;
+    }
+    state.toggleTeleprompterWindow(false);
+    spinEvents();
+}
+
+} // namespace
+} // namespace vantle

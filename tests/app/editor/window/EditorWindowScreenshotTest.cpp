@@ -1,0 +1,82 @@
+// The document window on the sample script at 1280 x 800, against reference pictures a
+// person looked at: the first card selected, and the third. A change in layout shows up as
+// a large share of differing pixels; font rendering differences between machines stay
+// under the tolerance. VANTLE_UPDATE_SCREENSHOTS=1 writes new references instead.
+#include "tests/app/editor/window/EditorWindowFixture.h"
+
+#include "app/shell/views/DocumentWindowState.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace vantle {
+namespace {
+
+using test::spinEvents;
+
+
+QString referencePath(const QString& name)
+{
+    return QStringLiteral(VANTLE_FIXTURES_DIR "/../app/editor/window/screenshots/") + name + QStringLiteral(".png");
+}
+
+// The share of pixels whose colour differs clearly.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const int d = std::abs(qRed(p[column]) - qRed(q[column])) + std::abs(qGreen(p[column]) - qGreen(q[column])) +
+                          std::abs(qBlue(p[column]) - qBlue(q[column]));
+            differing += d > 96;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+class EditorWindowScreenshotTest : public test::EditorWindowFixture {};
+
+TEST_F(EditorWindowScreenshotTest, TheSampleScriptLooksAsTheReferencesShow)
+{
+    QString error;
+    DocumentWindow* window =
+        DocumentController::shared().openDocument(QStringLiteral(VANTLE_FIXTURES_DIR "/../../examples/Sample Talk.vantle"), &error);
+    ASSERT_NE(window, nullptr) << error.toStdString();
+    window->resize(1280, 800);
+    activate(window);
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    const auto& cards = window->document()->script()->cards();
+    ASSERT_GE(cards.size(), 3u);
+
+    const std::pair<QString, std::shared_ptr<Card>> shots[] = {{QStringLiteral("SampleScriptFirstCard"), cards[0]},
+                                                               {QStringLiteral("SampleScriptThirdCard"), cards[2]}};
+    for (const auto& [name, card] : shots) {
+        SCOPED_TRACE(name.toStdString());
+        editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{card};
+        ASSERT_TRUE(test::spinUntil([&] { return editor->editedCard() == card; }));
+        spinEvents();
+        const QImage picture = window->grab().toImage();
+        ASSERT_EQ(picture.size(), QSize(1280, 800));
+        const QString path = referencePath(name);
+        if (qEnvironmentVariableIsSet("VANTLE_UPDATE_SCREENSHOTS")) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            ASSERT_TRUE(picture.save(path));
+            continue;
+        }
+        const QImage reference(path);
+        ASSERT_FALSE(reference.isNull()) << "no reference " << path.toStdString();
+        const double share = differingShare(picture, reference);
+        if (share >= 0.03) picture.save(QDir::temp().filePath(name + QStringLiteral("-actual.png")));
+        EXPECT_LT(share, 0.03) << "the window differs from " << path.toStdString() << "; the picture is in "
+                               << QDir::temp().filePath(name + QStringLiteral("-actual.png")).toStdString();
+    }
+}
+
+} // namespace
+} // namespace vantle

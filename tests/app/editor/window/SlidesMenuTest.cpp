@@ -1,0 +1,171 @@
+// The menu bar's Slides menu on the focused document window: the size steps and the font
+// choice change the document's configuration, undo brings back the configuration as it
+// was and redo the changed one; the menu is there only while a document window is focused.
+#include "tests/app/editor/window/EditorWindowFixture.h"
+
+#include "app/editor/window/SlideFontMenu.h"
+#include "app/model/TarquelleDocConfiguration.h"
+#include "app/shell/views/FocusedDocument.h"
+#include "platform/core/UndoManager.h"
+
+#include <cmath>
+
+namespace vantle {
+namespace {
+
+using test::spinEvents;
+
+class SlidesMenuTest : public test::EditorWindowFixture {
+protected:
+    QAction* item(QMenu* menu, const QString& path)
+    {
+        QMenu* current = menu;
+        const QStringList parts = path.split(u'/');
+        for (int i = 0; i < parts.size(); ++i) {
+            if (!current) return nullptr;
+            emit current->aboutToShow();   // as opening it does: loads and refreshes
+            QAction* found = nullptr;
+            for (QAction* action : current->actions())
+                if (action->text().remove(u'&') == parts[i] || action->data().toString() == parts[i]) found = action;
+            if (!found || i == parts.size() - 1) return found;
+            current = found->menu();
+        }
+        return nullptr;
+    }
+
+    static std::string snapshot(const TarquelleDoc& document) { return document.configuration()->toJson().dump(); }
+};
+
+TEST_F(SlidesMenuTest, SizeCommandsStepTheSizeAndUndoAndRedoRestoreTheConfiguration)
+{
+    auto doc = document({QStringLiteral("# One")});
+    doc->configuration()->fontSize = 100;
+    DocumentWindow* window = openActive(doc);
+    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr);
+    ASSERT_TRUE(slides->menuAction()->isVisible());
+
+    struct Step {
+        const char* item;
+        double expected;   // the size after the command, from the size before it
+        bool resetEnabledAfter;
+    };
+    // 100 → 110 → 99 → 100: the steps are multiplicative and do not cancel.
+    const Step steps[] = {{"Font Size/Increase", 110, true}, {"Font Size/Decrease", 99, true}, {"Font Size/Reset", 100, false}};
+    UndoManager& undo = *doc->undoManager();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        QAction* action = item(slides, QString::fromLatin1(step.item));
+        ASSERT_NE(action, nullptr);
+        const std::string before = snapshot(*doc);
+        action->trigger();
+        spinEvents();
+        EXPECT_NEAR(doc->configuration()->fontSize.get(), step.expected, 1e-9);
+        const std::string after = snapshot(*doc);
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        EXPECT_EQ(snapshot(*doc), before);
+        ASSERT_TRUE(undo.canRedo());
+        undo.redo();
+        EXPECT_EQ(snapshot(*doc), after);
+        EXPECT_EQ(item(slides, QStringLiteral("Font Size/Reset"))->isEnabled(), step.resetEnabledAfter);
+    }
+}
+
+TEST_F(SlidesMenuTest, ANewDocumentCanBeResetAndTheShortcutsReachTheFocusedDocument)
+{
+    auto doc = document({QStringLiteral("# One")});
+    ASSERT_EQ(doc->configuration()->fontSize.get(), 96) << "new documents start at 96";
+    DocumentWindow* window = openActive(doc);
+    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr);
+    EXPECT_TRUE(item(slides, QStringLiteral("Font Size/Reset"))->isEnabled());
+
+    QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+    spinEvents();
+    EXPECT_NEAR(doc->configuration()->fontSize.get(), 96 * 1.1, 1e-9);
+    QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    spinEvents();
+    EXPECT_EQ(doc->configuration()->fontSize.get(), 100);
+    EXPECT_FALSE(item(slides, QStringLiteral("Font Size/Reset"))->isEnabled());
+}
+
+TEST_F(SlidesMenuTest, ChoosingAFontStoresItsNameWithUndoAndTheChecksFollowTheConfiguration)
+{
+    auto doc = document({QStringLiteral("# One")});
+    DocumentWindow* window = openActive(doc);
+    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr);
+    const auto families = SlideFontMenu::loadFontFamilies();
+    ASSERT_FALSE(families.isEmpty()) << "install fonts-dejavu-core: apt-get install fonts-dejavu-core";
+
+    // One family of each kind that is installed: one toggle, or a submenu of members.
+    std::optional<SlideFontMenu::FontFamily> single, several;
+    for (const auto& family : families) {
+        if (!family.members && !single) single = family;
+        if (family.members && family.members->size() > 1 && !several) several = family;
+    }
+    ASSERT_TRUE(several) << "a family with several faces (fonts-dejavu-core has DejaVu Sans)";
+
+    const QString member = several->members->last();
+    QAction* toggle = item(slides, QStringLiteral("Font/") + several->name + u'/' + member);
+    ASSERT_NE(toggle, nullptr);
+    const std::string before = snapshot(*doc);
+    toggle->trigger();
+    EXPECT_EQ(doc->configuration()->fontName.get(), member);
+    QAction* familyEntry = item(slides, QStringLiteral("Font/") + several->name);
+    item(slides, QStringLiteral("Font/") + several->name + u'/' + member);   // refresh
+    EXPECT_TRUE(familyEntry->text().startsWith(QStringLiteral("✓"))) << familyEntry->text().toStdString();
+    EXPECT_TRUE(item(slides, QStringLiteral("Font/") + several->name + u'/' + member)->isChecked());
+
+    // Choosing the checked one again stores the same name and keeps it checked.
+    toggle->trigger();
+    EXPECT_EQ(doc->configuration()->fontName.get(), member);
+
+    doc->undoManager()->undo();
+    doc->undoManager()->undo();
+    EXPECT_EQ(snapshot(*doc), before);
+    item(slides, QStringLiteral("Font"));
+    EXPECT_FALSE(familyEntry->text().startsWith(QStringLiteral("✓")));
+
+    // A change from elsewhere moves the checkmark too.
+    if (single) {
+        doc->configuration()->fontName = single->name;
+        item(slides, QStringLiteral("Font"));
+        EXPECT_TRUE(item(slides, QStringLiteral("Font/") + single->name)->isChecked());
+    }
+}
+
+TEST_F(SlidesMenuTest, TheMenuIsThereOnlyWhileADocumentWindowIsFocused)
+{
+    DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
+    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr);
+    EXPECT_TRUE(slides->menuAction()->isVisible());
+    window->setWindowModified(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spinEvents();
+    EXPECT_EQ(FocusedDocument::shared().document(), nullptr);
+    EXPECT_FALSE(slides->menuAction()->isVisible());
+}
+
+TEST(SlideFontMemberNames, AreThePostScriptFormOfFamilyAndStyle)
+{
+    const struct {
+        const char* family;
+        const char* style;
+        const char* name;
+    } cases[] = {
+        {"DejaVu Sans", "Book", "DejaVuSans"},
+        {"DejaVu Sans", "Bold Oblique", "DejaVuSans-BoldOblique"},
+        {"Nimbus Sans", "Regular", "NimbusSans"},
+        {"Liberation Mono", "Bold", "LiberationMono-Bold"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SlideFontMenu::memberName(QString::fromLatin1(c.family), QString::fromLatin1(c.style)),
+                  QString::fromLatin1(c.name));
+}
+
+} // namespace
+} // namespace vantle
