@@ -64,7 +64,8 @@ const QString DeckCardList::scrollToCardNotification = QStringLiteral("scrollToC
 
 DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                            UndoManager* undoManager, QWidget* parent)
-    : QWidget(parent), document_(std::move(document)), windowState_(windowState), undoManager_(undoManager)
+    : QWidget(parent), document_(std::move(document)), windowState_(windowState), windowStateAlive_(&windowState),
+      undoManager_(undoManager)
 {
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -90,7 +91,17 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     observe();
 }
 
-DeckCardList::~DeckCardList() = default;
+DeckCardList::~DeckCardList()
+{
+    // The rows go first, while the list is whole: deleting a focused editor moves the
+    // keyboard focus, and no handler of the list may run on a list half destroyed.
+    if (windowStateAlive_) disconnect(&windowState_, nullptr, this, nullptr);
+    disconnect(&script(), nullptr, this, nullptr);
+    if (scrollAnimation_) scrollAnimation_->stop();
+    delete scrollArea_;
+    scrollArea_ = nullptr;
+    body_ = nullptr;
+}
 
 Script& DeckCardList::script() const
 {

@@ -64,6 +64,7 @@ public:
     const std::shared_ptr<TarquelleDoc>& document() const { return document_; }
     Script& script() const;
     DocumentWindowState& windowState() const { return windowState_; }
+    bool windowStateAlive() const { return !windowStateAlive_.isNull(); }
     UndoManager* undoManager() const { return undoManager_; }
 
     // --- Action bar ----------------------------------------------------------------------
@@ -150,6 +151,9 @@ private:
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;
+    // A document window deletes its state before its content: the list and its rows
+    // check this before they touch the state while they are being deleted.
+    QPointer<DocumentWindowState> windowStateAlive_;
     QPointer<UndoManager> undoManager_;
     QScrollArea* scrollArea_ = nullptr;
     DeckCardListBody* body_ = nullptr;

@@ -44,6 +44,15 @@ DeckCardListBody::DeckCardListBody(DeckCardList& list, QWidget* parent) : QWidge
     endDrop_->attach();
 }
 
+DeckCardListBody::~DeckCardListBody()
+{
+    // Rows still report height changes while Qt deletes them, after this body's own
+    // state is gone: they report to nobody from here on.
+    for (QObject* child : children()) disconnect(child, nullptr, this, nullptr);
+    delete generationWatch_;
+    generationWatch_ = nullptr;
+}
+
 void DeckCardListBody::setCards(std::vector<std::shared_ptr<Card>> cards)
 {
     cards_ = std::move(cards);
@@ -204,7 +213,7 @@ CardRow* DeckCardListBody::ensureRow(const QUuid& id)
 
 void DeckCardListBody::layoutRows()
 {
-    if (layingOut_) return;
+    if (layingOut_ || !list_.windowStateAlive()) return;
     layingOut_ = true;
     const auto focus = list_.windowState().focus.get();
     const QUuid focusedId = focus && focus->card ? focus->card->id() : QUuid();

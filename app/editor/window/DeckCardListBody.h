@@ -29,6 +29,7 @@ public:
     static constexpr int overscan = 400;
 
     explicit DeckCardListBody(DeckCardList& list, QWidget* parent = nullptr);
+    ~DeckCardListBody() override;
 
     void setCards(std::vector<std::shared_ptr<Card>> cards);
     const std::vector<std::shared_ptr<Card>>& cards() const { return cards_; }

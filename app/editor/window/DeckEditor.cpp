@@ -3,6 +3,7 @@
 #include "app/editor/window/DeckSlideEditor.h"
 #include "app/editor/window/MainCameraFeed.h"
 #include "app/editor/window/SlidePreviewBox.h"
+#include "app/editor/inspector/InspectorViewMakers.h"
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
@@ -31,7 +32,7 @@ protected:
     {
         QPainter painter(this);
         // Without a camera picture the box still shows where the program picture lies.
-        painter.fillRect(rect(), QColor(0x1c, 0x1c, 0x1e));
+        painter.fillRect(rect(), MainCameraFeed::noPictureColor());
         feed_.draw(painter, QRectF(rect()));
     }
 
@@ -115,6 +116,11 @@ void DeckEditor::refresh()
         }
         if (slideEditor) layers.append(slideEditor);
         box_->setLayers(layers);
+        if (slideChanged) {
+            // The layout picker of the inspector, for a card with a slide.
+            const auto& makeLayoutPicker = InspectorViewMakers::installed().layoutPicker;
+            box_->setCornerWidget(slide && makeLayoutPicker ? makeLayoutPicker(doc_, card_, slide, box_) : nullptr);
+        }
     }
     camera->setVisible(cameraBehind);
 }

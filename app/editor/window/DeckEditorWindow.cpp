@@ -5,6 +5,7 @@
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
+#include "app/editor/window/SidebarCardPreview.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/model/Card.h"
@@ -41,7 +42,7 @@ const QString DeckEditorWindow::listWidthKey = QStringLiteral("deck-cards-list-w
 
 namespace {
 
-// The sidebar: the script's cards, numbered, sharing the window's selection.
+// The sidebar: the script's cards as numbered slide thumbnails, sharing the window's selection.
 class CardSidebar : public QListWidget {
 public:
     CardSidebar(const std::shared_ptr<TarquelleDoc>& doc, DocumentWindowState& state, QWidget* parent)
@@ -62,9 +63,12 @@ private:
     {
         const QSignalBlocker blocker(this);
         clear();
-        int number = 1;
-        for (const auto& card : doc_->script()->cards())
-            addItem(QString::number(number++) + QStringLiteral("  ") + card->text().section(u'\n', 0, 0));
+        for (const auto& card : doc_->script()->cards()) {
+            auto* item = new QListWidgetItem(this);
+            item->setToolTip(card->text().section(u'\n', 0, 0));
+            item->setSizeHint(SidebarCardPreview::thumbnailSize + QSize(12, 12));
+            setItemWidget(item, new SidebarCardPreview(doc_, card));
+        }
         select(state_.selectedCards.get());
     }
     void select(const std::vector<std::shared_ptr<Card>>& selection)
@@ -128,7 +132,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     layout->addWidget(splitter_);
 
     sidebar_ = new CardSidebar(doc_, windowState_, splitter_);
-    sidebar_->setMinimumWidth(160);
+    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + 30);
     sidebar_->hide();
     splitter_->addWidget(sidebar_);
 

@@ -8,6 +8,7 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/VantleTip.h"
+#include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/ResizableFont.h"
 #include "platform/core/Defaults.h"
@@ -23,7 +24,7 @@ namespace vantle {
 DocumentWindowRoot::DocumentWindowRoot(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                                        UndoManager*, Presentation& presentation, Settings& settings, QWidget* parent)
     : QWidget(parent), document_(std::move(document)), windowState_(windowState), presentation_(presentation),
-      sceneStorage_(std::make_unique<WindowSceneStorage>(Defaults::standard(), windowState.url()))
+      sceneStorage_(std::make_unique<WindowSceneStorage>(Defaults::standard(), [&windowState] { return windowState.url(); }))
 {
     setObjectName(QStringLiteral("DocumentWindowRoot"));
     // The body font at the stored scale, following later changes of "font-scale".
@@ -73,6 +74,9 @@ void DocumentWindowRoot::showEvent(QShowEvent* event)
             main->addToolBar(Qt::TopToolBarArea, editor_->toolbar());
             main->setUnifiedTitleAndToolBarOnMac(true);
         }
+        // Saved under a new name, the window keeps its layout state under that name too.
+        if (auto* documentWindow = qobject_cast<DocumentWindow*>(top))
+            connect(documentWindow, &DocumentWindow::saved, editor_, [this] { editor_->setListWidth(editor_->listWidth()); });
     }
     if (top->isActiveWindow()) presentation_.focusedDoc = std::weak_ptr<TarquelleDoc>(document_);
 }

@@ -19,7 +19,8 @@ const QString bulletMarker = QStringLiteral("* ");
 
 MarkdownSlideEditor::MarkdownSlideEditor(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                                          UndoManager* undoManager, QWidget* parent)
-    : QWidget(parent), document_(std::move(document)), windowState_(windowState), undoManager_(undoManager),
+    : QWidget(parent), document_(std::move(document)), windowState_(windowState), windowStateAlive_(&windowState),
+      undoManager_(undoManager),
       editor_(CardTextEditor::make(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -30,7 +31,7 @@ MarkdownSlideEditor::MarkdownSlideEditor(std::shared_ptr<TarquelleDoc> document,
 
     connect(editor_, &CardTextEditor::textEdited, this, &MarkdownSlideEditor::userEdited);
     connect(editor_, &CardTextEditor::focusTaken, this, [this] {
-        if (!card_) return;
+        if (!card_ || !windowStateAlive_) return;
         auto field = DeckCardListField::markdown(card_);
         if (windowState_.focus.get() != field) windowState_.focus = field;
     });
@@ -69,7 +70,7 @@ void MarkdownSlideEditor::showCardText()
 
 void MarkdownSlideEditor::userEdited(const QString& text)
 {
-    if (!card_) return;
+    if (!card_ || !windowStateAlive_) return;
     const QString old = card_->text();
     if (old == text) return;
     const auto card = card_;
@@ -108,7 +109,7 @@ void MarkdownSlideEditor::handleTextChange(const QString& old, const QString& no
 
 void MarkdownSlideEditor::moveFocusToNeighbour(int offset)
 {
-    if (!card_) return;
+    if (!card_ || !windowStateAlive_) return;
     const auto neighbour = document_->script()->card(offset, *card_);
     if (!neighbour) return;
     logLine(QStringLiteral("Changing focus to ") + neighbour->text().left(5) +

@@ -7,6 +7,7 @@
 
 #include "app/model/TextRange.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -43,6 +44,7 @@ private:
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;
+    QPointer<DocumentWindowState> windowStateAlive_;   // the window deletes it before its rows
     std::shared_ptr<Card> card_;
     UndoManager* undoManager_;
     CardTextEditor* editor_;

@@ -19,10 +19,34 @@ void SlidePreviewBox::setLayers(QList<QWidget*> layers)
     layers_ = std::move(layers);
     for (QWidget* layer : layers_) {
         layer->setParent(this);
-        layer->setGeometry(boxRect());
         layer->show();
         layer->raise();
     }
+    if (corner_) corner_->raise();
+    place();
+}
+
+void SlidePreviewBox::setCornerWidget(QWidget* widget)
+{
+    if (corner_ == widget) return;
+    delete corner_;
+    corner_ = widget;
+    if (corner_) {
+        corner_->setParent(this);
+        corner_->show();
+        corner_->raise();
+    }
+    place();
+}
+
+void SlidePreviewBox::place()
+{
+    const QRect box = boxRect();
+    for (QWidget* layer : layers_) layer->setGeometry(box);
+    if (!corner_) return;
+    constexpr int padding = 8;
+    const QSize size = corner_->sizeHint();
+    corner_->setGeometry(box.right() - padding - size.width() + 1, box.top() + padding, size.width(), size.height());
 }
 
 QSize SlidePreviewBox::fitted(QSize room)
@@ -46,7 +70,7 @@ QSize SlidePreviewBox::sizeHint() const { return {640, heightForWidth(640)}; }
 void SlidePreviewBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (QWidget* layer : layers_) layer->setGeometry(boxRect());
+    place();
 }
 
 } // namespace vantle

@@ -15,6 +15,10 @@ public:
 
     // The layers, bottom to top; each is sized to the box.
     void setLayers(QList<QWidget*> layers);
+    // A widget over the layers in the box's top-trailing corner, with the default padding;
+    // nullptr takes it away.
+    void setCornerWidget(QWidget* widget);
+    QWidget* cornerWidget() const { return corner_; }
     // The box's rectangle inside this widget.
     QRect boxRect() const;
     static QSize fitted(QSize room);
@@ -27,7 +31,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void place();
+
     QList<QWidget*> layers_;
+    QWidget* corner_ = nullptr;
 };
 
 } // namespace vantle

@@ -6,16 +6,15 @@ namespace vantle {
 
 const QString WindowSceneStorage::storeKey = QStringLiteral("window-scene-state");
 
-WindowSceneStorage::WindowSceneStorage(Defaults& store, std::optional<QUrl> documentURL)
+WindowSceneStorage::WindowSceneStorage(Defaults& store, std::function<std::optional<QUrl>()> documentURL)
     : store_(store), documentURL_(std::move(documentURL))
 {
 }
 
-void WindowSceneStorage::setDocumentURL(std::optional<QUrl> documentURL) { documentURL_ = std::move(documentURL); }
-
 QString WindowSceneStorage::sceneId() const
 {
-    return documentURL_ && documentURL_->isLocalFile() ? documentURL_->toLocalFile() : QStringLiteral("untitled");
+    const auto url = documentURL_ ? documentURL_() : std::nullopt;
+    return url && url->isLocalFile() ? url->toLocalFile() : QStringLiteral("untitled");
 }
 
 std::optional<double> WindowSceneStorage::doubleValue(const QString& key) const

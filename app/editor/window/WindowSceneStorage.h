@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace vantle {
@@ -17,10 +18,9 @@ public:
     // The key of the window's whole state object in the store.
     static const QString storeKey;   // "window-scene-state"
 
-    WindowSceneStorage(Defaults& store, std::optional<QUrl> documentURL);
-
-    // The document moved (saved under a new name): later reads and writes use the new place.
-    void setDocumentURL(std::optional<QUrl> documentURL);
+    // `documentURL` gives the document's location at each read and write, so a document
+    // saved under a new name keeps its state under the new one from then on.
+    WindowSceneStorage(Defaults& store, std::function<std::optional<QUrl>()> documentURL);
 
     std::optional<double> doubleValue(const QString& key) const;
     void setDoubleValue(const QString& key, double value);
@@ -29,7 +29,7 @@ private:
     QString sceneId() const;
 
     Defaults& store_;
-    std::optional<QUrl> documentURL_;
+    std::function<std::optional<QUrl>()> documentURL_;
 };
 
 } // namespace vantle

@@ -46,6 +46,7 @@ protected:
 
     void open(const QStringList& texts, QSize size = {480, 600})
     {
+        window.reset();
         doc = document(texts);
         state = std::make_unique<DocumentWindowState>(doc, std::nullopt);
         window = std::make_unique<QWidget>();

@@ -247,6 +247,17 @@ TEST_F(CardListFocusTest, TheContextMenuOfAnUnselectedRowSelectsThatCardAndActsO
     EXPECT_EQ(selectedIds(), idsAt({0, 1}));
 }
 
+TEST_F(CardListFocusTest, AListDeletedAfterItsWindowStateAsADocumentWindowDoesIsHarmless)
+{
+    open({"A", "B", "C"});
+    state->moveFocus(DeckCardListField::markdown(card(1)), DeckCardListField::Reason::any);
+    ASSERT_TRUE(textEdit(1) && textEdit(1)->hasFocus());
+    // The window deletes its state first, then its content, with an editor focused.
+    state.reset();
+    window.reset();
+    SUCCEED();
+}
+
 TEST_F(CardListFocusTest, PlayStartsTheCardAndStopEndsThePresentation)
 {
     open({"A", "B"});

@@ -165,6 +165,25 @@ TEST_F(DeckEditorWindowTest, TheListWidthIsClampedAndKeptForEachWindowOnItsOwn)
     EXPECT_FALSE(editorOf(again)->showingSidebar()) << "the sidebar is not restored";
 }
 
+TEST_F(DeckEditorWindowTest, AWindowSavedUnderANameKeepsItsListWidthUnderThatName)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
+    window->resize(1280, 800);
+    spinEvents();
+    editorOf(window)->setListWidth(320);
+    const QString path = temp.filePath(QStringLiteral("Named.vantle"));
+    QString error;
+    ASSERT_TRUE(window->saveTo(path, &error)) << error.toStdString();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spinEvents();
+    DocumentWindow* again = DocumentController::shared().openDocument(path, &error);
+    ASSERT_NE(again, nullptr) << error.toStdString();
+    EXPECT_EQ(editorOf(again)->listWidth(), 320);
+}
+
 TEST_F(DeckEditorWindowTest, TheSidebarToggleShowsTheCardsSharingTheSelection)
 {
     auto doc = document({QStringLiteral("# One"), QStringLiteral("# Two")});
