@@ -287,7 +287,7 @@ void DeckCardList::tapCard(const std::shared_ptr<Card>& card, Qt::KeyboardModifi
     }
     if (insert && !contains(selection, *card)) selection.push_back(card);
     // The text focus goes first, so that a live card chosen by this selection can take it.
-    if (windowState_.focus.get()) windowState_.focus = std::nullopt;
+    if (windowState_.focus.get()) clearTextFocus();
     windowState_.selectedCards = selection;
 }
 
@@ -334,13 +334,18 @@ void DeckCardList::scriptChanged()
         // A focused card that left the script takes the focus with it.
         const auto& focus = windowState_.focus.get();
         if (focus && focus->card && !Script::firstIndexOfId(lastCards_, focus->card.get()))
-            windowState_.focus = std::nullopt;
+            clearTextFocus();
     }
     if (lastCurrentCardId_ != script().currentCardId.get()) {
         lastCurrentCardId_ = script().currentCardId.get();
         for (CardRow* row : body_->builtRows()) row->playButton()->refresh();
         currentCardChanged();
     }
+}
+
+void DeckCardList::clearTextFocus()
+{
+    windowState_.focus.set(std::optional<Field>());
 }
 
 void DeckCardList::windowStateChanged()

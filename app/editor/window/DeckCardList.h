@@ -142,6 +142,8 @@ private:
     void updateActionBarStyle();
     void observe();
     void windowStateChanged();
+    // Out of line, where GCC 12 does not misread the empty optional as uninitialised.
+    [[gnu::noinline]] void clearTextFocus();
     void scriptChanged();
     void focusChanged(const std::optional<Field>& now);
     void focusedCardChanged(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
