@@ -21,6 +21,7 @@
 #include "app/output/ProgramFeedDevice.h"
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/window/EditorWindowInstaller.h"
+#include "app/editor/window/IngestConfirmationView.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -599,6 +600,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
+    // A movie import that asks before embedding always has its question shown.
+    IngestConfirmationView::serveUnattachedImports();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
@@ -650,6 +653,7 @@ ProgramParts::~ProgramParts()
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
+    IngestConfirmationView::stopServing();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -31,6 +31,12 @@ MediaIngestion::MovieConverter& converter()
     return installed;
 }
 
+MediaIngestion::ConfirmationPresenter& confirmationPresenter()
+{
+    static MediaIngestion::ConfirmationPresenter installed;
+    return installed;
+}
+
 QString movieType(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -87,6 +93,8 @@ MediaIngestion::MediaIngestion(QUrl url, std::optional<bool> altHeld)
 }
 
 void MediaIngestion::setMovieConverter(MovieConverter c) { converter() = std::move(c); }
+
+void MediaIngestion::setConfirmationPresenter(ConfirmationPresenter p) { confirmationPresenter() = std::move(p); }
 
 MediaIngestion::Kind MediaIngestion::kind(const QString& path)
 {
@@ -147,6 +155,8 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
         // The answer is stored once this returns; the import goes on in the next turn.
         QMetaObject::invokeMethod(this, [this, value] { continueMovie(value); }, Qt::QueuedConnection);
     });
+    if (!confirmationShown_ && confirmationPresenter())
+        if (auto self = weak_from_this().lock()) confirmationPresenter()(self);
     requestingConfirmation.set(true);
 }
 

@@ -23,7 +23,7 @@ class Card;
 class TarquelleDoc;
 class UndoManager;
 
-class MediaIngestion : public ObservableObject {
+class MediaIngestion : public ObservableObject, public std::enable_shared_from_this<MediaIngestion> {
     Q_OBJECT
 public:
     enum class Kind { movie, image, other, folder };
@@ -64,6 +64,14 @@ public:
     using MovieConverter = std::function<bool(const QString& input, const QString& output)>;
     static void setMovieConverter(MovieConverter converter);
 
+    // Shows the embed question of an import that asks while no view was attached to it
+    // (an import started where no host shows the question would otherwise wait for
+    // ever). Installed by the editor; none brings back the waiting.
+    using ConfirmationPresenter = std::function<void(const std::shared_ptr<MediaIngestion>& ingestion)>;
+    static void setConfirmationPresenter(ConfirmationPresenter presenter);
+    // Set by the view that shows this import's question.
+    void markConfirmationShown() { confirmationShown_ = true; }
+
 private:
     void continueMovie(bool ingestFile);
     void finish(std::optional<QString> failure = std::nullopt);
@@ -76,6 +84,7 @@ private:
     std::shared_ptr<TarquelleDoc> document_;
     std::shared_ptr<Card> card_;
     UndoManager* undoManager_ = nullptr;
+    bool confirmationShown_ = false;
 };
 
 } // namespace vantle

@@ -1,6 +1,7 @@
 #include "app/editor/window/CardEditActions.h"
 
 #include "app/model/Card.h"
+#include "app/model/CardCopies.h"
 #include "app/model/CardPasteboard.h"
 #include "app/model/Script.h"
 #include "app/model/ScriptCardEdits.h"
@@ -34,7 +35,9 @@ bool CardEditActions::canCopy() const { return !selection_().empty(); }
 bool CardEditActions::canPaste() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (CardPasteboard::read(data).hasCardData() || data->hasText() || data->hasHtml() || data->hasImage());
+    // Only the formats are looked at: the menu asks often, and the card data may be large.
+    return data && (data->hasFormat(CardCopies::cardMimeType) || data->hasFormat(CardCopies::cardTypeIdentifier) ||
+                    data->hasText() || data->hasHtml() || data->hasImage());
 }
 
 void CardEditActions::cut() { CardPasteboard::cutCards(*document_, selection_()); }

@@ -32,7 +32,7 @@ protected:
     {
         QPainter painter(this);
         // Without a camera picture the box still shows where the program picture lies.
-        painter.fillRect(rect(), QColor(0x1c, 0x1c, 0x1e));
+        painter.fillRect(rect(), MainCameraFeed::noPictureColor());
         feed_.draw(painter, QRectF(rect()));
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/editor/inspector/MediaIngestion.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,6 +77,7 @@ IngestConfirmationView::IngestConfirmationView(std::shared_ptr<MediaIngestion> i
 
 void IngestConfirmationView::attach(const std::shared_ptr<MediaIngestion>& ingestion, QWidget* host)
 {
+    ingestion->markConfirmationShown();
     QPointer<IngestConfirmationView> view = new IngestConfirmationView(ingestion, host);
     std::weak_ptr<MediaIngestion> weak(ingestion);
     ingestion->requestingConfirmation.sink(view, [view](const bool& asking) {
@@ -86,6 +88,14 @@ void IngestConfirmationView::attach(const std::shared_ptr<MediaIngestion>& inges
         if (done && view) view->deleteLater();
     });
 }
+
+void IngestConfirmationView::serveUnattachedImports()
+{
+    MediaIngestion::setConfirmationPresenter(
+        [](const std::shared_ptr<MediaIngestion>& ingestion) { attach(ingestion, QApplication::activeWindow()); });
+}
+
+void IngestConfirmationView::stopServing() { MediaIngestion::setConfirmationPresenter(nullptr); }
 
 void IngestConfirmationView::reject()
 {

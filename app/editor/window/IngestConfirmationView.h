@@ -24,6 +24,9 @@ public:
 
     // Shows a view over `host` whenever `ingestion` asks; the view goes with the ingestion.
     static void attach(const std::shared_ptr<MediaIngestion>& ingestion, QWidget* host);
+    // Every import that asks without a view of its own gets one over the active window.
+    static void serveUnattachedImports();
+    static void stopServing();
 
     const std::shared_ptr<MediaIngestion>& ingestion() const { return ingestion_; }
     QPushButton* leaveInPlaceButton() const { return leave_; }

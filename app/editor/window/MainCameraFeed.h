@@ -4,6 +4,7 @@
 // picture here. Main thread.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 
@@ -20,6 +21,10 @@ class MainCameraFeed : public QObject {
 public:
     explicit MainCameraFeed(VideoSourcesState& videoSourcesState, QObject* parent = nullptr);
     ~MainCameraFeed() override;
+
+    // What the previews show where the camera has no picture: dark, but apart from black,
+    // so the preview's shape still shows.
+    static QColor noPictureColor() { return QColor(0x1c, 0x1c, 0x1e); }
 
     // Empty while the camera has no picture.
     QImage latestFrame() const;

@@ -76,7 +76,7 @@ void PictureInPicturePreview::paintEvent(QPaintEvent*)
     painter.save();
     painter.setOpacity(opacity());
     painter.setClipPath(clip);
-    painter.fillRect(circle, Qt::black);
+    painter.fillRect(circle, MainCameraFeed::noPictureColor());
     // The camera picture is scaled by 16/9 about the centre, so the circle shows its middle.
     const QSizeF scaled = circle.size() * (16.0 / 9.0);
     auto* feed = findChild<MainCameraFeed*>();

@@ -56,6 +56,10 @@ void DocumentWindow::showEvent(QShowEvent* event)
 DocumentWindow::~DocumentWindow()
 {
     emit aboutToBeDestroyed();
+    // The content's editor refers to the window state, which was made first: the content
+    // goes first.
+    delete content_;
+    content_ = nullptr;
     if (document_->nsWindow == this) document_->nsWindow = nullptr;
 }
 

@@ -170,6 +170,10 @@ TEST_F(CardClipboardTest, TheEditMenuFindsTheCardListsActionsFromItsFocusedChild
     EXPECT_FALSE(a.actions->canCopy());
     a.select({0});
     EXPECT_TRUE(a.actions->canCopy());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(a.actions->canPaste());
+    a.actions->copy();
+    EXPECT_TRUE(a.actions->canPaste());
 }
 
 // The same through the desktop's clipboard, with a plain-text editor of another process

@@ -5,6 +5,15 @@
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/IngestConfirmationView.h"
 
+#include "app/model/Card.h"
+#include "app/model/MediaItem.h"
+#include "app/model/Script.h"
+#include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
+#include "platform/core/FileWrapper.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -118,6 +127,38 @@ TEST_F(IngestAnswerTest, CancelAndClosingEndTheImportWithoutAnAnswer)
         EXPECT_FALSE(ingestion->requestingConfirmation.get());
         EXPECT_TRUE(ingestion->finished.get());
     }
+}
+
+TEST_F(IngestAnswerTest, AnImportThatAsksWithoutAViewOfItsOwnGetsOneOverTheActiveWindow)
+{
+    // The movie's length cannot be read from these bytes, so the import asks.
+    IngestConfirmationView::serveUnattachedImports();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    spinUntil([&] { return QApplication::activeWindow() == &window; }, 2000);
+    auto card = std::make_shared<Card>(QStringLiteral("A"));
+    auto document = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{card}),
+                                                   TarquelleDoc::defaultConfiguration());
+    ingestion->ingest(document, card, document->undoManager(), 600);
+    EXPECT_TRUE(ingestion->requestingConfirmation.get());
+    EXPECT_FALSE(ingestion->duration());
+    IngestConfirmationView* shown = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<IngestConfirmationView*>(w); v && v != view.get() && v->isVisible()) shown = v;
+        if (!shown)
+            for (auto* v : window.findChildren<IngestConfirmationView*>())
+                if (v->isVisible()) shown = v;
+        return shown != nullptr;
+    }));
+    shown->embedWithoutConvertingButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return ingestion->finished.get(); }));
+    ASSERT_NE(card->slide.get(), nullptr);
+    ASSERT_NE(card->slide.get()->mediaItem.get(), nullptr);
+    EXPECT_EQ(card->slide.get()->mediaItem.get()->filename.get(), QStringLiteral("long.mov"));
+    EXPECT_EQ(document->container()->child(QStringLiteral("long.mov"))->size(), 2500);
+    IngestConfirmationView::stopServing();
 }
 
 } // namespace
