@@ -8,6 +8,9 @@
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/render/SlideLayoutView.h"
 #include "app/render/SlideSnapshot.h"
+#include "app/output/views/CameraHUDOverlay.h"
+#include "app/shell/views/ScreenMagnificationGestureHandler.h"
+#include "platform/core/Defaults.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -25,6 +28,10 @@ DeckSlideEditor::DeckSlideEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
 {
     setObjectName(QStringLiteral("deckSlideEditor"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Over the drawn slide: the surface that zooms and moves shared content right here, and
+    // the camera HUD (its "Reset Zoom"); the bubble lies above both.
+    magnifier_ = new ScreenMagnificationGestureHandler(this);
+    hud_ = new CameraHUDOverlay(false, Defaults::standard(), this);
     // Every change that can alter the picture: the card (its text derives the slide), the
     // slide, the document's font and design.
     const auto redraw = [this] { refresh(); };
@@ -82,6 +89,8 @@ void DeckSlideEditor::placeBubble()
 void DeckSlideEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    magnifier_->setGeometry(rect());
+    hud_->setGeometry(rect());
     placeBubble();
 }
 

@@ -1,7 +1,7 @@
 // The slide layer of a card's preview box: the slide's background image (fitted or
 // filling the box as the slide says), and the slide itself drawn by the renderer's slide
-// layout on its 1920-wide canvas at the box width / 1920, with the camera bubble in the
-// bottom-trailing corner. Redraws when the card, its slide or the document's font and
+// layout on its 1920-wide canvas at the box width / 1920; over it the shared content's
+// zoom surface, the camera HUD, and the camera bubble in the bottom-trailing corner. Redraws when the card, its slide or the document's font and
 // design change. Main thread.
 #pragma once
 
@@ -16,9 +16,11 @@
 
 namespace vantle {
 
+class CameraHUDOverlay;
 class Card;
 class MediaItem;
 class PictureInPicturePreview;
+class ScreenMagnificationGestureHandler;
 class Slide;
 struct SlideSnapshot;
 class TarquelleDoc;
@@ -55,6 +57,8 @@ private:
     std::shared_ptr<Card> card_;
     std::shared_ptr<Slide> slide_;
     VideoSourcesState& videoSourcesState_;
+    ScreenMagnificationGestureHandler* magnifier_ = nullptr;
+    CameraHUDOverlay* hud_ = nullptr;
     PictureInPicturePreview* bubble_ = nullptr;
     CapturedSlideLayout capturedFrames_;
     // Made again on the first drawing after a change.

@@ -10,7 +10,12 @@
 #include "app/shell/views/TeleprompterWindow.h"
 #include "app/shell/views/WindowState.h"
 
+#include "app/model/CardCopies.h"
+
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QListWidget>
 
 #include <QSplitter>
@@ -202,6 +207,36 @@ TEST_F(DeckEditorWindowTest, TheSidebarToggleShowsTheCardsSharingTheSelection)
     ASSERT_TRUE(spinUntil([&] { return editor->editedCard() == doc->script()->cards()[1]; }));
     editor->sidebarToggle()->trigger();
     EXPECT_FALSE(editor->showingSidebar());
+}
+
+TEST_F(DeckEditorWindowTest, EditMenuCopyAndPasteActOnTheSelectedCardsOutsideTheCardText)
+{
+    auto doc = document({QStringLiteral("# One"), QStringLiteral("# Two")});
+    DocumentWindow* window = openActive(doc);
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    QMenu* edit = menuTitled(window, QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto action = [edit](const QString& title) -> QAction* {
+        for (QAction* a : edit->actions())
+            if (a->text().remove(u'&') == title) return a;
+        return nullptr;
+    };
+    editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{doc->script()->cards()[1]};
+    // The keyboard focus is in the window but in no card's text.
+    editor->cardList()->scrollArea()->setFocus();
+    spinEvents();
+    ASSERT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+    QGuiApplication::clipboard()->clear();
+    action(QStringLiteral("Copy"))->trigger();
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(CardCopies::cardMimeType));
+    action(QStringLiteral("Paste"))->trigger();
+    ASSERT_TRUE(spinUntil([&] { return doc->script()->cards().size() == 3; }));
+    QStringList texts;
+    for (const auto& card : doc->script()->cards()) texts.append(card->text());
+    EXPECT_EQ(texts.count(QStringLiteral("# Two")), 2) << texts.join(u'|').toStdString();
+    doc->undoManager()->undo();
+    EXPECT_EQ(doc->script()->cards().size(), 2u);
 }
 
 TEST_F(DeckEditorWindowTest, TeleprompterButtonOpensTheTeleprompterAndNeverClosesIt)
