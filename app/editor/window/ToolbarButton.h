@@ -28,6 +28,7 @@ public:
     bool highlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     int imageSize() const { return imageSize_; }
+    const QIcon& image() const { return image_; }
     void setImage(QIcon image);
     void setTitleKey(const QString& titleKey);
     // True while the hosting window is not the active one, from the first change of its

@@ -1,7 +1,7 @@
 #include "app/link/views/VeskoToolbarButton.h"
 
 #include "app/link/views/SymbolImage.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 
 #include <QLabel>
@@ -56,10 +56,10 @@ void VeskoToolbarButton::setPopoverContent(PopoverContent content) { popoverCont
 void VeskoToolbarButton::refresh()
 {
     const QString name = camera_ ? camera_->name() : QString{};
-    if (name == shownName_ && !button_->icon().isNull()) return;
+    if (name == shownName_ && !button_->image().isNull()) return;
     shownName_ = name;
-    button_->setText(name);
-    button_->setIcon(SymbolImage::icon(symbolName(name)));
+    button_->setTitleKey(name);
+    button_->setImage(SymbolImage::icon(symbolName(name)));
     heading_->setText(name);
 }
 

@@ -1,7 +1,7 @@
 #include "app/link/views/VeskoToolbarPromoButton.h"
 
 #include "app/link/views/SymbolImage.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 
 #include <QDesktopServices>

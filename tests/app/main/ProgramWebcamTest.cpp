@@ -27,7 +27,7 @@
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/VeskoToolbarPromoButton.h"
 #include "platform/core/Json.h"
 #include "tests/app/link/CodecTestPeer.h"

@@ -2,7 +2,7 @@
 // connection, its status line the link's state, and Learn More opens the maker's page.
 #include "app/link/ConnectionStatus.h"
 #include "app/link/views/DraftoraToolbarButton.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VideoConnectionStatusView.h"
 #include "tests/support/OpenedURLs.h"

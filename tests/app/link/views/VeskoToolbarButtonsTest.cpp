@@ -1,7 +1,7 @@
 // The webcam-app toolbar group offscreen: the promotion button while no device is
 // connected, a button per device in connection order otherwise, each with its symbol.
 #include "app/link/VeskoServer.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"

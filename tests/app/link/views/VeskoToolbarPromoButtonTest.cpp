@@ -1,7 +1,7 @@
 // The promotion button and the App Store link offscreen: the popover opens and closes,
 // and its links go to the desktop as the addresses they must be.
 #include "app/link/views/DownloadOnTheAppStoreButton.h"
-#include "app/link/views/ToolbarButton.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VeskoToolbarPromoButton.h"
 #include "platform/core/Defaults.h"
