@@ -44,6 +44,11 @@ PlainCardTextEditor::PlainCardTextEditor(QWidget* parent) : CardTextEditor(paren
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
     edit_->setTabChangesFocus(true);
+    // Light text on the dark card, as the rows are drawn.
+    QPalette palette = edit_->palette();
+    palette.setColor(QPalette::Base, QColor(0x3a, 0x3d, 0x46));
+    palette.setColor(QPalette::Text, Qt::white);
+    edit_->setPalette(palette);
     edit_->installEventFilter(this);
     setFocusProxy(edit_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
