@@ -79,7 +79,7 @@ void OBSWebSocketClient::connect()
         socket_->abort();
         socket_.release()->deleteLater();
     }
-    passwordReceiver_ = std::make_unique<QObject>();
+    ++generation_;
 
     const QUrl target = url();
     if (!target.isValid()) {
@@ -175,10 +175,10 @@ void OBSWebSocketClient::handleHello(const OBSMessage::Hello& hello)
     }
     if (!settings_.password) return;
     // The answer may come later (the keyring); it is for this connection only.
-    QWebSocket* asking = socket_.get();
-    settings_.password(passwordReceiver_.get(), [this, asking, asked = hello.authentication](QString password) {
-        if (asking != socket_.get()) return;
-        send(OBSMessage::identify(OBSMessage::authentication(password, asked)));
+    QPointer<OBSWebSocketClient> self(this);
+    settings_.password([self, asking = generation_, asked = hello.authentication](QString password) {
+        if (!self || asking != self->generation_) return;
+        self->send(OBSMessage::identify(OBSMessage::authentication(password, asked)));
     });
 }
 

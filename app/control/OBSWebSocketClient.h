@@ -5,9 +5,11 @@
 //
 // Main thread only: creation, the connection's events, parsing and the callers. The port
 // and password come from the settings it is given, read afresh at each use; the password
-// is never logged. It connects again when the port or password setting changes and, after
-// a lost connection, with a back-off growing from one second to thirty; a refused password
-// (close code 4009) is not tried again until the settings change.
+// is never logged. It connects again when the port setting changes (or a clear password
+// under "obs-password" is moved away), when asked to by connect() (the password's editor,
+// since keyring writes are not announced) and, after a lost connection, with a back-off
+// growing from one second to thirty; a refused password (close code 4009) is not tried
+// again until then.
 #pragma once
 
 #include "app/control/OBSClient.h"
@@ -45,9 +47,8 @@ public:
 
     struct Settings {
         std::function<int()> port;
-        // Hands the password to `done` (main thread, possibly later); nothing once
-        // `receiver` is gone.
-        std::function<void(QObject* receiver, std::function<void(QString)> done)> password;
+        // Hands the password to `done` on the main thread, possibly later (the keyring).
+        std::function<void(std::function<void(QString)> done)> password;
     };
 
     // `changes`, when given, announces edited settings by key. With `start` false (a
@@ -84,8 +85,8 @@ private:
     Settings settings_;
     bool started_;
     std::unique_ptr<QWebSocket> socket_;
-    // Answers of the password store for the current connection; replaced with it.
-    std::unique_ptr<QObject> passwordReceiver_;
+    // Counts connections, so that a late password answer for an old one is dropped.
+    quint64 generation_ = 0;
     QTimer retry_;
     int nextRetryMs_ = firstRetryMs;
 };

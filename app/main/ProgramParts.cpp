@@ -1,5 +1,7 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/main/ProductionSoftwareParts.h"
+
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -303,6 +305,7 @@ struct ProgramParts::Parts {
     std::unique_ptr<ProgramMusic> music;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
+    std::unique_ptr<ProductionSoftwareParts> productionSoftware;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -377,11 +380,15 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameSources->followLayout(*p.frameClock);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+
+    // Cards switch OBS scenes and recall mimoLive layer sets through these.
+    p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
 }
 
 ProgramParts::~ProgramParts()
 {
     Parts& p = *parts_;
+    p.productionSoftware.reset();
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     AppState::setRecorderFactory({});
