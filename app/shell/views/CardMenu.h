@@ -16,6 +16,7 @@ class CardMenu : public QObject {
     Q_OBJECT
 public:
     explicit CardMenu(std::function<std::shared_ptr<Card>()> card, QObject* parent = nullptr);
+    ~CardMenu() override;
 
     // The menus this set adds to the menu bar, in order.
     const QList<QMenu*>& menus() const { return menus_; }
@@ -23,6 +24,7 @@ public:
 private:
     std::function<std::shared_ptr<Card>()> card_;   // nothing while no card has focus
     QList<QMenu*> menus_;
+    std::unique_ptr<QMenu> cardMenu_;   // "Card": the card's production-software scenes
 };
 
 } // namespace vantle
