@@ -66,7 +66,7 @@ QUrl OBSWebSocketClient::url() const
 std::optional<int> OBSWebSocketClient::pendingRetryMs() const
 {
     if (!retry_.isActive()) return std::nullopt;
-    return retry_.remainingTime();
+    return retry_.interval();
 }
 
 void OBSWebSocketClient::connect()

@@ -69,7 +69,7 @@ public:
     // Where connect() goes with the port setting as it is now; invalid for a port outside 1 to 65535.
     QUrl url() const;
     bool hasConnection() const { return socket_ != nullptr; }
-    // Milliseconds until the next attempt after a lost connection; none while none is due.
+    // The pause before the next attempt after a lost connection; none while none is due.
     std::optional<int> pendingRetryMs() const;
 
 private:

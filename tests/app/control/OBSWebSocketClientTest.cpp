@@ -251,10 +251,11 @@ TEST_F(OBSWebSocketClientTest, ALostConnectionIsRetriedWithAGrowingPause)
     peer.close();
     peer.dropClients();
     ASSERT_TRUE(spinUntil([&] { return !client->isConnected.get() && client->pendingRetryMs(); }));
-    EXPECT_LE(*client->pendingRetryMs(), OBSWebSocketClient::firstRetryMs);
-    // The first retry finds nobody listening; the pause doubles.
-    ASSERT_TRUE(spinUntil([&] { return client->pendingRetryMs() && *client->pendingRetryMs() > OBSWebSocketClient::firstRetryMs; }, 10000));
-    EXPECT_LE(*client->pendingRetryMs(), 2 * OBSWebSocketClient::firstRetryMs);
+    EXPECT_EQ(*client->pendingRetryMs(), OBSWebSocketClient::firstRetryMs);
+    // Each retry finds nobody listening; the pause doubles.
+    for (int pause : {2000, 4000}) {
+        ASSERT_TRUE(spinUntil([&] { return client->pendingRetryMs() == pause; }, 10000)) << pause;
+    }
 
     ASSERT_TRUE(peer.listenAgain(port));
     ASSERT_TRUE(identified(peer));
