@@ -33,7 +33,10 @@ OBSWebSocketClient::OBSWebSocketClient(Settings settings, Defaults* changes, boo
     : ObservableObject(parent), settings_(std::move(settings)), started_(start)
 {
     retry_.setSingleShot(true);
-    QObject::connect(&retry_, &QTimer::timeout, this, [this] { connect(); });
+    QObject::connect(&retry_, &QTimer::timeout, this, [this] {
+        connect();
+        retrying_ = true;
+    });
     if (!started_) {
         logLine(QStringLiteral("We're in Xcode preview, don't start OBSClient"));
         return;
@@ -73,6 +76,7 @@ void OBSWebSocketClient::connect()
 {
     if (!started_) return;
     retry_.stop();
+    retrying_ = false;
     if (socket_) {
         // The old connection is dropped unread: nothing it still reports counts.
         socket_->disconnect(this);
@@ -93,17 +97,21 @@ void OBSWebSocketClient::connect()
     socket->setMaxAllowedIncomingMessageSize(maximumMessageSize);
 
     QObject::connect(socket, &QWebSocket::connected, this, [this, socket] {
+        retrying_ = false;
         isConnected = true;
         nextRetryMs_ = firstRetryMs;
         logLine(QStringLiteral("websocket is connected: ") + socket->requestUrl().toString());
     });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        logLine(QStringLiteral("websocket is disconnected: ") + socket->closeReason() + QStringLiteral(" with code: ") +
-                QString::number(int(socket->closeCode())));
+        if (!retrying_) {
+            logLine(QStringLiteral("websocket is disconnected: ") + socket->closeReason() + QStringLiteral(" with code: ") +
+                    QString::number(int(socket->closeCode())));
+        }
         connectionLost(socket);
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        logLine(QStringLiteral("error ") + socket->errorString());
+    const auto failed = qOverload<QAbstractSocket::SocketError>(&QWebSocket::error);
+    QObject::connect(socket, failed, this, [this, socket](QAbstractSocket::SocketError) {
+        if (!retrying_) logLine(QStringLiteral("error ") + socket->errorString());
         if (socket->state() == QAbstractSocket::UnconnectedState) connectionLost(socket);
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this,

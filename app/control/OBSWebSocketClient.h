@@ -89,6 +89,9 @@ private:
     quint64 generation_ = 0;
     QTimer retry_;
     int nextRetryMs_ = firstRetryMs;
+    // The attempt under way is a retry after a failure: its failure was logged already,
+    // so OBS not running fills the log with one pair of lines, not one per retry.
+    bool retrying_ = false;
 };
 
 } // namespace vantle

@@ -257,6 +257,8 @@ TEST_F(OBSWebSocketClientTest, ALostConnectionIsRetriedWithAGrowingPause)
         ASSERT_TRUE(spinUntil([&] { return client->pendingRetryMs() == pause; }, 10000)) << pause;
     }
 
+    // Only the first failure of the run is logged.
+    EXPECT_EQ(log.lines().filter(QStringLiteral("websocket is disconnected")).size(), 1);
     ASSERT_TRUE(peer.listenAgain(port));
     ASSERT_TRUE(identified(peer));
     EXPECT_TRUE(spinUntil([&] { return client->isConnected.get(); }));
