@@ -12,8 +12,8 @@
 
 namespace vantle {
 
-const QString CardSceneMenus::obsTitle = QStringLiteral("OBS Scene");
-const QString CardSceneMenus::ecammTitle = QStringLiteral("Ecamm Live Scene");
+const QString CardSceneMenus::obsTitle = QStringLiteral("&OBS Scene");
+const QString CardSceneMenus::ecammTitle = QStringLiteral("&Ecamm Live Scene");
 
 namespace {
 // The connected OBS client, once the program has installed it.

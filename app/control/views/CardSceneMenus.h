@@ -22,8 +22,8 @@ public:
     using CardSource = std::function<std::shared_ptr<Card>()>;
     using DocumentSource = std::function<std::shared_ptr<TarquelleDoc>()>;
 
-    static const QString obsTitle;     // "OBS Scene"
-    static const QString ecammTitle;   // "Ecamm Live Scene"
+    static const QString obsTitle;     // "&OBS Scene"
+    static const QString ecammTitle;   // "&Ecamm Live Scene"
 
     // Adds the two submenus to `menu`, which owns them (and this).
     CardSceneMenus(QMenu* menu, CardSource card, DocumentSource document);

@@ -1,5 +1,6 @@
 #include "app/control/views/EcammSceneSelector.h"
 
+#include "app/control/views/MenuItemText.h"
 #include "app/control/views/SceneChildrenSelector.h"
 #include "app/control/views/WarningIcon.h"
 #include "app/model/Card.h"
@@ -90,7 +91,7 @@ void EcammSceneSelector::rebuild()
     setVisible(!client_.scenes->empty());
     if (!segment_) return;
     const Label shown = label(client_, *segment_);
-    setText(shown.text);
+    setText(menuItemText(shown.text));
     setIcon(shown.warning ? warningIcon() : QIcon());
 }
 

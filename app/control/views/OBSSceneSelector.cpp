@@ -1,6 +1,7 @@
 #include "app/control/views/OBSSceneSelector.h"
 
 #include "app/control/OBSWebSocketClient.h"
+#include "app/control/views/MenuItemText.h"
 #include "app/control/views/WarningIcon.h"
 #include "app/model/Card.h"
 
@@ -67,7 +68,7 @@ void OBSSceneSelector::fillMenu(QMenu* menu, const OBSWebSocketClient& obsClient
 {
     const auto made = entries(obsClient.scenes.get(), segment ? segment->obsSceneName.get() : std::nullopt);
     for (const Entry& entry : made) {
-        QAction* action = menu->addAction(entry.name);
+        QAction* action = menu->addAction(menuItemText(entry.name));
         if (entry.missing) action->setIcon(warningIcon());
         action->setCheckable(true);
         action->setChecked(entry.selected);

@@ -1,5 +1,7 @@
 #include "app/control/views/SceneChildrenSelector.h"
 
+#include "app/control/views/MenuItemText.h"
+
 #include <QMenu>
 
 namespace vantle {
@@ -7,7 +9,7 @@ namespace vantle {
 void SceneChildrenSelector::addTo(QMenu* menu, const EcammResponse::Scene& scene,
                                   const Binding<std::optional<QString>>& binding)
 {
-    const QString title = scene.title.value_or(QString());
+    const QString title = menuItemText(scene.title.value_or(QString()));
     if (scene.Children && !scene.Children->empty()) {
         QMenu* children = menu->addMenu(title);
         for (const auto& child : *scene.Children) addTo(children, child, binding);

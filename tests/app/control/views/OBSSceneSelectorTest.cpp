@@ -84,14 +84,16 @@ TEST_F(OBSSceneSelectorWidgetTest, TheCardMenuOffersTheScenesOfTheInstalledClien
     emit cardMenu.aboutToShow();
     EXPECT_FALSE(obs->isEnabled());   // no card, no scenes
     target = card;
-    client.scenes = {{1, "A"}, {0, "B"}};
+    client.scenes = {{1, "A"}, {0, "Q&A"}};
     emit cardMenu.aboutToShow();
     EXPECT_TRUE(obs->isEnabled());
 
     emit obs->aboutToShow();
     ASSERT_EQ(obs->actions().size(), 2);
+    // A name shows as it is, not as a shortcut letter, and is stored as it is.
+    EXPECT_EQ(obs->actions()[1]->text(), QStringLiteral("Q&&A"));
     obs->actions()[1]->trigger();
-    EXPECT_EQ(card->obsSceneName.get(), QStringLiteral("B"));
+    EXPECT_EQ(card->obsSceneName.get(), QStringLiteral("Q&A"));
     emit obs->aboutToShow();
     EXPECT_TRUE(obs->actions()[1]->isChecked());
     EXPECT_FALSE(obs->actions()[0]->isChecked());
