@@ -12,7 +12,6 @@
 namespace vantle {
 
 const QString OBSWebSocketClient::portKey = QStringLiteral("obs-port");
-const QString OBSWebSocketClient::passwordKey = QStringLiteral("obs-password");
 
 namespace {
 // A scene list of many thousand scenes stays far below this; anything larger is not OBS.
@@ -42,10 +41,10 @@ OBSWebSocketClient::OBSWebSocketClient(Settings settings, Defaults* changes, boo
         return;
     }
     if (changes) {
-        // Only the two settings that make the connection matter; any other key changing
-        // leaves a working connection alone.
+        // Only the port makes the connection; any other key changing leaves a working
+        // connection alone.
         QObject::connect(changes, &Defaults::valueChanged, this, [this](const QString& key) {
-            if (key == portKey || key == passwordKey) connect();
+            if (key == portKey) connect();
         });
     }
     connect();

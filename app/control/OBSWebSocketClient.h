@@ -5,11 +5,10 @@
 //
 // Main thread only: creation, the connection's events, parsing and the callers. The port
 // and password come from the settings it is given, read afresh at each use; the password
-// is never logged. It connects again when the port setting changes (or a clear password
-// under "obs-password" is moved away), when asked to by connect() (the password's editor,
-// since keyring writes are not announced) and, after a lost connection, with a back-off
-// growing from one second to thirty; a refused password (close code 4009) is not tried
-// again until then.
+// is never logged. It connects again when the port setting changes, when asked to by
+// connect() (the password's editor, since keyring writes are not announced) and, after a
+// lost connection, with a back-off growing from one second to thirty; a refused password
+// (close code 4009) is not tried again until one of the first two.
 #pragma once
 
 #include "app/control/OBSClient.h"
@@ -38,8 +37,7 @@ class Defaults;
 class OBSWebSocketClient final : public ObservableObject, public OBSClient {
     Q_OBJECT
 public:
-    static const QString portKey;       // "obs-port"
-    static const QString passwordKey;   // "obs-password"
+    static const QString portKey;   // "obs-port"
     // The close code with which OBS refuses a wrong password.
     static constexpr int authenticationFailedCode = 4009;
     static constexpr int firstRetryMs = 1000;
