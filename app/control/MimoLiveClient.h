@@ -24,6 +24,8 @@ public:
 
     // Sends the request; `done` (main thread) learns whether mimoLive carried it out.
     virtual void request(const RequestType& request, std::function<void(bool succeeded)> done) = 0;
+    // Fetches mimoLive's open documents and their layer sets; the stand-in has none.
+    virtual void refresh() {}
 };
 
 template <>

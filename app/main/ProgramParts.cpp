@@ -1,5 +1,7 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/main/ProductionSoftwareParts.h"
+
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -517,6 +519,7 @@ struct ProgramParts::Parts {
     OSCCommandServer oscServer{[] { return Settings::shared().oscServerPort.get(); }, OSCPresentationCommands::make()};
     std::unique_ptr<WebcamCameras> webcamCameras;
     std::unique_ptr<WebcamToolbars> webcamToolbars;
+    std::unique_ptr<ProductionSoftwareParts> productionSoftware;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -633,6 +636,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     OSCService::install(&p.oscServer);
     // A run without services (tests, scripted runs) and a design-time preview listen on nothing.
     if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
+    // Cards switch OBS scenes and recall mimoLive layer sets through these.
+    p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
 }
 
 ProgramParts::~ProgramParts()
@@ -641,6 +646,7 @@ ProgramParts::~ProgramParts()
     OSCService::install(nullptr);
     KeystrokeSender::install(nullptr);
     TriggerFiring::install(nullptr);
+    p.productionSoftware.reset();
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     p.webcamToolbars.reset();

@@ -1,15 +1,37 @@
 #include "app/shell/views/CardMenu.h"
 
+#include "app/control/views/CardSceneMenus.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/shell/views/FocusedDocument.h"
+
 #include <QApplication>
 
 namespace vantle {
 
+namespace {
+// The scenes are chosen for the focused document's current card.
+std::shared_ptr<Card> currentCardOfFocusedDocument()
+{
+    const auto document = FocusedDocument::shared().document();
+    if (!document) return nullptr;
+    const auto& script = *document->script();
+    const auto index = script.currentCardIndex();
+    return index ? script.cards()[size_t(*index)] : nullptr;
+}
+} // namespace
+
 CardMenu::CardMenu(Fill fill, QObject* parent)
-    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>(QStringLiteral("Card")))
+    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>(QStringLiteral("&Card"))),
+      sceneHolder_(std::make_unique<QMenu>())
 {
     menu_->setObjectName(QStringLiteral("cardMenu"));
+    scenes_ = new CardSceneMenus(sceneHolder_.get(), currentCardOfFocusedDocument,
+                                 [] { return FocusedDocument::shared().document(); });
     connect(menu_.get(), &QMenu::aboutToShow, this, &CardMenu::refresh);
-    // The menu is there exactly while a card has focus, which moves with the keyboard focus.
+    // The editor's items are there exactly while a card has focus, which moves with the
+    // keyboard focus.
     connect(qApp, &QApplication::focusChanged, this, &CardMenu::refresh);
     menus_.append(menu_.get());
     refresh();
@@ -19,10 +41,14 @@ CardMenu::~CardMenu() = default;
 
 void CardMenu::refresh()
 {
-    // The actions belong to the window that supplied them; the menu only lists them.
+    // The editor's actions belong to the window that supplied them; the menu only lists them.
     menu_->clear();
     const bool filled = fill_ && fill_(*menu_);
-    menu_->menuAction()->setVisible(filled);
+    const bool document = FocusedDocument::shared().document() != nullptr;
+    if (filled) menu_->addSeparator();
+    menu_->addActions(sceneHolder_->actions());
+    scenes_->refresh();
+    menu_->menuAction()->setVisible(filled || document);
 }
 
 } // namespace vantle

@@ -1,7 +1,7 @@
 // The menu bar's "Card" menu: the card commands of the focused document window, which
 // its editor supplies each time the menu opens (the window holds the same actions, so
-// their shortcuts work while the menu is closed). Shown only while a document window
-// is focused.
+// their shortcuts work while the menu is closed), then the card's production-software
+// scenes. Shown while a document window is focused.
 #pragma once
 
 #include <QList>
@@ -12,6 +12,9 @@
 #include <memory>
 
 namespace vantle {
+
+class Card;
+class CardSceneMenus;
 
 class CardMenu : public QObject {
     Q_OBJECT
@@ -32,6 +35,9 @@ private:
     Fill fill_;
     std::unique_ptr<QMenu> menu_;
     QList<QMenu*> menus_;
+    // Holds the scene submenus between showings: emptying the Card menu must not take them.
+    std::unique_ptr<QMenu> sceneHolder_;
+    CardSceneMenus* scenes_ = nullptr;
 };
 
 } // namespace vantle
