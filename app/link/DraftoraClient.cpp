@@ -20,7 +20,7 @@ public:
 void DraftoraClient::sendBasicControlMessage(const BasicControlMessage& message)
 {
     QStringList arguments = message.stringArguments().value_or(QStringList());
-    for (const double value : message.floatArguments().value_or(QList<double>())) arguments.append(QString::number(value));
+    for (const float value : message.floatArguments().value_or(QList<float>())) arguments.append(QString::number(value));
     for (const qint64 value : message.intArguments().value_or(QList<qint64>())) arguments.append(QString::number(value));
     logLine(QStringLiteral("DraftoraClient (not connected): %1 %2")
                 .arg(message.commandText(), arguments.join(QStringLiteral(", "))));

@@ -27,6 +27,12 @@ public:
     // caption as its only string argument). Until the companion link takes it over, it
     // only logs the request.
     virtual void sendTeleprompterText(const QString& caption);
+    // Asks the device for its video, and tells it to stop; the source selection calls
+    // them as the camera becomes the shown source and stops being it.
+    virtual void startVideoStream() {}
+    virtual void stopVideoStream() {}
+    // True from the stream request until it is stopped.
+    virtual bool isStreaming() const { return false; }
 };
 
 } // namespace vantle

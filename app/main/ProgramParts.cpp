@@ -8,6 +8,8 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/link/VeskoNetworkServer.h"
+#include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -282,6 +284,75 @@ private:
     MusicActor actor_;
 };
 
+
+// The program feed reaches a webcam-app device through its camera; the feed state lives in
+// the output layer, which the companion link does not know.
+class WebcamFeedDevice final : public ProgramFeedDevice {
+public:
+    explicit WebcamFeedDevice(std::shared_ptr<VeskoNetworkCamera> camera) : camera_(std::move(camera)) {}
+
+    QString name() const override { return camera_->name(); }
+    bool isSendingProgramFeed() const override { return camera_->isSendingProgramFeed(); }
+    void startProgramFeed() override { camera_->startProgramFeed(); }
+    void stopProgramFeed() override { camera_->stopProgramFeed(); }
+    bool hasEncoder() const override { return camera_->hasEncoder(); }
+    MediaTime programFeedFrameRate() const override { return VeskoNetworkCamera::programFeedFrameRate(); }
+    void encode(PixelBufferRef frame, MediaTime presentationTime, MediaTime duration) override
+    {
+        camera_->encode(std::move(frame), presentationTime, duration);
+    }
+    const VeskoNetworkCamera* camera() const { return camera_.get(); }
+
+private:
+    std::shared_ptr<VeskoNetworkCamera> camera_;
+};
+
+// The webcam-app server's camera list drives the video sources' list and the program
+// feed's devices; a preferred camera arriving, or the main camera leaving, makes the video
+// sources choose again.
+class WebcamCameras final : public QObject {
+public:
+    WebcamCameras(VeskoNetworkServer& server, VideoSources& sources, ProgramFeedState& feed)
+        : server_(server), sources_(sources), feed_(feed)
+    {
+        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras& cameras) { follow(cameras); });
+        server.setSourcesUpdate([this](const VeskoNetworkCamera& camera, bool connected) {
+            const QString mainName = sources_.mainCamera->name();
+            if (connected) {
+                const auto preferred = sources_.preferredCameraName();
+                if (!preferred || *preferred != camera.name() || mainName == camera.name()) return;
+            } else if (mainName != camera.name()) {
+                return;
+            }
+            sources_.updateSources();
+        });
+    }
+    ~WebcamCameras() override
+    {
+        server_.setSourcesUpdate({});
+        feed_.devices = {};
+    }
+
+private:
+    void follow(const VeskoNetworkServer::Cameras& cameras)
+    {
+        // Feed devices keep their identity across list changes: only new cameras get one.
+        ProgramFeedState::Devices devices;
+        for (const auto& camera : cameras) {
+            std::shared_ptr<ProgramFeedDevice> device;
+            for (const auto& known : feed_.devices.get())
+                if (static_cast<const WebcamFeedDevice&>(*known).camera() == camera.get()) device = known;
+            devices.push_back(device ? device : std::make_shared<WebcamFeedDevice>(camera));
+        }
+        feed_.devices = std::move(devices);
+        sources_.rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>(cameras.begin(), cameras.end()));
+    }
+
+    VeskoNetworkServer& server_;
+    VideoSources& sources_;
+    ProgramFeedState& feed_;
+};
+
 } // namespace
 
 struct ProgramParts::Parts {
@@ -291,6 +362,8 @@ struct ProgramParts::Parts {
     SceneCameraLayer cameraLayer{renderer};
     WidgetWindowGrab windowGrab;
     CaptureDeviceDiscovery discovery;
+    // Before the video sources, which hold its cameras, so it goes after them.
+    std::unique_ptr<VeskoNetworkServer> veskoServer;
     std::unique_ptr<VideoSources> videoSources;
     std::unique_ptr<ScreenCapture> screenCapture;
     MoviePlaybackHostImpl movies;
@@ -303,6 +376,7 @@ struct ProgramParts::Parts {
     std::unique_ptr<ProgramMusic> music;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
+    std::unique_ptr<WebcamCameras> webcamCameras;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -316,7 +390,12 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     });
 
     p.cameraSink.start();
+    // The listener is not advertised on the network yet: devices reach it by address.
+    p.veskoServer = std::make_unique<VeskoNetworkServer>();
+    VeskoServer::install(p.veskoServer.get());
+    VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
+    dependencies.veskoCameras = [veskoServer] { return veskoServer->cameras(); };
     dependencies.discovery = &p.discovery;
     dependencies.cameraLayer = &p.cameraLayer;
     VirtualCameraSink* sink = &p.cameraSink;
@@ -375,6 +454,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
+    p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
 }
@@ -384,6 +464,7 @@ ProgramParts::~ProgramParts()
     Parts& p = *parts_;
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
+    p.webcamCameras.reset();
     AppState::setRecorderFactory({});
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
@@ -404,6 +485,7 @@ ProgramParts::~ProgramParts()
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
+    VeskoServer::install(nullptr);
     ExtensionState::install(nullptr);
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);

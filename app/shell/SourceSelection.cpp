@@ -84,7 +84,7 @@ bool SourceSelection::isRunning() const
     case Kind::captureDevice:
         return stream_ && stream_->isRunning();
     case Kind::veskoCamera:
-        return false;
+        return camera_ && camera_->isStreaming();
     case Kind::none:
         return false;
     case Kind::debugImageCamera:
@@ -96,11 +96,13 @@ bool SourceSelection::isRunning() const
 void SourceSelection::start() const
 {
     if (kind_ == Kind::captureDevice && stream_) stream_->start();
+    if (kind_ == Kind::veskoCamera && camera_) camera_->startVideoStream();
 }
 
 void SourceSelection::stop() const
 {
     if (kind_ == Kind::captureDevice && stream_) stream_->stop();
+    if (kind_ == Kind::veskoCamera && camera_) camera_->stopVideoStream();
 }
 
 QString SourceSelection::deepLink() const

@@ -177,7 +177,7 @@ TEST_F(PresentationNavigationTest, PastTheLastCardTheFinishRunsLaterAndEndsThePr
 
     spinEvents();
 
-    EXPECT_EQ(events, (QStringList{QStringLiteral("drawing clear-drawing"), QStringLiteral("deselect"),
+    EXPECT_EQ(events, (QStringList{QStringLiteral("drawing spacebar"), QStringLiteral("deselect"),
                                    QStringLiteral("music stop 0.3")}));
     EXPECT_FALSE(currentId(document));
     EXPECT_EQ(presentation().latestDoc.get(), document);   // the next start presents it again
@@ -206,7 +206,7 @@ TEST_F(PresentationNavigationTest, FinishWaitsForTheHostAndTheMusicBeforeItOpens
 
     bool finished = false;
     presentation().finish([&] { finished = true; });
-    EXPECT_EQ(events, (QStringList{QStringLiteral("drawing clear-drawing"), QStringLiteral("stop capture")}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("drawing spacebar"), QStringLiteral("stop capture")}));
     EXPECT_TRUE(currentId(document));   // still selected while the host stops
 
     capture.stopper.finishPendingStops();

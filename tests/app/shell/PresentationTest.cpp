@@ -104,7 +104,7 @@ TEST_F(PresentationTest, ClearTakesTheSlideAwayFirstThenTheSharedContent)
     EXPECT_EQ(presentation().layout(), SceneLayout::contentWithPictureInPicture);
 
     presentation().clear();
-    EXPECT_EQ(events.last(), QStringLiteral("drawing clear-drawing"));   // sent before the host stops
+    EXPECT_EQ(events.last(), QStringLiteral("drawing spacebar"));   // sent before the host stops
     spinEvents();
     EXPECT_EQ(events.last(), QStringLiteral("stop capture"));
     EXPECT_FALSE(presentation().currentPresentingHost());
@@ -119,7 +119,7 @@ TEST_F(PresentationTest, ClearWithNothingShownRestoresTheCameraAndClearsTheDrawi
     events.clear();
     presentation().clear();
     spinEvents();
-    EXPECT_EQ(events, QStringList{QStringLiteral("drawing clear-drawing")});
+    EXPECT_EQ(events, QStringList{QStringLiteral("drawing spacebar")});
     EXPECT_EQ(presentation().layout(), SceneLayout::mainCamera);
 }
 

@@ -1,0 +1,163 @@
+// One live connection with one webcam-app device, and the video source it feeds.
+//
+// The server makes one per accepted TCP connection. The socket lives on the camera's own
+// thread ("Vesko Connection Queue"): the frame reader, the handshake, the dispatch by
+// message kind, parameter sets and clock messages run there. Published state (`name`,
+// `isRunning`) changes on the main thread only. Decoded pictures are published through
+// one atomic reference each, so the renderer (nextPixelBuffer) and previews
+// (latestSampleBuffer) read the previous frame or the new one, whole.
+//
+// Sends may start on any thread; they are queued onto the connection thread in call order.
+// Destroying the camera closes its connection and joins its thread; the last reference
+// must not be dropped on that thread (the server drops it on the main thread).
+#pragma once
+
+#include "app/link/VeskoCamera.h"
+#include "app/shell/Presentable.h"
+#include "app/shell/SampleBufferSource.h"
+#include "platform/core/MediaTime.h"
+#include "platform/core/ObservableObject.h"
+#include "platform/core/Published.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+class QThread;
+
+namespace vantle {
+
+class VeskoCameraDelegate;
+struct ScreenSample;
+
+class VeskoNetworkCamera final : public ObservableObject,
+                                 public VeskoCamera,
+                                 public Presentable,
+                                 public SampleBufferSource {
+    Q_OBJECT
+public:
+    // Told of every decoded frame on the thread that publishes it.
+    using NewFrameCallback = std::function<void(MediaTime, std::shared_ptr<PixelBuffer>)>;
+    // Control-message bodies (JSON) from the device, in arrival order, on the main thread.
+    using ControlHandler = std::function<void(VeskoNetworkCamera&, const QByteArray& body)>;
+
+    // Kinds of the framed link that this camera sends and reads.
+    enum class MessageType : std::uint32_t {
+        invalid = 0,
+        videoFrame = 2,
+        hevcParameterSet = 3,
+        requestVideoStream = 4,
+        cancelVideoStream = 5,
+        cameraAvailable = 6,
+        handshake = 7,
+        clock = 8,
+        control = 9,
+        tarquelleAvailable = 11,
+        streamDeckAvailable = 12,
+        streamSettings = 15,
+    };
+
+    // Takes an accepted, connected socket (owned by the main thread until now) and starts
+    // serving it on a thread of its own. `delegate` must outlive the connection.
+    VeskoNetworkCamera(QTcpSocket* socket, VeskoCameraDelegate* delegate, QObject* parent = nullptr);
+    ~VeskoNetworkCamera() override;
+
+    // Main thread.
+    // The device's camera name, from its cameraAvailable message; empty until then.
+    Published<QString> cameraName{this};
+    Published<bool> isRunning{this, false};
+
+    // VeskoCamera
+    QString name() const override { return cameraName.get(); }
+    void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) override;
+    void selectPreset(const QString& presetId) override;
+    void sendTeleprompterText(const QString& caption) override;
+    void startVideoStream() override { start(nullptr); }
+    void stopVideoStream() override;
+    bool isStreaming() const override { return isRunning.get(); }
+
+    // Presentable
+    QString presentationIdentifier() const override { return presentationIdentifier_; }
+    std::shared_ptr<PixelBuffer> nextPixelBuffer() override { return nextPixelBuffer_.load(); }
+    std::optional<QString> title() const override { return cameraName.get(); }
+
+    // SampleBufferSource
+    std::shared_ptr<const ScreenSample> latestSampleBuffer() const override { return latestSample_.load(); }
+
+    // Main thread: asks the device for its video (the body asks for H.264) and keeps the
+    // callback for the frames to come.
+    void start(NewFrameCallback newFrameCallback);
+
+    // Sends one framed message; any thread.
+    void send(MessageType type, const QByteArray& body);
+    // A control message (a JSON BasicControlMessage); any thread.
+    void sendControlMessage(const QByteArray& json);
+    // Installed by whoever keeps the device's controls; until then control bodies are dropped.
+    void setControlHandler(ControlHandler handler);
+
+    // Program feed to the device (1280x720 at 30 frames per second). Any thread.
+    bool isSendingProgramFeed() const { return isSendingProgramFeed_.load(); }
+    bool useH264ForProgramFeed() const { return useH264ForProgramFeed_.load(); }
+    bool hasEncoder() const;
+    void startProgramFeed();
+    void stopProgramFeed();
+    static MediaTime programFeedFrameRate() { return MediaTime{1, 30, MediaTime::Valid, 0}; }
+    // Encodes and sends `frame` on the encoder's own threads; returns at once.
+    void encode(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime, MediaTime duration);
+
+    // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
+    void detachDelegate();
+
+    // The decoder stores a frame (any thread); the renderer and previews see it.
+    void publishDecodedFrame(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime);
+    // Whether the decoder made from the last parameter sets is H.264 (two sets) or HEVC;
+    // none before the first parameter-set message and after the connection ended.
+    std::optional<bool> decoderIsH264() const;
+
+private:
+    struct Codec;
+
+    void serve();
+    void readAvailable();
+    void handleMessage(MessageType type, QByteArray body);
+    void handleParameterSets(const QByteArray& body);
+    void handleClock(const QByteArray& body);
+    void handleCameraAvailable(const QByteArray& body);
+    void connectionEnded(const QString& error);
+    void sendParameterSets(const QList<QByteArray>& sets);
+    void sendVideoFrame(const QByteArray& frame);
+
+    const QString presentationIdentifier_;
+    std::mutex delegateMutex_;
+    VeskoCameraDelegate* delegate_;
+    QThread* thread_;
+    QTcpSocket* socket_;
+    QByteArray pending_;
+    bool ended_ = false;
+    std::chrono::steady_clock::time_point myClockZero_ = std::chrono::steady_clock::now();
+
+    std::atomic<std::shared_ptr<PixelBuffer>> nextPixelBuffer_;
+    std::atomic<std::shared_ptr<const ScreenSample>> latestSample_;
+    std::atomic<std::shared_ptr<const NewFrameCallback>> newFrameCallback_;
+    std::atomic<std::shared_ptr<const ControlHandler>> controlHandler_;
+
+    std::atomic<bool> isSendingProgramFeed_{false};
+    std::atomic<bool> useH264ForProgramFeed_{false};
+
+    // The decoder and encoder report to it; it outlives neither the camera's answer nor them.
+    std::shared_ptr<Codec> codec_;
+    // Main thread: gone with the camera, for hops still queued.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace vantle

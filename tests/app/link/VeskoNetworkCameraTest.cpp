@@ -1,0 +1,186 @@
+// A webcam-app camera's video both ways over loopback TCP: a peer sends parameter sets
+// and frames made by the real H.264 and HEVC encoders and the pictures reach the source
+// the renderer reads; the program feed goes back with its parameter sets first, in the
+// codec the device prefers.
+#include "app/link/VeskoNetworkServer.h"
+
+#include "app/link/H265ParameterSet.h"
+#include "app/link/VideoEncoderDelegate.h"
+#include "app/link/VideoStreamEncoder.h"
+#include "platform/capture/ScreenSample.h"
+#include "tests/app/link/WebcamPeer.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace vantle {
+namespace {
+
+using test::WebcamPeer;
+
+constexpr std::uint32_t kColour = 0xFF2080D0;   // opaque; R 0x20, G 0x80, B 0xD0
+
+// What an encoder hands out, collected for the test's peer.
+class Collected final : public VideoEncoderDelegate {
+public:
+    void videoEncoderDidEncodeFrame(VideoStreamEncoder&, const QByteArray& frame) override
+    {
+        std::lock_guard lock(mutex);
+        frames << frame;
+    }
+    void videoEncoderDidExtractParameterSets(VideoStreamEncoder&, const QList<QByteArray>& s) override
+    {
+        std::lock_guard lock(mutex);
+        sets = s;
+    }
+    void log(const QString&, LogColor) override {}
+    void videoEncoderDidFailWithStatus(VideoStreamEncoder&, OSStatus) override {}
+
+    std::mutex mutex;
+    QList<QByteArray> sets;
+    QList<QByteArray> frames;
+};
+
+PixelBufferRef solidFrame(int width, int height)
+{
+    auto frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
+    frame->fill(kColour);
+    return frame;
+}
+
+bool near(int a, int b) { return std::abs(a - b) <= 24; }
+
+class VeskoNetworkCameraTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(server_.port(), 0); }
+
+    std::shared_ptr<VeskoNetworkCamera> connect(WebcamPeer& peer)
+    {
+        EXPECT_TRUE(test::spinUntil([&] { return server_.cameraList->size() == 1; }));
+        const auto hello = peer.receive();
+        EXPECT_TRUE(hello && hello->type == 7u);
+        return server_.cameraList->empty() ? nullptr : server_.cameraList->front();
+    }
+
+    VeskoNetworkServer server_;
+};
+
+struct Codec {
+    const char* name;
+    CMVideoCodecType type;
+    int sets;
+};
+// Test names stay the same from build to build.
+void PrintTo(const Codec& codec, std::ostream* os) { *os << codec.name; }
+
+class IncomingVideo : public VeskoNetworkCameraTest, public ::testing::WithParamInterface<Codec> {};
+
+TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
+{
+    WebcamPeer peer(server_.port());
+    const auto camera = connect(peer);
+    ASSERT_TRUE(camera);
+    peer.send(6, QByteArray("Desk iPad"));
+    ASSERT_TRUE(test::spinUntil([&] { return camera->name() == QStringLiteral("Desk iPad"); }));
+    camera->startVideoStream();
+    const auto request = peer.receive();
+    ASSERT_TRUE(request && request->type == 4u);
+
+    auto collected = std::make_shared<Collected>();
+    VideoStreamEncoder encoder(GetParam().type, 640, 360, 30, collected);
+    for (int i = 0; i < 12; ++i) encoder.encode(solidFrame(640, 360));
+    ASSERT_TRUE(test::spinUntil([&] {
+        std::lock_guard lock(collected->mutex);
+        return collected->frames.size() >= 3;
+    }, 20000));
+
+    std::lock_guard lock(collected->mutex);
+    ASSERT_EQ(collected->sets.size(), GetParam().sets);
+    // The device puts four bytes before each parameter set.
+    H265ParameterSet sent;
+    for (const auto& set : collected->sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
+    peer.send(3, sent.encode());
+    for (const auto& frame : collected->frames) peer.send(2, frame);
+
+    ASSERT_TRUE(test::spinUntil([&] { return camera->nextPixelBuffer() != nullptr; }, 20000));
+    EXPECT_EQ(camera->decoderIsH264(), std::optional<bool>(GetParam().sets == 2));
+    const PixelBufferRef picture = camera->nextPixelBuffer();
+    ASSERT_EQ(picture->format(), PixelFormat::BGRA);
+    const QColor centre = picture->toImage().pixelColor(picture->width() / 2, picture->height() / 2);
+    EXPECT_TRUE(near(centre.red(), 0x20) && near(centre.green(), 0x80) && near(centre.blue(), 0xD0))
+        << centre.name().toStdString();
+    const auto sample = camera->latestSampleBuffer();
+    ASSERT_TRUE(sample && sample->imageBuffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, IncomingVideo,
+                         ::testing::Values(Codec{"H264", kCMVideoCodecType_H264, 2}, Codec{"HEVC", kCMVideoCodecType_HEVC, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first message of the feed (after the greeting) is the parameter-set message, then
+// frames; the set count tells the device the codec.
+TEST_F(VeskoNetworkCameraTest, ProgramFeedSendsParameterSetsFirstInThePreferredCodec)
+{
+    WebcamPeer peer(server_.port());
+    const auto camera = connect(peer);
+    ASSERT_TRUE(camera);
+
+    // `leftovers`: frames the previous encoder still had in flight may come first.
+    const auto feedOnce = [&](int expectedSets, bool leftovers) {
+        camera->startProgramFeed();
+        EXPECT_TRUE(camera->isSendingProgramFeed());
+        for (int i = 0; i < 3; ++i)
+            camera->encode(solidFrame(1280, 720), MediaTime::zero(), VeskoNetworkCamera::programFeedFrameRate());
+        auto first = peer.receive();
+        while (leftovers && first && first->type == 2u) first = peer.receive();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->type, 3u);
+        const auto sets = H265ParameterSet::decode(first->body);
+        ASSERT_TRUE(sets);
+        EXPECT_EQ(sets->parameters.size(), expectedSets);
+        const auto frame = peer.receive();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->type, 2u);
+        camera->stopProgramFeed();
+        EXPECT_FALSE(camera->isSendingProgramFeed());
+        EXPECT_FALSE(camera->hasEncoder());
+    };
+    feedOnce(3, false);
+    peer.send(15, QByteArray("\"prefer-h264\""));
+    ASSERT_TRUE(test::spinUntil([&] { return camera->useH264ForProgramFeed(); }));
+    feedOnce(2, true);
+}
+
+// A device that vanishes mid-stream takes its camera out of the list; whoever still holds
+// the camera (the source selection) finds it closed, without a decoder, and safe to drop.
+TEST_F(VeskoNetworkCameraTest, VanishingMidStreamRemovesTheCamera)
+{
+    std::shared_ptr<VeskoNetworkCamera> held;
+    {
+        WebcamPeer peer(server_.port());
+        held = connect(peer);
+        ASSERT_TRUE(held);
+        auto collected = std::make_shared<Collected>();
+        VideoStreamEncoder encoder(kCMVideoCodecType_HEVC, 320, 180, 30, collected);
+        for (int i = 0; i < 4; ++i) encoder.encode(solidFrame(320, 180));
+        ASSERT_TRUE(test::spinUntil([&] {
+            std::lock_guard lock(collected->mutex);
+            return !collected->frames.isEmpty();
+        }, 20000));
+        std::lock_guard lock(collected->mutex);
+        H265ParameterSet sent;
+        for (const auto& set : collected->sets) sent.parameters << QByteArray(4, '\0') + set;
+        peer.send(3, sent.encode());
+        peer.send(2, collected->frames.front().left(collected->frames.front().size() / 2));
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return server_.cameraList->empty(); }));
+    EXPECT_FALSE(held->decoderIsH264().has_value());
+    held->startVideoStream();   // sends into a closed connection: nothing happens
+    held.reset();
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,68 @@
+// The device end of one webcam-app connection, for tests: frames messages the way the
+// companion app does (8-byte little-endian header, then the body) over a loopback socket.
+#pragma once
+
+#include "tests/support/TestSupport.h"
+
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vantle::test {
+
+// The device end of one connection.
+class WebcamPeer {
+public:
+    explicit WebcamPeer(quint16 port)
+    {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(spinUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+    }
+
+    void send(quint32 type, const QByteArray& body) { sendRaw(type, quint32(body.size()), body); }
+    void sendRaw(quint32 type, quint32 length, const QByteArray& body)
+    {
+        QByteArray header(8, Qt::Uninitialized);
+        qToLittleEndian<quint32>(type, header.data());
+        qToLittleEndian<quint32>(length, header.data() + 4);
+        socket_.write(header + body);
+        socket_.flush();
+    }
+
+    struct Message {
+        quint32 type;
+        QByteArray body;
+    };
+    // The next whole message from the server, if one comes.
+    std::optional<Message> receive()
+    {
+        spinUntil([&] {
+            buffer_.append(socket_.readAll());
+            return buffer_.size() >= 8 &&
+                   buffer_.size() >= 8 + qFromLittleEndian<quint32>(buffer_.constData() + 4);
+        });
+        if (buffer_.size() < 8) return std::nullopt;
+        const quint32 length = qFromLittleEndian<quint32>(buffer_.constData() + 4);
+        if (buffer_.size() < 8 + qsizetype(length)) return std::nullopt;
+        Message m{qFromLittleEndian<quint32>(buffer_.constData()), buffer_.mid(8, length)};
+        buffer_.remove(0, 8 + length);
+        return m;
+    }
+    bool closedByServer()
+    {
+        return spinUntil([&] {
+            socket_.readAll();
+            return socket_.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+    void leave() { socket_.disconnectFromHost(); }
+
+private:
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};
+
+} // namespace vantle::test
