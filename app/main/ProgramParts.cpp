@@ -8,7 +8,11 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/control/StreamDeckLinkListener.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/main/ProgramStreamDeckState.h"
+#include "app/shell/IsRunningForPreviews.h"
+#include "platform/core/Log.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -377,6 +381,8 @@ struct ProgramParts::Parts {
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     std::unique_ptr<WebcamCameras> webcamCameras;
+    std::unique_ptr<ProgramStreamDeckState> streamDeckState;
+    std::unique_ptr<StreamDeckLinkListener> streamDeck;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -414,6 +420,14 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ContentSharingPicker::serve(*p.screenCapture);
     ScreenCapture* capture = p.screenCapture.get();
     PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
+    // The Stream Deck plug-in's link: its keys show this state and their commands run here.
+    p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture);
+    p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
+    StreamDeckListener::install(p.streamDeck.get());
+    if (isRunningForPreviews())
+        logLine(QStringLiteral("We're in Xcode preview, don't start StreamDeckListener "));
+    else
+        p.streamDeck->start();
     MoviePlaybackHost::install(&p.movies);
     AppleDeviceFrames::install(&p.deviceFrames);
 
@@ -465,6 +479,9 @@ ProgramParts::~ProgramParts()
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
     p.webcamCameras.reset();
+    StreamDeckListener::install(nullptr);
+    p.streamDeck.reset();
+    p.streamDeckState.reset();
     AppState::setRecorderFactory({});
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
