@@ -9,6 +9,7 @@
 #include "streamdeck-plugin/TarquelleClient.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 
 #include <functional>
