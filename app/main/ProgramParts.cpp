@@ -12,7 +12,6 @@
 #include "app/link/VeskoNetworkServer.h"
 #include "app/main/ProgramStreamDeckState.h"
 #include "app/shell/IsRunningForPreviews.h"
-#include "platform/core/Log.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
@@ -424,10 +423,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
     StreamDeckListener::install(p.streamDeck.get());
-    if (isRunningForPreviews())
-        logLine(QStringLiteral("We're in Xcode preview, don't start StreamDeckListener "));
-    else
-        p.streamDeck->start();
+    // A design-time preview host listens for nothing.
+    if (!isRunningForPreviews()) p.streamDeck->start();
     MoviePlaybackHost::install(&p.movies);
     AppleDeviceFrames::install(&p.deviceFrames);
 

@@ -129,8 +129,10 @@ TEST_F(StreamDeckHostTest, ThePluginRegistersAndItsKeysDriveTheProgram)
     EXPECT_EQ(lastPayload(QStringLiteral("setState"), QStringLiteral("K1"))->value(QLatin1String("state")).toInt(), 0);
 
     // And the program's changes reach the keys without a press.
-    host.sendKey(QStringLiteral("willAppear"), QStringLiteral("oskavel.vantle.streamdeck.aside"), QStringLiteral("K2"), {});
-    spinEvents();
+    host.sendKey(QStringLiteral("willAppear"), QStringLiteral("oskavel.vantle.streamdeck.aside"), QStringLiteral("K2"),
+                 {{QStringLiteral("title"), QStringLiteral("Aside")}});
+    // Its title says the plug-in knows the key.
+    ASSERT_TRUE(spinUntil([&] { return lastPayload(QStringLiteral("setTitle"), QStringLiteral("K2")).has_value(); }));
     state.setNext(NextActionButtonState::finish);
     state.setAside(true);
     EXPECT_TRUE(spinUntil([&] {
@@ -144,6 +146,19 @@ TEST_F(StreamDeckHostTest, ThePluginRegistersAndItsKeysDriveTheProgram)
 TEST_F(StreamDeckHostTest, AnApplicationAudioKeyShowsTheApplicationAndFollowsItsSharing)
 {
     host.sendKey(QStringLiteral("willAppear"), appAudio, QStringLiteral("A1"), {{QStringLiteral("bundleId"), editor}});
+    // An opened property inspector is offered the cameras the program lists (which also
+    // shows that the plug-in has the program's lists).
+    host.send(QStringLiteral("propertyInspectorDidAppear"), appAudio, QStringLiteral("A1"));
+    ASSERT_TRUE(spinUntil([&] {
+        bool cameras = false, apps = false;
+        for (const QJsonObject& sent : host.commands(QStringLiteral("sendToPropertyInspector"), QStringLiteral("A1"))) {
+            const QJsonObject payload = sent.value(QLatin1String("payload")).toObject();
+            cameras = cameras || payload.value(QLatin1String("cameras")).toArray() ==
+                                     QJsonArray{QStringLiteral("Select camera..."), QStringLiteral("Desk Cam")};
+            apps = apps || payload.contains(QLatin1String("apps"));
+        }
+        return cameras && apps;
+    }));
     ASSERT_TRUE(spinUntil([&] { return lastPayload(QStringLiteral("setImage"), QStringLiteral("A1")).has_value(); }));
     const QString off = lastPayload(QStringLiteral("setImage"), QStringLiteral("A1"))->value(QLatin1String("image")).toString();
     const QImage offImage = decodeDataURL(off);
@@ -163,16 +178,6 @@ TEST_F(StreamDeckHostTest, AnApplicationAudioKeyShowsTheApplicationAndFollowsIts
     EXPECT_EQ(decodeDataURL(on).size(), QSize(72, 72));
     host.sendKey(QStringLiteral("keyDown"), appAudio, QStringLiteral("A1"), {{QStringLiteral("bundleId"), editor}});
     EXPECT_TRUE(waitForURL(QStringLiteral("vantle://stop-app-audio/org.example.Editor")));
-
-    // An opened property inspector is offered the cameras the program lists.
-    host.send(QStringLiteral("propertyInspectorDidAppear"), appAudio, QStringLiteral("A1"));
-    EXPECT_TRUE(spinUntil([&] {
-        for (const QJsonObject& sent : host.commands(QStringLiteral("sendToPropertyInspector"), QStringLiteral("A1")))
-            if (sent.value(QLatin1String("payload")).toObject().value(QLatin1String("cameras")).toArray() ==
-                QJsonArray{QStringLiteral("Select camera..."), QStringLiteral("Desk Cam")})
-                return true;
-        return false;
-    }));
 }
 
 TEST_F(StreamDeckHostTest, ThePluginEndsWhenTheHostGoes)
