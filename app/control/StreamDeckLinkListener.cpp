@@ -1,9 +1,15 @@
 #include "app/control/StreamDeckLinkListener.h"
 
+#include "app/control/LoopbackPeerUser.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QTcpServer>
+#include <QtEndian>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vantle {
 
@@ -67,6 +73,21 @@ quint16 StreamDeckLinkListener::port() const
 
 void StreamDeckLinkListener::accept(qintptr descriptor)
 {
+    // Any user of this computer can reach 127.0.0.1: a connection of another user is
+    // closed before it hears or says anything.
+    sockaddr_in peerAddress{};
+    socklen_t length = sizeof peerAddress;
+    const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peerAddress), &length) == 0 &&
+                       peerAddress.sin_family == AF_INET;
+    const QHostAddress peer(known ? qFromBigEndian(peerAddress.sin_addr.s_addr) : 0u);
+    const quint16 peerPort = known ? qFromBigEndian(peerAddress.sin_port) : 0;
+    if (!known || !LoopbackPeerUser::isOwnUser(peer, peerPort, server_->serverPort())) {
+        log(QStringLiteral("Stream Deck: refused a connection from another user at ") + peer.toString() + u':' +
+                QString::number(peerPort),
+            SystemColor::red);
+        ::close(int(descriptor));
+        return;
+    }
     auto connection = std::make_unique<NetworkConnection>(descriptor, applicationServiceParameters());
     // The newest plug-in wins; the connection it replaces is closed rather than left to
     // send into the void.
