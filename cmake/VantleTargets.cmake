@@ -24,6 +24,19 @@ function(vantle_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # The moc step reruns only when a file it read last time changes, so a header new to
+  # the folder (in the glob now) would go without its meta-object ("undefined reference
+  # to vtable"): when the folder's file list changes, the step's stamp goes and it runs.
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.txt)
+  string(JOIN "\n" _files_now ${_sources})
+  set(_files_before "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _files_before)
+  endif()
+  if(NOT _files_now STREQUAL _files_before)
+    file(WRITE ${_list_file} "${_files_now}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
 endfunction()
 
 # The project's programs (the application and the helper processes it starts), as opposed

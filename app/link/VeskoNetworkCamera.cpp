@@ -1,21 +1,23 @@
 #include "app/link/VeskoNetworkCamera.h"
 
+#include "app/link/ClockMessage.h"
 #include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoCameraDelegate.h"
 #include "app/link/VideoDecoderDelegate.h"
 #include "app/link/VideoEncoderDelegate.h"
 #include "app/link/VideoStreamDecoder.h"
 #include "app/link/VideoStreamEncoder.h"
+#include "app/link/VideoProtocol.h"
+#include "app/link/VideoStreamMessage.h"
+#include "platform/net/NetworkConnection.h"
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QMetaObject>
-#include <QTcpSocket>
 #include <QThread>
 #include <QUuid>
-#include <QtEndian>
 
 #include <cmath>
 
@@ -23,32 +25,7 @@ namespace vantle {
 
 namespace {
 
-constexpr qsizetype kHeaderSize = 8;
-constexpr quint32 kVideoFrameLimit = 16u << 20;
-constexpr quint32 kParameterSetLimit = 64u << 10;
-constexpr quint32 kMessageLimit = 1u << 20;
-
-using Type = VeskoNetworkCamera::MessageType;
-
-// Kinds the link does not know read as invalid; their bodies are still consumed.
-Type typeFromWire(quint32 raw)
-{
-    switch (raw) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 15:
-        return static_cast<Type>(raw);
-    default:
-        return Type::invalid;
-    }
-}
-
-quint32 bodyLimit(Type type)
-{
-    switch (type) {
-    case Type::videoFrame: return kVideoFrameLimit;
-    case Type::hevcParameterSet: return kParameterSetLimit;
-    default: return kMessageLimit;
-    }
-}
+using Type = VideoMessageType;
 
 QString caseName(Type type)
 {
@@ -70,27 +47,6 @@ QString caseName(Type type)
 }
 
 QString byteCount(const QByteArray& bytes) { return QStringLiteral("%1 bytes").arg(bytes.size()); }
-
-// The request body: the JSON text "prefer-h264", quotation marks included.
-const QByteArray kPreferH264("\"prefer-h264\"");
-
-QString endpointText(const QTcpSocket* socket)
-{
-    return socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
-}
-
-// A control message to the device: all four keys written, absent lists as null.
-QByteArray controlMessage(const QString& command, const QStringList& strings)
-{
-    Json arguments = Json::array();
-    for (const auto& s : strings) arguments.push_back(json::toStd(s));
-    Json message = Json::object();
-    json::append(message, "command", json::toStd(command));
-    json::append(message, "stringArguments", std::move(arguments));
-    json::append(message, "floatArguments", nullptr);
-    json::append(message, "intArguments", nullptr);
-    return json::dump(message);
-}
 
 } // namespace
 
@@ -151,36 +107,54 @@ struct VeskoNetworkCamera::Codec final : VideoDecoderDelegate, VideoEncoderDeleg
     std::shared_ptr<VideoStreamEncoder> encoder;
 };
 
-VeskoNetworkCamera::VeskoNetworkCamera(QTcpSocket* socket, VeskoCameraDelegate* delegate, QObject* parent)
+VeskoNetworkCamera::VeskoNetworkCamera(std::unique_ptr<NetworkConnection> connection, VeskoCameraDelegate* delegate,
+                                       QObject* parent)
     : ObservableObject(parent),
-      presentationIdentifier_(endpointText(socket) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
       delegate_(delegate),
       thread_(new QThread),
-      socket_(socket),
-      codec_(std::make_shared<Codec>(this))
+      connection_(connection.release()),
+      codec_(std::make_shared<Codec>(this)),
+      controls_([this](const QByteArray& body) { sendControlMessage(body); })
 {
     thread_->setObjectName(QStringLiteral("Vesko Connection Queue"));
-    socket_->setParent(nullptr);
-    socket_->moveToThread(thread_);
+    connection_->setParent(nullptr);
+    connection_->moveToThread(thread_);
+    // Handlers run on the connection's thread, in stream order.
+    connect(connection_, &NetworkConnection::errorOccurred, connection_, [this](const QString& error) { lastError_ = error; });
+    connect(connection_, &NetworkConnection::stateChanged, connection_,
+            [this](NetworkConnection::State state) { connectionStateChanged(int(state)); });
+    connect(connection_, &NetworkConnection::messageReceived, connection_, [this](const FramedMessage& message) {
+        handleMessage(VideoProtocol::kind(message), message.body);
+    });
     thread_->start();
-    QMetaObject::invokeMethod(socket_, [this] { serve(); }, Qt::QueuedConnection);
+    // The peer is known once the connection has adopted its socket, on its own thread.
+    QMetaObject::invokeMethod(
+        connection_,
+        [this] {
+            connection_->start();
+            endpoint_ = connection_->endpointText();
+        },
+        Qt::BlockingQueuedConnection);
+    presentationIdentifier_ = endpoint_ + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
 VeskoNetworkCamera::~VeskoNetworkCamera()
 {
+    // The codecs first: an encoder callback in flight finishes its send before the
+    // connection goes, and none starts after.
+    codec_->detach();
     // Closing on the connection thread, then joining it: no handler runs after this.
     QMetaObject::invokeMethod(
-        socket_,
+        connection_,
         [this] {
             ended_ = true;   // our own close is not the device leaving
-            socket_->abort();
-            delete socket_;
+            connection_->cancel();
+            delete connection_;
         },
         Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete thread_;
-    codec_->detach();
     std::shared_ptr<VideoStreamDecoder> decoder;
     std::shared_ptr<VideoStreamEncoder> encoder;
     {
@@ -190,28 +164,28 @@ VeskoNetworkCamera::~VeskoNetworkCamera()
     }
 }
 
-void VeskoNetworkCamera::serve()
+void VeskoNetworkCamera::connectionStateChanged(int raw)
 {
-    connect(socket_, &QTcpSocket::readyRead, socket_, [this] { readAvailable(); });
-    connect(socket_, &QTcpSocket::errorOccurred, socket_, [this](QAbstractSocket::SocketError) {
-        connectionEnded(socket_->errorString());
-    });
-    connect(socket_, &QTcpSocket::disconnected, socket_, [this] { connectionEnded({}); });
-    if (socket_->state() != QAbstractSocket::ConnectedState) {
-        connectionEnded(socket_->errorString());
+    switch (NetworkConnection::State(raw)) {
+    case NetworkConnection::State::setup:
+        log(QStringLiteral("Setup Vesko connection"), SystemColor::blue);
         return;
+    case NetworkConnection::State::preparing:
+        log(QStringLiteral("Preparing Vesko connection"), SystemColor::blue);
+        return;
+    case NetworkConnection::State::ready:
+        log(QStringLiteral("Vesko connection ready"), SystemColor::green);
+        send(Type::handshake, QByteArrayLiteral("TQS"));
+        return;
+    case NetworkConnection::State::failed:
+    case NetworkConnection::State::cancelled:
+        break;
     }
-    logColored(LogColor::Ready, QStringLiteral("Vesko connection ready"));
-    send(Type::handshake, QByteArrayLiteral("TQS"));
-    readAvailable();
-}
-
-void VeskoNetworkCamera::connectionEnded(const QString& error)
-{
     if (ended_) return;
     ended_ = true;
-    logColored(LogColor::Failed, error.isEmpty() ? QStringLiteral("Vesko connection failed")
-                                                 : QStringLiteral("Vesko connection failed -- ") + error);
+    log(lastError_.isEmpty() ? QStringLiteral("Vesko connection failed")
+                             : QStringLiteral("Vesko connection failed -- ") + lastError_,
+        SystemColor::red);
     std::shared_ptr<VideoStreamDecoder> decoder;
     {
         std::lock_guard lock(codec_->codecMutex);
@@ -228,34 +202,7 @@ void VeskoNetworkCamera::detachDelegate()
     delegate_ = nullptr;
 }
 
-void VeskoNetworkCamera::readAvailable()
-{
-    if (ended_) return;
-    pending_.append(socket_->readAll());
-    while (pending_.size() >= kHeaderSize) {
-        const auto* header = reinterpret_cast<const uchar*>(pending_.constData());
-        const quint32 rawType = qFromLittleEndian<quint32>(header);
-        const quint32 length = qFromLittleEndian<quint32>(header + 4);
-        const Type type = typeFromWire(rawType);
-        if (length > bodyLimit(type)) {
-            // Never wait for (or allocate) a body the header alone claims.
-            logColored(LogColor::Failed, QStringLiteral("Bad data received: a %1 message of %2 bytes is over the limit")
-                                             .arg(caseName(type))
-                                             .arg(length));
-            pending_.clear();
-            socket_->abort();
-            connectionEnded(QStringLiteral("message too long"));
-            return;
-        }
-        if (pending_.size() - kHeaderSize < qsizetype(length)) return;
-        QByteArray body = pending_.mid(kHeaderSize, length);
-        pending_.remove(0, kHeaderSize + length);
-        handleMessage(type, std::move(body));
-        if (ended_) return;
-    }
-}
-
-void VeskoNetworkCamera::handleMessage(MessageType type, QByteArray body)
+void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
 {
     switch (type) {
     case Type::videoFrame: {
@@ -281,19 +228,15 @@ void VeskoNetworkCamera::handleMessage(MessageType type, QByteArray body)
         break;
     case Type::control:
         MainQueue::async([this, body, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.lock()) return;
-            if (const auto handler = controlHandler_.load()) (*handler)(*this, body);
+            if (alive.lock()) controls_.handleControl(body);
         });
         break;
     case Type::streamSettings:
         // The only setting a device sends asks for H.264; once asked, it stays so.
-        try {
-            if (json::parse(body) == Json("prefer-h264")) useH264ForProgramFeed_ = true;
-        } catch (const CodingError&) {
-        }
+        if (decodeVideoStreamMessage(body) == VideoStreamMessage::preferH264) useH264ForProgramFeed_ = true;
         break;
     default:
-        logColored(LogColor::Ignored, QStringLiteral("Ignored message type ") + caseName(type));
+        log(QStringLiteral("Ignored message type ") + caseName(type), SystemColor::orange);
         break;
     }
 }
@@ -302,7 +245,7 @@ void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 {
     const auto received = H265ParameterSet::decode(body);
     if (!received || received->parameters.isEmpty()) {
-        logColored(LogColor::Failed, QStringLiteral("Error parsing HEVC parameter set from iPad ") + byteCount(body));
+        log(QStringLiteral("Error parsing HEVC parameter set from iPad ") + byteCount(body), SystemColor::red);
         return;
     }
     const QList<QByteArray>& sets = received->parameters;
@@ -311,11 +254,11 @@ void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
         std::lock_guard lock(codec_->codecMutex);
         old = codec_->decoder;
     }
-    logColored(LogColor::Ignored, QStringLiteral("HEVC parameter set received from Vesko (") +
+    log(QStringLiteral("HEVC parameter set received from Vesko (") +
                                       H265ParameterSet::describe(sets) + QStringLiteral(", decoder exists? ") +
-                                      (old ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
-    logColored(LogColor::Ready, QStringLiteral("Creating Decoder"));
-    if (old) logColored(LogColor::Ignored, QStringLiteral("Removing old decoder"));
+                                      (old ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'), SystemColor::orange);
+    log(QStringLiteral("Creating Decoder"), SystemColor::green);
+    if (old) log(QStringLiteral("Removing old decoder"), SystemColor::orange);
 
     // Every parameter-set message makes a fresh decoder, even for the same sets.
     auto decoder = std::make_shared<VideoStreamDecoder>(sets.size() == 2 ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC,
@@ -332,18 +275,14 @@ void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 
 void VeskoNetworkCamera::handleClock(const QByteArray& body)
 {
-    MediaTime deviceTime;
-    try {
-        deviceTime = MediaTime::fromJson(json::require(json::parse(body), "time"));
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::optional<ClockMessage> clock = ClockMessage::decode(body);
+    if (!clock) return;
+    const MediaTime deviceTime = clock->time;
     // The device's time stamp against the time since the stream was requested.
-    const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - myClockZero_).count();
+    const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - myClockZero_.load()).count();
     const double latency = (mine - deviceTime.seconds()) * 1000.0;
     if (deviceTime.isNumeric() && std::isfinite(latency))
-        logColored(LogColor::Ready,
-                   QStringLiteral("Vesko roundtrip latency %1ms").arg(static_cast<qint64>(std::trunc(latency))));
+        log(QStringLiteral("Vesko roundtrip latency %1ms").arg(static_cast<qint64>(std::trunc(latency))), SystemColor::green);
 }
 
 void VeskoNetworkCamera::handleCameraAvailable(const QByteArray& body)
@@ -352,7 +291,7 @@ void VeskoNetworkCamera::handleCameraAvailable(const QByteArray& body)
     QString text = QString::fromUtf8(body);
     if (text.toUtf8() != body) text.clear();   // not valid UTF-8
     cameraName = text;
-    logColored(LogColor::Ready, text + QStringLiteral(" is available"));
+    log(text + QStringLiteral(" is available"), SystemColor::green);
     VeskoCameraDelegate* delegate = nullptr;
     {
         std::lock_guard lock(delegateMutex_);
@@ -362,38 +301,22 @@ void VeskoNetworkCamera::handleCameraAvailable(const QByteArray& body)
     if (delegate) delegate->cameraDidBecomeAvailable(*this);
 }
 
-void VeskoNetworkCamera::send(MessageType type, const QByteArray& body)
+void VeskoNetworkCamera::send(VideoMessageType type, const QByteArray& body)
 {
-    QByteArray frame(kHeaderSize, Qt::Uninitialized);
-    qToLittleEndian<quint32>(static_cast<quint32>(type), frame.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(body.size()), frame.data() + 4);
-    frame.append(body);
-    QMetaObject::invokeMethod(
-        socket_,
-        [this, frame] {
-            if (ended_) return;
-            if (socket_->write(frame) != frame.size()) {
-                // A write that fails leaves the link half dead: close it.
-                logColored(LogColor::Failed, socket_->errorString());
-                socket_->abort();
-                connectionEnded(socket_->errorString());
-            }
-        },
-        Qt::QueuedConnection);
+    // The connection refuses bodies over its kind's limit and closes itself on a write
+    // error; either way the reason is logged here.
+    connection_->send(rawValue(type), body, [this](const std::optional<QString>& error) {
+        if (error && !ended_) log(*error, SystemColor::red);
+    });
 }
 
 void VeskoNetworkCamera::sendControlMessage(const QByteArray& json) { send(Type::control, json); }
 
-void VeskoNetworkCamera::setControlHandler(ControlHandler handler)
-{
-    controlHandler_.store(handler ? std::make_shared<const ControlHandler>(std::move(handler)) : nullptr);
-}
-
 void VeskoNetworkCamera::start(NewFrameCallback newFrameCallback)
 {
     MainQueue::precondition("VeskoNetworkCamera::start");
-    myClockZero_ = std::chrono::steady_clock::now();
-    send(Type::requestVideoStream, kPreferH264);
+    myClockZero_.store(std::chrono::steady_clock::now());
+    send(Type::requestVideoStream, encodeVideoStreamMessage(VideoStreamMessage::preferH264));
     isRunning = true;
     newFrameCallback_.store(newFrameCallback ? std::make_shared<const NewFrameCallback>(std::move(newFrameCallback))
                                              : nullptr);
@@ -462,8 +385,8 @@ void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer> frame, MediaTime, M
 
 void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
 {
-    logColored(LogColor::Waiting, QStringLiteral("Sending encoder parameters to ") + name() + QStringLiteral(": ") +
-                                      H265ParameterSet::describe(sets));
+    log(QStringLiteral("Sending encoder parameters to ") + name() + QStringLiteral(": ") +
+                                      H265ParameterSet::describe(sets), SystemColor::blue);
     send(Type::hevcParameterSet, H265ParameterSet{sets}.encode());
 }
 
@@ -476,16 +399,16 @@ void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame)
     send(Type::videoFrame, frame);
 }
 
-void VeskoNetworkCamera::applyPresentationLayout(std::optional<SlideLayout>, SceneLayout) {}
-
-void VeskoNetworkCamera::selectPreset(const QString& presetId)
+void VeskoNetworkCamera::applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout)
 {
-    sendControlMessage(controlMessage(QStringLiteral("selectPreset"), {presetId}));
+    controls_.updateLayout(slideLayout, sceneLayout);
 }
+
+void VeskoNetworkCamera::selectPreset(const QString& presetId) { controls_.selectPreset(presetId); }
 
 void VeskoNetworkCamera::sendTeleprompterText(const QString& caption)
 {
-    sendControlMessage(controlMessage(QStringLiteral("controlToggle"), {caption}));
+    sendControlMessage(VeskoCameraControls::encodeMessage(VeskoControlMessage::controlToggle, QStringList{caption}));
 }
 
 } // namespace vantle

@@ -1,18 +1,22 @@
 // One live connection with one webcam-app device, and the video source it feeds.
 //
-// The server makes one per accepted TCP connection. The socket lives on the camera's own
-// thread ("Vesko Connection Queue"): the frame reader, the handshake, the dispatch by
-// message kind, parameter sets and clock messages run there. Published state (`name`,
-// `isRunning`) changes on the main thread only. Decoded pictures are published through
-// one atomic reference each, so the renderer (nextPixelBuffer) and previews
-// (latestSampleBuffer) read the previous frame or the new one, whole.
+// The server makes one per accepted connection. The framed connection lives on the
+// camera's own thread ("Vesko Connection Queue"): the handshake, the dispatch by message
+// kind, parameter sets and clock messages run there. Published state (`name`,
+// `isRunning`, the remote controls in `controls()`) changes on the main thread only.
+// Decoded pictures are published through one atomic reference each, so the renderer
+// (nextPixelBuffer) and previews (latestSampleBuffer) read the previous frame or the new
+// one, whole.
 //
-// Sends may start on any thread; they are queued onto the connection thread in call order.
-// Destroying the camera closes its connection and joins its thread; the last reference
-// must not be dropped on that thread (the server drops it on the main thread).
+// Sends may start on any thread; the connection keeps them in call order. Destroying the
+// camera closes its connection and joins its thread; the last reference must not be
+// dropped on that thread (the server drops it on the main thread).
 #pragma once
 
+#include "app/link/ConnectionLogger.h"
 #include "app/link/VeskoCamera.h"
+#include "app/link/VeskoCameraControls.h"
+#include "app/link/VideoMessageType.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/SampleBufferSource.h"
 #include "platform/core/MediaTime.h"
@@ -32,44 +36,27 @@
 #include <optional>
 #include <vector>
 
-class QTcpSocket;
 class QThread;
 
 namespace vantle {
 
+class NetworkConnection;
 class VeskoCameraDelegate;
 struct ScreenSample;
 
 class VeskoNetworkCamera final : public ObservableObject,
                                  public VeskoCamera,
                                  public Presentable,
-                                 public SampleBufferSource {
+                                 public SampleBufferSource,
+                                 public ConnectionLogger {
     Q_OBJECT
 public:
     // Told of every decoded frame on the thread that publishes it.
     using NewFrameCallback = std::function<void(MediaTime, std::shared_ptr<PixelBuffer>)>;
-    // Control-message bodies (JSON) from the device, in arrival order, on the main thread.
-    using ControlHandler = std::function<void(VeskoNetworkCamera&, const QByteArray& body)>;
-
-    // Kinds of the framed link that this camera sends and reads.
-    enum class MessageType : std::uint32_t {
-        invalid = 0,
-        videoFrame = 2,
-        hevcParameterSet = 3,
-        requestVideoStream = 4,
-        cancelVideoStream = 5,
-        cameraAvailable = 6,
-        handshake = 7,
-        clock = 8,
-        control = 9,
-        tarquelleAvailable = 11,
-        streamDeckAvailable = 12,
-        streamSettings = 15,
-    };
-
-    // Takes an accepted, connected socket (owned by the main thread until now) and starts
-    // serving it on a thread of its own. `delegate` must outlive the connection.
-    VeskoNetworkCamera(QTcpSocket* socket, VeskoCameraDelegate* delegate, QObject* parent = nullptr);
+    // Takes a connection a listener accepted (not started yet) and starts it on a thread
+    // of its own. Main thread. `delegate` must outlive the connection or be detached.
+    VeskoNetworkCamera(std::unique_ptr<NetworkConnection> connection, VeskoCameraDelegate* delegate,
+                       QObject* parent = nullptr);
     ~VeskoNetworkCamera() override;
 
     // Main thread.
@@ -98,12 +85,13 @@ public:
     // callback for the frames to come.
     void start(NewFrameCallback newFrameCallback);
 
-    // Sends one framed message; any thread.
-    void send(MessageType type, const QByteArray& body);
+    // Sends one framed message; any thread. A failed send is logged in red.
+    void send(VideoMessageType type, const QByteArray& body);
     // A control message (a JSON BasicControlMessage); any thread.
     void sendControlMessage(const QByteArray& json);
-    // Installed by whoever keeps the device's controls; until then control bodies are dropped.
-    void setControlHandler(ControlHandler handler);
+    // The device's controls, sub-sources, settings and presets, and the commands that
+    // change them; they go to and come from this camera's connection. Main thread.
+    VeskoCameraControls& controls() { return controls_; }
 
     // Program feed to the device (1280x720 at 30 frames per second). Any thread.
     bool isSendingProgramFeed() const { return isSendingProgramFeed_.load(); }
@@ -114,6 +102,9 @@ public:
     static MediaTime programFeedFrameRate() { return MediaTime{1, 30, MediaTime::Valid, 0}; }
     // Encodes and sends `frame` on the encoder's own threads; returns at once.
     void encode(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime, MediaTime duration);
+
+    // The device's address and port, as "192.168.1.20:50123".
+    const QString& endpointText() const { return endpoint_; }
 
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
@@ -127,9 +118,8 @@ public:
 private:
     struct Codec;
 
-    void serve();
-    void readAvailable();
-    void handleMessage(MessageType type, QByteArray body);
+    void connectionStateChanged(int state);
+    void handleMessage(VideoMessageType type, QByteArray body);
     void handleParameterSets(const QByteArray& body);
     void handleClock(const QByteArray& body);
     void handleCameraAvailable(const QByteArray& body);
@@ -137,25 +127,29 @@ private:
     void sendParameterSets(const QList<QByteArray>& sets);
     void sendVideoFrame(const QByteArray& frame);
 
-    const QString presentationIdentifier_;
+    QString endpoint_;   // set once, before the constructor returns
+    QString presentationIdentifier_;
     std::mutex delegateMutex_;
     VeskoCameraDelegate* delegate_;
     QThread* thread_;
-    QTcpSocket* socket_;
-    QByteArray pending_;
+    // Made, used and deleted on `thread_`; its send() is safe from any thread.
+    NetworkConnection* connection_;
+    QString lastError_;
     bool ended_ = false;
-    std::chrono::steady_clock::time_point myClockZero_ = std::chrono::steady_clock::now();
+    // Set on the main thread by the stream request, read by clock messages on the
+    // connection thread.
+    std::atomic<std::chrono::steady_clock::time_point> myClockZero_{std::chrono::steady_clock::now()};
 
     std::atomic<std::shared_ptr<PixelBuffer>> nextPixelBuffer_;
     std::atomic<std::shared_ptr<const ScreenSample>> latestSample_;
     std::atomic<std::shared_ptr<const NewFrameCallback>> newFrameCallback_;
-    std::atomic<std::shared_ptr<const ControlHandler>> controlHandler_;
 
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};
 
     // The decoder and encoder report to it; it outlives neither the camera's answer nor them.
     std::shared_ptr<Codec> codec_;
+    VeskoCameraControls controls_;
     // Main thread: gone with the camera, for hops still queued.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,33 +1,52 @@
 #include "app/link/VeskoNetworkServer.h"
 
-#include "platform/core/Log.h"
+#include "app/link/ApplicationServiceParameters.h"
+#include "app/link/ConnectionLogger.h"
+#include "app/model/VeskoSourceSettings.h"
 #include "platform/dispatch/MainQueue.h"
-
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "platform/net/NetworkListener.h"
+#include "platform/net/ServiceAdvertiser.h"
 
 #include <algorithm>
 
 namespace vantle {
 
-VeskoNetworkServer::VeskoNetworkServer(Advertiser advertiser, QObject* parent)
-    : ObservableObject(parent), listener_(new QTcpServer(this))
+namespace {
+
+void logServerState(const QString& state)
+{
+    ConnectionLogger().log(QStringLiteral("Vesko server state: ") + state + QLatin1Char(' ') +
+                               QString::fromLatin1(VeskoNetworkServer::kServiceType),
+                           SystemColor::orange);
+}
+
+} // namespace
+
+VeskoNetworkServer::VeskoNetworkServer(std::unique_ptr<ServiceAdvertiser> advertiser, QObject* parent)
+    : ObservableObject(parent),
+      listener_(new NetworkListener(applicationServiceParameters(), this)),
+      advertiser_(std::move(advertiser))
 {
     MainQueue::precondition("VeskoNetworkServer");
-    connect(listener_, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
+    connect(listener_, &NetworkListener::newConnection, this, [this](NetworkConnection* c) { acceptConnection(c); });
     // IPv4 on any free port; without a listener the program runs without webcam-app cameras.
-    if (!listener_->listen(QHostAddress::AnyIPv4, 0)) {
-        logColored(LogColor::Ignored, QStringLiteral("Vesko server state: failed ") + listener_->errorString());
+    if (!listener_->listen(0)) {
+        logServerState(QStringLiteral("failed ") + listener_->error());
         return;
     }
-    logColored(LogColor::Ignored, QStringLiteral("Vesko server state: ready ") + QString::fromLatin1(kServiceType) +
-                                      QStringLiteral(" on port ") + QString::number(listener_->serverPort()));
-    if (advertiser) advertiser(QString::fromLatin1(kServiceType), listener_->serverPort());
+    logServerState(QStringLiteral("ready on port ") + QString::number(listener_->port()));
+    if (!advertiser_) return;
+    connect(advertiser_.get(), &ServiceAdvertiser::registered, this,
+            [](const QString& name) { logServerState(QStringLiteral("advertised as ") + name); });
+    connect(advertiser_.get(), &ServiceAdvertiser::failed, this,
+            [](const QString& error) { logServerState(QStringLiteral("not advertised -- ") + error); });
+    advertiser_->advertise(QString::fromLatin1(kServiceType), listener_->port());
 }
 
 VeskoNetworkServer::~VeskoNetworkServer()
 {
     *alive_ = false;
+    if (advertiser_) advertiser_->stop();
     listener_->close();
     // Cameras still held elsewhere (the source selection) must not report to us; the
     // others close their connections as they go.
@@ -35,19 +54,17 @@ VeskoNetworkServer::~VeskoNetworkServer()
     cameraList.setSilently({});
 }
 
-quint16 VeskoNetworkServer::port() const { return listener_->isListening() ? listener_->serverPort() : 0; }
+quint16 VeskoNetworkServer::port() const { return listener_->isListening() ? listener_->port() : 0; }
 
-void VeskoNetworkServer::acceptConnections()
+void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
 {
-    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-        logColored(LogColor::Ready, QStringLiteral("New connection ") + socket->peerAddress().toString() +
-                                        QLatin1Char(':') + QString::number(socket->peerPort()));
-        auto camera = std::make_shared<VeskoNetworkCamera>(socket, this);
-        if (controlHandler_) camera->setControlHandler(controlHandler_);
-        Cameras next = cameraList.get();
-        next.push_back(std::move(camera));
-        cameraList = std::move(next);
-    }
+    std::unique_ptr<NetworkConnection> connection(accepted);
+    connection->setParent(nullptr);
+    auto camera = std::make_shared<VeskoNetworkCamera>(std::move(connection), this);
+    ConnectionLogger().log(QStringLiteral("New connection ") + camera->endpointText(), SystemColor::green);
+    Cameras next = cameraList.get();
+    next.push_back(std::move(camera));
+    cameraList = std::move(next);
 }
 
 std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
@@ -65,6 +82,11 @@ void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
     MainQueue::precondition("VeskoNetworkServer::cameraDidBecomeAvailable");
     // The list is the same; observers pick up the camera's new name.
     cameraList = Cameras(cameraList.get());
+    // Only now is it known which stored record is this camera's.
+    if (storedSettings_) {
+        const std::shared_ptr<VeskoSourceSettings> stored = storedSettings_(camera.name());
+        camera.controls().replayStoredValues(stored.get());
+    }
     if (sourcesUpdate_) sourcesUpdate_(camera, true);
 }
 

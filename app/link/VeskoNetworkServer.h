@@ -1,7 +1,8 @@
-// The webcam-app server: listens on a free IPv4 port, advertises the listener as
-// "_tarquellestudio_vesko._tcp" through the installed advertiser, and makes one
-// VeskoNetworkCamera per accepted connection. `cameraList` is published on the main thread
-// only; cameras leave it by identity when their connection ends, and leaving closes them.
+// The webcam-app server: listens on a free IPv4 port with the companion link's framing,
+// advertises the listener as "_tarquellestudio_vesko._tcp" through the advertiser it is
+// given, and makes one VeskoNetworkCamera per accepted connection. `cameraList` is
+// published on the main thread only; a camera leaves it by identity when its connection
+// ends (not every camera of its name), and leaving closes it.
 #pragma once
 
 #include "app/link/VeskoCameraDelegate.h"
@@ -9,29 +10,36 @@
 #include "app/link/VeskoServer.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/net/ServiceAdvertiser.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QTcpServer;
 
 namespace vantle {
+
+class NetworkConnection;
+class NetworkListener;
+class VeskoSourceSettings;
 
 class VeskoNetworkServer final : public ObservableObject, public VeskoServer, public VeskoCameraDelegate {
     Q_OBJECT
 public:
     using Cameras = std::vector<std::shared_ptr<VeskoNetworkCamera>>;
-    // Advertises the service on the given port; nothing is advertised when empty.
-    using Advertiser = std::function<void(const QString& serviceType, quint16 port)>;
+    // The stored source settings of the camera of that name (none when it has none).
+    using StoredSettings = std::function<std::shared_ptr<VeskoSourceSettings>(const QString& cameraName)>;
     // Called on the main thread when a camera that the video sources should look at again
     // has come or gone (a preferred camera arrived, or the main camera left).
     using SourcesUpdate = std::function<void(const VeskoNetworkCamera& camera, bool connected)>;
 
     static constexpr const char* kServiceType = "_tarquellestudio_vesko._tcp";
 
-    // Main thread. Starts listening at once; without a listener the server runs with no cameras.
-    explicit VeskoNetworkServer(Advertiser advertiser = {}, QObject* parent = nullptr);
+    // Main thread. Starts listening at once and then advertises the port (nothing is
+    // advertised without an advertiser); without a listener the server runs with no cameras.
+    explicit VeskoNetworkServer(std::unique_ptr<ServiceAdvertiser> advertiser = nullptr, QObject* parent = nullptr);
     ~VeskoNetworkServer() override;
 
     Published<Cameras> cameraList{this};
@@ -39,8 +47,8 @@ public:
     // 0 while not listening.
     quint16 port() const;
     void setSourcesUpdate(SourcesUpdate update) { sourcesUpdate_ = std::move(update); }
-    // Every new camera gets it, before it reads its first message.
-    void setControlHandler(VeskoNetworkCamera::ControlHandler handler) { controlHandler_ = std::move(handler); }
+    // Read when a camera names itself: its stored control values go to the device then.
+    void setStoredSettings(StoredSettings stored) { storedSettings_ = std::move(stored); }
 
     // VeskoServer
     std::vector<std::shared_ptr<VeskoCamera>> cameras() const override;
@@ -51,11 +59,12 @@ public:
     void cameraDidDisconnect(VeskoNetworkCamera& camera) override;
 
 private:
-    void acceptConnections();
+    void acceptConnection(NetworkConnection* connection);
 
-    QTcpServer* listener_;
+    NetworkListener* listener_;
+    std::unique_ptr<ServiceAdvertiser> advertiser_;
     SourcesUpdate sourcesUpdate_;
-    VeskoNetworkCamera::ControlHandler controlHandler_;
+    StoredSettings storedSettings_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,7 +4,7 @@
 // device reports as selected). Hosts make one row per entry of the camera's sources.
 #pragma once
 
-#include "app/model/VideoSourceProxy.h"
+#include "app/link/VideoSourceProxy.h"
 
 #include <QString>
 

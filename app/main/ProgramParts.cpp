@@ -9,7 +9,13 @@
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
+#include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/DraftoraClientImpl.h"
+#include "app/link/DraftoraCommandTarget.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/VeskoCameraPanel.h"
+#include "app/link/views/VeskoToolbarButton.h"
+#include "app/link/views/VeskoToolbarButtons.h"
 #include "app/main/ProgramStreamDeckState.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/output/ProgramFeedDevice.h"
@@ -47,6 +53,8 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
@@ -60,8 +68,13 @@
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
+#include "platform/media/PixelBufferPool.h"
+#include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -287,7 +300,6 @@ private:
     MusicActor actor_;
 };
 
-
 // The program feed reaches a webcam-app device through its camera; the feed state lives in
 // the output layer, which the companion link does not know.
 class WebcamFeedDevice final : public ProgramFeedDevice {
@@ -356,6 +368,116 @@ private:
     ProgramFeedState& feed_;
 };
 
+// Every document window gets a toolbar with the webcam-app group: a button per connected
+// device, whose popover shows the device's sub-sources, remote controls and presets, or
+// the promotion button while none is connected.
+class WebcamToolbars final : public QObject {
+public:
+    explicit WebcamToolbars(VeskoNetworkServer& server)
+    {
+        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
+            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
+                popover.addWidget(new VeskoCameraPanel(std::move(device)));
+        });
+        connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
+        // The list is announced before it is stored: the buttons read it afterwards.
+        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {
+            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        equip();
+    }
+    ~WebcamToolbars() override
+    {
+        // The buttons hold cameras; they go before the server does.
+        for (const QPointer<QToolBar>& toolbar : toolbars_) delete toolbar.data();
+        VeskoToolbarButton::setPopoverContent({});
+    }
+
+private:
+    void equip()
+    {
+        for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
+            if (window->findChild<VeskoToolbarButtons*>()) continue;
+            auto* toolbar = new QToolBar(QObject::tr("Webcam App"), window);
+            toolbar->setObjectName(QStringLiteral("webcam-app-toolbar"));
+            toolbar->addWidget(new VeskoToolbarButtons(nullptr, toolbar));
+            window->addToolBar(toolbar);
+            toolbars_.push_back(toolbar);
+        }
+    }
+    void refresh()
+    {
+        std::erase_if(toolbars_, [](const QPointer<QToolBar>& toolbar) { return toolbar.isNull(); });
+        for (const QPointer<QToolBar>& toolbar : toolbars_)
+            if (auto* buttons = toolbar->findChild<VeskoToolbarButtons*>()) buttons->refresh();
+    }
+
+    std::vector<QPointer<QToolBar>> toolbars_;
+};
+
+// The drawing app's commands act on the presentation, the shared content, the cameras
+// and the sound effect, none of which the link below them may see.
+class DrawingAppCommands final : public DraftoraCommandTarget {
+public:
+    void setSharedContentTransform(const AffineTransform& transform) override
+    {
+        AppState::shared().setSharedContentTransform(transform);
+        AppState::shared().applySharedContentTransformToCurrentCard();
+    }
+    QStringList videoSourceNames() override
+    {
+        QStringList names;
+        for (const SourceSelection& source : VideoSourcesState::shared().videoSources.get())
+            names << source.displayName();
+        return names;
+    }
+    void selectSource(const QString& name) override { VideoSourcesState::shared().setMainCamera(name, true, std::nullopt); }
+    void next() override { Presentation::shared().next(); }
+    void back() override { Presentation::shared().advance(nullptr, -1); }
+    void clear() override { Presentation::shared().clear(); }
+    void toggleAside() override { Presentation::shared().toggleAside3D(); }
+    void playSoundEffect(const std::optional<QString>& name, const std::optional<float>& volume) override
+    {
+        AudioState::shared().playSoundEffect(name, volume);
+    }
+};
+
+// Each rendered program frame goes to the drawing app to draw on, while one is connected.
+// It goes as a copy: the renderer draws into its output frame again three frames later,
+// while the encoder may still read it. The frames the client takes count in the
+// statistics of the stream to the drawing app, taken from the application state on the
+// main thread, where it is made. send() runs on the render queue.
+class DrawingReferenceFrames {
+public:
+    explicit DrawingReferenceFrames(SceneRenderer& renderer)
+        : renderer_(renderer), stats_(AppState::shared().iPadEncoderStats)
+    {
+    }
+
+    void send()
+    {
+        DraftoraClient& client = DraftoraClient::shared();
+        if (!client.hasConnection()) return;
+        const PixelBufferRef output = renderer_.outputPixelBuffer();
+        if (!output) return;
+        if (!pool_ || pool_->geometry() != output->geometry())
+            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
+        const PixelBufferRef copy = pool_->acquire();
+        if (!copy || !copy->copyFrom(*output)) return;
+        const MediaTime time = ProgramFrameClock::hostTime();
+        copy->setPresentationTime(time);
+        if (!client.sendDrawingReferenceFrame(copy)) return;
+        std::lock_guard lock(stats_.mutex);
+        stats_.samples.append({stats_.clock(), time});
+        ++stats_.totalFrames;
+    }
+
+private:
+    SceneRenderer& renderer_;
+    PresentationTimestampStatistics& stats_;
+    std::unique_ptr<PixelBufferPool> pool_;
+};
+
 } // namespace
 
 struct ProgramParts::Parts {
@@ -377,9 +499,13 @@ struct ProgramParts::Parts {
     std::unique_ptr<OutputMenus> outputMenus;
     std::unique_ptr<ProgramSound> sound;
     std::unique_ptr<ProgramMusic> music;
+    DrawingAppCommands drawingAppCommands;
+    std::unique_ptr<DraftoraClientImpl> drawingApp;
+    DrawingReferenceFrames drawingReferenceFrames{renderer};
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     std::unique_ptr<WebcamCameras> webcamCameras;
+    std::unique_ptr<WebcamToolbars> webcamToolbars;
     std::unique_ptr<ProgramStreamDeckState> streamDeckState;
     std::unique_ptr<StreamDeckLinkListener> streamDeck;
 };
@@ -395,8 +521,14 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     });
 
     p.cameraSink.start();
-    // The listener is not advertised on the network yet: devices reach it by address.
-    p.veskoServer = std::make_unique<VeskoNetworkServer>();
+    // Devices find the listener on the local network through the Avahi daemon.
+    p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
+    // A camera that names itself gets the control values stored for it.
+    p.veskoServer->setStoredSettings([](const QString& cameraName) -> std::shared_ptr<VeskoSourceSettings> {
+        const auto configuration = Settings::shared().configuration(SourceSelection::veskoCamera(cameraName));
+        const std::optional<SourceSettings>& settings = configuration->settings.get();
+        return settings ? settings->veskoSettings() : nullptr;
+    });
     VeskoServer::install(p.veskoServer.get());
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
@@ -419,12 +551,6 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ContentSharingPicker::serve(*p.screenCapture);
     ScreenCapture* capture = p.screenCapture.get();
     PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
-    // The Stream Deck plug-in's link: its keys show this state and their commands run here.
-    p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture);
-    p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
-    StreamDeckListener::install(p.streamDeck.get());
-    // A design-time preview host listens for nothing.
-    if (!isRunningForPreviews()) p.streamDeck->start();
     MoviePlaybackHost::install(&p.movies);
     AppleDeviceFrames::install(&p.deviceFrames);
 
@@ -433,6 +559,24 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     SlideService::install(&p.slides);
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
+
+    // The drawing app: found by browsing, its commands acting on the shell, the teleprompter
+    // text sent to it.
+    DraftoraClientImpl::Options drawingApp;
+    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
+    drawingApp.commands = &p.drawingAppCommands;
+    p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    DraftoraClient::install(p.drawingApp.get());
+    // The Stream Deck plug-in's link: its keys show this state and their commands run here.
+    p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
+    p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
+    StreamDeckListener::install(p.streamDeck.get());
+    // A design-time preview host listens for nothing.
+    if (!isRunningForPreviews()) p.streamDeck->start();
+    p.teleprompter.setDrawingAppSender([](const QString& caption) {
+        DraftoraClient::shared().sendBasicControlMessage(
+            BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
+    });
 
     // Program windows and the frame export read the newest frame at the tap, which passes
     // every frame on to the virtual camera.
@@ -462,10 +606,17 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 
     p.frameSources = std::make_unique<ShellFrameSources>();
     ProgramFrameClock::Sources sources = p.frameSources->sources();
-    sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
+    // The drawing layer shows the drawing app's newest frame on every tick.
+    sources.drawingFrame = [] { return DraftoraClient::shared().nextPixelBuffer(); };
+    DrawingReferenceFrames* drawingReferenceFrames = &p.drawingReferenceFrames;
+    sources.frameRendered = [&feed, drawingReferenceFrames] {
+        feed.sendProgramFrame();
+        drawingReferenceFrames->send();
+    };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
+    p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
     ProgramFrameClock* clock = p.frameClock.get();
     VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
 }
@@ -475,6 +626,7 @@ ProgramParts::~ProgramParts()
     Parts& p = *parts_;
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();
+    p.webcamToolbars.reset();
     p.webcamCameras.reset();
     StreamDeckListener::install(nullptr);
     p.streamDeck.reset();
@@ -490,7 +642,9 @@ ProgramParts::~ProgramParts()
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
     ProgramFrameTap::shared().setDownstream(nullptr);
+    p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
+    DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);
     MoviePlaybackHost::install(nullptr);

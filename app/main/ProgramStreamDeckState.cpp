@@ -1,5 +1,6 @@
 #include "app/main/ProgramStreamDeckState.h"
 
+#include "app/link/DraftoraClientImpl.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/UrlCommandHandler.h"
 #include "app/shell/VideoSourcesState.h"
@@ -32,8 +33,9 @@ StreamDeckProgramState::Applications sharing(const std::vector<ScreenCapture::Ap
 
 } // namespace
 
-ProgramStreamDeckState::ProgramStreamDeckState(ScreenCapture& capture, QObject* parent)
-    : StreamDeckProgramState(parent), capture_(capture)
+ProgramStreamDeckState::ProgramStreamDeckState(ScreenCapture& capture, const DraftoraClientImpl& drawingApp,
+                                               QObject* parent)
+    : StreamDeckProgramState(parent), capture_(capture), drawingApp_(drawingApp)
 {
     // The published values announce the new value before storing it: use the one given.
     Presentation& presentation = Presentation::shared();
@@ -62,6 +64,16 @@ QStringList ProgramStreamDeckState::videoSourceNames() const
     QStringList names;
     for (const SourceSelection& source : VideoSourcesState::shared().videoSources.get()) names << source.displayName();
     return names;
+}
+
+std::optional<QStringList> ProgramStreamDeckState::liveTitlesLanguages() const
+{
+    return drawingApp_.liveTitlesLanguages.get();
+}
+
+std::optional<QStringList> ProgramStreamDeckState::toolImages() const
+{
+    return drawingApp_.penToolBase64EncodedImages.get();
 }
 
 std::optional<StreamDeckProgramState::Applications> ProgramStreamDeckState::runningApplications() const

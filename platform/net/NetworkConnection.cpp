@@ -1,5 +1,6 @@
 #include "platform/net/NetworkConnection.h"
 
+#include "platform/core/DeleteOnOwnThread.h"
 #include "platform/core/Log.h"
 
 #include <QMetaObject>
@@ -31,7 +32,7 @@ NetworkConnection::~NetworkConnection()
         // socket's own notifications (a message read, an error, the peer leaving): the
         // socket must outlive that call.
         socket_->setParent(nullptr);
-        socket_->deleteLater();
+        deleteOnOwnThread(socket_);
     }
     finishPending(QStringLiteral("the connection was closed"));
 }

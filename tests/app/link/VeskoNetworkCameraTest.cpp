@@ -97,13 +97,20 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
         return collected->frames.size() >= 3;
     }, 20000));
 
-    std::lock_guard lock(collected->mutex);
-    ASSERT_EQ(collected->sets.size(), GetParam().sets);
+    // Copied out: the encoder reports under its own lock, and the waits below let its
+    // main-thread work run.
+    QList<QByteArray> sets, frames;
+    {
+        std::lock_guard lock(collected->mutex);
+        sets = collected->sets;
+        frames = collected->frames;
+    }
+    ASSERT_EQ(sets.size(), GetParam().sets);
     // The device puts four bytes before each parameter set.
     H265ParameterSet sent;
-    for (const auto& set : collected->sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
+    for (const auto& set : sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
     peer.send(3, sent.encode());
-    for (const auto& frame : collected->frames) peer.send(2, frame);
+    for (const auto& frame : frames) peer.send(2, frame);
 
     ASSERT_TRUE(test::spinUntil([&] { return camera->nextPixelBuffer() != nullptr; }, 20000));
     EXPECT_EQ(camera->decoderIsH264(), std::optional<bool>(GetParam().sets == 2));

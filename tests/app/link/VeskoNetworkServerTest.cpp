@@ -1,9 +1,12 @@
 // The webcam-app server over loopback TCP, with a peer that speaks the device's side of
-// the framed link: greeting, naming, parameter sets, stray kinds, oversized bodies and
-// leaving.
+// the framed link: greeting, naming, parameter sets, stray kinds, oversized bodies,
+// control messages both ways and leaving.
 #include "app/link/VeskoNetworkServer.h"
 
+#include "app/model/VeskoSourceSettings.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,6 +19,32 @@ namespace {
 
 using test::WebcamPeer;
 
+// Stands in for the discovery daemon, which tests do not reach: it keeps what it was
+// asked to announce.
+class RecordingAdvertiser final : public ServiceAdvertiser {
+public:
+    explicit RecordingAdvertiser(std::pair<QString, quint16>& advertised) : advertised_(advertised) {}
+    bool advertise(const QString& type, quint16 port) override
+    {
+        advertised_ = {type, port};
+        return true;
+    }
+    void stop() override { advertised_ = {}; }
+    QString name() const override { return {}; }
+
+private:
+    std::pair<QString, quint16>& advertised_;
+};
+
+// The command and first string argument of a control message the device received.
+std::pair<QString, QString> command(const WebcamPeer::Message& message)
+{
+    const Json j = json::parse(message.body);
+    const Json& strings = j.at("stringArguments");
+    return {json::toQString(j.at("command")),
+            strings.is_array() && !strings.empty() ? json::toQString(strings.at(0)) : QString()};
+}
+
 class VeskoNetworkServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,8 +53,7 @@ protected:
             std::lock_guard lock(mutex_);
             lines_ << line;
         });
-        server_ = std::make_unique<VeskoNetworkServer>(
-            [this](const QString& type, quint16 port) { advertised_ = {type, port}; });
+        server_ = std::make_unique<VeskoNetworkServer>(std::make_unique<RecordingAdvertiser>(advertised_));
         ASSERT_NE(server_->port(), 0);
     }
     void TearDown() override
@@ -68,6 +96,9 @@ TEST_F(VeskoNetworkServerTest, GreetsTheDeviceAndTakesItsName)
     EXPECT_EQ(hello->body, QByteArray("TQS"));
     ASSERT_TRUE(cameraCountIs(1));
     EXPECT_EQ(camera(0)->name(), QString());
+    // The peer is named in the log and in the camera's presentation identifier.
+    EXPECT_TRUE(logged(QStringLiteral("New connection 127.0.0.1:")));
+    EXPECT_TRUE(camera(0)->presentationIdentifier().startsWith(QStringLiteral("127.0.0.1:")));
 
     peer.send(6, QByteArray("Studio iPhone"));
     ASSERT_TRUE(test::spinUntil([&] { return camera(0)->name() == QStringLiteral("Studio iPhone"); }));
@@ -188,15 +219,75 @@ TEST_F(VeskoNetworkServerTest, LeavingRemovesOnlyThatCamera)
     }
 }
 
-TEST_F(VeskoNetworkServerTest, ControlBodiesReachTheHandlerInArrivalOrder)
+// The device's reports land in the camera's controls in arrival order; what the controls
+// send goes back over the same connection.
+TEST_F(VeskoNetworkServerTest, ControlMessagesReachTheCamerasControlsAndGoBackToTheDevice)
 {
-    QList<QByteArray> received;
-    server_->setControlHandler([&](VeskoNetworkCamera&, const QByteArray& body) { received << body; });
     WebcamPeer peer(server_->port());
     ASSERT_TRUE(cameraCountIs(1));
-    for (int i = 0; i < 100; ++i) peer.send(9, QByteArray::number(i));
-    ASSERT_TRUE(test::spinUntil([&] { return received.size() == 100; }));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(received[i], QByteArray::number(i));
+    ASSERT_TRUE(peer.receive());   // greeting
+    for (int i = 0; i < 50; ++i) peer.send(9, test::controlBody(QStringLiteral("remoteDeviceIdentifier"), QStringList{QString::number(i)}));
+    peer.send(9, test::controlBody(QStringLiteral("availableSources"),
+                                   QStringList{R"({"id":"wide","title":"Wide","iconName":"camera"})",
+                                               R"({"id":"tele","title":"Telephoto","iconName":"camera"})"}));
+    peer.send(9, test::controlBody(QStringLiteral("selectedSource"), QStringList{R"({"id":"tele","title":"Telephoto","iconName":"camera"})"}));
+    VeskoCameraControls& controls = camera(0)->controls();
+    ASSERT_TRUE(test::spinUntil([&] { return controls.selectedSource->has_value(); }));
+    EXPECT_EQ(controls.remoteDeviceIdentifier.get(), std::optional<QString>(QStringLiteral("49")));
+    ASSERT_EQ(controls.sources->size(), 2u);
+    EXPECT_EQ(controls.selectedSource.get()->id, QStringLiteral("tele"));
+
+    controls.selectSource(QStringLiteral("wide"));
+    camera(0)->selectPreset(QStringLiteral("preset-7"));
+    const std::pair<QString, QString> expected[] = {{QStringLiteral("selectedSource"), QStringLiteral("wide")},
+                                                    {QStringLiteral("selectPreset"), QStringLiteral("preset-7")}};
+    for (const auto& [name, argument] : expected) {
+        const auto m = peer.receive();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->type, 9u);
+        EXPECT_EQ(command(*m), std::make_pair(name, argument));
+    }
+}
+
+// The values stored for a camera go to it once it has named itself: a reset, then one
+// change per stored value of a known control; a camera with nothing stored gets nothing.
+TEST_F(VeskoNetworkServerTest, StoredValuesGoToTheDeviceOnceItIsNamed)
+{
+    server_->setStoredSettings([](const QString& name) -> std::shared_ptr<VeskoSourceSettings> {
+        if (name != QStringLiteral("Known")) return nullptr;
+        return std::make_shared<VeskoSourceSettings>(
+            std::nullopt, std::map<QString, float>{{QStringLiteral("zoom"), 2.5f}, {QStringLiteral("warp"), 1.0f}});
+    });
+    WebcamPeer stranger(server_->port());
+    ASSERT_TRUE(cameraCountIs(1));
+    ASSERT_TRUE(stranger.receive());   // greeting
+    stranger.send(6, QByteArray("Stranger"));
+    ASSERT_TRUE(logged(QStringLiteral("Stranger is available")));
+
+    WebcamPeer known(server_->port());
+    ASSERT_TRUE(cameraCountIs(2));
+    ASSERT_TRUE(known.receive());   // greeting
+    known.send(6, QByteArray("Known"));
+    const auto reset = known.receive();
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(command(*reset).first, QStringLiteral("reset"));
+    const auto change = known.receive();
+    ASSERT_TRUE(change);
+    const auto [name, argument] = command(*change);
+    EXPECT_EQ(name, QStringLiteral("controlChange"));
+    const Json record = json::parse(argument.toUtf8());
+    EXPECT_EQ(record.at("control"), "zoom");
+    EXPECT_FLOAT_EQ(record.at("value").at("value").get<float>(), 2.5f);
+    EXPECT_EQ(record.at("value").at("origin"), "vantle-settings");   // the origin `vantle`
+
+    // Neither gets anything more: the unknown control is skipped, the stranger had none.
+    camera(0)->sendTeleprompterText(QStringLiteral("marker"));
+    camera(1)->sendTeleprompterText(QStringLiteral("marker"));
+    for (WebcamPeer* peer : {&stranger, &known}) {
+        const auto next = peer->receive();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(command(*next), std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("marker")));
+    }
 }
 
 TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToEveryCameraAsAControlToggle)

@@ -4,11 +4,13 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 
 namespace vantle::test {
@@ -50,6 +52,20 @@ public:
         Message m{qFromLittleEndian<quint32>(buffer_.constData()), buffer_.mid(8, length)};
         buffer_.remove(0, 8 + length);
         return m;
+    }
+    // The next message of one of `types`, passing over the others (the program's control
+    // messages and feed go on meanwhile).
+    std::optional<Message> receiveOf(std::initializer_list<quint32> types, int maxMs = 20000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < maxMs) {
+            auto m = receive();
+            if (!m) continue;
+            for (const quint32 type : types)
+                if (m->type == type) return m;
+        }
+        return std::nullopt;
     }
     bool closedByServer()
     {

@@ -1,13 +1,42 @@
-// A webcam-app device in the running program's parts: the parts listen for it, its camera
-// joins the video sources and the program feed's devices once it has named itself, and
-// both forget it when it leaves.
+// A webcam-app device in the running program's parts, met over loopback the way the app
+// meets the program: its camera joins the video sources and the program feed's devices
+// once it has named itself; its H.264 and HEVC video shows in the composed program
+// picture; the controls of its toolbar popover, its presets and the preset link act on
+// the device; the program feed comes back to it in the codec it prefers, parameter sets
+// first; the live card's text reaches its teleprompter; and everything forgets it when
+// it leaves.
 #include "app/main/ProgramParts.h"
 
+#include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/ToolbarPopover.h"
+#include "app/link/views/VeskoCameraPanel.h"
+#include "app/link/views/VeskoControlView.h"
+#include "app/link/views/VeskoControlsView.h"
+#include "app/link/views/VeskoPresetsList.h"
+#include "app/link/views/VeskoToolbarButton.h"
+#include "app/link/views/VeskoToolbarButtons.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFeedState.h"
+#include "app/output/ProgramFrameTap.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/Settings.h"
+#include "app/shell/UrlCommandHandler.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/VirtualCameraRenderer.h"
+#include "app/shell/views/DocumentController.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/link/views/ToolbarButton.h"
+#include "app/link/views/VeskoToolbarPromoButton.h"
+#include "platform/core/Json.h"
+#include "tests/app/link/CodecTestPeer.h"
+#include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
+
+#include <QPushButton>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +46,10 @@ namespace vantle {
 namespace {
 
 using test::spinUntil;
+using test::WebcamPeer;
+
+constexpr quint32 kVideoFrame = 2, kParameterSets = 3, kRequestVideo = 4, kCameraAvailable = 6, kControl = 9,
+                  kStreamSettings = 15;
 
 bool listed(const QString& name)
 {
@@ -29,20 +62,233 @@ bool listed(const QString& name)
     return source && device;
 }
 
+VeskoNetworkServer* programServer()
+{
+    return dynamic_cast<VeskoNetworkServer*>(&VeskoServer::shared());
+}
+
+// The next control message from the program: its command and first string argument.
+std::pair<QString, QString> nextControl(WebcamPeer& peer)
+{
+    const auto m = peer.receiveOf({kControl});
+    if (!m) return {};
+    const Json j = json::parse(m->body);
+    const Json& strings = j.at("stringArguments");
+    return {json::toQString(j.at("command")),
+            strings.is_array() && !strings.empty() ? json::toQString(strings.at(0)) : QString()};
+}
+
+// The device's side of its video: pictures of one colour through the real encoder, sent
+// as the app sends them (parameter sets with four leading bytes each, then the frames).
+void sendVideo(WebcamPeer& peer, CMVideoCodecType codec, QRgb colour)
+{
+    auto recorded = std::make_shared<test::RecordingEncoderDelegate>();
+    VideoStreamEncoder encoder(codec, 1280, 720, 30, recorded);
+    QImage picture(1280, 720, QImage::Format_ARGB32);
+    picture.fill(colour);
+    for (int i = 0; i < 8; ++i) encoder.encode(PixelBuffer::fromImage(picture));
+    ASSERT_TRUE(recorded->waitUntil([&] { return recorded->frames.size() >= 4 && !recorded->parameterSets.isEmpty(); }));
+    QList<QByteArray> sets, frames;
+    {
+        std::lock_guard lock(recorded->mutex);
+        sets = recorded->parameterSets.front();
+        frames = recorded->frames;
+    }
+    peer.send(kParameterSets, H265ParameterSet{test::asSentByPeer(sets)}.encode());
+    for (const QByteArray& frame : frames) peer.send(kVideoFrame, frame);
+}
+
+bool programShows(QRgb colour)
+{
+    return spinUntil(
+        [&] {
+            const QImage picture = ProgramFrameTap::shared().newestImage();
+            if (picture.isNull()) return false;
+            const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            return std::abs(centre.red() - qRed(colour)) < 24 && std::abs(centre.green() - qGreen(colour)) < 24 &&
+                   std::abs(centre.blue() - qBlue(colour)) < 24;
+        },
+        20000);
+}
+
+// The feed from its first message on: the parameter sets (their count names the codec),
+// then a frame that the device's decoder turns back into the program picture.
+// `leftovers`: frames a previous encoder still had in flight may come first.
+struct Feed {
+    qsizetype sets = 0;
+    QColor centre;
+};
+Feed receiveFeed(WebcamPeer& peer, bool leftovers)
+{
+    Feed feed;
+    auto first = peer.receiveOf({kVideoFrame, kParameterSets});
+    while (leftovers && first && first->type == kVideoFrame) first = peer.receiveOf({kVideoFrame, kParameterSets});
+    if (!first || first->type != kParameterSets) return feed;
+    const auto sets = H265ParameterSet::decode(first->body);
+    if (!sets) return feed;
+    feed.sets = sets->parameters.size();
+    auto decoded = std::make_shared<test::RecordingDecoderDelegate>();
+    VideoStreamDecoder decoder(feed.sets == 2 ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC, 1280, 720);
+    decoder.setDelegate(decoded);
+    decoder.setParameterSet(test::asSentByPeer(sets->parameters));
+    const auto hasImage = [&] {
+        std::lock_guard lock(decoded->mutex);
+        return decoded->lastImage != nullptr;
+    };
+    for (int i = 0; i < 30 && !hasImage(); ++i) {
+        const auto frame = peer.receiveOf({kVideoFrame});
+        if (!frame) break;
+        decoder.decode(frame->body);
+        decoded->waitUntil([&] { return decoded->imageCount > 0; }, std::chrono::seconds(1));
+    }
+    std::lock_guard lock(decoded->mutex);
+    if (decoded->lastImage)
+        feed.centre = decoded->lastImage->toImage().pixelColor(decoded->lastImage->width() / 2,
+                                                                decoded->lastImage->height() / 2);
+    return feed;
+}
+
 TEST(ProgramWebcamTest, ADeviceJoinsTheSourcesAndTheFeedAndLeavesThemAgain)
 {
     ProgramParts parts;
-    auto* server = dynamic_cast<VeskoNetworkServer*>(&VeskoServer::shared());
+    auto* server = programServer();
     ASSERT_NE(server, nullptr) << "the parts install the webcam-app server";
     ASSERT_NE(server->port(), 0);
     {
-        test::WebcamPeer peer(server->port());
+        WebcamPeer peer(server->port());
         ASSERT_TRUE(peer.receive());   // greeting
-        peer.send(6, QByteArray("Desk Phone"));
+        peer.send(kCameraAvailable, QByteArray("Desk Phone"));
         ASSERT_TRUE(spinUntil([] { return listed(QStringLiteral("Desk Phone")); }));
     }
     EXPECT_TRUE(spinUntil([&] { return server->cameraList->empty() && !listed(QStringLiteral("Desk Phone")); }));
     EXPECT_TRUE(ProgramFeedState::shared().devices->empty());
+}
+
+// Every document window carries the webcam-app group: the promotion while no device is
+// connected, then a button named after each device.
+TEST(ProgramWebcamTest, DocumentWindowsShowTheConnectedDevices)
+{
+    ProgramParts parts;
+    // Windows as the application makes them.
+    DocumentController& documents = DocumentController::shared();
+    documents.setWindowFactory([](std::shared_ptr<TarquelleDoc> document, std::optional<QString> path) {
+        return new DocumentWindow(std::move(document), std::move(path), HUDService::shared(), Settings::shared());
+    });
+    documents.setNewDocumentFactory([] { return TarquelleDoc::fromText(QStringLiteral("Hello")); });
+    DocumentWindow* window = documents.newDocument();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    VeskoToolbarButtons* group = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (group = window->findChild<VeskoToolbarButtons*>()) != nullptr; }));
+    EXPECT_NE(group->promoButton(), nullptr);
+    {
+        WebcamPeer peer(programServer()->port());
+        ASSERT_TRUE(peer.receive());   // greeting
+        peer.send(kCameraAvailable, QByteArray("Studio iPad"));
+        ASSERT_TRUE(spinUntil([&] {
+            return group->deviceButtons().size() == 1 &&
+                   group->deviceButtons().front()->button()->text() == QStringLiteral("Studio iPad");
+        }));
+        EXPECT_EQ(group->promoButton(), nullptr);
+        if (const char* shot = std::getenv("VANTLE_WEBCAM_TOOLBAR_SHOT")) window->grab().save(QString::fromLocal8Bit(shot));
+    }
+    EXPECT_TRUE(spinUntil([&] { return group->deviceButtons().empty() && group->promoButton() != nullptr; }));
+    window->close();
+    delete window;
+    documents.setWindowFactory({});
+    documents.setNewDocumentFactory({});
+}
+
+TEST(ProgramWebcamTest, ADeviceIsSeenControlledFedAndPromptedThroughTheRunningProgram)
+{
+    ProgramParts parts;
+    auto* server = programServer();
+    ASSERT_NE(server, nullptr);
+    WebcamPeer peer(server->port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    const QString name = QStringLiteral("Desk iPad");
+    peer.send(kCameraAvailable, name.toUtf8());
+    peer.send(kControl, test::controlBody(QStringLiteral("availableControls"),
+                                          QStringList{R"({"id":"zoom","title":"Zoom","value":1,"max":5,"min":1,"auto":false,)"
+                                                      R"("scale":{"minorTickValues":[],"majorTickValues":[1,5],"isDiscrete":false}})"}));
+    const QString wide = R"({"id":"wide","title":"Wide","iconName":"camera"})";
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{wide}));
+    peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{wide}));
+    peer.send(kControl, test::controlBody(QStringLiteral("availablePresets"),
+                                          QStringList{R"({"id":"P1","updatedAt":1,"cameraName":"Desk iPad","cameraId":"wide",)"
+                                                      R"("imageData":"iVBORw==","floatValues":["zoom",{"value":2,"origin":"preset"}],"cmTimeValues":[]})"}));
+    ASSERT_TRUE(spinUntil([&] { return listed(name); }));
+
+    // Chosen as the main camera, the device is asked for its video, which then fills the
+    // program picture: first H.264, then HEVC from a new encoder.
+    VideoSourcesState::shared().setMainCamera(name, false, std::nullopt);
+    const auto request = peer.receiveOf({kRequestVideo});
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, QByteArray("\"prefer-h264\""));
+    ProgramFrameTap::shared().addWatcher();
+    VirtualCameraRenderer::shared().start();
+    const QRgb orange = qRgb(230, 120, 30), teal = qRgb(30, 150, 140);
+    sendVideo(peer, kCMVideoCodecType_H264, orange);
+    EXPECT_TRUE(programShows(orange)) << "H.264 from the device in the program picture";
+    sendVideo(peer, kCMVideoCodecType_HEVC, teal);
+    EXPECT_TRUE(programShows(teal)) << "HEVC from the device in the program picture";
+
+    // The device's toolbar popover, as every document window's toolbar makes it: the
+    // zoom slider under the selected sub-source and the preset tile act on the device, as
+    // does the preset's link.
+    {
+        VeskoToolbarButtons toolbar;
+        ASSERT_EQ(toolbar.deviceButtons().size(), 1u);
+        auto* panel = toolbar.deviceButtons().front()->popover()->findChild<VeskoCameraPanel*>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return panel->controlsView() && !panel->controlsView()->rows().empty(); }));
+        QSlider* zoom = panel->controlsView()->rows().front()->slider();
+        ASSERT_NE(zoom, nullptr);
+        zoom->setValue(zoom->maximum());
+        const auto [change, record] = nextControl(peer);
+        EXPECT_EQ(change, QStringLiteral("controlChange"));
+        const Json sent = json::parse(record.toUtf8());
+        EXPECT_EQ(sent.at("control"), "zoom");
+        EXPECT_FLOAT_EQ(sent.at("value").at("value").get<float>(), 5.0f);
+
+        ASSERT_TRUE(spinUntil([&] { return !panel->presetsList()->tiles().empty(); }));
+        panel->presetsList()->tiles().front()->click();
+        EXPECT_EQ(nextControl(peer), std::make_pair(QStringLiteral("selectPreset"), QStringLiteral("P1")));
+    }
+    UrlCommandHandler::handleOpenURLs({VeskoPresetsList::deepLink(name, QStringLiteral("P1"))});
+    EXPECT_EQ(nextControl(peer), std::make_pair(QStringLiteral("selectPreset"), QStringLiteral("P1")));
+
+    // The program feed goes to the device: HEVC (three sets) until it asks for H.264, and
+    // either way its decoder sees the program picture, the device's own video.
+    ProgramFeedState& feed = ProgramFeedState::shared();
+    feed.outputDeviceName.set(name);
+    feed.shouldSendToVesko.set(true);
+    Feed hevc = receiveFeed(peer, false);
+    EXPECT_EQ(hevc.sets, 3);
+    EXPECT_LT(std::abs(hevc.centre.green() - qGreen(teal)), 32) << hevc.centre.name().toStdString();
+    peer.send(kStreamSettings, QByteArray("\"prefer-h264\""));
+    ASSERT_TRUE(spinUntil([&] { return server->cameraList->front()->useH264ForProgramFeed(); }));
+    // The codec changes with the next start of the feed.
+    feed.shouldSendToVesko.set(false);
+    feed.stopSending();
+    ASSERT_FALSE(server->cameraList->front()->isSendingProgramFeed());
+    feed.shouldSendToVesko.set(true);
+    feed.startSending();
+    // Stopping also cleared the feed's source: the user picks the program picture again.
+    feed.setMode(DesktopHUDMode::programFeed(DesktopHUDMode::kVirtualCamera));
+    Feed h264 = receiveFeed(peer, true);
+    EXPECT_EQ(h264.sets, 2);
+    EXPECT_LT(std::abs(h264.centre.green() - qGreen(teal)), 32) << h264.centre.name().toStdString();
+    feed.shouldSendToVesko.set(false);
+
+    // The live card's text goes to the device's teleprompter.
+    const auto document = TarquelleDoc::fromText(QStringLiteral("Welcome, everyone"));
+    HUDService::shared().follow(document->script()->cards().front(), document);
+    std::pair<QString, QString> prompted;
+    for (int i = 0; i < 10 && prompted.first != QStringLiteral("controlToggle"); ++i) prompted = nextControl(peer);
+    EXPECT_EQ(prompted, std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("Welcome, everyone")));
+
+    ProgramFrameTap::shared().removeWatcher();
 }
 
 } // namespace

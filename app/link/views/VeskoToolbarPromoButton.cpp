@@ -1,0 +1,70 @@
+#include "app/link/views/VeskoToolbarPromoButton.h"
+
+#include "app/link/views/SymbolImage.h"
+#include "app/link/views/ToolbarButton.h"
+#include "app/link/views/ToolbarPopover.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+VeskoToolbarPromoButton::VeskoToolbarPromoButton(DownloadOnTheAppStoreButton::OpenURL openURL, QWidget* parent)
+    : QWidget(parent)
+{
+    if (!openURL) openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    button_ = new ToolbarButton(tr("Vesko"), SymbolImage::icon(QStringLiteral("vesko-icon")), false, 24,
+                                [this] { popover_->toggle(); }, this);
+    layout->addWidget(button_);
+
+    popover_ = new ToolbarPopover(button_);
+    auto* stack = new QVBoxLayout(popover_);
+    stack->setSpacing(20);
+    auto* scanning = new QHBoxLayout;
+    scanning->setSpacing(16);
+    auto* busy = new QProgressBar(popover_);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumWidth(48);
+    scanning->addWidget(busy);
+    scanning->addWidget(new QLabel(tr("Scanning for devices... Launch Vesko on your iPhone or iPad to connect"), popover_));
+    stack->addLayout(scanning);
+    auto* divider = new QFrame(popover_);
+    divider->setFrameShape(QFrame::HLine);
+    stack->addWidget(divider);
+
+    auto* titleRow = new QHBoxLayout;
+    auto* icon = new QLabel(popover_);
+    icon->setPixmap(SymbolImage::icon(QStringLiteral("vesko-icon")).pixmap(48, 48));
+    titleRow->addWidget(icon);
+    auto* title = new QLabel(tr("Vesko"), popover_);
+    QFont large = title->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    title->setFont(large);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    titleRow->addWidget(new DownloadOnTheAppStoreButton(DownloadOnTheAppStoreButton::App::vesko, openURL, popover_));
+    stack->addLayout(titleRow);
+
+    stack->addWidget(new QLabel(tr("With Vesko you can use your iPhone or iPad as a webcam."), popover_));
+    for (const QString& line : {tr("• Use multiple devices, including older phones"), tr("• Manual controls from inside Vantle"),
+                                tr("• Built-in Vantle Teleprompter"), tr("• See your Vantle program feed or any other Mac window"),
+                                tr("• Content-aware Face Follow")})
+        stack->addWidget(new QLabel(line, popover_));
+    learnMore_ = new QPushButton(tr("Learn More"), popover_);
+    connect(learnMore_, &QPushButton::clicked, this, [openURL] { openURL(learnMoreURL()); });
+    stack->addWidget(learnMore_, 0, Qt::AlignCenter);
+}
+
+QUrl VeskoToolbarPromoButton::learnMoreURL()
+{
+    return DownloadOnTheAppStoreButton::makerPage(QStringLiteral("/vesko+vantle"));
+}
+
+} // namespace vantle
