@@ -10,6 +10,7 @@
 #include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/control/StreamDeckLinkListener.h"
 #include "app/link/BonjourDraftoraBrowser.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/link/DraftoraCommandTarget.h"
@@ -20,6 +21,8 @@
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
+#include "app/main/ProgramStreamDeckState.h"
+#include "app/shell/IsRunningForPreviews.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/window/EditorWindowInstaller.h"
@@ -520,6 +523,8 @@ struct ProgramParts::Parts {
     std::unique_ptr<WebcamCameras> webcamCameras;
     std::unique_ptr<WebcamToolbars> webcamToolbars;
     std::unique_ptr<ProductionSoftwareParts> productionSoftware;
+    std::unique_ptr<ProgramStreamDeckState> streamDeckState;
+    std::unique_ptr<StreamDeckLinkListener> streamDeck;
 };
 
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
@@ -579,6 +584,12 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     drawingApp.commands = &p.drawingAppCommands;
     p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
     DraftoraClient::install(p.drawingApp.get());
+    // The Stream Deck plug-in's link: its keys show this state and their commands run here.
+    p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
+    p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
+    StreamDeckListener::install(p.streamDeck.get());
+    // A design-time preview host listens for nothing.
+    if (!isRunningForPreviews()) p.streamDeck->start();
     p.teleprompter.setDrawingAppSender([](const QString& caption) {
         DraftoraClient::shared().sendBasicControlMessage(
             BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
@@ -651,6 +662,9 @@ ProgramParts::~ProgramParts()
     p.frameClock->cancel();
     p.webcamToolbars.reset();
     p.webcamCameras.reset();
+    StreamDeckListener::install(nullptr);
+    p.streamDeck.reset();
+    p.streamDeckState.reset();
     AppState::setRecorderFactory({});
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});

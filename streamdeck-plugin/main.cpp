@@ -1,0 +1,48 @@
+// The Stream Deck plug-in's entry: reads the launch arguments, connects to the Stream
+// Deck software and to the application, and runs until the Stream Deck software goes.
+#include "streamdeck-plugin/ApplicationIcons.h"
+#include "streamdeck-plugin/LaunchArguments.h"
+#include "streamdeck-plugin/Plugin.h"
+#include "streamdeck-plugin/StreamDeckConnection.h"
+#include "streamdeck-plugin/TarquelleClient.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace vantle;
+    const auto parsed = LaunchArguments::parse(argc, argv);
+    if (const QString* error = std::get_if<QString>(&parsed)) {
+        std::fputs(error->toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+    const LaunchArguments& arguments = std::get<LaunchArguments>(parsed);
+
+    // The plug-in draws key pictures but never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    TarquelleClient link;
+    // Where no service discovery runs, the application's port can be given directly.
+    bool portGiven = false;
+    const int port = qEnvironmentVariableIntValue("VANTLE_STREAMDECK_LINK_PORT", &portGiven);
+    if (portGiven && port > 0 && port <= 65535)
+        link.connectToPort(quint16(port));
+    else
+        link.startBrowsing();
+
+    // Commands go to the running application over the link; without one the desktop
+    // opens the URL, which may start the application.
+    const auto open = [&link](const QString& url) {
+        if (!link.sendURLCommand(url)) QProcess::startDetached(QStringLiteral("xdg-open"), {url});
+    };
+    Plugin plugin(link, open, [](const QString& bundleId) { return ApplicationIcons::icon(bundleId); });
+    StreamDeckConnection connection(arguments.port, arguments.pluginUUID, arguments.registerEvent, arguments.info, plugin);
+    plugin.setConnectionManager(&connection);
+    QObject::connect(&connection, &StreamDeckConnection::disconnected, &app, [] { QCoreApplication::exit(0); });
+    connection.open();
+    return app.exec();
+}

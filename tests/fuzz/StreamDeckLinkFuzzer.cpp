@@ -1,0 +1,35 @@
+// The program's end of the Stream Deck link on hostile bytes: the stream is cut into
+// frames (the first byte picks the chunk size, as a socket might deliver it) and every
+// frame is read as the link reads what a plug-in sends. A command URL it accepts must
+// write out again as the same bytes.
+#include "app/control/StreamDeckClient.h"
+#include "app/control/StreamDeckUrlCommand.h"
+#include "app/link/VideoProtocol.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vantle;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const qsizetype chunk = qsizetype(data[0] % 16) + 1;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    VideoProtocol framer;
+    std::vector<FramedMessage> messages;
+    QString error;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk)
+        if (!framer.parse(QByteArrayView(bytes.constData() + at, std::min(chunk, bytes.size() - at)), messages, error)) break;
+    for (const FramedMessage& message : messages) {
+        const StreamDeckClient::Received received = StreamDeckClient::read(message);
+        if (const auto* run = std::get_if<StreamDeckClient::RunURL>(&received)) {
+            if (StreamDeckUrlCommand::encode(run->urlText) != message.body) std::abort();
+        }
+    }
+    // The body alone, as a URL command.
+    if (const auto url = StreamDeckUrlCommand::decode(bytes); url && !url->startsWith(QLatin1String("vantle:"))) std::abort();
+    return 0;
+}
