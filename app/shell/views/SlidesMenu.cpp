@@ -16,7 +16,7 @@ SlidesMenu::Content& installedContent()
 void SlidesMenu::installContent(Content content) { installedContent() = std::move(content); }
 
 SlidesMenu::SlidesMenu(FocusedDocument& document, QObject* parent)
-    : QObject(parent), document_(document), menu_(std::make_unique<QMenu>(QStringLiteral("Slides")))
+    : QObject(parent), document_(document), menu_(std::make_unique<QMenu>(QStringLiteral("&Slides")))
 {
     menu_->setObjectName(QStringLiteral("slidesMenu"));
     if (installedContent()) installedContent()(*menu_, document_);

@@ -189,7 +189,8 @@ TEST_F(DeckEditorTest, CardMenuLayoutsActOnTheFocusedCardWithUndoAndSetTheLayout
     EXPECT_TRUE(cardMenu->menuAction()->isVisible()) << "a card has focus";
     QStringList titles;
     for (QAction* action : cardMenu->actions()) titles.append(action->text());
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Layout"), QStringLiteral("Dark Text")}));
+    // The window's own items come first; the card's production-software scenes follow them.
+    EXPECT_EQ(titles.mid(0, 2), QStringList({QStringLiteral("Layout"), QStringLiteral("Dark Text")}));
 
     const auto& slide = first()->slide.get();
     const SlideLayout before = slide->layout.get();

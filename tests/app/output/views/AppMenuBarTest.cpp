@@ -102,8 +102,9 @@ TEST_F(AppMenuBarTest, EveryTitleAndItemHasAMnemonicOfItsOwnWithinItsMenu)
         if (!marked.isEmpty()) titles.insert(marked[0]);
         walk(menu, title, failures, checked);
     }
-    // The titles read as they always did, with the card's menu after View.
-    EXPECT_EQ(shownTitles, (QStringList{"File", "Edit", "View", "Card", "Present", "Output", "Window", "Help"}));
+    // The titles read as they always did, with the card's and the slides' menus after View.
+    EXPECT_EQ(shownTitles,
+              (QStringList{"File", "Edit", "View", "Card", "Slides", "Present", "Output", "Window", "Help"}));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
     EXPECT_GT(checked, 60) << "the submenus were filled and walked";
     // The data rows were there, and were passed over rather than missed.
