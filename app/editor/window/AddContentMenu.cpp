@@ -98,10 +98,11 @@ void AddContentMenu::setSlideMediaItem(std::shared_ptr<MediaItem> item)
     open_.set(false);
 }
 
-void AddContentMenu::addAction(QMenu* menu, const QString& title, const QString& symbol, std::function<void()> action)
+QAction* AddContentMenu::addAction(QMenu* menu, const QString& title, const QString& symbol, std::function<void()> action)
 {
     QAction* item = menu->addAction(symbol.isEmpty() ? QIcon() : SystemSymbol::icon(symbol), title);
     connect(item, &QAction::triggered, this, std::move(action));
+    return item;
 }
 
 QAction* AddContentMenu::action(const QString& title) const
@@ -129,7 +130,11 @@ void AddContentMenu::rebuild()
     addSection(tr("Media"));
     addAction(this, tr("Background Image"), QStringLiteral("photo.fill"), [this] { chooseAndImport(true); });
     addAction(this, tr("Video"), QStringLiteral("play.rectangle.fill"), [this] { chooseAndImport(false); });
-    addAction(this, tr("Video Background"), QStringLiteral("play.rectangle.fill"), [this] { attachBackgroundMovie(); });
+    // Offered only where the sample content is installed.
+    addAction(this, tr("Video Background"), QStringLiteral("play.rectangle.fill"), [this] { attachBackgroundMovie(); })
+        ->setEnabled(Bundle::resourcePath(QStringLiteral("sample_content/") + backgroundMovieName.section(u'.', 0, 0),
+                                          backgroundMovieName.section(u'.', 1))
+                         .has_value());
     addAction(this, tr("Generate Image"), QStringLiteral("wand.and.stars"), [card, close] {
         card->generatedContent = std::make_shared<GeneratedCardContent>(QString(), QString(), std::nullopt, true, false);
         close();

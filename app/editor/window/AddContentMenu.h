@@ -51,7 +51,7 @@ private:
     void attachBackgroundMovie();
     std::shared_ptr<MediaItem> slideMediaItem() const;
     void setSlideMediaItem(std::shared_ptr<MediaItem> item);
-    void addAction(QMenu* menu, const QString& title, const QString& symbol, std::function<void()> action);
+    QAction* addAction(QMenu* menu, const QString& title, const QString& symbol, std::function<void()> action);
 
     std::shared_ptr<TarquelleDoc> doc_;
     std::shared_ptr<Card> card_;

@@ -218,9 +218,10 @@ TEST_F(AddContentMenuTest, VideoBackgroundAttachesTheSampleMovieOnlyWhenInstalle
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vantle-kestrune/sample_content";
     QFile::remove(folder + "/pellory-tv-background.mov");
+    menu->rebuild();   // as each showing does
+    EXPECT_FALSE(menu->action(QStringLiteral("Video Background"))->isEnabled());
     trigger(*menu, QStringLiteral("Video Background"));
     EXPECT_EQ(card->slide.get(), nullptr);   // nothing names a file the document lacks
-    EXPECT_FALSE(open);
 
     ASSERT_TRUE(QDir().mkpath(folder));
     const QByteArray movie = readFixture(QStringLiteral("documents/Lecture.vantle/Media/clip.mov"));
@@ -230,6 +231,7 @@ TEST_F(AddContentMenuTest, VideoBackgroundAttachesTheSampleMovieOnlyWhenInstalle
     file.write(movie);
     file.close();
 
+    menu->rebuild();
     trigger(*menu, QStringLiteral("Video Background"));
     const auto slide = card->slide.get();
     ASSERT_NE(slide, nullptr);
