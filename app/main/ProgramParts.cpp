@@ -18,6 +18,7 @@
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/DraftoraToolbarButton.h"
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
@@ -379,9 +380,10 @@ private:
     ProgramFeedState& feed_;
 };
 
-// Every document window gets a toolbar with the webcam-app group: a button per connected
-// device, whose popover shows the device's sub-sources, remote controls and presets, or
-// the promotion button while none is connected.
+// Every document window gets a toolbar of the companion apps: the webcam-app group (a
+// button per connected device, whose popover shows the device's sub-sources, remote
+// controls and presets, or the promotion button while none is connected) and the
+// drawing-app button.
 class WebcamToolbars final : public QObject {
 public:
     explicit WebcamToolbars(VeskoNetworkServer& server)
@@ -409,9 +411,10 @@ private:
     {
         for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
             if (window->findChild<VeskoToolbarButtons*>()) continue;
-            auto* toolbar = new QToolBar(QObject::tr("Webcam App"), window);
-            toolbar->setObjectName(QStringLiteral("webcam-app-toolbar"));
+            auto* toolbar = new QToolBar(QObject::tr("Companion Apps"), window);
+            toolbar->setObjectName(QStringLiteral("companion-apps-toolbar"));
             toolbar->addWidget(new VeskoToolbarButtons(nullptr, toolbar));
+            toolbar->addWidget(new DraftoraToolbarButton(ConnectionStatus::shared(), {}, toolbar));
             window->addToolBar(toolbar);
             toolbars_.push_back(toolbar);
         }

@@ -14,6 +14,7 @@
 #include "app/link/views/VeskoControlView.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
+#include "app/link/views/DraftoraToolbarButton.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
 #include "app/model/Script.h"
@@ -181,6 +182,7 @@ TEST(ProgramWebcamTest, DocumentWindowsShowTheConnectedDevices)
     VeskoToolbarButtons* group = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (group = window->findChild<VeskoToolbarButtons*>()) != nullptr; }));
     EXPECT_NE(group->promoButton(), nullptr);
+    EXPECT_NE(window->findChild<DraftoraToolbarButton*>(), nullptr) << "the drawing app's button is beside it";
     {
         WebcamPeer peer(programServer()->port());
         ASSERT_TRUE(peer.receive());   // greeting
