@@ -1,8 +1,9 @@
 // A stand-in microphone for tests: an Audio/Source node of the given name that plays a
 // sine tone until stopped, the way a capture device delivers sound. Null sources of the
-// session's own cannot be started as capture devices, so a node of ours serves instead;
-// and PipeWire's own test source falls silent for good once a busy machine makes one of
-// its cycles late, where this one computes its sound afresh in every cycle it is asked for.
+// session's own cannot be started as capture devices, so a node of ours serves instead.
+// PipeWire's own test source is no stand-in either: once a busy machine makes one of its
+// cycles late it runs out of buffers and stays silent until it is paused and started
+// again, where this one computes its sound afresh in every cycle it is asked for.
 // Needs vantle_platform_audio.
 #pragma once
 
