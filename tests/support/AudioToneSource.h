@@ -1,6 +1,9 @@
 // A stand-in microphone for tests: an Audio/Source node of the given name that plays a
 // sine tone until stopped, the way a capture device delivers sound. Null sources of the
 // session's own cannot be started as capture devices, so a node of ours serves instead.
+// PipeWire's own test source is no stand-in either: once a busy machine makes one of its
+// cycles late it runs out of buffers and stays silent until it is paused and started
+// again, where this one computes its sound afresh in every cycle it is asked for.
 // Needs vantle_platform_audio.
 #pragma once
 
@@ -13,8 +16,11 @@ namespace vantle::test {
 
 class AudioToneSource : public AudioIOCallback {
 public:
-    AudioToneSource(const QString& nodeName, double hz, float amplitude, std::uint32_t channels = 2, double rate = 48000)
-        : step_(2 * M_PI * hz / rate), amplitude_(amplitude), stream_(options(nodeName, channels, rate))
+    // `description` is what device lists show (the node name when empty).
+    AudioToneSource(const QString& nodeName, double hz, float amplitude, std::uint32_t channels = 2, double rate = 48000,
+                    const QString& description = {})
+        : step_(2 * M_PI * hz / rate), amplitude_(amplitude),
+          stream_(options(nodeName, description.isEmpty() ? nodeName : description, channels, rate))
     {
     }
 
@@ -33,14 +39,15 @@ public:
     void setAmplitude(float amplitude) { amplitude_.store(amplitude); }
 
 private:
-    static AudioStreamOptions options(const QString& nodeName, std::uint32_t channels, double rate)
+    static AudioStreamOptions options(const QString& nodeName, const QString& description, std::uint32_t channels,
+                                      double rate)
     {
         AudioStreamOptions options;
         options.direction = AudioStreamOptions::Direction::output;
         options.mediaClass = QStringLiteral("Audio/Source");
         options.nodeName = nodeName;
-        options.nodeDescription = nodeName;
-        options.streamName = nodeName;
+        options.nodeDescription = description;
+        options.streamName = description;
         options.channels = channels;
         options.sampleRate = rate;
         options.alwaysProcess = true;

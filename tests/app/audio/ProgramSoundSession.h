@@ -1,9 +1,10 @@
 // The audio model's tests on a private PipeWire: stand-in microphones (a node playing a
-// full-scale 440 Hz sine, made with PipeWire's own test source, or a silent one), and
-// recordings of any node with pw-record, measured in dB below full scale.
+// full-scale 440 Hz sine, or a silent one), and recordings of any node with pw-record,
+// measured in dB below full scale.
 #pragma once
 
 #include "tests/support/AudioSession.h"
+#include "tests/support/AudioToneSource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace vantle::test {
@@ -21,13 +24,16 @@ public:
     // A microphone playing a sine of amplitude 1; there until removeDevice().
     bool addTone(const QString& name, const QString& description)
     {
-        run(QStringLiteral("pw-cli"),
-            {QStringLiteral("create-node"), QStringLiteral("adapter"),
-             QStringLiteral("{ factory.name=audiotestsrc library.name=audiotestsrc/libspa-audiotestsrc node.name=%1 "
-                            "node.description=\"%2\" media.class=Audio/Source object.linger=true "
-                            "node.always-process=true }")
-                 .arg(name, description)});
+        auto tone = std::make_unique<AudioToneSource>(name, 440, 1.0f, 2, 48000, description);
+        if (!tone->start()) return false;
+        tones_[name] = std::move(tone);
         return waitForNode(name);
+    }
+    // Takes a tone microphone or any other stand-in device away.
+    bool removeDevice(const QString& name)
+    {
+        if (tones_.erase(name) == 0) return AudioSession::removeDevice(name);
+        return waitForNode(name, false);
     }
 
     // Interleaved stereo samples (-1...1) of `milliseconds` recorded from the node.
@@ -87,6 +93,7 @@ private:
         return {};
     }
 
+    std::map<QString, std::unique_ptr<AudioToneSource>> tones_;
     int recordings_ = 0;
 };
 

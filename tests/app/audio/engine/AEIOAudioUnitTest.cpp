@@ -1,6 +1,7 @@
 // Device IO units on a private PipeWire session: output units feeding a sink, input units
 // read from another thread (an offline device standing in for the virtual microphone's
-// IO thread), resampling for a device with a rate of its own, and devices that go away.
+// IO thread), a reader that stalls and resumes, resampling for a device with a rate of its
+// own, and devices that go away.
 #include "app/audio/engine/AEIOAudioUnit.h"
 
 #include "app/audio/engine/AEAudioDevice.h"
@@ -151,6 +152,30 @@ TEST_F(AEIOAudioUnitTest, AnInputUnitsRingIsReadOnAnotherThreadWithoutAllocating
     EXPECT_LT(reader.peak.load(), 0.3f);
     EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
     EXPECT_GT(AEIOAudioUnitInputCycleTimeStamp(unit.get()).mHostTime, 0u);
+}
+
+TEST_F(AEIOAudioUnitTest, AReaderThatStallsHearsTheMicrophoneAgainOnceItResumes)
+{
+    test::AudioToneSource microphone(QStringLiteral("stalled-reader-mic"), 1000, 0.25f);
+    ASSERT_TRUE(microphone.start());
+    auto unit = inputUnit(device(QStringLiteral("stalled-reader-mic")));
+    ASSERT_TRUE(unit->start());
+    InputReader reader(unit.get());
+    reader.start();
+    ASSERT_TRUE(test::spinUntil([&] { return reader.toneFrames.load() > 48000; }, 15000));
+
+    // The reading side stops for a second, as a device cycle held up on a busy machine
+    // would, while the microphone goes on filling the ring past what it holds.
+    reader.stop();
+    test::spinUntil([] { return false; }, 1000);
+    const std::uint64_t before = reader.toneFrames.load();
+    reader.start();
+    // Well past anything the ring kept from before: the microphone itself, still whole.
+    EXPECT_TRUE(test::spinUntil([&] { return reader.toneFrames.load() > before + 2 * 48000; }, 15000))
+        << "the microphone is not heard again after the stall";
+    reader.stop();
+    EXPECT_NEAR(reader.toneHz(), 1000, 20);
+    EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
 }
 
 TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
