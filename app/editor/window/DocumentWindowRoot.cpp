@@ -1,5 +1,6 @@
 #include "app/editor/window/DocumentWindowRoot.h"
 
+#include "app/control/MimoLiveClient.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/model/TarquelleDoc.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Defaults.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QShowEvent>
 #include <QToolBar>
@@ -42,6 +44,12 @@ DocumentWindowRoot::DocumentWindowRoot(std::shared_ptr<TarquelleDoc> document, D
         windowState_.focusedCard = field ? field->card : nullptr;
     });
     windowState_.focusedCard = windowState_.focus.get() ? windowState_.focus.get()->card : nullptr;
+
+    // mimoLive's documents and layer sets may have changed while the program was in the
+    // background: each window asks for them again whenever the program becomes active.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) MimoLiveClient::shared().refresh();
+    });
 }
 
 DocumentWindowRoot::~DocumentWindowRoot() = default;

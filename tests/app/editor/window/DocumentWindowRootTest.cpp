@@ -3,6 +3,7 @@
 // mirrored into focusedCard, the window's font scale and accent colour.
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
+#include "app/control/MimoLiveClient.h"
 #include "app/shell/Color.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/Presentation.h"
@@ -51,6 +52,27 @@ TEST_F(DocumentWindowRootTest, WindowsRegisterTheirDocumentsOnceAndTheActiveOneI
     spinEvents();
     EXPECT_EQ(Presentation::shared().focusedDoc.get().lock(), first);
     EXPECT_FALSE(VantleTip::Tip(VantleTip::startNewDoc).shouldDisplay()) << "a document window was shown";
+}
+
+// Counts the refreshes it is asked for.
+struct CountingMimoLive final : MimoLiveClient {
+    int refreshes = 0;
+    void request(const RequestType&, std::function<void(bool)> done) override { done(false); }
+    void refresh() override { ++refreshes; }
+};
+
+TEST_F(DocumentWindowRootTest, EachWindowAsksMimoLiveForItsDocumentsWhenTheProgramBecomesActive)
+{
+    CountingMimoLive mimoLive;
+    MimoLiveClient::install(&mimoLive);
+    openActive(document({QStringLiteral("# One")}));
+    openActive(document({QStringLiteral("# Two")}));
+    mimoLive.refreshes = 0;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(mimoLive.refreshes, 0);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(mimoLive.refreshes, 2) << "one refresh per open window";
+    MimoLiveClient::install(nullptr);
 }
 
 TEST_F(DocumentWindowRootTest, TheWindowStateIsMadeOnceAndStartsWithoutFocusOrLocationForANewScript)
