@@ -105,8 +105,8 @@ int TextViewEditor::snapToGrapheme(int position) const
     position = std::clamp(position, 0, int(current.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, current);
     finder.setPosition(position);
-    if (finder.isAtBoundary()) return position;
-    return int(finder.toPreviousBoundary());
+    if (position == 0 || position == current.size() || finder.isAtBoundary()) return position;
+    return std::max(0, int(finder.toPreviousBoundary()));
 }
 
 void TextViewEditor::setSelection(TextRange range)
