@@ -30,10 +30,13 @@ CardTextUndo::Kind CardTextUndo::kindOf(const QString& before, const QString& af
     return Kind::other;
 }
 
-bool CardTextUndo::canExtend(const QString& before, Kind kind) const
+bool CardTextUndo::canExtend(const QString& before, Kind kind, qsizetype at) const
 {
     if (!run_ || kind == Kind::other || kind != runKind_) return false;
     if (run_->after != before) return false;
+    // Typing goes on right after the last letter; Backspace goes back one, Delete stays.
+    const bool adjacent = kind == Kind::insertion ? at == runAt_ + 1 : (at == runAt_ - 1 || at == runAt_);
+    if (!adjacent) return false;
     const UndoManager& undo = *undoManager_;
     // Anything registered, undone or redone since closes the run.
     return undo.groupingLevel() == 0 && !undo.isUndoing() && !undo.isRedoing() && undo.redoCount() == 0 &&
@@ -44,7 +47,11 @@ void CardTextUndo::record(const QString& before, const QString& after)
 {
     if (!card_ || !undoManager_ || before == after) return;
     const Kind kind = kindOf(before, after);
-    if (canExtend(before, kind)) {
+    // The first position where the texts differ: the inserted or removed character.
+    const QString& shorter = after.size() < before.size() ? after : before;
+    qsizetype at = 0;
+    while (at < shorter.size() && before[at] == after[at]) ++at;
+    if (canExtend(before, kind, at)) {
         run_->after = after;
     } else {
         auto step = std::make_shared<Step>(Step{before, after});
@@ -56,12 +63,9 @@ void CardTextUndo::record(const QString& before, const QString& after)
         runKind_ = kind;
         runUndoCount_ = undoManager->undoCount();
     }
+    runAt_ = at;
     // A typed space or line end finishes the word: the next keystroke opens a new step.
-    if (kind == Kind::insertion) {
-        qsizetype at = 0;
-        while (at < before.size() && before[at] == after[at]) ++at;
-        if (after[at].isSpace()) run_.reset();
-    }
+    if (kind == Kind::insertion && after[at].isSpace()) run_.reset();
 }
 
 } // namespace vantle

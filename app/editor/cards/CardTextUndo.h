@@ -1,6 +1,6 @@
 // Records a card's typing on the document window's undo manager, since the text widget's
 // own undo is off (typing and card operations share one history). Consecutive keystrokes
-// of one word, or consecutive deletions, make one undo step; undo restores the text
+// of one word, or consecutive deletions, each next to the one before, make one undo step; undo restores the text
 // before the step and registers the redo, which restores the text after it.
 #pragma once
 
@@ -30,13 +30,14 @@ private:
     };
     enum class Kind { none, insertion, deletion, other };
     static Kind kindOf(const QString& before, const QString& after);
-    bool canExtend(const QString& before, Kind kind) const;
+    bool canExtend(const QString& before, Kind kind, qsizetype at) const;
 
     std::shared_ptr<Card> card_;
     QPointer<UndoManager> undoManager_;
     std::shared_ptr<Step> run_;   // the open step, still the newest on the stack
     Kind runKind_ = Kind::none;
     int runUndoCount_ = -1;
+    qsizetype runAt_ = -1;   // where the run's last edit changed the text
 };
 
 } // namespace vantle

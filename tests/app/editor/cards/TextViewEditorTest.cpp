@@ -120,6 +120,16 @@ TEST_F(TextViewEditorTest, UndoOfTypingRoundTripsWordByWord)
     EXPECT_EQ(card(0)->text(), QStringLiteral("Start two wordsX"));
     undo.undo();
     EXPECT_EQ(card(0)->text(), QStringLiteral("Start two words"));
+
+    // Letters typed at another place are a step of their own, even without a space.
+    setCaret(view, 0);
+    QTest::keyClicks(view, QStringLiteral("Q"));
+    setCaret(view, int(view->toPlainText().size()));
+    QTest::keyClicks(view, QStringLiteral("R"));
+    undo.undo();
+    EXPECT_EQ(card(0)->text(), QStringLiteral("QStart two words"));
+    undo.undo();
+    EXPECT_EQ(card(0)->text(), QStringLiteral("Start two words"));
 }
 
 TEST_F(TextViewEditorTest, FocusMovesBetweenCardsAtTheTextEdges)
