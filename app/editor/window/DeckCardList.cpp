@@ -62,6 +62,21 @@ const QStringList DeckCardList::mediaExtensions = {
 
 const QString DeckCardList::scrollToCardNotification = QStringLiteral("scrollToCard");
 
+namespace {
+
+DeckCardList::FirstResponderProxyMaker& installedProxyMaker()
+{
+    static DeckCardList::FirstResponderProxyMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void DeckCardList::setFirstResponderProxyMaker(FirstResponderProxyMaker maker)
+{
+    installedProxyMaker() = std::move(maker);
+}
+
 DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                            UndoManager* undoManager, QWidget* parent)
     : QWidget(parent), document_(std::move(document)), windowState_(windowState), windowStateAlive_(&windowState),
@@ -89,6 +104,7 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     body_->setCards(lastCards_);
     body_->setGeneration(windowState_.cardTextGeneration.get());
     observe();
+    if (const auto& makeProxy = installedProxyMaker()) makeProxy(document_, windowState_, undoManager_, this);
 }
 
 DeckCardList::~DeckCardList()

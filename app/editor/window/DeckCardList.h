@@ -57,6 +57,13 @@ public:
     static constexpr int bottomContentMargin = 60;
     static const QStringList mediaExtensions;   // "png" … "heic", then "mov" … "webm"
 
+    // Makes the list's keyboard target for card commands, a child of `parent`; card
+    // editing installs it at start-up (until then a list has none).
+    using FirstResponderProxyMaker = std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& document,
+                                                            DocumentWindowState& windowState,
+                                                            UndoManager* undoManager, QWidget* parent)>;
+    static void setFirstResponderProxyMaker(FirstResponderProxyMaker maker);
+
     DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState, UndoManager* undoManager,
                  QWidget* parent = nullptr);
     ~DeckCardList() override;
