@@ -1,8 +1,15 @@
 #include "app/editor/cards/CardTextView.h"
 
+#include "app/editor/cards/PastedImage.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
+#include "platform/core/Log.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,6 +34,13 @@ QRectF lineBounds(const QTextBlock& block)
         bounds |= line.naturalTextRect();
     }
     return bounds.isNull() ? bounds : bounds.translated(layout->position());
+}
+
+const QStringList imageExtensions = {"png", "jpg", "jpeg", "tiff", "webp", "heic"};
+
+bool isImageFile(const QUrl& url)
+{
+    return imageExtensions.contains(QFileInfo(url.path()).suffix().toLower());
 }
 
 bool isPlainKey(const QKeyEvent* event, Qt::KeyboardModifiers allowed = Qt::NoModifier)
@@ -187,6 +201,88 @@ void CardTextView::keyPressEvent(QKeyEvent* event)
     const auto mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     cursor.movePosition(up ? QTextCursor::Start : QTextCursor::End, mode);
     setTextCursor(cursor);
+}
+
+void CardTextView::insertImageLine(int position, const QString& name)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    cursor.insertText(QStringLiteral("\n! ") + name + QLatin1Char('\n'));
+}
+
+bool CardTextView::canInsertFromMimeData(const QMimeData* source) const
+{
+    if (mediaStore_ && (source->hasImage() || source->hasFormat(QStringLiteral("image/png")) ||
+                        source->hasFormat(QStringLiteral("image/tiff"))))
+        return true;
+    return source->hasText();
+}
+
+void CardTextView::insertFromMimeData(const QMimeData* source)
+{
+    const auto image = mediaStore_ ? PastedImage::read(*source, QDateTime::currentDateTime()) : std::nullopt;
+    if (!image) {
+        // Everything but an image pastes as plain text.
+        if (source->hasText()) textCursor().insertText(source->text());
+        return;
+    }
+    const QString name = mediaStore_(image->preferredName, image->png);
+    if (name.isEmpty()) return;
+    // At the start of the selection; a selected text stays.
+    insertImageLine(textCursor().selectionStart(), name);
+}
+
+std::optional<QUrl> CardTextView::droppedFile(const QMimeData* data)
+{
+    if (!data->hasUrls()) return std::nullopt;
+    const QUrl url = data->urls().value(0);
+    if (!url.isLocalFile()) return std::nullopt;
+    return url;
+}
+
+void CardTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Files are always copied: a move could let the file manager delete the original.
+    if (mediaStore_ && droppedFile(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CardTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (mediaStore_ && droppedFile(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CardTextView::dropEvent(QDropEvent* event)
+{
+    const auto url = mediaStore_ ? droppedFile(event->mimeData()) : std::nullopt;
+    if (!url) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (!isImageFile(*url)) {
+        emit fileDropped(*url);
+        return;
+    }
+    QFile file(url->toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QString name = mediaStore_(url->fileName(), file.readAll());
+    if (name.isEmpty()) return;
+    const int index = cursorForPosition(event->position().toPoint()).position();
+    logLine(QStringLiteral("Image dropped ") + url->toString() + QStringLiteral(" at ") +
+            QStringLiteral("(%1, %2)").arg(event->position().x()).arg(event->position().y()) + QStringLiteral(": ") +
+            QString::number(index) + QLatin1Char('/') + QString::number(toPlainText().size()));
+    insertImageLine(index, name);
 }
 
 } // namespace vantle

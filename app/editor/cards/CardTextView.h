@@ -4,9 +4,15 @@
 // SlideSyntaxHighlighter; this view paints their rounded blocks under the text, the
 // selection overlay over them, and keeps 10 px of space above each of them. Up and Down
 // are announced before the caret moves, so the editor can hand the focus on at the edges.
+// A pasted image, or a dropped image file, goes into the document's "Media" folder and
+// an image line naming it is inserted (one edit); other dropped files are handed on.
 #pragma once
 
 #include <QTextEdit>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
 
 namespace vantle {
 
@@ -18,7 +24,16 @@ public:
     static constexpr int slideBlockTopMargin = 10;
     static constexpr qreal slideBlockInset = 3;
 
+    // Stores a file in the "Media" folder under a free name based on `preferredName` and
+    // returns the name it got; empty when it could not be stored.
+    using MediaStore = std::function<QString(const QString& preferredName, const QByteArray& bytes)>;
+
     explicit CardTextView(QWidget* parent = nullptr);
+
+    // Without one, images paste and drop as plain text does.
+    void setMediaStore(MediaStore store) { mediaStore_ = std::move(store); }
+    // The image line "\n! name\n" inserted at `position` (a QString index) as one edit.
+    void insertImageLine(int position, const QString& name);
 
     SlideSyntaxHighlighter* highlighter() const { return highlighter_; }
 
@@ -37,15 +52,25 @@ signals:
     void moveUpCommand();
     void moveDownCommand();
     void escapePressed();
+    // A dropped file that is no image: the card's media import takes it.
+    void fileDropped(const QUrl& url);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void updateBlockMargins(int from, int length);
 
+    static std::optional<QUrl> droppedFile(const QMimeData* data);
+
     SlideSyntaxHighlighter* highlighter_;
+    MediaStore mediaStore_;
     bool adjustingMargins_ = false;
 };
 

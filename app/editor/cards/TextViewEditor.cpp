@@ -2,10 +2,14 @@
 
 #include "app/editor/cards/CardTextView.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/model/CardImport.h"
+#include "app/shell/Settings.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
+#include "platform/core/UndoManager.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBoundaryFinder>
@@ -39,6 +43,7 @@ TextViewEditor::TextViewEditor(QWidget* parent) : CardTextEditor(parent), view_(
         if (selection().location == text().size()) emit moveDownRequested();
     });
     connect(view_, &CardTextView::escapePressed, this, &TextViewEditor::resignToFirstResponderProxy);
+    connect(view_, &CardTextView::fileDropped, this, &TextViewEditor::ingestDroppedFile);
     connect(view_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateHeight(); });
     updateHeight();
@@ -55,6 +60,17 @@ void TextViewEditor::bindCard(const std::shared_ptr<Card>& card, const std::shar
         const auto doc = weak.lock();
         return doc && doc->container() && doc->container()->child(name) != nullptr;
     });
+    // Images land in the "Media" folder under a free name, which the image line then names.
+    view_->setMediaStore([weak, this](const QString& preferredName, const QByteArray& bytes) -> QString {
+        const auto doc = weak.lock();
+        if (!doc || !doc->container()) return {};
+        const QString name = CardImport::uniqueMediaName(CardImport::safeMediaName(preferredName), *doc->container());
+        if (!doc->container()->setChild(name, FileWrapper::regularFile(bytes))) return {};
+        view_->highlighter()->rehighlight();
+        return name;
+    });
+    card_ = card;
+    undoManager_ = undoManager;
 }
 
 QString TextViewEditor::text() const
@@ -151,6 +167,15 @@ void TextViewEditor::resignToFirstResponderProxy()
     QTimer::singleShot(0, this, [state] {
         if (state) state->focusFirstResponderProxy();
     });
+}
+
+void TextViewEditor::ingestDroppedFile(const QUrl& url)
+{
+    if (!document_ || !card_) return;
+    // The import decides what the file becomes; its errors are the import's to show.
+    // Held while it runs (a movie may wait for its answer); the next drop replaces it.
+    ingestion_ = std::make_shared<MediaIngestion>(url);
+    ingestion_->ingest(document_, card_, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
 }
 
 int TextViewEditor::contentHeight() const

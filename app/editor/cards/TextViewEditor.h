@@ -11,10 +11,12 @@
 #include "app/editor/window/CardTextEditor.h"
 
 #include <QPointer>
+#include <QUrl>
 
 namespace vantle {
 
 class CardTextView;
+class MediaIngestion;
 
 class TextViewEditor : public CardTextEditor {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
     // Hands the keyboard from the card to the window's first-responder proxy: the window's
     // focus is cleared now, the proxy takes the keys on the next main-loop turn.
     void resignToFirstResponderProxy();
+    // Imports a dropped file that is no image into the card.
+    void ingestDroppedFile(const QUrl& url);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +57,9 @@ private:
     CardTextUndo undo_;
     QPointer<DocumentWindowState> windowState_;
     std::shared_ptr<TarquelleDoc> document_;
+    std::shared_ptr<Card> card_;
+    QPointer<UndoManager> undoManager_;
+    std::shared_ptr<MediaIngestion> ingestion_;   // the import of the last dropped file
     QString shownText_;        // the text as last announced or shown
     bool showing_ = false;     // the model's text is being put in: nothing to announce
     int lastHeight_ = 0;

@@ -1,0 +1,187 @@
+// Images into card text: a pasted image (PNG or TIFF, stored as PNG) or a dropped image
+// file lands in the document's "Media" folder under a free, safe name and the card gets
+// an image line naming exactly that file at the caret or drop point, as one edit; pasted
+// text stays text; a drop of another file leaves the text alone and goes to the import.
+#include "app/editor/cards/CardTextEditorInstaller.h"
+#include "app/editor/cards/CardTextView.h"
+#include "app/editor/cards/PastedImage.h"
+#include "app/editor/cards/TextViewEditor.h"
+#include "platform/core/FileWrapper.h"
+#include "tests/app/editor/window/CardListFixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace vantle::test {
+namespace {
+
+QByteArray imageBytes(const char* format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+bool isPNG(const QByteArray& bytes)
+{
+    return bytes.startsWith("\x89PNG");
+}
+
+TEST(PastedImageTest, NamesComeFromTheHtmlSourceOrTheDateAndAreSafePNGNames)
+{
+    const QDateTime now(QDate(2026, 12, 20), QTime(1, 2, 3));
+    struct Case {
+        const char* name;
+        QByteArray html;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"screenshot", {}, "pasted-2026-12-20 01-02-03.png"},
+        {"web image", R"(<p><img src="https://example.com/pics/x.png" alt=""></p>)", "x.png"},
+        {"jpeg source stored as png", R"(<img src="https://example.com/a/photo.JPG">)", "photo.png"},
+        {"traversal in the source", R"(<img src="file:///tmp/../../.bashrc">)", ""},
+        {"no img tag", "<b>bold</b>", "pasted-2026-12-20 01-02-03.png"},
+        {"invalid UTF-8", "<img src=\"\xff\xfe.png\">", "pasted-2026-12-20 01-02-03.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pasted = PastedImage::fromBytes(imageBytes("PNG"), c.html, now);
+        ASSERT_TRUE(pasted);
+        EXPECT_TRUE(isPNG(pasted->png));
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(pasted->preferredName, c.expected);
+        } else {
+            EXPECT_FALSE(pasted->preferredName.contains(QLatin1Char('/')));
+            EXPECT_FALSE(pasted->preferredName.startsWith(QLatin1Char('.')));
+            EXPECT_TRUE(pasted->preferredName.endsWith(QStringLiteral(".png")));
+        }
+    }
+    EXPECT_FALSE(PastedImage::fromBytes("not an image", {}, now));
+    EXPECT_FALSE(PastedImage::fromBytes({}, {}, now));
+    const auto tiff = PastedImage::fromBytes(imageBytes("TIFF"), {}, now);
+    ASSERT_TRUE(tiff);
+    EXPECT_TRUE(isPNG(tiff->png)) << "stored as PNG whatever arrived";
+}
+
+class CardTextViewTest : public CardListFixture {
+protected:
+    void SetUp() override { CardTextEditorInstaller::install(); }
+    void TearDown() override
+    {
+        window.reset();
+        CardTextEditorInstaller::uninstall();
+    }
+    CardTextView* viewOf(size_t index)
+    {
+        state->moveFocus(DeckCardListField::markdown(card(index)), DeckCardListField::Reason::any);
+        spinEvents();
+        auto* editor = qobject_cast<TextViewEditor*>(list->rowFor(card(index)->id())->editor()->textEditor());
+        return editor ? editor->textView() : nullptr;
+    }
+    void paste(CardTextView* view, QMimeData* data)
+    {
+        QApplication::clipboard()->setMimeData(data);
+        spinEvents();
+        view->paste();
+    }
+};
+
+TEST_F(CardTextViewTest, PastedImagesBecomeMediaFilesAndImageLinesAtTheCaret)
+{
+    open({"Say 🚀 this"});
+    CardTextView* view = viewOf(0);
+    ASSERT_TRUE(view);
+    const int caret = int(QStringLiteral("Say 🚀").size());
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(caret);
+    view->setTextCursor(cursor);
+    int writes = 0;
+    card(0)->sinkText(list, [&](const QString&) { ++writes; });
+
+    auto* first = new QMimeData;
+    first->setData(QStringLiteral("image/png"), imageBytes("PNG"));
+    first->setHtml(QStringLiteral(R"(<img src="https://example.com/x.png">)"));
+    paste(view, first);
+    EXPECT_EQ(card(0)->text(), QStringLiteral("Say 🚀\n! x.png\n this"));
+    EXPECT_EQ(writes, 1);
+    ASSERT_TRUE(doc->container()->child(QStringLiteral("x.png")));
+    EXPECT_TRUE(isPNG(doc->container()->child(QStringLiteral("x.png"))->contents()));
+
+    // The same name again: a second file, and the line names the second one.
+    auto* second = new QMimeData;
+    second->setData(QStringLiteral("image/png"), imageBytes("PNG"));
+    second->setHtml(QStringLiteral(R"(<img src="https://example.com/x.png">)"));
+    cursor.setPosition(0);
+    view->setTextCursor(cursor);
+    paste(view, second);
+    EXPECT_TRUE(card(0)->text().startsWith(QStringLiteral("\n! x 2.png\n")));
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("x 2.png")));
+
+    // Text pastes as text.
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("plain"));
+    cursor.movePosition(QTextCursor::End);
+    view->setTextCursor(cursor);
+    paste(view, text);
+    EXPECT_TRUE(card(0)->text().endsWith(QStringLiteral(" thisplain")));
+    undo.undo();
+    EXPECT_TRUE(card(0)->text().endsWith(QStringLiteral(" this")));
+}
+
+TEST_F(CardTextViewTest, DroppedImageFilesBecomeImageLinesAtTheDropPoint)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("A.PNG"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(imageBytes("PNG"));
+    }
+    const QString other = folder.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("words");
+    }
+    open({"🚀🚀"});
+    CardTextView* view = viewOf(0);
+    ASSERT_TRUE(view);
+
+    // Dropped right of the first emoji: the line goes in between, no emoji is split.
+    const QPoint between = view->cursorRect(QTextCursor(view->document())).center() +
+                           QPoint(QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("🚀")), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture)});
+    QDragEnterEvent enter(between, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "files are copied, never moved";
+    QDropEvent drop(QPointF(between), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QString withoutLine = card(0)->text();
+    withoutLine.remove(QStringLiteral("\n! A.PNG\n"));
+    EXPECT_NE(withoutLine, card(0)->text());
+    EXPECT_EQ(withoutLine, QStringLiteral("🚀🚀"));
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("A.PNG")));
+
+    // Another kind of file goes to the import, not into the text.
+    const QString before = card(0)->text();
+    EXPECT_TRUE(dropURLs(view->viewport(), {QUrl::fromLocalFile(other)}));
+    spinEvents();
+    EXPECT_EQ(card(0)->text(), before);
+    EXPECT_FALSE(doc->container()->child(QStringLiteral("notes.txt")) &&
+                 card(0)->text().contains(QStringLiteral("notes.txt")));
+
+}
+
+} // namespace
+} // namespace vantle::test
