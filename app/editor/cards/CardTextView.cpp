@@ -122,6 +122,45 @@ void CardTextView::updateBlockMargins(int from, int length)
         block = block.next();
     }
     adjustingMargins_ = false;
+    updateExclusion();
+}
+
+void CardTextView::setExclusionRect(const QRectF& rect)
+{
+    if (rect == exclusion_) return;
+    exclusion_ = rect;
+    updateExclusion();
+}
+
+void CardTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    updateExclusion();
+}
+
+void CardTextView::updateExclusion()
+{
+    if (adjustingMargins_) return;
+    adjustingMargins_ = true;
+    // A margin changes the heights below it, so the paragraphs are measured again until
+    // no margin changes (a few passes at most: margins only grow paragraphs downwards).
+    for (int pass = 0; pass < 4; ++pass) {
+        bool changed = false;
+        const qreal width = viewport()->width();
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF extent = document()->documentLayout()->blockBoundingRect(block);
+            const bool meets = !exclusion_.isEmpty() && extent.top() < exclusion_.bottom() &&
+                               extent.bottom() > exclusion_.top();
+            const qreal wanted = meets ? std::max<qreal>(0, width - exclusion_.left()) : 0;
+            if (block.blockFormat().rightMargin() == wanted) continue;
+            QTextBlockFormat format;
+            format.setRightMargin(wanted);
+            QTextCursor(block).mergeBlockFormat(format);
+            changed = true;
+        }
+        if (!changed) break;
+    }
+    adjustingMargins_ = false;
 }
 
 QRectF CardTextView::slideBlockRect(const QTextBlock& block) const

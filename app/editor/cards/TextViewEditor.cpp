@@ -73,6 +73,11 @@ void TextViewEditor::bindCard(const std::shared_ptr<Card>& card, const std::shar
     undoManager_ = undoManager;
 }
 
+void TextViewEditor::setExclusionRect(const QRectF& rect)
+{
+    view_->setExclusionRect(rect.translated(-view_->geometry().topLeft()));
+}
+
 QString TextViewEditor::text() const
 {
     return view_->toPlainText();

@@ -9,12 +9,15 @@
 #include "platform/core/FileWrapper.h"
 #include "tests/app/editor/window/CardListFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace vantle::test {
 namespace {
@@ -69,6 +72,37 @@ TEST(PastedImageTest, NamesComeFromTheHtmlSourceOrTheDateAndAreSafePNGNames)
     const auto tiff = PastedImage::fromBytes(imageBytes("TIFF"), {}, now);
     ASSERT_TRUE(tiff);
     EXPECT_TRUE(isPNG(tiff->png)) << "stored as PNG whatever arrived";
+}
+
+// The text flows around the edit zone: lines of the paragraphs beside it end left of it,
+// paragraphs below it use the whole width, and a zone taken away gives the width back.
+TEST(CardTextViewLayoutTest, ParagraphsBesideTheExclusionAreaEndLeftOfIt)
+{
+    CardTextView view;
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QString words = QString(QStringLiteral("spoken words ")).repeated(12);
+    view.setPlainText(words + QStringLiteral("\nshort\n") + words);
+    const QRectF zone(250, 0, 150, 30);
+    view.setExclusionRect(zone);
+
+    const auto rightmost = [&](const QTextBlock& block) {
+        view.document()->documentLayout()->blockBoundingRect(block);   // lays the paragraph out
+        qreal right = 0;
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            right = std::max(right, block.layout()->position().x() + block.layout()->lineAt(i).naturalTextRect().right());
+        return right;
+    };
+    const QTextBlock first = view.document()->begin();
+    const QTextBlock last = view.document()->lastBlock();
+    EXPECT_GT(rightmost(first), zone.left() / 2) << "the first paragraph fills its lines";
+    EXPECT_LE(rightmost(first), zone.left());
+    EXPECT_GT(rightmost(last), zone.left()) << "the paragraph below the zone uses the whole width";
+
+    view.setExclusionRect({});
+    EXPECT_GT(rightmost(view.document()->begin()), zone.left());
+    EXPECT_EQ(view.toPlainText(), words + QStringLiteral("\nshort\n") + words);
 }
 
 class CardTextViewTest : public CardListFixture {
