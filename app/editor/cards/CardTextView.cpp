@@ -147,6 +147,9 @@ void CardTextView::updateExclusion()
     for (int pass = 0; pass < 4; ++pass) {
         bool changed = false;
         const qreal width = viewport()->width();
+        // The layout goes on lazily in the background; the whole text must be laid out
+        // before paragraphs are measured.
+        (void)document()->documentLayout()->documentSize();
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
             const QRectF extent = document()->documentLayout()->blockBoundingRect(block);
             const bool meets = !exclusion_.isEmpty() && extent.top() < exclusion_.bottom() &&

@@ -88,7 +88,7 @@ TEST(CardTextViewLayoutTest, ParagraphsBesideTheExclusionAreaEndLeftOfIt)
     view.setExclusionRect(zone);
 
     const auto rightmost = [&](const QTextBlock& block) {
-        view.document()->documentLayout()->blockBoundingRect(block);   // lays the paragraph out
+        (void)view.document()->documentLayout()->documentSize();   // lays the whole text out
         qreal right = 0;
         for (int i = 0; i < block.layout()->lineCount(); ++i)
             right = std::max(right, block.layout()->position().x() + block.layout()->lineAt(i).naturalTextRect().right());
