@@ -12,6 +12,7 @@
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/sources/MediaThumbnails.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/UndoManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,19 @@ namespace vantle {
 namespace {
 
 QString percentText(float fraction) { return QString::asprintf("%1.0f%%", double(fraction) * 100.0); }
+
+// Replacing or removing the slide's movie makes the movie panel drop this editor, so the
+// undo step must not depend on the editor: it holds the slide (weakly) and swaps the two
+// items on every undo and redo.
+void setSlideMovie(const std::shared_ptr<Slide>& slide, std::shared_ptr<MediaItem> item, UndoManager* undoManager)
+{
+    std::shared_ptr<MediaItem> previous = slide->mediaItem.get();
+    if (undoManager)
+        undoManager->registerUndo([weak = std::weak_ptr<Slide>(slide), previous, undoManager = QPointer<UndoManager>(undoManager)] {
+            if (auto s = weak.lock()) setSlideMovie(s, previous, undoManager.data());
+        });
+    slide->mediaItem.set(std::move(item));
+}
 
 } // namespace
 
@@ -65,8 +79,6 @@ MediaItemEditor::MediaItemEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
       slide_(std::move(slide)),
       item_(std::move(mediaItem)),
       ingestion_(std::move(ingestion)),
-      replaceUndo_(Binding<std::shared_ptr<MediaItem>>::to(slide_->mediaItem)),
-      removeUndo_(Binding<std::shared_ptr<MediaItem>>::to(slide_->mediaItem)),
       muteUndo_(Binding<bool>::to(item_->mute)),
       muteMicUndo_(Binding<bool>::to(item_->shouldMuteMicrophone)),
       volumeUndo_(Binding<float>::to(item_->volume)),
@@ -179,10 +191,6 @@ void MediaItemEditor::showEvent(QShowEvent* event)
                 break;
             }
     UndoManager* manager = undoManager();
-    for (auto* provider : {&replaceUndo_, &removeUndo_}) {
-        provider->setUndoManager(manager);
-        provider->viewAppeared();
-    }
     for (auto* provider : {&muteUndo_, &muteMicUndo_}) {
         provider->setUndoManager(manager);
         provider->viewAppeared();
@@ -276,15 +284,19 @@ void MediaItemEditor::replace()
         auto ingestion = self->ingestion_;
         auto doc = self->doc_;
         auto card = self->card_;
+        auto slide = self->slide_;
         UndoManager* manager = self->undoManager();
         ingestion.set(import);
         auto provisional = std::make_shared<MediaItem>(
             url.fileName(), QStringLiteral("public.movie"), std::nullopt, nullptr, false, url, false, MediaTime::zero(),
             MediaItemFollowAction::pause, MediaItem::defaultVolume, 1.0f, 1.0f);
-        self->replaceUndo_.undoBinding().set(provisional);
-        QObject::connect(import.get(), &ObservableObject::changed, self.data(), [self, import, url] {
-            if (self && import->finished.get()) self->loadPlayer(url);
-        });
+        setSlideMovie(slide, provisional, manager);
+        // An editor still showing when the import ends previews the chosen file, whether
+        // the import worked or not.
+        if (self)
+            QObject::connect(import.get(), &ObservableObject::changed, self.data(), [self, import, url] {
+                if (self && import->finished.get()) self->loadPlayer(url);
+            });
         import->ingest(doc, card, manager, Settings::shared().ingestConfirmationAtLength.get());
         if (self && import->finished.get()) self->loadPlayer(url);
     });
@@ -294,7 +306,7 @@ void MediaItemEditor::remove()
 {
     emit card_->willChange();
     // The movie panel replaces this editor with its drop zone once the item is gone.
-    removeUndo_.undoBinding().set(nullptr);
+    setSlideMovie(slide_, nullptr, undoManager());
 }
 
 } // namespace vantle

@@ -95,8 +95,6 @@ private:
     QPointer<DocumentWindowState> windowState_;
     std::optional<QUrl> previewURL_;
 
-    UndoProvider<std::shared_ptr<MediaItem>> replaceUndo_;
-    UndoProvider<std::shared_ptr<MediaItem>> removeUndo_;
     UndoProvider<bool> muteUndo_;
     UndoProvider<bool> muteMicUndo_;
     UndoProvider<float> volumeUndo_;
