@@ -11,6 +11,7 @@
 #include "app/shell/views/DocViewWrapper.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/sources/MediaThumbnails.h"
+#include "app/sources/views/MovieFramePublisherControls.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
 
@@ -47,8 +48,8 @@ void setSlideMovie(const std::shared_ptr<Slide>& slide, std::shared_ptr<MediaIte
 
 const std::vector<float>& MediaItemEditor::playbackSpeeds()
 {
-    static const std::vector<float> speeds{0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f};
-    return speeds;
+    // The same choices as the live movie controls.
+    return MovieFramePublisherControls::playbackRates();
 }
 
 QString MediaItemEditor::speakerSymbol(float volume)
