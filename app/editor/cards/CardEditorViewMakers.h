@@ -1,5 +1,5 @@
 // The card editing views that editor views embed before card editing builds them: the
-// editor of a card's movie. Card editing installs its makers at start-up; until then the
+// editor of a card's movie and the position slider of the live movie. Card editing installs its makers at start-up; until then the
 // place stays empty (a maker that is not installed makes nothing). Main thread.
 #pragma once
 
@@ -15,6 +15,7 @@ namespace vantle {
 class Card;
 class MediaIngestion;
 class MediaItem;
+class MovieFramePublisher;
 class Slide;
 class TarquelleDoc;
 
@@ -25,6 +26,8 @@ struct CardEditorViewMakers {
                            const std::shared_ptr<Slide>& slide, const std::shared_ptr<MediaItem>& item,
                            Binding<std::shared_ptr<MediaIngestion>> ingestion, QWidget* parent)>
         mediaItemEditor;
+    // The position slider of the movie playing as a source, over its pause marks.
+    std::function<QWidget*(const std::shared_ptr<MovieFramePublisher>& vendor, QWidget* parent)> playbackSlider;
 
     static CardEditorViewMakers& installed()
     {

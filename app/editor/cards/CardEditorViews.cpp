@@ -2,6 +2,8 @@
 
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/MediaItemEditor.h"
+#include "app/editor/cards/PlaybackSlider.h"
+#include "app/sources/MovieFramePublisher.h"
 
 namespace vantle {
 
@@ -12,6 +14,9 @@ void CardEditorViews::install()
                                 const std::shared_ptr<Slide>& slide, const std::shared_ptr<MediaItem>& item,
                                 Binding<std::shared_ptr<MediaIngestion>> ingestion, QWidget* parent) -> QWidget* {
         return new MediaItemEditor(doc, card, slide, item, std::move(ingestion), parent);
+    };
+    makers.playbackSlider = [](const std::shared_ptr<MovieFramePublisher>& vendor, QWidget* parent) -> QWidget* {
+        return new PlaybackSlider(vendor->mediaItem(), vendor, parent);
     };
 }
 

@@ -1,9 +1,13 @@
 // The position slider of a movie playing as a source, over a real movie made with ffmpeg:
 // a drag pauses the movie and puts it back as it was, and the pause marks sit where the
 // movie stops.
+#include "app/editor/cards/CardEditorViews.h"
 #include "app/editor/cards/PlaybackSlider.h"
 #include "app/editor/cards/VideoPauseTicks.h"
+#include "app/editor/window/MovieControls.h"
 #include "app/model/MediaItem.h"
+#include "app/sources/MoviePlaybackHostImpl.h"
+#include "app/sources/views/MovieFramePublisherControls.h"
 #include "app/sources/MovieFramePublisher.h"
 #include "tests/platform/media/GeneratedMovies.h"
 #include "tests/support/Prerequisites.h"
@@ -151,4 +155,19 @@ TEST(VideoPauseTicks, AMovieOfUnknownLengthCountsAsOneSecond)
     slider.slider()->setSliderDown(false);
     EXPECT_DOUBLE_EQ(vendor->normalisedTime.get(), 0.0);
     EXPECT_TRUE(vendor->paused.get());
+}
+
+TEST(PlaybackSliderInMovieControls, TakesThePlainScrubbersPlaceOnceCardEditingIsInstalled)
+{
+    CardEditorViews::install();
+    MoviePlaybackHostImpl host;
+    MovieControls controls(&host);
+    const auto vendor = MovieFramePublisher::make(movieItem(std::nullopt));
+    host.currentMovieFramePublisher = vendor;
+    static_cast<QWidget&>(controls).show();
+    ASSERT_NE(controls.controls(), nullptr);
+    EXPECT_TRUE(controls.controls()->scrubber()->isHidden());
+    const auto sliders = controls.controls()->findChildren<PlaybackSlider*>();
+    ASSERT_EQ(sliders.size(), 1);
+    EXPECT_FALSE(sliders[0]->isHidden());
 }
