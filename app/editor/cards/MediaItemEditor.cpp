@@ -145,6 +145,7 @@ MediaItemEditor::MediaItemEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
     opacityRow->addWidget(opacityText_);
     form->addRow(tr("Opacity"), opacityRow);
     column->addLayout(form);
+    column->addStretch();   // the rows keep their own heights in a tall popover
 
     connect(replace_, &QPushButton::clicked, this, &MediaItemEditor::replace);
     connect(remove_, &QPushButton::clicked, this, &MediaItemEditor::remove);

@@ -87,6 +87,7 @@ MusicEditor::MusicEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Card
     help_->setFont(font);
     help_->setContentsMargins(0, 64, 0, 0);
     column->addWidget(help_);
+    column->addStretch();
 
     connect(fileButton_, &QPushButton::clicked, this, &MusicEditor::chooseFile);
     connect(volume_, &QSlider::valueChanged, this, [this](int percent) {
