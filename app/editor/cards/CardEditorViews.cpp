@@ -1,9 +1,15 @@
 #include "app/editor/cards/CardEditorViews.h"
 
 #include "app/editor/cards/CardEditorViewMakers.h"
+#include "app/editor/cards/CaptureNamePreview.h"
 #include "app/editor/cards/MediaItemEditor.h"
 #include "app/editor/cards/PlaybackSlider.h"
+#include "app/editor/cards/SharedCameraPanel.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
 #include "app/sources/MovieFramePublisher.h"
+#include "app/sources/ScreenCapture.h"
+#include "app/sources/VideoSources.h"
 
 namespace vantle {
 
@@ -17,6 +23,17 @@ void CardEditorViews::install()
     };
     makers.playbackSlider = [](const std::shared_ptr<MovieFramePublisher>& vendor, QWidget* parent) -> QWidget* {
         return new PlaybackSlider(vendor->mediaItem(), vendor, parent);
+    };
+    makers.sharedCameraPanel = [](const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card,
+                                  QWidget* parent) -> QWidget* {
+        auto* sources = dynamic_cast<VideoSources*>(VideoSourcesState::installed());
+        if (!sources) return nullptr;
+        return new SharedCameraPanel(doc, card, *sources, Presentation::shared(), Settings::shared(), parent);
+    };
+    makers.capturePreview = [](const QString& captureName, VideoSourcesState& cameras, QWidget* parent) -> QWidget* {
+        auto* capture = dynamic_cast<ScreenCapture*>(ScreenCaptureState::installed());
+        if (!capture) return nullptr;
+        return new CaptureNamePreview(captureName, &cameras, *capture, parent);
     };
 }
 

@@ -3,6 +3,10 @@
 // drops. Also the dashboard pad pieces it holds.
 #include "app/editor/cards/CaptureNamePreview.h"
 
+#include "app/editor/cards/CardEditorViewMakers.h"
+#include "app/editor/cards/CardEditorViews.h"
+#include "app/shell/VideoSourcesState.h"
+
 #include "app/sources/ScreenCapture.h"
 #include "app/sources/WindowStream.h"
 #include "tests/platform/capture/TestXWindow.h"
@@ -118,6 +122,24 @@ TEST_F(CaptureNamePreviewTest, ANameOfNoSourceShowsNothing)
     EXPECT_EQ(preview.player(), nullptr);
     EXPECT_FALSE(stream->started.get());
     EXPECT_TRUE(preview.busyIndicator()->isHidden());
+}
+
+TEST_F(CaptureNamePreviewTest, TheInstalledMakerPreviewsThroughTheProgramsScreenCapture)
+{
+    CardEditorViews::install();
+    const auto& make = CardEditorViewMakers::installed().capturePreview;
+    ASSERT_TRUE(make);
+    ScreenCaptureState::install(nullptr);
+    EXPECT_EQ(make(displayName, VideoSourcesState::shared(), nullptr), nullptr);   // no capture running
+
+    ScreenCaptureState::install(&capture);
+    std::unique_ptr<QWidget> made(make(displayName, VideoSourcesState::shared(), nullptr));
+    ScreenCaptureState::install(nullptr);
+    auto* preview = qobject_cast<CaptureNamePreview*>(made.get());
+    ASSERT_NE(preview, nullptr);
+    preview->show();
+    ASSERT_NE(preview->stream(), nullptr);
+    EXPECT_TRUE(preview->stream()->started.get());
 }
 
 TEST(CaptureNamePreviewPadPieces, NameLabelIndicatorAndMenuPad)
