@@ -1,6 +1,9 @@
 // The card editing views that editor views embed before card editing builds them: the
-// editor of a card's movie. Card editing installs its makers at start-up; until then the
-// place stays empty (a maker that is not installed makes nothing). Main thread.
+// editor of a card's movie, the position slider of the live movie, the second-camera
+// panel and the live preview of a capture source by name. Card editing installs its
+// makers at start-up; until then each place stays empty (a maker that is not installed
+// makes nothing, and an installed one makes nothing while the services it needs are not
+// installed). Main thread.
 #pragma once
 
 #include "app/shell/Binding.h"
@@ -15,7 +18,9 @@ namespace vantle {
 class Card;
 class MediaIngestion;
 class MediaItem;
+class MovieFramePublisher;
 class Slide;
+class VideoSourcesState;
 class TarquelleDoc;
 
 struct CardEditorViewMakers {
@@ -25,6 +30,13 @@ struct CardEditorViewMakers {
                            const std::shared_ptr<Slide>& slide, const std::shared_ptr<MediaItem>& item,
                            Binding<std::shared_ptr<MediaIngestion>> ingestion, QWidget* parent)>
         mediaItemEditor;
+    // The position slider of the movie playing as a source, over its pause marks.
+    std::function<QWidget*(const std::shared_ptr<MovieFramePublisher>& vendor, QWidget* parent)> playbackSlider;
+    // The inspector's "Second Camera" panel of a card that names a camera.
+    std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card, QWidget* parent)>
+        sharedCameraPanel;
+    // The live picture of the capture source of that name (a card's camera or shared source).
+    std::function<QWidget*(const QString& captureName, VideoSourcesState& cameras, QWidget* parent)> capturePreview;
 
     static CardEditorViewMakers& installed()
     {

@@ -1,9 +1,11 @@
 #include "app/editor/window/MovieControls.h"
 
+#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/sources/MoviePlaybackHostImpl.h"
 #include "app/sources/views/MovieFramePublisherControls.h"
 
 #include <QHBoxLayout>
+#include <QSlider>
 
 namespace vantle {
 
@@ -35,6 +37,13 @@ void MovieControls::show(const std::shared_ptr<MovieFramePublisher>& publisher)
         controls_ = new MovieFramePublisherControls(publisher, &MovieFramePublisherControls::abbreviatedDuration,
                                                     &MovieFramePublisherControls::positionalTime, this);
         layout()->addWidget(controls_);
+        // Card editing's slider (with the pause marks) takes the plain scrubber's place.
+        if (const auto& makeSlider = CardEditorViewMakers::installed().playbackSlider)
+            if (auto* row = qobject_cast<QBoxLayout*>(controls_->layout())) {
+                QSlider* plain = controls_->scrubber();
+                row->insertWidget(row->indexOf(plain), makeSlider(publisher, controls_));
+                plain->hide();
+            }
     }
     // A hidden row takes no room, so the rows below close up.
     setVisible(publisher != nullptr);
