@@ -28,6 +28,8 @@
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -619,6 +621,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     EditorWindowInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
+    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
@@ -677,6 +680,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
     IngestConfirmationView::stopServing();
+    MediaIngestion::setMovieConverter(nullptr);
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,8 @@ public:
 
     // `altHeld`: Alt was held when the import was asked for (none: read the keyboard now).
     explicit MediaIngestion(QUrl url, std::optional<bool> altHeld = std::nullopt);
+    // Stops a conversion still running and waits for its worker.
+    ~MediaIngestion() override;
 
     QUuid id() const { return id_; }
     const QUrl& url() const { return url_; }
@@ -106,6 +109,7 @@ private:
     UndoManager* undoManager_ = nullptr;
     bool confirmationShown_ = false;
     std::shared_ptr<Conversion> conversion_;
+    std::thread worker_;
 };
 
 } // namespace vantle
