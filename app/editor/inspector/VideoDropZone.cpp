@@ -112,8 +112,12 @@ void VideoDropZone::followIngestion()
     const auto held = ingestion_.get();
     if (held == followed_) return;
     disconnect(followWatch_);
-    delete progressView_;
-    progressView_ = nullptr;
+    if (progressView_) {
+        // Later: this may run inside a click on one of its buttons.
+        progressView_->hide();
+        progressView_->deleteLater();
+        progressView_ = nullptr;
+    }
     followed_ = held;
     if (!held) return;
     followWatch_ = connect(held.get(), &ObservableObject::changed, this, &VideoDropZone::refresh);
@@ -122,7 +126,7 @@ void VideoDropZone::followIngestion()
         [this] { return ingestion_.get(); },
         [this](std::shared_ptr<MediaIngestion> value) {
             ingestion_.set(std::move(value));
-            QMetaObject::invokeMethod(this, &VideoDropZone::refresh, Qt::QueuedConnection);
+            refresh();
         });
     progressView_ = new IngestionProgressView(held, bound, area_);
     area_->layout()->addWidget(progressView_);

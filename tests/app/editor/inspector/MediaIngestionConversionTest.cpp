@@ -4,23 +4,13 @@
 // pictures larger than 1920 x 1080 become PNG at a height of 1080. What cannot be read or
 // written (a corrupt movie, a picture of no known format, a full disk) leaves the document
 // as it was, with a message.
-#include "app/editor/inspector/MediaIngestion.h"
-#include "app/model/Card.h"
 #include "app/model/MediaItem.h"
-#include "app/model/Script.h"
 #include "app/model/Slide.h"
-#include "app/model/TarquelleDoc.h"
-#include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
+#include "tests/app/editor/inspector/IngestionFixture.h"
 #include "tests/platform/media/FileSizeLimit.h"
-#include "tests/platform/media/GeneratedMovies.h"
 #include "tests/platform/media/MovieProbe.h"
-#include "tests/support/Prerequisites.h"
-#include "tests/support/TestSupport.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -30,37 +20,8 @@
 namespace vantle {
 namespace {
 
-class MediaIngestionConversionTest : public ::testing::Test {
+class MediaIngestionConversionTest : public test::IngestionFixture {
 protected:
-    void SetUp() override
-    {
-        VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")}));
-        ASSERT_TRUE(scratch.isValid());
-        // The conversion's own scratch files go here, where the test can see what is left.
-        savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", scratch.path().toUtf8());
-        MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
-        document = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{card}),
-                                                  TarquelleDoc::defaultConfiguration());
-    }
-    void TearDown() override
-    {
-        MediaIngestion::setMovieConverter(nullptr);
-        qputenv("TMPDIR", savedTmp);
-    }
-
-    bool makeMovie(const QString& name, const QString& size, double seconds)
-    {
-        QString error;
-        const bool ok = movies.make(
-            name, {"-f", "lavfi", "-i", QStringLiteral("testsrc2=s=%1:r=25:d=%2").arg(size).arg(seconds), "-f",
-                   "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
-                   "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"},
-            &error);
-        EXPECT_TRUE(ok) << error.toStdString();
-        return ok;
-    }
-
     std::shared_ptr<MediaIngestion> start(const QString& name)
     {
         auto ingestion = std::make_shared<MediaIngestion>(QUrl::fromLocalFile(movies.path(name)), false);
@@ -68,25 +29,6 @@ protected:
         return ingestion;
     }
 
-    static bool waitFinished(const std::shared_ptr<MediaIngestion>& ingestion)
-    {
-        return test::spinUntil([&] { return ingestion->finished.get(); }, 120000);
-    }
-
-    QStringList members() const
-    {
-        QStringList names;
-        for (const auto& [name, child] : document->container()->children()) names << name;
-        return names;
-    }
-
-    QStringList scratchLeft() const { return QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
-
-    QTemporaryDir scratch;
-    QByteArray savedTmp;
-    test::GeneratedMovies movies;
-    std::shared_ptr<Card> card = std::make_shared<Card>(QStringLiteral("Intro"));
-    std::shared_ptr<TarquelleDoc> document;
     UndoManager undo;
 };
 
@@ -139,7 +81,7 @@ TEST_F(MediaIngestionConversionTest, CancelDuringConversionChangesNothing)
     const QStringList before = members();
     auto ingestion = start("Long.mp4");
     ASSERT_TRUE(ingestion->progress.get().has_value());
-    ASSERT_TRUE(test::spinUntil([&] { return ingestion->progress.get()->completed > 0; }, 60000));
+    ASSERT_TRUE(waitConverting(ingestion));
     ingestion->cancel();
     ASSERT_TRUE(waitFinished(ingestion));
     EXPECT_LT(ingestion->progress.get()->completed, ingestion->progress.get()->total);
@@ -154,7 +96,7 @@ TEST_F(MediaIngestionConversionTest, DroppingTheImportMidwayStopsTheWorker)
 {
     ASSERT_TRUE(makeMovie("Long.mp4", "1280x720", 20.0));
     auto ingestion = start("Long.mp4");
-    ASSERT_TRUE(test::spinUntil([&] { return ingestion->progress.get()->completed > 0; }, 60000));
+    ASSERT_TRUE(waitConverting(ingestion));
     ingestion.reset();   // the holder lets it go: the worker is stopped and joined
     test::spinEvents();
     EXPECT_FALSE(card->slide.get());
@@ -194,17 +136,6 @@ TEST_F(MediaIngestionConversionTest, UnreadableOrUnwritableMovieLeavesTheDocumen
     EXPECT_EQ(members(), before);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(' ').toStdString();
-}
-
-QByteArray pictureBytes(int width, int height, const char* format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 TEST_F(MediaIngestionConversionTest, LargePicturesBecomePngAtTheHeightOfTheFrame)
