@@ -8,6 +8,7 @@
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 #include "platform/media/MovieReader.h"
 
@@ -19,7 +20,6 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace vantle {
 
@@ -146,7 +146,7 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
         }
         const bool converted = picture.status == PictureConversion::Status::converted;
         if (converted)
-            std::printf("Converting %s\n", qPrintable(url_.toString()));
+            logLine(QStringLiteral("Converting ") + url_.toString());
         // A converted picture is PNG data, so its member says so.
         const QString stored = store(*document_, converted ? QFileInfo(path).completeBaseName() + QStringLiteral(".png") : name,
                                      converted ? picture.png : *bytes);
@@ -214,8 +214,7 @@ void MediaIngestion::convertMovie()
     }
     const QString converted =
         QDir(conversion_->scratch.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".mp4"));
-    std::printf("Converting file: %s\n", qPrintable(QUrl::fromLocalFile(converted).toString()));
-    std::fflush(stdout);
+    logLine(QStringLiteral("Converting file: ") + QUrl::fromLocalFile(converted).toString());
     const qint64 total = duration_ ? qint64(*duration_ * 1000.0) : MovieTranscoder::unknownDurationMs;
     progress.set(IngestionProgress{0, std::max<qint64>(total, 1)});
 
@@ -247,8 +246,7 @@ void MediaIngestion::conversionEnded(const MovieTranscoder::Result& result, cons
     case MovieTranscoder::Status::cancelled: outcome = "cancelled"; break;
     default: break;
     }
-    std::printf("Video transcoding result: %s %s\n", outcome, qPrintable(result.message));
-    std::fflush(stdout);
+    logLine(QStringLiteral("Video transcoding result: %1 %2").arg(QLatin1String(outcome), result.message).trimmed());
 
     const QString name = QFileInfo(url_.toLocalFile()).fileName();
     if (conversion_ && conversion_->cancelled && result.status == MovieTranscoder::Status::converted) {

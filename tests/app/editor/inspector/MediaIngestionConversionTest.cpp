@@ -36,6 +36,7 @@ TEST_F(MediaIngestionConversionTest, MovieIsConvertedIntoThePackageWithProgressT
 {
     ASSERT_TRUE(makeMovie("Clip.mov", "2000x1000", 2.0));
     const QStringList before = members();
+    test::LogCapture log;
     auto ingestion = start("Clip.mov");
     std::vector<IngestionProgress> seen;
     ingestion->progress.sink(nullptr, [&](const std::optional<IngestionProgress>& p) {
@@ -44,6 +45,8 @@ TEST_F(MediaIngestionConversionTest, MovieIsConvertedIntoThePackageWithProgressT
     ASSERT_TRUE(waitFinished(ingestion));
     EXPECT_FALSE(ingestion->error.get().has_value());
     EXPECT_FALSE(ingestion->recoveryText.get().has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("Converting file: file://")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Video transcoding result: completed")));
 
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().completed, seen.back().total);
@@ -79,6 +82,7 @@ TEST_F(MediaIngestionConversionTest, CancelDuringConversionChangesNothing)
 {
     ASSERT_TRUE(makeMovie("Long.mp4", "1280x720", 20.0));
     const QStringList before = members();
+    test::LogCapture log;
     auto ingestion = start("Long.mp4");
     ASSERT_TRUE(ingestion->progress.get().has_value());
     ASSERT_TRUE(waitConverting(ingestion));
@@ -86,6 +90,7 @@ TEST_F(MediaIngestionConversionTest, CancelDuringConversionChangesNothing)
     ASSERT_TRUE(waitFinished(ingestion));
     EXPECT_LT(ingestion->progress.get()->completed, ingestion->progress.get()->total);
     EXPECT_FALSE(ingestion->error.get().has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("Video transcoding result: cancelled")));
     EXPECT_FALSE(card->slide.get());
     EXPECT_EQ(members(), before);
     EXPECT_FALSE(undo.canUndo());
