@@ -5,6 +5,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/output/MovieFileExtensions.h"
 #include "app/shell/Settings.h"
+#include "app/shell/SystemSymbol.h"
 #include "app/shell/views/EnvironmentValues.h"
 
 #include <QDragEnterEvent>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -28,6 +28,21 @@ constexpr int areaPadding = 40;
 constexpr int areaSpacing = 10;
 constexpr int labelGroupHeight = 48;
 constexpr qreal frameRadius = 20;
+
+// The "add" symbol: the theme's where it has one, else a drawn plus in a rounded square.
+QPixmap plusSquare(const QColor& colour)
+{
+    if (const QIcon icon = SystemSymbol::icon(QStringLiteral("plus.square")); !icon.isNull()) return icon.pixmap(28, 28);
+    QPixmap pixmap(28, 28);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2));
+    painter.drawRoundedRect(QRectF(3, 3, 22, 22), 5, 5);
+    painter.drawLine(QPointF(14, 8), QPointF(14, 20));
+    painter.drawLine(QPointF(8, 14), QPointF(20, 14));
+    return pixmap;
+}
 } // namespace
 
 VideoDropZone::VideoDropZone(std::shared_ptr<Card> card, Binding<std::shared_ptr<MediaIngestion>> ingestion,
@@ -72,8 +87,7 @@ VideoDropZone::VideoDropZone(std::shared_ptr<Card> card, Binding<std::shared_ptr
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(2);
     icon_ = new QLabel(labelGroup_);
-    icon_->setPixmap(QIcon::fromTheme(QStringLiteral("list-add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder))
-                         .pixmap(24, 24));
+    icon_->setPixmap(plusSquare(palette().color(QPalette::WindowText)));
     icon_->setAlignment(Qt::AlignHCenter);
     busy_ = new QLabel(QStringLiteral("…"), labelGroup_);
     busy_->setAlignment(Qt::AlignHCenter);
