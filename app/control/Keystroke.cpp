@@ -35,8 +35,9 @@ std::optional<Keystroke> Keystroke::parse(const QString& text)
         QStringView text;
         Modifier modifier;
     };
+    // Control is written "⌃" by the keystroke field and "^" by older documents.
     for (const Sign& sign : {Sign{u"\u2318", command}, Sign{u"\u21E7", shift}, Sign{u"^", control},
-                             Sign{u"\u2325", option}, Sign{u"fn", function}}) {
+                             Sign{u"\u2303", control}, Sign{u"\u2325", option}, Sign{u"fn", function}}) {
         if (text.contains(sign.text)) keystroke.modifiers |= sign.modifier;
     }
     return keystroke;

@@ -30,6 +30,11 @@
 #include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
+#include "app/editor/inspector/InspectorViewMakers.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/inspector/VideoDropZone.h"
+#include "app/editor/window/OpenPanel.h"
+#include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/ProgramFeedState.h"
@@ -624,6 +629,12 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CardTextEditorInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
+    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
+    InspectorViewMakers::installed().videoDropZone = [](const std::shared_ptr<Card>& card,
+                                                        Binding<std::shared_ptr<MediaIngestion>> ingestion,
+                                                        QWidget* parent) -> QWidget* {
+        return new VideoDropZone(card, std::move(ingestion), &OpenPanel::chooseFile, parent);
+    };
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
@@ -683,6 +694,8 @@ ProgramParts::~ProgramParts()
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
     IngestConfirmationView::stopServing();
     CardTextEditorInstaller::uninstall();
+    MediaIngestion::setMovieConverter(nullptr);
+    InspectorViewMakers::installed().videoDropZone = nullptr;
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

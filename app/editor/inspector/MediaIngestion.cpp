@@ -1,5 +1,6 @@
 #include "app/editor/inspector/MediaIngestion.h"
 
+#include "app/editor/inspector/PictureConversion.h"
 #include "app/model/Card.h"
 #include "app/model/CardImport.h"
 #include "app/model/MediaItem.h"
@@ -7,6 +8,7 @@
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 #include "platform/media/MovieReader.h"
 
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+
 
 namespace vantle {
 
@@ -92,6 +95,12 @@ MediaIngestion::MediaIngestion(QUrl url, std::optional<bool> altHeld)
     fileSize_ = info.exists() ? quint64(std::max<qint64>(0, info.size())) : 0;
 }
 
+MediaIngestion::~MediaIngestion()
+{
+    if (conversion_) conversion_->cancelled = true;
+    if (worker_.joinable()) worker_.join();
+}
+
 void MediaIngestion::setMovieConverter(MovieConverter c) { converter() = std::move(c); }
 
 void MediaIngestion::setConfirmationPresenter(ConfirmationPresenter p) { confirmationPresenter() = std::move(p); }
@@ -121,9 +130,26 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
     case Kind::image: {
         const auto bytes = readAll(path);
         if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
-        if (QImage::fromData(*bytes).isNull())
+        const PictureConversion::Result picture = PictureConversion::convert(*bytes);
+        switch (picture.status) {
+        case PictureConversion::Status::unreadable:
             return finish(QStringLiteral("The file “%1” could not be read as a picture.").arg(name));
-        const QString stored = store(*document_, name, *bytes);
+        case PictureConversion::Status::tooLarge:
+            return finish(QStringLiteral("The picture “%1” is too wide to be scaled to a height of %2 pixels.")
+                              .arg(name)
+                              .arg(PictureConversion::targetHeight));
+        case PictureConversion::Status::failed:
+            return finish(QStringLiteral("The picture “%1” could not be converted.").arg(name));
+        case PictureConversion::Status::unchanged:
+        case PictureConversion::Status::converted:
+            break;
+        }
+        const bool converted = picture.status == PictureConversion::Status::converted;
+        if (converted)
+            logLine(QStringLiteral("Converting ") + url_.toString());
+        // A converted picture is PNG data, so its member says so.
+        const QString stored = store(*document_, converted ? QFileInfo(path).completeBaseName() + QStringLiteral(".png") : name,
+                                     converted ? picture.png : *bytes);
         if (undo) undo->beginUndoGrouping();
         const auto slide = slideOf(card_, undo);
         ScriptCardEdits::setBackgroundImage(card_, slide, stored, undo);
@@ -172,15 +198,94 @@ void MediaIngestion::continueMovie(bool ingestFile)
             ScriptCardEdits::setMediaItem(card_, slide, movieItem(name, movieType(path), url_), undoManager_);
         return finish();
     }
-    QString source = path;
-    QTemporaryDir scratch;
-    if (shouldReencode.get()) {
-        const QString converted = QDir(scratch.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".mp4"));
-        if (converter() && scratch.isValid() && converter()(path, converted))
-            source = converted;
-        else
-            recoveryText.set(reencodeFailedText);
+    if (shouldReencode.get() && converter()) return convertMovie();
+    if (shouldReencode.get()) recoveryText.set(reencodeFailedText);
+    storeMovie(path);
+}
+
+void MediaIngestion::convertMovie()
+{
+    const QString path = url_.toLocalFile();
+    conversion_ = std::make_shared<Conversion>();
+    if (!conversion_->scratch.isValid()) {
+        conversion_.reset();
+        recoveryText.set(reencodeFailedText);
+        return storeMovie(path);
     }
+    const QString converted =
+        QDir(conversion_->scratch.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".mp4"));
+    logLine(QStringLiteral("Converting file: ") + QUrl::fromLocalFile(converted).toString());
+    const qint64 total = duration_ ? qint64(*duration_ * 1000.0) : MovieTranscoder::unknownDurationMs;
+    progress.set(IngestionProgress{0, std::max<qint64>(total, 1)});
+
+    // The worker reaches this object only through queued calls, which Qt drops once it is gone;
+    // the destructor stops and joins the worker before that.
+    worker_ = std::thread([this, convert = converter(), conversion = conversion_, path, converted] {
+        const MovieTranscoder::Progress report = [this](std::int64_t done, std::int64_t all) {
+            QMetaObject::invokeMethod(
+                this, [this, done, all] { if (!finished.get()) progress.set(IngestionProgress{done, std::max<std::int64_t>(all, 1)}); },
+                Qt::QueuedConnection);
+        };
+        MovieTranscoder::Result result;
+        try {
+            result = convert(path, converted, conversion->cancelled, report);
+        } catch (const std::exception& e) {
+            result = {MovieTranscoder::Status::failed, QString::fromUtf8(e.what())};
+        }
+        QMetaObject::invokeMethod(this, [this, result, converted] { conversionEnded(result, converted); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void MediaIngestion::conversionEnded(const MovieTranscoder::Result& result, const QString& converted)
+{
+    if (worker_.joinable()) worker_.join();
+    const char* outcome = "failed";
+    switch (result.status) {
+    case MovieTranscoder::Status::converted: outcome = "completed"; break;
+    case MovieTranscoder::Status::cancelled: outcome = "cancelled"; break;
+    default: break;
+    }
+    logLine(QStringLiteral("Video transcoding result: %1 %2").arg(QLatin1String(outcome), result.message).trimmed());
+
+    const QString name = QFileInfo(url_.toLocalFile()).fileName();
+    if (conversion_ && conversion_->cancelled && result.status == MovieTranscoder::Status::converted) {
+        // Cancelled after the last packet: the finished file is not wanted either.
+        conversion_.reset();
+        return finish();
+    }
+    const auto done = [this] {
+        conversion_.reset();   // removes the scratch folder and whatever is left in it
+    };
+    switch (result.status) {
+    case MovieTranscoder::Status::converted: {
+        const qint64 total = progress.get() ? progress.get()->total : 1;
+        progress.set(IngestionProgress{total, total});
+        storeMovie(converted);
+        return done();
+    }
+    case MovieTranscoder::Status::cancelled:
+        done();
+        return finish();
+    case MovieTranscoder::Status::unreadable:
+        done();
+        return finish(QStringLiteral("The file “%1” could not be read as a movie.").arg(name));
+    case MovieTranscoder::Status::writeFailed:
+        done();
+        return finish(QStringLiteral("“%1” could not be converted: %2").arg(name, result.message));
+    case MovieTranscoder::Status::failed:
+        done();
+        // The movie is fine to read but not to convert here: it is embedded as it is.
+        error.set(result.message);
+        recoveryText.set(reencodeFailedText);
+        return storeMovie(url_.toLocalFile());
+    }
+}
+
+void MediaIngestion::storeMovie(const QString& source)
+{
+    const QString path = url_.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
     const auto bytes = readAll(source);
     if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
     const QString stored = store(*document_, source == path ? name : QFileInfo(source).fileName(), *bytes);
@@ -194,6 +299,11 @@ void MediaIngestion::continueMovie(bool ingestFile)
 void MediaIngestion::cancel()
 {
     if (finished.get()) return;
+    if (conversion_) {
+        // The worker stops at its next packet; conversionEnded then ends the import unchanged.
+        conversion_->cancelled = true;
+        return;
+    }
     requestingConfirmation.set(false);
     finish();
 }

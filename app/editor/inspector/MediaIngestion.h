@@ -2,18 +2,25 @@
 // background picture, any other file is copied into the "Media" folder. A movie that is
 // long (over "ingest-conversion-prompt-max-length" seconds), whose length cannot be
 // read, or that was dropped with Alt held asks first (requestingConfirmation) and waits
-// for shouldIngest. The card's change is one undo step. A file that cannot be read
-// changes nothing and sets `error`. Main thread.
+// for shouldIngest. A movie is then converted on a worker (progress shows how far; cancel
+// stops it and changes nothing) and a picture larger than 1920 x 1080 is scaled to a
+// height of 1080 and stored as PNG. The card's change is one undo step. A file that
+// cannot be read or converted changes nothing and sets `error`. Main thread.
 #pragma once
 
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "app/editor/inspector/IngestionProgress.h"
+#include "platform/media/MovieTranscoder.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -32,6 +39,8 @@ public:
 
     // `altHeld`: Alt was held when the import was asked for (none: read the keyboard now).
     explicit MediaIngestion(QUrl url, std::optional<bool> altHeld = std::nullopt);
+    // Stops a conversion still running and waits for its worker.
+    ~MediaIngestion() override;
 
     QUuid id() const { return id_; }
     const QUrl& url() const { return url_; }
@@ -45,6 +54,8 @@ public:
     Published<bool> shouldReencode{this, true};
     Published<std::optional<QString>> recoveryText{this};
     Published<std::optional<QString>> error{this};
+    // Set while a movie is being converted; completed reaches total when it is done.
+    Published<std::optional<IngestionProgress>> progress{this};
     // True once the import ended (imported, left in place, cancelled or failed).
     Published<bool> finished{this, false};
 
@@ -55,13 +66,16 @@ public:
     // which a movie asks. Images and other files are done when this returns.
     void ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undoManager,
                 double confirmAtLength);
-    // Ends an import that waits for its answer: nothing is imported.
+    // Ends an import that waits for its answer or whose movie is being converted: the
+    // conversion stops, its partial file is removed and nothing is imported.
     void cancel();
 
-    // Converts a movie for embedding (input path, output path; false on failure). None is
-    // installed until the conversion is built: embedding then copies the original file
-    // and says so through recoveryText.
-    using MovieConverter = std::function<bool(const QString& input, const QString& output)>;
+    // Converts a movie for embedding (input path, output path), on a worker thread: it
+    // reports progress and stops when `cancelled` turns true. None installed: embedding
+    // copies the original file and says so through recoveryText.
+    using MovieConverter = std::function<MovieTranscoder::Result(
+        const QString& input, const QString& output, const std::atomic<bool>& cancelled,
+        const MovieTranscoder::Progress& progress)>;
     static void setMovieConverter(MovieConverter converter);
 
     // Shows the embed question of an import that asks while no view was attached to it
@@ -74,7 +88,16 @@ public:
 
 private:
     void continueMovie(bool ingestFile);
+    void convertMovie();
+    void conversionEnded(const MovieTranscoder::Result& result, const QString& converted);
+    void storeMovie(const QString& source);
     void finish(std::optional<QString> failure = std::nullopt);
+
+    // Shared with the worker that converts: it outlives this object when need be.
+    struct Conversion {
+        std::atomic<bool> cancelled{false};
+        QTemporaryDir scratch;
+    };
 
     QUuid id_;
     QUrl url_;
@@ -85,6 +108,8 @@ private:
     std::shared_ptr<Card> card_;
     UndoManager* undoManager_ = nullptr;
     bool confirmationShown_ = false;
+    std::shared_ptr<Conversion> conversion_;
+    std::thread worker_;
 };
 
 } // namespace vantle

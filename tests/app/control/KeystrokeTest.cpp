@@ -24,7 +24,8 @@ TEST(KeystrokeTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
         {u"⌘k", false, 0, 0, u""},                      // no lower-case letters in the table
         {u"^", true, 0x60, K::control, u"^"},            // the caret is a sign and a key (grave accent)
         {u"fn5", true, '5', K::function, u"5"},
-        {u"⇧⌃⌥⌘K", true, 'k', K::shift | K::option | K::command, u"K"},   // the editor's ⌃ is no control
+        {u"⇧⌃⌥⌘K", true, 'k', K::shift | K::control | K::option | K::command, u"K"},   // as the field writes it
+        {u"⌃1", true, '1', K::control, u"1"},
         {u"⌥^=", true, '=', K::option | K::control, u"="},
         {u"K⌘", false, 0, 0, u""},                       // a sign as the last character is no key
         {u"", false, 0, 0, u""},

@@ -88,8 +88,8 @@ TEST_F(X11KeystrokeSenderTest, AnUnknownKeySendsNothingSilentlyAndAMissingApplic
         EXPECT_EQ(sender.send(QString::fromUtf16(c.keystroke), QString::fromLatin1(c.application)), c.sent);
         EXPECT_EQ(log.lines(), c.line ? QStringList{QString::fromLatin1(c.line)} : QStringList());
     }
-    // The recorded control sign "⌃" adds no modifier: command-shift-option K only.
-    const std::uint16_t held = controlMask | shiftMask | altMask;
+    // Every recorded sign holds its key: command as Ctrl, option as Alt, control as Super.
+    const std::uint16_t held = controlMask | shiftMask | altMask | superMask;
     EXPECT_EQ(target->events(2), (std::vector<KeyEvent>{{true, 'k', held, true}, {false, 'k', held, true}}));
 }
 

@@ -1,0 +1,107 @@
+// The keystroke capture field with real focus changes and key presses: taking the focus
+// starts a capture and sets the process-wide recording flag; a key press stores the
+// glyphs in the order ⇧⌃⌥⌘ and the key and ends the capture; leaving without a key clears
+// the keystroke; modifiers alone keep the capture running; Tab is captured, not used to
+// move on; keys without a character get the code points stored documents use.
+#include "app/editor/inspector/KeystrokeTextField.h"
+#include "app/shell/KeyboardShortcutRecordingState.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+class KeystrokeTextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* column = new QVBoxLayout(&window);
+        field = new KeystrokeTextField(Binding<QString>::to(&stored), &window);
+        other = new QLineEdit(&window);
+        column->addWidget(field);
+        column->addWidget(other);
+        other->setFocus(Qt::OtherFocusReason);   // before showing: the field starts idle
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(other->hasFocus());
+    }
+
+    static bool recording() { return KeyboardShortcutRecordingState::shared().isRecording.get(); }
+
+    QWidget window;
+    QString stored = QStringLiteral("⌘K");
+    KeystrokeTextField* field = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(KeystrokeTextFieldTest, KeyPressIsStoredAndEndsTheCapture)
+{
+    EXPECT_EQ(field->shownText(), "⌘K");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    } cases[] = {
+        {Qt::Key_1, Qt::ControlModifier, "⌘1"},
+        {Qt::Key_1, Qt::AltModifier | Qt::ControlModifier, "⌥⌘1"},
+        {Qt::Key_A, Qt::NoModifier, "A"},
+        {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, "⇧⌃⌥⌘A"},
+        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Up, Qt::ShiftModifier, "⇧\uF700"},
+        {Qt::Key_F5, Qt::NoModifier, "\uF708"},
+        {Qt::Key_Backspace, Qt::ControlModifier, "⌘\u007F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(recording());
+        EXPECT_EQ(field->shownText(), KeystrokeTextField::prompt);
+        EXPECT_NE(stored, QString::fromUtf8(c.text));   // unchanged until a key is pressed
+        QTest::keyClick(field, c.key, c.modifiers);
+        EXPECT_EQ(stored, QString::fromUtf8(c.text));
+        EXPECT_EQ(field->shownText(), QString::fromUtf8(c.text));
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_FALSE(recording());
+    }
+}
+
+TEST_F(KeystrokeTextFieldTest, ModifiersAloneKeepCapturingAndLeavingWithoutAKeyClears)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}) {
+        QTest::keyPress(field, key);
+        QTest::keyRelease(field, key);
+    }
+    EXPECT_TRUE(field->isCapturing());
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(stored, "⌘K");
+
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(field->isCapturing());
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(stored, "");
+    EXPECT_EQ(field->shownText(), KeystrokeTextField::placeholder);
+}
+
+TEST_F(KeystrokeTextFieldTest, CaptureTakesKeysThatWouldBeShortcuts)
+{
+    bool fired = false;
+    auto* quit = new QAction(&window);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    window.addAction(quit);
+    QObject::connect(quit, &QAction::triggered, [&] { fired = true; });
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(stored, "⌘Q");
+}
+
+} // namespace
+} // namespace vantle
