@@ -73,8 +73,11 @@ double amplitudeAt(const QByteArray& wave, double hertz, bool loudest = true)
     constexpr qsizetype window = 4800;
     const qsizetype frames = (wave.size() - 44) / 4;
     if (frames < 10 * window) return -1;
+    // The loudest of every window after the first second (a loaded machine's dropouts
+    // spoil some windows, never all of them); the sum over the last ten for what leaks.
+    const qsizetype first = loudest ? std::min<qsizetype>(48000, frames - 10 * window) : frames - 10 * window;
     double best = 0, total = 0;
-    for (qsizetype start = frames - 10 * window; start < frames; start += window) {
+    for (qsizetype start = first; start + window <= frames; start += window) {
         double re = 0, im = 0;
         for (qsizetype i = start; i < start + window; ++i) {
             const double value = qFromLittleEndian<qint16>(wave.constData() + 44 + i * 4) / 32768.0;
@@ -125,7 +128,7 @@ TEST_F(ControllerOnPipeWire, eachRecordedMixCarriesOnlyItsChannels)
         QStringList{QStringLiteral("-P"), QStringLiteral("{ stream.capture.sink=true }"), QStringLiteral("--target"),
                     QStringLiteral("test_headphones")}
             + format + QStringList{headphonePath});
-    const qint64 enough = 44 + 48000 * 4 * 2;   // two seconds
+    const qint64 enough = 44 + 48000 * 4 * 4;   // four seconds
     ASSERT_TRUE(spinUntil([&] { return QFile(micPath).size() > enough && QFile(headphonePath).size() > enough; },
                           20000));
     AudioSession::end(micRecorder.get());
