@@ -50,7 +50,7 @@ struct VideoStreamDecoder::Core : CodecWorkers<VideoStreamDecoder, VideoDecoderD
     }
     ~Core() { stopQueues(); }
 
-    void decodeOne(const QByteArray& body);
+    void decodeOne(const QByteArray& body, bool parametersKnown);
     bool setUpSession();
     void decodeFrame(const QByteArray& body);
     void deliver(PixelBufferRef picture);
@@ -82,9 +82,10 @@ QString VideoStreamDecoder::Core::sessionDescription() const
         .arg(height);
 }
 
-void VideoStreamDecoder::Core::decodeOne(const QByteArray& body)
+void VideoStreamDecoder::Core::decodeOne(const QByteArray& body, bool parametersKnown)
 {
     if (released()) return;
+    if (!session && !parametersKnown) return;
     if (!setUpSession()) return;   // the set-up logs its own failures
     decodeFrame(body);
 }
@@ -224,7 +225,16 @@ void VideoStreamDecoder::publishParameterSetView()
 
 void VideoStreamDecoder::decode(QByteArray frame)
 {
-    core_->workQueue->async([core = core_.get(), frame = std::move(frame)] { core->decodeOne(frame); });
+    // A frame is judged by the parameter sets known when it arrived: one that came before
+    // any is dropped, even if they are set before the queue reaches it.
+    bool parametersKnown;
+    {
+        std::lock_guard lock(core_->parameterMutex);
+        parametersKnown = core_->parameterSet.has_value();
+    }
+    core_->workQueue->async([core = core_.get(), frame = std::move(frame), parametersKnown] {
+        core->decodeOne(frame, parametersKnown);
+    });
 }
 
 const SerialQueue& VideoStreamDecoder::decodeQueue() const { return *core_->workQueue; }
