@@ -26,6 +26,7 @@
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/editor/window/EditorVirtualCameraPreview.h"
+#include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/output/CameraExtensionDevice.h"
@@ -617,6 +618,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
+    CardEditZoneInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });

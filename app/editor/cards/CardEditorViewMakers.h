@@ -1,5 +1,5 @@
 // The card editing views that editor views embed before card editing builds them: the
-// editor of a card's movie. Card editing installs its makers at start-up; until then the
+// editor of a card's movie and the edit zone of a card row. Card editing installs its makers at start-up; until then the
 // place stays empty (a maker that is not installed makes nothing). Main thread.
 #pragma once
 
@@ -13,10 +13,12 @@
 namespace vantle {
 
 class Card;
+class CardEditZoneView;
 class MediaIngestion;
 class MediaItem;
 class Slide;
 class TarquelleDoc;
+class UndoManager;
 
 struct CardEditorViewMakers {
     // The movie editor of the slide's media item (no player yet); a replacement file's
@@ -25,6 +27,11 @@ struct CardEditorViewMakers {
                            const std::shared_ptr<Slide>& slide, const std::shared_ptr<MediaItem>& item,
                            Binding<std::shared_ptr<MediaIngestion>> ingestion, QWidget* parent)>
         mediaItemEditor;
+
+    // The edit zone of one card row; its edits go through `undoManager`.
+    std::function<CardEditZoneView*(const std::shared_ptr<TarquelleDoc>& doc, UndoManager* undoManager,
+                                    QWidget* parent)>
+        editZone;
 
     static CardEditorViewMakers& installed()
     {

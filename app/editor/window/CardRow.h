@@ -20,6 +20,7 @@ class AddCardHoverZone;
 class Card;
 class CardContextMenu;
 class CardDropDelegate;
+class CardEditZoneView;
 class CardPlayButton;
 class DeckCardList;
 class MarkdownSlideEditor;
@@ -38,6 +39,8 @@ public:
     MarkdownSlideEditor* editor() const { return editor_; }
     CardPlayButton* playButton() const { return playButton_; }
     AddCardHoverZone* hoverZone() const { return hoverZone_; }
+    // The lozenges beside the text; none until card editing installs its maker.
+    CardEditZoneView* editZone() const { return editZone_; }
 
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -83,6 +86,7 @@ private:
     AddCardHoverZone* hoverZone_;
     CardPlayButton* playButton_;
     MarkdownSlideEditor* editor_;
+    CardEditZoneView* editZone_ = nullptr;
     CardDropDelegate* rowDrop_;
     CardDropDelegate* zoneDrop_;
     bool selected_ = false;
