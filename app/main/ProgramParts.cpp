@@ -27,6 +27,7 @@
 #include "app/output/ProgramFeedDevice.h"
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
+#include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/output/CameraExtensionDevice.h"
@@ -618,6 +619,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
+    // Card rows type their text in the rich card text editor, beside the card's edit zone.
+    CardTextEditorInstaller::install();
     CardEditZoneInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
@@ -679,6 +682,7 @@ ProgramParts::~ProgramParts()
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
     IngestConfirmationView::stopServing();
+    CardTextEditorInstaller::uninstall();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -10,8 +10,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vantle {
+
+class Card;
+class DocumentWindowState;
+class TarquelleDoc;
+class UndoManager;
 
 class CardTextEditor : public QWidget {
     Q_OBJECT
@@ -34,6 +40,13 @@ public:
     virtual bool hasEditorFocus() const = 0;
     // The height the whole text needs at the current width.
     virtual int contentHeight() const = 0;
+    // The card shown and the document window it is edited in; an editor that records
+    // typing for undo does it on `undoManager`. The plain editor needs none of it.
+    virtual void bindCard(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document,
+                          DocumentWindowState* windowState, UndoManager* undoManager)
+    {
+        (void)card, (void)document, (void)windowState, (void)undoManager;
+    }
 
 signals:
     // The user changed the text; the whole new text.

@@ -49,6 +49,7 @@ void MarkdownSlideEditor::setCard(std::shared_ptr<Card> card)
         cardWatch_ = new QObject(this);
         connect(card_.get(), &ObservableObject::changed, cardWatch_, [this] { showCardText(); });
     }
+    editor_->bindCard(card_, document_, windowStateAlive_.data(), undoManager_);
     editor_->setText(card_ ? card_->text() : QString());
     editor_->setSelection({0, 0});
 }
