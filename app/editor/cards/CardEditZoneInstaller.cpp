@@ -1,6 +1,6 @@
 #include "app/editor/cards/CardEditZoneInstaller.h"
 
-#include "app/editor/cards/CardEditZone.h"
+#include "app/editor/cards/StudioEditZoneTriggersRow.h"
 #include "app/editor/cards/CardEditorViewMakers.h"
 
 namespace vantle {
@@ -9,7 +9,7 @@ void CardEditZoneInstaller::install()
 {
     CardEditorViewMakers::installed().editZone = [](const std::shared_ptr<TarquelleDoc>& doc, UndoManager* undoManager,
                                                     QWidget* parent) -> CardEditZoneView* {
-        return new CardEditZone(doc, undoManager, parent);
+        return new StudioEditZoneTriggersRow(doc, undoManager, parent);
     };
 }
 

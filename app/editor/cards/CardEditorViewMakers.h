@@ -1,6 +1,7 @@
 // The card editing views that editor views embed before card editing builds them: the
-// editor of a card's movie and the edit zone of a card row. Card editing installs its makers at start-up; until then the
-// place stays empty (a maker that is not installed makes nothing). Main thread.
+// editor of a card's movie and the edit zone of a card row. Card editing installs its
+// makers at start-up; until then the place stays empty (a maker that is not installed
+// makes nothing). Main thread.
 #pragma once
 
 #include "app/shell/Binding.h"

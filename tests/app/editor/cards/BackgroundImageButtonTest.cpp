@@ -1,6 +1,6 @@
 // The background lozenge: present exactly while the slide names a background, its edits
 // undoable, pictures dropped on it becoming the background.
-#include "CardEditZoneFixture.h"
+#include "EditZoneFixture.h"
 
 #include "app/editor/cards/BackgroundImageButton.h"
 #include "app/editor/cards/LozengePopover.h"
@@ -11,7 +11,7 @@
 namespace vantle::test {
 namespace {
 
-class BackgroundImageButtonTest : public CardEditZoneFixture {
+class BackgroundImageButtonTest : public EditZoneFixture {
 protected:
     void openWithBackground()
     {

@@ -1,6 +1,6 @@
 // The card list's rows carry the edit zone once card editing is installed, and a row
 // recycled for another card shows that card's lozenges.
-#include "app/editor/cards/CardEditZone.h"
+#include "app/editor/cards/StudioEditZoneTriggersRow.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/InlineCardImageButton.h"
@@ -22,9 +22,9 @@ TEST_F(CardRowEditZoneTest, EachRowShowsItsCardsLozengesAndEditsThemWithTheWindo
     CardRow* plain = list->body()->rowFor(card(0)->id());
     CardRow* picture = list->body()->rowFor(card(1)->id());
     ASSERT_TRUE(plain && picture);
-    auto* zone = dynamic_cast<CardEditZone*>(picture->editZone());
+    auto* zone = dynamic_cast<StudioEditZoneTriggersRow*>(picture->editZone());
     ASSERT_NE(zone, nullptr);
-    EXPECT_TRUE(dynamic_cast<CardEditZone*>(plain->editZone())->lozenges().isEmpty());
+    EXPECT_TRUE(dynamic_cast<StudioEditZoneTriggersRow*>(plain->editZone())->lozenges().isEmpty());
     ASSERT_EQ(zone->lozenges().size(), 1);
     EXPECT_GE(picture->preferredHeight(), zone->sizeHint().height());
 

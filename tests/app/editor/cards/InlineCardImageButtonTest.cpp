@@ -1,6 +1,6 @@
 // The image lozenges of a card's edit zone: their popover actions with undo and redo, and
 // pictures (or other files) dropped on them.
-#include "CardEditZoneFixture.h"
+#include "EditZoneFixture.h"
 
 #include "app/editor/cards/BackgroundImageButton.h"
 #include "app/editor/cards/InlineCardImageButton.h"
@@ -14,7 +14,7 @@
 namespace vantle::test {
 namespace {
 
-class InlineCardImageButtonTest : public CardEditZoneFixture {
+class InlineCardImageButtonTest : public EditZoneFixture {
 protected:
     void TearDown() override { OpenPanel::setChooser({}); }
 

@@ -1,6 +1,6 @@
 // The movie lozenge: present while the slide has a movie, and clear about a movie whose
 // file the document no longer holds.
-#include "CardEditZoneFixture.h"
+#include "EditZoneFixture.h"
 
 #include "app/editor/cards/LozengePopover.h"
 #include "app/editor/cards/MediaItemButton.h"
@@ -11,7 +11,7 @@
 namespace vantle::test {
 namespace {
 
-class MediaItemButtonTest : public CardEditZoneFixture {
+class MediaItemButtonTest : public EditZoneFixture {
 protected:
     void setMovie(const QString& name)
     {

@@ -21,10 +21,10 @@ class Slide;
 class TarquelleDoc;
 class UndoManager;
 
-class CardEditZone : public CardEditZoneView {
+class StudioEditZoneTriggersRow : public CardEditZoneView {
     Q_OBJECT
 public:
-    CardEditZone(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent = nullptr);
+    StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent = nullptr);
 
     void setCard(std::shared_ptr<Card> card) override;
     const std::shared_ptr<Card>& card() const { return card_; }

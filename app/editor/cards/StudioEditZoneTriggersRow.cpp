@@ -1,4 +1,4 @@
-#include "app/editor/cards/CardEditZone.h"
+#include "app/editor/cards/StudioEditZoneTriggersRow.h"
 
 #include "app/editor/cards/BackgroundImageButton.h"
 #include "app/editor/cards/InlineCardImageButton.h"
@@ -19,7 +19,7 @@ const QString imagePrefix = QStringLiteral("image:");
 
 } // namespace
 
-CardEditZone::CardEditZone(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent)
+StudioEditZoneTriggersRow::StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent)
     : CardEditZoneView(parent), doc_(std::move(doc)), undoManager_(undoManager), column_(new QVBoxLayout(this))
 {
     column_->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +28,7 @@ CardEditZone::CardEditZone(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoM
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
 
-void CardEditZone::setCard(std::shared_ptr<Card> card)
+void StudioEditZoneTriggersRow::setCard(std::shared_ptr<Card> card)
 {
     if (card == card_) return;
     disconnect(cardChanged_);
@@ -42,7 +42,7 @@ void CardEditZone::setCard(std::shared_ptr<Card> card)
     followSlide();
 }
 
-void CardEditZone::followSlide()
+void StudioEditZoneTriggersRow::followSlide()
 {
     std::shared_ptr<Slide> slide = card_ ? card_->slide.get() : nullptr;
     if (slide != slide_) {
@@ -53,21 +53,21 @@ void CardEditZone::followSlide()
     reconcile();
 }
 
-QList<PopoverLozengeButton*> CardEditZone::lozenges() const
+QList<PopoverLozengeButton*> StudioEditZoneTriggersRow::lozenges() const
 {
     QList<PopoverLozengeButton*> shown;
     for (const Entry& entry : entries_) shown.append(entry.widget);
     return shown;
 }
 
-PopoverLozengeButton* CardEditZone::make(const QString& key, const QString& filename)
+PopoverLozengeButton* StudioEditZoneTriggersRow::make(const QString& key, const QString& filename)
 {
     if (key == backgroundKey) return new BackgroundImageButton(doc_, card_, slide_, undoManager_, this);
     if (key == mediaKey) return new MediaItemButton(doc_, card_, slide_, this);
     return new InlineCardImageButton(doc_, card_, filename, undoManager_, this);
 }
 
-void CardEditZone::reconcile()
+void StudioEditZoneTriggersRow::reconcile()
 {
     // The wanted lozenges, keyed so that a lozenge that stays is the same widget: image
     // lines by name and occurrence (fragment ids are new on every derivation).

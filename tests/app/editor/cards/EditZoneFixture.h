@@ -2,7 +2,7 @@
 // the card's edit zone built as a card row builds it, on the document's undo manager.
 #pragma once
 
-#include "app/editor/cards/CardEditZone.h"
+#include "app/editor/cards/StudioEditZoneTriggersRow.h"
 #include "app/editor/cards/PopoverLozengeButton.h"
 #include "app/model/Card.h"
 #include "app/model/Script.h"
@@ -25,14 +25,14 @@
 
 namespace vantle::test {
 
-class CardEditZoneFixture : public ::testing::Test {
+class EditZoneFixture : public ::testing::Test {
 protected:
     void open(const QString& text)
     {
         card = std::make_shared<Card>(text, std::make_shared<Slide>());
         doc = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{card}),
                                              TarquelleDoc::defaultConfiguration());
-        zone = std::make_unique<CardEditZone>(doc, doc->undoManager());
+        zone = std::make_unique<StudioEditZoneTriggersRow>(doc, doc->undoManager());
         zone->setCard(card);
         zone->show();
         settle();
@@ -97,7 +97,7 @@ protected:
     QTemporaryDir files;
     std::shared_ptr<Card> card;
     std::shared_ptr<TarquelleDoc> doc;
-    std::unique_ptr<CardEditZone> zone;
+    std::unique_ptr<StudioEditZoneTriggersRow> zone;
 };
 
 } // namespace vantle::test
