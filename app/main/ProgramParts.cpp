@@ -1,6 +1,7 @@
 #include "app/main/ProgramParts.h"
 
 #include "app/main/ProductionSoftwareParts.h"
+#include "app/editor/cards/CardEditorViews.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
@@ -535,6 +536,7 @@ struct ProgramParts::Parts {
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
+    CardEditorViews::install();
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     ExtensionState::install(&CameraExtensionInstaller::shared());
