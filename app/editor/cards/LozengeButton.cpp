@@ -53,6 +53,12 @@ void LozengeButton::setTrailingText(const QString& text)
     update();
 }
 
+void LozengeButton::setElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    update();
+}
+
 int LozengeButton::symbolSize() const { return fontMetrics().height(); }
 
 int LozengeButton::contentWidth(const QString& text) const
@@ -77,7 +83,7 @@ QString LozengeButton::shownText() const
 {
     const int box = std::min(width(), maximumLozengeWidth) - 2 * horizontalPadding;
     const int available = box - contentWidth(QString()) - (symbolName_.isEmpty() ? 0 : spacing);
-    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(available, 0));
+    return fontMetrics().elidedText(text(), elideMode_, std::max(available, 0));
 }
 
 QRect LozengeButton::capsuleRect() const

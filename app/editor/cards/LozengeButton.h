@@ -25,6 +25,9 @@ public:
     void setTrailingText(const QString& text);
     const QString& trailingText() const { return trailingText_; }
 
+    // Where a label too long for the lozenge is cut: at its end unless set otherwise.
+    void setElideMode(Qt::TextElideMode mode);
+
     // The label as drawn at the lozenge's current width (elided at its end).
     QString shownText() const;
     // The capsule's rectangle, centred in the widget.
@@ -45,6 +48,7 @@ private:
 
     QString symbolName_;
     QString trailingText_;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 } // namespace vantle

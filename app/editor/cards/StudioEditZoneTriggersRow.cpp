@@ -2,10 +2,19 @@
 
 #include "app/editor/cards/BackgroundImageButton.h"
 #include "app/editor/cards/InlineCardImageButton.h"
+#include "app/editor/cards/PopoverLozengeButton.h"
+#include "app/editor/cards/CardTriggersGroup.h"
+#include "app/editor/cards/DemoModeToggle.h"
 #include "app/editor/cards/MediaItemButton.h"
+#include "app/editor/cards/MusicButton.h"
+#include "app/editor/cards/SharedCameraCardSelector.h"
+#include "app/editor/cards/SharedSourceCardSelector.h"
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+#include "app/sources/VideoSources.h"
 
 #include <QVBoxLayout>
 
@@ -15,6 +24,14 @@ namespace {
 
 const QString backgroundKey = QStringLiteral("background");
 const QString mediaKey = QStringLiteral("media");
+const QString sourceKey = QStringLiteral("source");
+const QString demoKey = QStringLiteral("demo");
+const QString triggersKey = QStringLiteral("triggers");
+const QString musicKey = QStringLiteral("music");
+const QString cameraKey = QStringLiteral("camera");
+
+// The camera picker needs the program's video sources; a host without them shows none.
+VideoSources* videoSources() { return dynamic_cast<VideoSources*>(VideoSourcesState::installed()); }
 const QString imagePrefix = QStringLiteral("image:");
 
 } // namespace
@@ -53,18 +70,45 @@ void StudioEditZoneTriggersRow::followSlide()
     reconcile();
 }
 
-QList<PopoverLozengeButton*> StudioEditZoneTriggersRow::lozenges() const
+QList<QWidget*> StudioEditZoneTriggersRow::lozenges() const
 {
-    QList<PopoverLozengeButton*> shown;
+    QList<QWidget*> shown;
     for (const Entry& entry : entries_) shown.append(entry.widget);
     return shown;
 }
 
-PopoverLozengeButton* StudioEditZoneTriggersRow::make(const QString& key, const QString& filename)
+QWidget* StudioEditZoneTriggersRow::make(const QString& key, const QString& filename)
 {
     if (key == backgroundKey) return new BackgroundImageButton(doc_, card_, slide_, undoManager_, this);
     if (key == mediaKey) return new MediaItemButton(doc_, card_, slide_, this);
+    if (key == sourceKey) return new SharedSourceCardSelector(card_, undoManager_, this);
+    if (key == demoKey) return new DemoModeToggle(card_, undoManager_, this);
+    if (key == triggersKey) return new CardTriggersGroup(card_, this);
+    if (key == musicKey) return new MusicButton(doc_, card_, card_->musicControl.get(), this);
+    if (key == cameraKey)
+        return new SharedCameraCardSelector(card_, doc_, Presentation::shared(), *videoSources(), Settings::shared(),
+                                            undoManager_, this);
     return new InlineCardImageButton(doc_, card_, filename, undoManager_, this);
+}
+
+bool StudioEditZoneTriggersRow::refreshKept(QWidget* widget)
+{
+    if (auto* background = qobject_cast<BackgroundImageButton*>(widget)) {
+        if (background->slide() != slide_) return false;
+        background->refresh();
+    } else if (auto* media = qobject_cast<MediaItemButton*>(widget)) {
+        if (media->slide() != slide_) return false;
+        media->refresh();
+    } else if (auto* music = qobject_cast<MusicButton*>(widget)) {
+        return music->musicControl() == card_->musicControl.get();
+    } else if (auto* source = qobject_cast<SharedSourceCardSelector*>(widget)) {
+        source->refresh();
+    } else if (auto* demo = qobject_cast<DemoModeToggle*>(widget)) {
+        demo->refresh();
+    } else if (auto* triggers = qobject_cast<CardTriggersGroup*>(widget)) {
+        triggers->refresh();
+    }
+    return true;
 }
 
 void StudioEditZoneTriggersRow::reconcile()
@@ -83,26 +127,31 @@ void StudioEditZoneTriggersRow::reconcile()
         if (slide_->backgroundImageFilename.get()) wanted.emplace_back(backgroundKey, QString());
         if (slide_->mediaItem.get()) wanted.emplace_back(mediaKey, QString());
     }
+    if (card_) {
+        if (card_->sharedSourceName.get()) wanted.emplace_back(sourceKey, QString());
+        if (card_->demoMode.get()) wanted.emplace_back(demoKey, QString());
+        if (card_->triggers.get()) wanted.emplace_back(triggersKey, QString());
+        if (card_->musicControl.get()) wanted.emplace_back(musicKey, QString());
+        if (card_->cameraSourceName.get() && videoSources()) wanted.emplace_back(cameraKey, QString());
+    }
 
     std::vector<Entry> next;
     for (const auto& [key, filename] : wanted) {
         auto kept = std::find_if(entries_.begin(), entries_.end(),
                                  [&key](const Entry& e) { return e.widget && e.key == key; });
-        PopoverLozengeButton* widget = kept != entries_.end() ? std::exchange(kept->widget, nullptr) : nullptr;
-        if (auto* background = qobject_cast<BackgroundImageButton*>(widget); background && background->slide() != slide_)
-            widget->deleteLater(), widget = nullptr;
-        if (auto* media = qobject_cast<MediaItemButton*>(widget); media && media->slide() != slide_)
-            widget->deleteLater(), widget = nullptr;
+        QWidget* widget = kept != entries_.end() ? std::exchange(kept->widget, nullptr) : nullptr;
+        if (widget && !refreshKept(widget)) {
+            entries_.push_back({QString(), widget});
+            widget = nullptr;
+        }
         if (!widget) widget = make(key, filename);
-        if (auto* background = qobject_cast<BackgroundImageButton*>(widget)) background->refresh();
-        if (auto* media = qobject_cast<MediaItemButton*>(widget)) media->refresh();
         next.push_back({key, widget});
     }
     // A lozenge that goes may be inside its own click (its popover's "Remove"): it is
     // hidden now and deleted once the event is done.
     for (Entry& entry : entries_) {
         if (!entry.widget) continue;
-        entry.widget->setEditing(false);
+        if (auto* lozenge = qobject_cast<PopoverLozengeButton*>(entry.widget)) lozenge->setEditing(false);
         entry.widget->hide();
         entry.widget->deleteLater();
     }

@@ -1,7 +1,8 @@
-// The edit zone of one card row: a column of lozenges for what the card carries, in a fixed
-// order (image lines, background picture, movie). A lozenge exists exactly while the card
-// carries what it edits; lozenges that stay keep their place and their open popover while
-// the card changes around them. Main thread.
+// The edit zone of one card row: a column of controls for what the card carries, in a
+// fixed order: image lines, background picture, movie, shared source, demo mode, triggers,
+// music cue, camera. A control exists exactly while the card carries what it edits;
+// controls that stay keep their place and their open popover while the card changes
+// around them. Main thread.
 #pragma once
 
 #include "app/editor/cards/CardEditZoneView.h"
@@ -16,7 +17,6 @@ class QVBoxLayout;
 
 namespace vantle {
 
-class PopoverLozengeButton;
 class Slide;
 class TarquelleDoc;
 class UndoManager;
@@ -29,17 +29,19 @@ public:
     void setCard(std::shared_ptr<Card> card) override;
     const std::shared_ptr<Card>& card() const { return card_; }
 
-    // The lozenges shown, in order.
-    QList<PopoverLozengeButton*> lozenges() const;
+    // The controls shown, in order.
+    QList<QWidget*> lozenges() const;
 
 private:
     struct Entry {
         QString key;
-        PopoverLozengeButton* widget;
+        QWidget* widget;
     };
     void followSlide();
     void reconcile();
-    PopoverLozengeButton* make(const QString& key, const QString& filename);
+    QWidget* make(const QString& key, const QString& filename);
+    // Whether a kept control still edits what the card now carries, and shows it anew.
+    bool refreshKept(QWidget* widget);
 
     std::shared_ptr<TarquelleDoc> doc_;
     UndoManager* undoManager_;

@@ -74,7 +74,7 @@ protected:
     T* lozenge(int index = 0) const
     {
         int seen = 0;
-        for (PopoverLozengeButton* l : zone->lozenges())
+        for (QWidget* l : zone->lozenges())
             if (auto* typed = qobject_cast<T*>(l); typed && seen++ == index) return typed;
         return nullptr;
     }
