@@ -61,7 +61,10 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
     content->addWidget(editor_, 1, Qt::AlignTop);
     if (const auto& make = CardEditorViewMakers::installed().editZone) {
         editZone_ = make(list.document(), list.undoManager(), this);
-        if (editZone_) content->addWidget(editZone_, 0, Qt::AlignTop | Qt::AlignRight);
+        if (editZone_) {
+            content->addWidget(editZone_, 0, Qt::AlignTop | Qt::AlignRight);
+            editZone_->installEventFilter(this);
+        }
     }
     column->addLayout(content);
     column->addStretch(1);
@@ -98,6 +101,12 @@ void CardRow::setSelected(bool selected)
 void CardRow::setCompact(bool compact)
 {
     compact_ = compact;
+}
+
+bool CardRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editZone_ && event->type() == QEvent::LayoutRequest) emit preferredHeightChanged();
+    return QWidget::eventFilter(watched, event);
 }
 
 int CardRow::preferredHeight() const

@@ -65,6 +65,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A control joining or leaving the edit zone can change the row's height.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -5,6 +5,8 @@
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/InlineCardImageButton.h"
 #include "app/editor/window/CardRow.h"
+#include "app/model/MusicControl.h"
+#include "app/model/URLTrigger.h"
 #include "tests/app/editor/window/CardListFixture.h"
 
 namespace vantle::test {
@@ -33,6 +35,22 @@ TEST_F(CardRowEditZoneTest, EachRowShowsItsCardsLozengesAndEditsThemWithTheWindo
     ASSERT_TRUE(undo.canUndo());
     undo.undo();
     EXPECT_EQ(card(1)->text(), "Picture\n! a.png\n");
+}
+
+TEST_F(CardRowEditZoneTest, ARowGrowsWhenItsEditZoneGetsTallerThanItsText)
+{
+    open({"One line"});
+    CardRow* row = list->body()->rowFor(card(0)->id());
+    const int before = row->height();
+    card(0)->demoMode = true;
+    card(0)->sharedSourceName = QString("Display 1920 x 1080");
+    card(0)->musicControl = std::make_shared<MusicControl>(MusicControl::Action::stop, std::nullopt, 1.0, 1.0f);
+    card(0)->triggers = Card::TriggerList{Trigger(std::make_shared<URLTrigger>(QUrl("https://example.org/1"))),
+                                          Trigger(std::make_shared<URLTrigger>(QUrl("https://example.org/2"))),
+                                          Trigger(std::make_shared<URLTrigger>(QUrl("https://example.org/3")))};
+    spinEvents();
+    EXPECT_GE(row->height(), row->editZone()->sizeHint().height());
+    EXPECT_GT(row->height(), before);
 }
 
 } // namespace
