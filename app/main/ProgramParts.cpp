@@ -623,7 +623,6 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     EditorWindowInstaller::install();
     // Card rows type their text in the rich card text editor, beside the card's edit zone.
     CardTextEditorInstaller::install();
-    CardEditZoneInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
@@ -659,6 +658,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
+    CardEditZoneInstaller::install(&p.productionSoftware->obs());
 }
 
 ProgramParts::~ProgramParts()
@@ -667,6 +667,7 @@ ProgramParts::~ProgramParts()
     OSCService::install(nullptr);
     KeystrokeSender::install(nullptr);
     TriggerFiring::install(nullptr);
+    CardEditZoneInstaller::uninstall();
     p.productionSoftware.reset();
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();

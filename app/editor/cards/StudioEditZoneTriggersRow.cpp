@@ -3,6 +3,9 @@
 #include "app/editor/cards/BackgroundImageButton.h"
 #include "app/editor/cards/InlineCardImageButton.h"
 #include "app/editor/cards/PopoverLozengeButton.h"
+#include "app/control/OBSWebSocketClient.h"
+#include "app/control/views/EcammSceneSelector.h"
+#include "app/control/views/OBSSceneSelector.h"
 #include "app/editor/cards/CardTriggersGroup.h"
 #include "app/editor/cards/DemoModeToggle.h"
 #include "app/editor/cards/MediaItemButton.h"
@@ -10,7 +13,9 @@
 #include "app/editor/cards/SharedCameraCardSelector.h"
 #include "app/editor/cards/SharedSourceCardSelector.h"
 #include "app/model/Card.h"
+#include "app/model/Script.h"
 #include "app/model/Slide.h"
+#include "app/shell/EcammClient.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
@@ -29,6 +34,16 @@ const QString demoKey = QStringLiteral("demo");
 const QString triggersKey = QStringLiteral("triggers");
 const QString musicKey = QStringLiteral("music");
 const QString cameraKey = QStringLiteral("camera");
+const QString obsKey = QStringLiteral("obs");
+const QString ecammKey = QStringLiteral("ecamm");
+
+template <typename Field>
+bool anyCardSets(const Script& script, Field field)
+{
+    for (const auto& card : script.cards())
+        if ((card.get()->*field).get()) return true;
+    return false;
+}
 
 // The camera picker needs the program's video sources; a host without them shows none.
 VideoSources* videoSources() { return dynamic_cast<VideoSources*>(VideoSourcesState::installed()); }
@@ -36,9 +51,13 @@ const QString imagePrefix = QStringLiteral("image:");
 
 } // namespace
 
-StudioEditZoneTriggersRow::StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent)
-    : CardEditZoneView(parent), doc_(std::move(doc)), undoManager_(undoManager), column_(new QVBoxLayout(this))
+StudioEditZoneTriggersRow::StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager,
+                                                     OBSWebSocketClient* obs, QWidget* parent)
+    : CardEditZoneView(parent), doc_(std::move(doc)), undoManager_(undoManager), obs_(obs),
+      column_(new QVBoxLayout(this))
 {
+    // Scene pickers show on every row once any card of the script names a scene.
+    scriptChanged_ = connect(doc_->script().get(), &ObservableObject::changed, this, [this] { reconcile(); });
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     column_->setAlignment(Qt::AlignTop | Qt::AlignRight);
@@ -88,7 +107,15 @@ QWidget* StudioEditZoneTriggersRow::make(const QString& key, const QString& file
     if (key == cameraKey)
         return new SharedCameraCardSelector(card_, doc_, Presentation::shared(), *videoSources(), Settings::shared(),
                                             undoManager_, this);
+    if (key == obsKey) return new OBSSceneSelector(obs_.data(), doc_->script(), card_, this);
+    if (key == ecammKey) return new EcammSceneSelector(EcammClient::shared(), doc_, card_, isCurrentCard(), this);
     return new InlineCardImageButton(doc_, card_, filename, undoManager_, this);
+}
+
+bool StudioEditZoneTriggersRow::isCurrentCard() const
+{
+    const auto current = doc_->script()->findCurrentCard(doc_->script()->cards());
+    return current && card_ && current->id() == card_->id();
 }
 
 bool StudioEditZoneTriggersRow::refreshKept(QWidget* widget)
@@ -107,6 +134,8 @@ bool StudioEditZoneTriggersRow::refreshKept(QWidget* widget)
         demo->refresh();
     } else if (auto* triggers = qobject_cast<CardTriggersGroup*>(widget)) {
         triggers->refresh();
+    } else if (auto* ecamm = qobject_cast<EcammSceneSelector*>(widget)) {
+        ecamm->setHighlighted(isCurrentCard());
     }
     return true;
 }
@@ -133,6 +162,8 @@ void StudioEditZoneTriggersRow::reconcile()
         if (card_->triggers.get()) wanted.emplace_back(triggersKey, QString());
         if (card_->musicControl.get()) wanted.emplace_back(musicKey, QString());
         if (card_->cameraSourceName.get() && videoSources()) wanted.emplace_back(cameraKey, QString());
+        if (obs_ && anyCardSets(*doc_->script(), &Card::obsSceneName)) wanted.emplace_back(obsKey, QString());
+        if (anyCardSets(*doc_->script(), &Card::ecammSceneUUID)) wanted.emplace_back(ecammKey, QString());
     }
 
     std::vector<Entry> next;

@@ -1,6 +1,6 @@
 // The edit zone of one card row: a column of controls for what the card carries, in a
 // fixed order: image lines, background picture, movie, shared source, demo mode, triggers,
-// music cue, camera. A control exists exactly while the card carries what it edits;
+// music cue, camera, OBS scene, Ecamm Live scene. A control exists exactly while the card carries what it edits;
 // controls that stay keep their place and their open popover while the card changes
 // around them. Main thread.
 #pragma once
@@ -8,6 +8,7 @@
 #include "app/editor/cards/CardEditZoneView.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,6 +18,7 @@ class QVBoxLayout;
 
 namespace vantle {
 
+class OBSWebSocketClient;
 class Slide;
 class TarquelleDoc;
 class UndoManager;
@@ -24,7 +26,9 @@ class UndoManager;
 class StudioEditZoneTriggersRow : public CardEditZoneView {
     Q_OBJECT
 public:
-    StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager, QWidget* parent = nullptr);
+    // Without `obs` the zone offers no OBS scene picker.
+    StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager,
+                              OBSWebSocketClient* obs = nullptr, QWidget* parent = nullptr);
 
     void setCard(std::shared_ptr<Card> card) override;
     const std::shared_ptr<Card>& card() const { return card_; }
@@ -42,16 +46,19 @@ private:
     QWidget* make(const QString& key, const QString& filename);
     // Whether a kept control still edits what the card now carries, and shows it anew.
     bool refreshKept(QWidget* widget);
+    // The card is the script's current card (the Ecamm Live picker is highlighted then).
+    bool isCurrentCard() const;
 
     std::shared_ptr<TarquelleDoc> doc_;
     UndoManager* undoManager_;
+    QPointer<OBSWebSocketClient> obs_;
     std::shared_ptr<Card> card_;
     std::shared_ptr<Slide> slide_;
     QVBoxLayout* column_;
     std::vector<Entry> entries_;
     QMetaObject::Connection cardChanged_;
     QMetaObject::Connection slideChanged_;
-    QMetaObject::Connection folderChanged_;
+    QMetaObject::Connection scriptChanged_;
 };
 
 } // namespace vantle

@@ -10,7 +10,9 @@
 #include "app/editor/cards/MediaItemButton.h"
 #include "app/editor/cards/MusicButton.h"
 #include "app/editor/cards/SharedSourceCardSelector.h"
+#include "app/control/OBSWebSocketClient.h"
 #include "app/editor/window/ScreenCapturePanel.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/model/MediaItem.h"
 #include "app/model/MusicControl.h"
 #include "app/model/URLTrigger.h"
@@ -150,6 +152,38 @@ TEST_F(StudioEditZoneTriggersRowTest, TheSharedSourceLozengeOpensTheScreenCaptur
     settle();
     EXPECT_EQ(snapshot(), shared);
     EXPECT_NE(lozenge<SharedSourceCardSelector>(), nullptr);
+}
+
+TEST_F(StudioEditZoneTriggersRowTest, ScenePickersShowOnEveryRowOnceAnyCardOfTheScriptNamesAScene)
+{
+    // No service discovery from tests: the shared Ecamm Live client must not browse the
+    // network. An OBS client that never connects lists only the card's stored name.
+    LaunchOptions quiet = LaunchOptions::current();
+    quiet.servicesEnabled = false;
+    LaunchOptions::setCurrent(quiet);
+    OBSWebSocketClient obs({[] { return 4455; }, [](auto done) { done(QString()); }}, nullptr, false);
+    open("First\n");
+    auto other = std::make_shared<Card>("Second\n", std::make_shared<Slide>());
+    doc->script()->replaceCardsRegisteringUndo({card, other}, nullptr);
+    StudioEditZoneTriggersRow otherRow(doc, doc->undoManager(), &obs);
+    otherRow.setCard(other);
+    zone = std::make_unique<StudioEditZoneTriggersRow>(doc, doc->undoManager(), &obs);
+    zone->setCard(card);
+    EXPECT_TRUE(zone->lozenges().isEmpty());
+
+    // The empty name counts: the picker is offered as soon as any card has one.
+    card->obsSceneName = QString();
+    emit doc->script()->changed();
+    settle();
+    EXPECT_EQ(kinds(*zone), QStringList({"vantle::OBSSceneSelector"}));
+    EXPECT_EQ(kinds(otherRow), QStringList({"vantle::OBSSceneSelector"}));
+
+    card->obsSceneName = std::nullopt;
+    other->ecammSceneUUID = QString("8C2F1E6A-0000-4000-8000-000000000001");
+    emit doc->script()->changed();
+    settle();
+    EXPECT_EQ(kinds(*zone), QStringList({"vantle::EcammSceneSelector"}));
+    EXPECT_EQ(kinds(otherRow), QStringList({"vantle::EcammSceneSelector"}));
 }
 
 } // namespace
