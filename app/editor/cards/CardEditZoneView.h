@@ -3,8 +3,11 @@
 // CardEditorViewMakers; rows are recycled, so setCard() rebinds the zone. Main thread.
 #pragma once
 
+#include "app/editor/window/EditedCard.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace vantle {
@@ -15,6 +18,11 @@ class CardEditZoneView : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void setCard(std::shared_ptr<Card> card) = 0;
+    // The row's card with its text selection, for controls that insert into the text.
+    void setEditedCardSource(std::function<EditedCard()> source) { editedCard_ = std::move(source); }
+
+protected:
+    std::function<EditedCard()> editedCard_;
 };
 
 } // namespace vantle

@@ -6,6 +6,7 @@
 #include "app/control/OBSWebSocketClient.h"
 #include "app/control/views/EcammSceneSelector.h"
 #include "app/control/views/OBSSceneSelector.h"
+#include "app/editor/cards/CardAddButton.h"
 #include "app/editor/cards/CardTriggersGroup.h"
 #include "app/editor/cards/DemoModeToggle.h"
 #include "app/editor/cards/MediaItemButton.h"
@@ -54,7 +55,11 @@ const QString imagePrefix = QStringLiteral("image:");
 StudioEditZoneTriggersRow::StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDoc> doc, UndoManager* undoManager,
                                                      OBSWebSocketClient* obs, QWidget* parent)
     : CardEditZoneView(parent), doc_(std::move(doc)), undoManager_(undoManager), obs_(obs),
-      column_(new QVBoxLayout(this))
+      column_(new QVBoxLayout(this)),
+      addButton_(new CardAddButton(
+          doc_, undoManager,
+          [this]() -> std::optional<EditedCard> { return editedCard_ ? std::optional(editedCard_()) : std::nullopt; },
+          this))
 {
     // Scene pickers show on every row once any card of the script names a scene.
     scriptChanged_ = connect(doc_->script().get(), &ObservableObject::changed, this, [this] { reconcile(); });
@@ -62,6 +67,7 @@ StudioEditZoneTriggersRow::StudioEditZoneTriggersRow(std::shared_ptr<TarquelleDo
     column_->setSpacing(4);
     column_->setAlignment(Qt::AlignTop | Qt::AlignRight);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    column_->addWidget(addButton_, 0, Qt::AlignRight);
 }
 
 void StudioEditZoneTriggersRow::setCard(std::shared_ptr<Card> card)
@@ -69,6 +75,7 @@ void StudioEditZoneTriggersRow::setCard(std::shared_ptr<Card> card)
     if (card == card_) return;
     disconnect(cardChanged_);
     card_ = std::move(card);
+    addButton_->setCard(card_);
     for (const Entry& entry : entries_) {
         entry.widget->hide();
         entry.widget->deleteLater();

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace vantle {
 
+class CardAddButton;
 class OBSWebSocketClient;
 class Slide;
 class TarquelleDoc;
@@ -35,6 +36,8 @@ public:
 
     // The controls shown, in order.
     QList<QWidget*> lozenges() const;
+    // Always last: the button that adds content to the card.
+    CardAddButton* addButton() const { return addButton_; }
 
 private:
     struct Entry {
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<Card> card_;
     std::shared_ptr<Slide> slide_;
     QVBoxLayout* column_;
+    CardAddButton* addButton_;
     std::vector<Entry> entries_;
     QMetaObject::Connection cardChanged_;
     QMetaObject::Connection slideChanged_;

@@ -64,6 +64,7 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
         if (editZone_) {
             content->addWidget(editZone_, 0, Qt::AlignTop | Qt::AlignRight);
             editZone_->installEventFilter(this);
+            editZone_->setEditedCardSource([this] { return editedCard(); });
         }
     }
     column->addLayout(content);

@@ -1,6 +1,9 @@
 // The card list's rows carry the edit zone once card editing is installed, and a row
 // recycled for another card shows that card's lozenges.
+#include "app/editor/cards/CardAddButton.h"
+#include "app/editor/cards/LozengePopover.h"
 #include "app/editor/cards/StudioEditZoneTriggersRow.h"
+#include "app/editor/window/CardTagsToolbarButtons.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/InlineCardImageButton.h"
@@ -8,6 +11,8 @@
 #include "app/model/MusicControl.h"
 #include "app/model/URLTrigger.h"
 #include "tests/app/editor/window/CardListFixture.h"
+
+#include <QToolButton>
 
 namespace vantle::test {
 namespace {
@@ -51,6 +56,30 @@ TEST_F(CardRowEditZoneTest, ARowGrowsWhenItsEditZoneGetsTallerThanItsText)
     spinEvents();
     EXPECT_GE(row->height(), row->editZone()->sizeHint().height());
     EXPECT_GT(row->height(), before);
+}
+
+TEST_F(CardRowEditZoneTest, TheAddButtonOffersContentAndSlideLinesAndClosesAfterAnInsert)
+{
+    open({"Intro"});
+    auto* zone = dynamic_cast<StudioEditZoneTriggersRow*>(list->body()->rowFor(card(0)->id())->editZone());
+    CardAddButton* add = zone->addButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->text().isEmpty());
+    EXPECT_EQ(add->accessibleName(), "Add");
+    add->click();
+    ASSERT_TRUE(add->isEditing());
+    EXPECT_NE(add->contentMenu(), nullptr);
+    EXPECT_FALSE(add->popover()->findChildren<QToolButton*>().isEmpty());
+    auto* tags = add->popover()->findChild<CardTagsToolbarButtons*>();
+    ASSERT_NE(tags, nullptr);
+    const QString before = card(0)->text();
+    tags->button("Title")->click();
+    spinEvents();
+    EXPECT_NE(card(0)->text(), before);
+    EXPECT_FALSE(add->isEditing());
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(card(0)->text(), before);
 }
 
 } // namespace
