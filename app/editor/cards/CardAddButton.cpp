@@ -18,6 +18,8 @@ CardAddButton::CardAddButton(std::shared_ptr<TarquelleDoc> doc, UndoManager* und
     : PopoverLozengeButton(QString(), "plus", parent), doc_(std::move(doc)), undoManager_(undoManager),
       editedCard_(std::move(editedCard))
 {
+    // Where the icon theme has no "plus", the lozenge says it in text.
+    if (!showsSymbol()) setText(QStringLiteral("+"));
     setAccessibleName(tr("Add"));
     setToolTip(tr("Add"));
 }

@@ -41,6 +41,7 @@ void LozengeButton::setSymbolName(const QString& symbolName)
     if (symbolName_ == symbolName) return;
     symbolName_ = symbolName;
     setIcon(symbolName.isEmpty() ? QIcon() : SystemSymbol::icon(symbolName));
+    showsSymbol_ = !icon().isNull() && !icon().pixmap(QSize(16, 16)).isNull();
     updateGeometry();
     update();
 }
@@ -65,7 +66,7 @@ int LozengeButton::contentWidth(const QString& text) const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    if (!symbolName_.isEmpty()) width += symbolSize();
+    if (showsSymbol_) width += symbolSize();
     if (!text.isEmpty()) width += (width ? spacing : 0) + metrics.horizontalAdvance(text);
     if (!trailingText_.isEmpty()) width += spacing * 2 + metrics.horizontalAdvance(trailingText_);
     return width;
@@ -82,7 +83,7 @@ QSize LozengeButton::minimumSizeHint() const { return {2 * horizontalPadding + s
 QString LozengeButton::shownText() const
 {
     const int box = std::min(width(), maximumLozengeWidth) - 2 * horizontalPadding;
-    const int available = box - contentWidth(QString()) - (symbolName_.isEmpty() ? 0 : spacing);
+    const int available = box - contentWidth(QString()) - (showsSymbol_ ? spacing : 0);
     return fontMetrics().elidedText(text(), elideMode_, std::max(available, 0));
 }
 
@@ -106,7 +107,7 @@ void LozengeButton::paintEvent(QPaintEvent*)
 
     QRect content = capsule.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     painter.setPen(Qt::white);
-    if (!symbolName_.isEmpty()) {
+    if (showsSymbol_) {
         const int size = symbolSize();
         const QRect symbol(content.left(), content.top() + (content.height() - size) / 2, size, size);
         icon().paint(&painter, symbol);

@@ -21,6 +21,9 @@ public:
 
     void setSymbolName(const QString& symbolName);
     const QString& symbolName() const { return symbolName_; }
+    // Whether the symbol can be drawn here (the icon theme may lack it); a lozenge without
+    // one keeps no room for it.
+    bool showsSymbol() const { return showsSymbol_; }
     // The text after the symbol; empty for a lozenge that shows the symbol only.
     void setTrailingText(const QString& text);
     const QString& trailingText() const { return trailingText_; }
@@ -47,6 +50,7 @@ private:
     int contentWidth(const QString& text) const;
 
     QString symbolName_;
+    bool showsSymbol_ = false;
     QString trailingText_;
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };

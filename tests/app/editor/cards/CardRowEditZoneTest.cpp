@@ -64,7 +64,7 @@ TEST_F(CardRowEditZoneTest, TheAddButtonOffersContentAndSlideLinesAndClosesAfter
     auto* zone = dynamic_cast<StudioEditZoneTriggersRow*>(list->body()->rowFor(card(0)->id())->editZone());
     CardAddButton* add = zone->addButton();
     ASSERT_NE(add, nullptr);
-    EXPECT_TRUE(add->text().isEmpty());
+    EXPECT_EQ(add->text().isEmpty(), add->showsSymbol());
     EXPECT_EQ(add->accessibleName(), "Add");
     add->click();
     ASSERT_TRUE(add->isEditing());
