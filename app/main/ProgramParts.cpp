@@ -621,7 +621,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
-    // Card rows type their text in the rich card text editor, beside the card's edit zone.
+    // Card rows type their text in the rich card text editor.
     CardTextEditorInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
@@ -658,6 +658,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
+    // Card rows show their card's edit zone, whose OBS scene picker asks this client.
     CardEditZoneInstaller::install(&p.productionSoftware->obs());
 }
 
