@@ -27,6 +27,7 @@
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/output/ProgramFeedDevice.h"
 #include "app/editor/window/EditorVirtualCameraPreview.h"
+#include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
@@ -668,6 +669,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
+    // Card rows show their card's edit zone, whose OBS scene picker asks this client.
+    CardEditZoneInstaller::install(&p.productionSoftware->obs());
 }
 
 ProgramParts::~ProgramParts()
@@ -676,6 +679,7 @@ ProgramParts::~ProgramParts()
     OSCService::install(nullptr);
     KeystrokeSender::install(nullptr);
     TriggerFiring::install(nullptr);
+    CardEditZoneInstaller::uninstall();
     p.productionSoftware.reset();
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();

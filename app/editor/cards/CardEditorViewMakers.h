@@ -1,9 +1,9 @@
 // The card editing views that editor views embed before card editing builds them: the
 // editor of a card's movie, the position slider of the live movie, the second-camera
-// panel and the live preview of a capture source by name. Card editing installs its
-// makers at start-up; until then each place stays empty (a maker that is not installed
-// makes nothing, and an installed one makes nothing while the services it needs are not
-// installed). Main thread.
+// panel, the live preview of a capture source by name and the edit zone of a card row.
+// Card editing installs its makers at start-up; until then each place stays empty (a
+// maker that is not installed makes nothing, and an installed one makes nothing while
+// the services it needs are not installed). Main thread.
 #pragma once
 
 #include "app/shell/Binding.h"
@@ -16,12 +16,14 @@
 namespace vantle {
 
 class Card;
+class CardEditZoneView;
 class MediaIngestion;
 class MediaItem;
 class MovieFramePublisher;
 class Slide;
 class VideoSourcesState;
 class TarquelleDoc;
+class UndoManager;
 
 struct CardEditorViewMakers {
     // The movie editor of the slide's media item (no player yet); a replacement file's
@@ -37,6 +39,11 @@ struct CardEditorViewMakers {
         sharedCameraPanel;
     // The live picture of the capture source of that name (a card's camera or shared source).
     std::function<QWidget*(const QString& captureName, VideoSourcesState& cameras, QWidget* parent)> capturePreview;
+
+    // The edit zone of one card row; its edits go through `undoManager`.
+    std::function<CardEditZoneView*(const std::shared_ptr<TarquelleDoc>& doc, UndoManager* undoManager,
+                                    QWidget* parent)>
+        editZone;
 
     static CardEditorViewMakers& installed()
     {

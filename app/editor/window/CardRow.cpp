@@ -1,5 +1,7 @@
 #include "app/editor/window/CardRow.h"
 
+#include "app/editor/cards/CardEditZoneView.h"
+#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/window/AddCardHoverZone.h"
 #include "app/editor/window/CardContextMenu.h"
 #include "app/editor/window/CardDropDelegate.h"
@@ -57,6 +59,14 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
     content->setSpacing(6);
     content->addWidget(playButton_, 0, Qt::AlignTop);
     content->addWidget(editor_, 1, Qt::AlignTop);
+    if (const auto& make = CardEditorViewMakers::installed().editZone) {
+        editZone_ = make(list.document(), list.undoManager(), this);
+        if (editZone_) {
+            content->addWidget(editZone_, 0, Qt::AlignTop | Qt::AlignRight);
+            editZone_->installEventFilter(this);
+            editZone_->setEditedCardSource([this] { return editedCard(); });
+        }
+    }
     column->addLayout(content);
     column->addStretch(1);
 
@@ -78,6 +88,7 @@ void CardRow::setCard(std::shared_ptr<Card> card, int index)
     rowDrop_->setCard(card_);
     zoneDrop_->setCard(card_);
     playButton_->setCard(&list_.script(), card_);
+    if (editZone_) editZone_->setCard(card_);
     editor_->setCard(card_);
 }
 
@@ -93,10 +104,17 @@ void CardRow::setCompact(bool compact)
     compact_ = compact;
 }
 
+bool CardRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editZone_ && event->type() == QEvent::LayoutRequest) emit preferredHeightChanged();
+    return QWidget::eventFilter(watched, event);
+}
+
 int CardRow::preferredHeight() const
 {
     const int top = index_ == 0 ? firstRowTopPadding : 0;
-    const int content = std::max(editor_->textEditor()->contentHeight(), playButton_->sizeHint().height());
+    const int zone = editZone_ ? editZone_->sizeHint().height() : 0;
+    const int content = std::max({editor_->textEditor()->contentHeight(), playButton_->sizeHint().height(), zone});
     return top + AddCardHoverZone::zoneHeight + 2 * contentMargin + content;
 }
 

@@ -20,6 +20,7 @@ class AddCardHoverZone;
 class Card;
 class CardContextMenu;
 class CardDropDelegate;
+class CardEditZoneView;
 class CardPlayButton;
 class DeckCardList;
 class MarkdownSlideEditor;
@@ -38,6 +39,8 @@ public:
     MarkdownSlideEditor* editor() const { return editor_; }
     CardPlayButton* playButton() const { return playButton_; }
     AddCardHoverZone* hoverZone() const { return hoverZone_; }
+    // The lozenges beside the text; none until card editing installs its maker.
+    CardEditZoneView* editZone() const { return editZone_; }
 
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -62,6 +65,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A control joining or leaving the edit zone can change the row's height.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -83,6 +88,7 @@ private:
     AddCardHoverZone* hoverZone_;
     CardPlayButton* playButton_;
     MarkdownSlideEditor* editor_;
+    CardEditZoneView* editZone_ = nullptr;
     CardDropDelegate* rowDrop_;
     CardDropDelegate* zoneDrop_;
     bool selected_ = false;
