@@ -93,8 +93,11 @@ private:
     void restorePosition();
     void popCursor();
     static std::optional<QSizeF> dragTranslation(Drag& drag, const QPointF& global);
+    // The visible box's width now: its text's between hover states, maxWidth on hover.
+    double boxWidth(double maxWidth) const;
 
     HUDService& hudService_;
+    QString caption_;   // the caption as last published
     Binding<double> maxWidth_;
     Binding<double> savedOffsetX_;
     Binding<double> savedOffsetY_;

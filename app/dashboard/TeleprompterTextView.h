@@ -1,11 +1,10 @@
 // The teleprompter's text: the live card's caption with its inline Markdown (emphasis,
 // strong, code, links) rendered as styling, wrapped at the view's width with 10 points
 // between lines. Documents never load images or other resources, and links are not
-// followed. The laid-out text is kept as a picture, so moving the view (as the text box
+// followed. The layout is kept while the width stays, so moving the view (as the text box
 // does at pointer rate) repaints without laying the text out again.
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -47,7 +46,6 @@ private:
     QString markdown_;
     std::unique_ptr<QTextDocument> document_;
     QColor color_;
-    QPixmap picture_;
 };
 
 } // namespace vantle
