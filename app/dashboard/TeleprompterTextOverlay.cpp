@@ -128,6 +128,8 @@ TeleprompterTextOverlay::TeleprompterTextOverlay(HUDService& hudService, Binding
     hoverAnimation_->setDuration(250);
     hoverAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
 
+    // Handed each new caption before it is stored; the one live now is read once here.
+    caption_ = hudService_.captionText.get();
     hudService_.captionText.sink(this, [this](const QString& text) {
         caption_ = text;
         updateColumn();

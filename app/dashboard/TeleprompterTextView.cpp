@@ -50,6 +50,7 @@ void TeleprompterTextView::setMarkdown(const QString& text)
 void TeleprompterTextView::setPointSize(int size)
 {
     QFont font = document_->defaultFont();
+    if (font.pointSizeF() == std::max(1, size) && !document_->isEmpty()) return;
     font.setPointSizeF(std::max(1, size));
     document_->setDefaultFont(font);
     setFont(font);
@@ -58,6 +59,7 @@ void TeleprompterTextView::setPointSize(int size)
 
 void TeleprompterTextView::setTextColor(const QColor& color)
 {
+    if (color == color_) return;
     color_ = color;
     relayout();
 }
@@ -66,17 +68,21 @@ QString TeleprompterTextView::shownText() const { return document_->toPlainText(
 
 int TeleprompterTextView::idealWidth() const
 {
-    QTextDocument probe;
-    probe.setDocumentMargin(0);
-    probe.setDefaultFont(document_->defaultFont());
-    probe.setMarkdown(markdown_, QTextDocument::MarkdownDialectGitHub);
-    return int(std::ceil(probe.idealWidth()));
+    // Measured once per text and size: the box asks on every pointer move.
+    if (idealWidth_ < 0) {
+        ResourceFreeDocument probe;
+        probe.setDocumentMargin(0);
+        probe.setDefaultFont(document_->defaultFont());
+        probe.setMarkdown(markdown_, QTextDocument::MarkdownDialectGitHub);
+        idealWidth_ = int(std::ceil(probe.idealWidth()));
+    }
+    return idealWidth_;
 }
 
 int TeleprompterTextView::heightForWidth(int width) const
 {
     if (document_->isEmpty()) return 0;
-    document_->setTextWidth(width);
+    if (document_->textWidth() != width) document_->setTextWidth(width);
     return int(std::ceil(document_->size().height()));
 }
 
@@ -106,6 +112,7 @@ void TeleprompterTextView::relayout()
     character.setForeground(color_);
     cursor.mergeCharFormat(character);
     document_->setTextWidth(width());
+    idealWidth_ = -1;
     updateGeometry();
     update();
 }

@@ -46,6 +46,7 @@ private:
     QString markdown_;
     std::unique_ptr<QTextDocument> document_;
     QColor color_;
+    mutable int idealWidth_ = -1;   // measured on first use after each change
 };
 
 } // namespace vantle

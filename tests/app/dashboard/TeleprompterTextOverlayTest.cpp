@@ -95,6 +95,14 @@ TEST_F(TeleprompterTextOverlayTest, TheIntroductionShowsUntilDismissedAndALiveCa
     EXPECT_TRUE(overlay->gotItButton()->isHidden());
 }
 
+TEST_F(TeleprompterTextOverlayTest, ABoxOpenedDuringAPresentationShowsTheLiveCaption)
+{
+    hud.captionText = QStringLiteral("Already live");
+    TeleprompterTextOverlay late(hud, maxWidth.binding(), offsetX.binding(), offsetY.binding(), 18, store);
+    EXPECT_EQ(late.text()->shownText(), QStringLiteral("Already live"));
+    EXPECT_TRUE(late.gotItButton()->isHidden());
+}
+
 TEST_F(TeleprompterTextOverlayTest, ResizingFollowsTwiceTheTranslationWithinLimits)
 {
     struct Case {
