@@ -105,6 +105,27 @@ TEST_F(TeleprompterWindowContentTest, MirrorTextFlipsTheWholeHUDAndClicksFollowT
     EXPECT_TRUE(store.boolValue(QStringLiteral("dismissed-teleprompter-intro"), false));
 }
 
+// Against a reference picture a person looked at: the text box with a live card, the
+// pointer over it (heading, text-size controls, width handle). Glyph edges may differ
+// between machines; a change of layout moves far more pixels than the tolerance.
+// VANTLE_UPDATE_SCREENSHOTS=1 writes a new reference instead.
+TEST_F(TeleprompterWindowContentTest, TheTextBoxLooksAsTheReferenceShows)
+{
+    hud.captionText = QStringLiteral("Good evening, and thank you for joining us. Tonight we look at how a **small team** "
+                                     "ships a _live show_ every week.");
+    overlay()->setHovering(true);
+    QApplication::processEvents();
+    const QImage shot = grab();
+    const QString reference = QStringLiteral(VANTLE_FIXTURES_DIR "/../app/dashboard/screenshots/TeleprompterTextBox.png");
+    if (qEnvironmentVariableIsSet("VANTLE_UPDATE_SCREENSHOTS")) {
+        ASSERT_TRUE(shot.save(reference));
+        return;
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), shot.size()) << reference.toStdString();
+    EXPECT_LT(differingPixels(shot, expected), shot.width() * shot.height() / 200);
+}
+
 TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInstalledContent)
 {
     TeleprompterWindowContent::install();
