@@ -1,7 +1,9 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
+#include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 #include "app/dashboard/MirroredView.h"
 #include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/output/ProgramFeedState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/DesktopHUDBackground.h"
@@ -34,6 +36,10 @@ QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store
         hudService, storedDouble(store, QStringLiteral("hud-teleprompter-max-width"), 500.0),
         storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-x"), 0.0),
         storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-y"), 50.0), 18, store));
+    // In the top-leading corner, above the rest of the HUD.
+    auto* selector = new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), hud);
+    selector->move(8, 8);
+    selector->raise();
     return new MirroredView(hud, store);
 }
 
