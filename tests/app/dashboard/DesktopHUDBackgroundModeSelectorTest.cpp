@@ -2,11 +2,19 @@
 // its check marks follow the mode however it was set, and it is faint until hovered.
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterWindowContent.h"
 #include "app/output/ProgramFeedState.h"
+#include "app/output/views/CameraPreviewBackground.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/views/DesktopHUD.h"
+#include "platform/core/Defaults.h"
 
 #include <QAction>
 #include <QEnterEvent>
 #include <QApplication>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +56,31 @@ TEST(DesktopHUDBackgroundModeSelectorTest, ItIsFaintUntilThePointerIsOverIt)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&selector, &leave);
     EXPECT_DOUBLE_EQ(selector.shownOpacity(), 0.2);
+}
+
+TEST(DesktopHUDBackgroundModeSelectorTest, ChoosingTheTransparentWindowSwapsTheFeedForTheTextBox)
+{
+    ProgramFeedState& feed = ProgramFeedState::shared();
+    CameraPreviewBackground background(feed);
+    background.install();
+    std::unique_ptr<MirroredView> content(
+        static_cast<MirroredView*>(TeleprompterWindowContent::make(HUDService::shared(), Defaults::standard())));
+    content->resize(800, 500);
+    content->show();
+    auto* hud = static_cast<DesktopHUD*>(content->content());
+    auto* selector = hud->findChild<DesktopHUDBackgroundModeSelector*>();
+    ASSERT_NE(selector, nullptr);
+    // Each launch starts on the program feed.
+    ASSERT_NE(hud->programTile(), nullptr);
+    EXPECT_TRUE(hud->textBox()->isHidden());
+
+    selector->transparentWindowEntry()->trigger();
+    EXPECT_EQ(hud->programTile(), nullptr);
+    EXPECT_FALSE(hud->textBox()->isHidden());
+    selector->virtualCameraEntry()->trigger();
+    EXPECT_NE(hud->programTile(), nullptr);
+    EXPECT_TRUE(hud->textBox()->isHidden());
+    background.uninstall();
 }
 
 } // namespace
