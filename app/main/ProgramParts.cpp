@@ -2,6 +2,7 @@
 
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
+#include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
@@ -623,6 +624,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     AddAudioSourceButton::setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
+    // The teleprompter window shows the movable text box and mirrors itself on request.
+    TeleprompterWindowContent::install();
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();

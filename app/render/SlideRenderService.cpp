@@ -107,6 +107,12 @@ void SlideRenderService::clearSlides()
     isPresentingFullScreenImage.set(false);
 }
 
+std::optional<QString> SlideRenderService::pendingStepDescription() const
+{
+    if (pending_.empty()) return std::nullopt;
+    return pending_.front().description;
+}
+
 bool SlideRenderService::hasPendingAction(int step) const
 {
     if (!hasScene_) return false;

@@ -43,6 +43,7 @@ public:
     void clearSlides() override;
     bool hasPendingAction(int step) const override;
     void performAction(int step) override;
+    std::optional<QString> pendingStepDescription() const override;
 
     // The temporary slide to present with `ephemeral`: the one already shown, updated, or
     // a new full-screen slide of the text or the picture.

@@ -5,7 +5,10 @@
 
 #include "platform/core/SharedService.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace vantle {
 
@@ -29,6 +32,8 @@ public:
     virtual bool hasPendingAction(int step) const = 0;
     // Plays the next build (step +1) or takes the last one back; nothing without a live slide.
     virtual void performAction(int step) = 0;
+    // The description of the live slide's next build step to play, while one is pending.
+    virtual std::optional<QString> pendingStepDescription() const { return std::nullopt; }
 };
 
 template <>

@@ -42,6 +42,14 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
 
 QString DesktopHUD::captionText() const { return caption_->text(); }
 
+void DesktopHUD::setTextBox(QWidget* box)
+{
+    delete textBox_.data();
+    textBox_ = box;
+    if (box) static_cast<QVBoxLayout*>(layout())->insertWidget(0, box, 1);
+    backgroundChanged();
+}
+
 void DesktopHUD::backgroundChanged()
 {
     const bool feed = background_ && background_->showsProgramFeed();
@@ -53,7 +61,8 @@ void DesktopHUD::backgroundChanged()
         // A tile that is gone stops reading the program picture.
         delete tile_.data();
     }
-    caption_->setVisible(!tile_);
+    caption_->setVisible(!tile_ && !textBox_);
+    if (textBox_) textBox_->setVisible(!tile_);
     // A thin frame around the tile stays free to drag the window by.
     column->setContentsMargins(tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24));
 }

@@ -30,6 +30,10 @@ public:
     QWidget* programTile() const { return tile_; }
     // The recording controls; none while program output has not installed them.
     QWidget* recordingControls() const { return recordingControls_; }
+    // Puts the movable teleprompter text box in the caption's place while the window is
+    // transparent; the HUD owns it. Until one is set, the plain caption shows.
+    void setTextBox(QWidget* box);
+    QWidget* textBox() const { return textBox_; }
 
 private:
     void backgroundChanged();
@@ -37,6 +41,7 @@ private:
     QLabel* caption_;
     QPointer<DesktopHUDBackground> background_;
     QPointer<QWidget> tile_;
+    QPointer<QWidget> textBox_;
     QWidget* recordingControls_;
 };
 

@@ -12,7 +12,7 @@
 namespace vantle {
 
 TeleprompterWindow::TeleprompterWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint),
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       closeButton_(new QToolButton(this)),
       sizeGrip_(new QSizeGrip(this))
 {

@@ -1,6 +1,7 @@
 // The floating teleprompter window: a frameless, nearly transparent window above the
 // others that can be dragged from anywhere and darkens while the pointer is over it, so
-// it can be laid over a hardware teleprompter's display. Without a compositor the
+// it can be laid over a hardware teleprompter's display. It never takes the keyboard
+// focus, so the presenter keeps typing into their other applications. Without a compositor the
 // transparency shows as black.
 #pragma once
 

@@ -12,11 +12,21 @@ namespace vantle {
 
 const QString TeleprompterWindowController::frameAutosaveName = QStringLiteral("teleprompter");
 
+namespace {
+TeleprompterWindowController::ContentMaker& contentMaker()
+{
+    static TeleprompterWindowController::ContentMaker maker;
+    return maker;
+}
+} // namespace
+
+void TeleprompterWindowController::setContentMaker(ContentMaker maker) { contentMaker() = std::move(maker); }
+
 TeleprompterWindowController::TeleprompterWindowController(WindowState& windowState)
     : windowState_(windowState), window_(new TeleprompterWindow)
 {
     connect(window_, &TeleprompterWindow::windowWillClose, this, &TeleprompterWindowController::windowWillClose);
-    window_->setContentView(new DesktopHUD);
+    window_->setContentView(contentMaker() ? contentMaker()() : new DesktopHUD);
 
     // A window that opened at its zero creation size could not be seen or grabbed.
     const auto saved = savedFrame(frameAutosaveName, Defaults::standard());

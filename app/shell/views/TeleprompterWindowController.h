@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vantle {
@@ -28,6 +29,11 @@ public:
     ~TeleprompterWindowController() override;
 
     TeleprompterWindow* window() const { return window_; }
+
+    // What the window shows: the desktop HUD unless the composition root installs a maker
+    // of its own (the dashboard's, which adds the text box and mirroring). Empty resets.
+    using ContentMaker = std::function<QWidget*()>;
+    static void setContentMaker(ContentMaker maker);
 
     // The frame saved under `name`, when one is saved and still lies on a screen.
     static std::optional<QRect> savedFrame(const QString& name, const Defaults& store);

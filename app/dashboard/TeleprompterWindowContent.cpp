@@ -1,0 +1,46 @@
+#include "app/dashboard/TeleprompterWindowContent.h"
+
+#include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/views/DesktopHUD.h"
+#include "app/shell/views/DesktopHUDBackground.h"
+#include "app/shell/views/TeleprompterWindowController.h"
+#include "platform/core/Defaults.h"
+
+namespace vantle {
+
+namespace {
+
+// A two-way binding to one double of the store, read afresh each time.
+Binding<double> storedDouble(Defaults& store, const QString& key, double fallback)
+{
+    return Binding<double>([&store, key, fallback] { return store.doubleValue(key, fallback); },
+                           [&store, key](double value) { store.setValue(key, value); });
+}
+
+} // namespace
+
+void TeleprompterWindowContent::install()
+{
+    TeleprompterWindowController::setContentMaker([] { return make(HUDService::shared(), Defaults::standard()); });
+}
+
+QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store)
+{
+    auto* hud = new DesktopHUD(hudService, DesktopHUDBackground::installed());
+    hud->setMinimumSize(540, 304);
+    hud->setTextBox(new TeleprompterTextOverlay(
+        hudService, storedDouble(store, QStringLiteral("hud-teleprompter-max-width"), 500.0),
+        storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-x"), 0.0),
+        storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-y"), 50.0), 18, store));
+    // In the top-leading corner, above the rest of the HUD.
+    auto* selector = new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), hud);
+    selector->move(8, 8);
+    selector->raise();
+    return new MirroredView(hud, store);
+}
+
+} // namespace vantle

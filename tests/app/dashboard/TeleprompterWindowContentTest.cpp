@@ -1,0 +1,145 @@
+// The teleprompter window's content as the program installs it: the HUD with the text
+// box on the HUD's own stored width and position, mirrored as a whole while "Mirror Text"
+// is on, with clicks still landing on the control drawn under the pointer.
+#include "app/dashboard/TeleprompterWindowContent.h"
+
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/dashboard/TeleprompterTextView.h"
+#include "app/dashboard/VibrantView.h"
+#include "app/shell/HUDService.h"
+#include "app/shell/views/DesktopHUD.h"
+#include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/TeleprompterWindowController.h"
+#include "app/shell/views/WindowState.h"
+#include "platform/core/Defaults.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vantle {
+namespace {
+
+// Pixels whose opacity differs clearly between two pictures of one size.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 64;
+    return count;
+}
+
+class TeleprompterWindowContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* key : {"flipDesktopHUD", "hud-teleprompter-max-width", "hud-teleprompter-text-offset-x",
+                                "hud-teleprompter-text-offset-y", "dismissed-teleprompter-intro"})
+            store.remove(QString::fromLatin1(key));
+        hud.captionText = QStringLiteral("Good evening. **Tonight** we open the new hall.");
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.resize(900, 600);
+        content.reset(static_cast<MirroredView*>(TeleprompterWindowContent::make(hud, store)));
+        content->setParent(&window);
+        content->resize(window.size());
+        window.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { hud.captionText = QString(); }
+
+    TeleprompterTextOverlay* overlay() const
+    {
+        return static_cast<TeleprompterTextOverlay*>(static_cast<DesktopHUD*>(content->content())->textBox());
+    }
+    QImage grab() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    Defaults& store = Defaults::standard();
+    HUDService& hud = HUDService::shared();
+    QWidget window;
+    std::unique_ptr<MirroredView> content;
+};
+
+TEST_F(TeleprompterWindowContentTest, TheTextBoxUsesTheHUDsStoredWidthAndPosition)
+{
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_FALSE(overlay()->isHidden());
+    EXPECT_EQ(overlay()->frame()->width(), 500);
+    EXPECT_EQ(overlay()->offset(), QSizeF(0, 50));
+    EXPECT_EQ(overlay()->text()->shownText(), QStringLiteral("Good evening. Tonight we open the new hall."));
+    store.setValue(QStringLiteral("hud-teleprompter-max-width"), 640.0);
+    EXPECT_EQ(overlay()->frame()->width(), 640);
+}
+
+TEST_F(TeleprompterWindowContentTest, MirrorTextFlipsTheWholeHUDAndClicksFollowTheMirror)
+{
+    // Off centre, so that the mirror image differs from the picture itself.
+    store.setValue(QStringLiteral("hud-teleprompter-text-offset-x"), 150.0);
+    overlay()->hide();
+    overlay()->show();
+    const QImage plain = grab();
+    store.setValue(QStringLiteral("flipDesktopHUD"), true);
+    ASSERT_TRUE(content->flipped());
+    QApplication::processEvents();
+    const QImage flipped = grab();
+    // Glyphs are rasterised anew under the mirror, so their edges may differ slightly;
+    // the shapes (box, text) must be where the mirror puts them.
+    EXPECT_LT(differingPixels(flipped, plain.mirrored(true, false)), plain.width() * plain.height() / 200);
+    EXPECT_GT(differingPixels(flipped, plain), plain.width() * plain.height() / 20);
+
+    // With no card live the dismiss button shows; a click where its mirror image is drawn
+    // reaches it.
+    store.remove(QStringLiteral("dismissed-teleprompter-intro"));
+    hud.captionText = QString();
+    QApplication::processEvents();
+    QPushButton* button = overlay()->gotItButton();
+    ASSERT_FALSE(button->isHidden());
+    const QPoint inHUD = button->mapTo(content->content(), QRect(QPoint(), button->size()).center());
+    const QPoint drawnAt(content->width() - 1 - inHUD.x(), inHUD.y());
+    QTest::mouseClick(content->viewport(), Qt::LeftButton, Qt::NoModifier, drawnAt);
+    EXPECT_TRUE(store.boolValue(QStringLiteral("dismissed-teleprompter-intro"), false));
+}
+
+// Against a reference picture a person looked at: the text box with a live card, the
+// pointer over it (heading, text-size controls, width handle). Glyph edges may differ
+// between machines; a change of layout moves far more pixels than the tolerance.
+// VANTLE_UPDATE_SCREENSHOTS=1 writes a new reference instead.
+TEST_F(TeleprompterWindowContentTest, TheTextBoxLooksAsTheReferenceShows)
+{
+    hud.captionText = QStringLiteral("Good evening, and thank you for joining us. Tonight we look at how a **small team** "
+                                     "ships a _live show_ every week.");
+    overlay()->setHovering(true);
+    QApplication::processEvents();
+    const QImage shot = grab();
+    const QString reference = QStringLiteral(VANTLE_FIXTURES_DIR "/../app/dashboard/screenshots/TeleprompterTextBox.png");
+    if (qEnvironmentVariableIsSet("VANTLE_UPDATE_SCREENSHOTS")) {
+        ASSERT_TRUE(shot.save(reference));
+        return;
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), shot.size()) << reference.toStdString();
+    EXPECT_LT(differingPixels(shot, expected), shot.width() * shot.height() / 200);
+}
+
+TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInstalledContent)
+{
+    TeleprompterWindowContent::install();
+    WindowState& state = WindowState::shared();
+    state.toggleTeleprompterWindow(true);
+    TeleprompterWindow* opened = state.teleprompterWindowController()->window();
+    auto* shown = qobject_cast<MirroredView*>(opened->contentView());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(qobject_cast<DesktopHUD*>(shown->content())->textBox(), nullptr);
+    EXPECT_GE(shown->content()->minimumWidth(), 540);
+    EXPECT_GE(shown->content()->minimumHeight(), 304);
+    state.toggleTeleprompterWindow(false);
+    TeleprompterWindowController::setContentMaker({});
+}
+
+} // namespace
+} // namespace vantle
