@@ -5,7 +5,11 @@
 
 #include "platform/core/SharedService.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <memory>
+#include <optional>
 
 namespace vantle {
 
@@ -29,6 +33,11 @@ public:
     virtual bool hasPendingAction(int step) const = 0;
     // Plays the next build (step +1) or takes the last one back; nothing without a live slide.
     virtual void performAction(int step) = 0;
+    // The temporary slide to present with `ephemeral`: the one already shown, updated
+    // with whichever of text and picture is given, or a new full-screen slide of them.
+    // The stand-in always makes a new one.
+    virtual std::shared_ptr<Slide> makeEphemeralSlide(const std::optional<QString>& text,
+                                                      const std::optional<QUrl>& imageURL);
 };
 
 template <>
