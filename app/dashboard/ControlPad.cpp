@@ -22,12 +22,19 @@ void drawSymbol(QPainter& painter, const QString& symbolName, const QRect& frame
         icon.paint(&painter, square);
         return;
     }
-    // No themed icon: a plain white disc keeps the pad readable.
+    // No themed icon: a drawn stand-in keeps the pad readable (the drop-down indicator a
+    // triangle pointing down, anything else a white disc).
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::white);
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(square.adjusted(side / 4, side / 4, -side / 4, -side / 4));
+    const QRectF inner = QRectF(square).adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0);
+    if (symbolName.startsWith(QLatin1String("arrowtriangle.down"))) {
+        const QPointF corners[] = {inner.topLeft(), inner.topRight(), QPointF(inner.center().x(), inner.bottom())};
+        painter.drawPolygon(corners, 3);
+    } else {
+        painter.drawEllipse(inner);
+    }
     painter.restore();
 }
 

@@ -43,8 +43,10 @@ void DashboardCameraSettings::refresh()
 {
     const SourceSelection camera = VideoSourcesState::shared().mainCamera.get();
     header_->setVisible(camera.name() != QLatin1String("none"));
-    header_->setText(QStringLiteral("%1 Settings").arg(camera.displayName()));
     header_->setIcon(SystemSymbol::icon(showingSettings_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
+    // Without a themed chevron the header's text carries one.
+    const QString chevron = header_->icon().isNull() ? (showingSettings_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) : QString();
+    header_->setText(chevron + QStringLiteral("%1 Settings").arg(camera.displayName()));
     // Not shrunk below its text: the header is never cut short.
     header_->setMinimumWidth(header_->sizeHint().width());
 
