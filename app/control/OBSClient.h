@@ -15,6 +15,9 @@ public:
 
     // Switches OBS's program output to the scene of that name.
     virtual void setCurrentProgramScene(const QString& sceneName) = 0;
+    // Connects anew with the port and password as stored now; the settings window asks
+    // for it after the password changed (keyring writes are not announced).
+    virtual void connect() {}
 };
 
 template <>

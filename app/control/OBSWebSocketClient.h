@@ -59,7 +59,7 @@ public:
     Published<std::optional<OBSScene::NameChange>> latestNameChange{this};
 
     // Opens a new connection to "ws://localhost:" + port, dropping the previous one.
-    void connect();
+    void connect() override;
     // Sends the scene change without waiting for OBS's answer; nothing without a connection.
     void setCurrentProgramScene(const QString& sceneName) override;
     void setCurrentProgramScene(const std::optional<QString>& sceneName);

@@ -1,5 +1,6 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/dashboard/DashboardView.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
@@ -644,6 +645,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
+    // The camera preview window shows the presenting dashboard beside its picture.
+    previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
     CameraPreview::setViews(std::move(previewViews));
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());

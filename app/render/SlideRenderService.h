@@ -47,7 +47,8 @@ public:
 
     // The temporary slide to present with `ephemeral`: the one already shown, updated, or
     // a new full-screen slide of the text or the picture.
-    std::shared_ptr<Slide> makeEphemeralSlide(const std::optional<QString>& text, const std::optional<QUrl>& imageURL);
+    std::shared_ptr<Slide> makeEphemeralSlide(const std::optional<QString>& text,
+                                              const std::optional<QUrl>& imageURL) override;
 
     // Where slide frames go, on the render queue (the program scene's slide layer).
     void setSlideLayerSink(SlideCompositor::Sink sink);

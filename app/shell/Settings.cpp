@@ -64,6 +64,7 @@ Settings::Settings(Defaults& store, CredentialStore& credentials, QObject* paren
       mimoLivePort(store, QStringLiteral("mimolive-port"), 8989),
       oscServerPort(store, QStringLiteral("osc-server-port"), 49999),
       oscApps(store, QStringLiteral("osc-apps"), QStringList()),
+      updateFeedURL(store, QStringLiteral("update-feed-url"), QString()),
       doNotPromptVirtualMic(this, store, QStringLiteral("do-not-prompt-virtual-mic"), false),
       allowRecording(this, store, QStringLiteral("allow-recording-setting"), false),
       debugCameraExtension(this, store, QStringLiteral("debug-camera-extension"), false),

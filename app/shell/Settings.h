@@ -50,6 +50,7 @@ public:
     AppStorage<int> mimoLivePort;
     AppStorage<int> oscServerPort;
     AppStorage<QStringList> oscApps;   // "name:host:port" each
+    AppStorage<QString> updateFeedURL;   // where the update check reads the feed; empty: no check
 
     // Stored and published.
     PublishedAppStorage<bool> doNotPromptVirtualMic;

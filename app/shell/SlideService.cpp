@@ -25,6 +25,16 @@ public:
 
 } // namespace
 
+std::shared_ptr<Slide> SlideService::makeEphemeralSlide(const std::optional<QString>& text,
+                                                        const std::optional<QUrl>& imageURL)
+{
+    if (imageURL)
+        return std::make_shared<Slide>(QString(), std::nullopt, *imageURL, std::nullopt, SlideLayout::fullScreenEphemeral,
+                                       std::nullopt);
+    return std::make_shared<Slide>(text.value_or(QString()), std::nullopt, std::nullopt, std::nullopt,
+                                   SlideLayout::fullScreenEphemeral, std::nullopt);
+}
+
 template <>
 std::unique_ptr<SlideService> SharedService<SlideService>::makeStandIn()
 {

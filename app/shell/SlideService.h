@@ -6,6 +6,7 @@
 #include "platform/core/SharedService.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ public:
     virtual void performAction(int step) = 0;
     // The description of the live slide's next build step to play, while one is pending.
     virtual std::optional<QString> pendingStepDescription() const { return std::nullopt; }
+    // The temporary slide to present with `ephemeral`: the one already shown, updated
+    // with whichever of text and picture is given, or a new full-screen slide of them.
+    // The stand-in always makes a new one.
+    virtual std::shared_ptr<Slide> makeEphemeralSlide(const std::optional<QString>& text,
+                                                      const std::optional<QUrl>& imageURL);
 };
 
 template <>

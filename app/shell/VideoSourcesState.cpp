@@ -17,6 +17,15 @@ void VideoSourcesState::setMainCamera(const QString& name, bool persist, const s
                      persist ? QStringLiteral(" (preferred)") : QString()));
 }
 
+void VideoSourcesState::toggleMainCamera()
+{
+    const SourceSelection camera = mainCamera.get();
+    if (camera.isRunning())
+        camera.stop();
+    else
+        camera.start();
+}
+
 bool VideoSourcesState::setSharedCamera(const QString& name, const std::optional<QString>& subsource)
 {
     logLine(QStringLiteral("VideoSourcesState (not running): shared camera %1%2")

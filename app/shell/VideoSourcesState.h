@@ -34,6 +34,15 @@ public:
     // has) the demo-mode camera and stores the name as the demo-mode camera's. Until
     // the video sources take over, it only logs the request.
     virtual void setDemoModeCamera(const std::optional<QString>& name);
+    // Starts the main camera when it is stopped, else stops it. The stand-in starts or
+    // stops the source itself.
+    virtual void toggleMainCamera();
+    // Lists the attached cameras again; the stand-in has none to list.
+    virtual void updateSources() {}
+    // The remembered main camera ("preferred-camera") and webcam-app sub-source
+    // ("preferred-subsource-name"); the stand-in remembers none.
+    virtual std::optional<QString> preferredCameraName() const { return std::nullopt; }
+    virtual std::optional<QString> preferredSubsourceName() const { return std::nullopt; }
     // The stored display name of the demo-mode camera; none until one is chosen.
     virtual std::optional<QString> demoModeCameraName() const { return std::nullopt; }
 

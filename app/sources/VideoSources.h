@@ -50,8 +50,8 @@ public:
     ~VideoSources() override;
 
     // Stored settings: "preferred-camera", "preferred-subsource-name", "demo-mode-camera-name".
-    std::optional<QString> preferredCameraName() const;
-    std::optional<QString> preferredSubsourceName() const;
+    std::optional<QString> preferredCameraName() const override;
+    std::optional<QString> preferredSubsourceName() const override;
     std::optional<QString> demoModeCameraName() const override;
 
     // videoSources, activeSources, mainCamera, sharedCamera and demoModeCameraSource are
@@ -67,7 +67,7 @@ public:
     static std::vector<CaptureDevice> cameraDevices(const std::vector<CaptureDevice>& devices);
     static std::optional<CaptureDevice> virtualCameraDevice(const std::vector<CaptureDevice>& devices);
 
-    void updateSources();
+    void updateSources() override;
     // Either part may be left out: that part keeps the entries of the current list.
     void rebuildSources(const std::optional<std::vector<CaptureDevice>>& devices,
                         const std::optional<std::vector<std::shared_ptr<VeskoCamera>>>& veskoCameras);
@@ -75,7 +75,7 @@ public:
     bool setSharedCamera(const QString& name, const std::optional<QString>& subsource) override;
     void setDemoModeCamera(const std::optional<QString>& name) override;
     void activateSource(const std::optional<QString>& name);
-    void toggleMainCamera();
+    void toggleMainCamera() override;
     void updateMainCameraLUT() override;
     void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source) override;
     void refreshVirtualCamera();

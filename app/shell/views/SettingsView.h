@@ -1,10 +1,30 @@
-// The settings window's content. The dashboard fills it in.
+// The settings window's content: one scrolling list of titled sections whose controls
+// write the settings at once (no Save or Cancel). OBS: its port, and its password, which
+// goes to the keyring through the settings' secret storage and never to the settings file
+// or the log; once a password edit is done the OBS client connects anew with it. mimoLive:
+// host and port. OSC: the command server's port (a changed port restarts the server when
+// its editing ends, and Escape or Ctrl+. in the field restarts it in any case) and the
+// applications that card triggers address. The update feed's address, where recordings
+// land, the summary consent and the virtual-microphone prompt.
+//
+// Port fields read their text as a whole number, empty or other text giving the field's
+// fallback (0 for OBS, 49999 for OSC, 8989 for mimoLive); a number outside 1 to 65535 is
+// not stored and the field says so. Main thread.
 #pragma once
 
 #include <QWidget>
 
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
 namespace vantle {
 
+class OSCAppEditor;
 class Settings;
 
 class SettingsView : public QWidget {
@@ -12,8 +32,53 @@ class SettingsView : public QWidget {
 public:
     explicit SettingsView(Settings& settings, QWidget* parent = nullptr);
 
+    QCheckBox* summariesToggle() const { return summaries_; }
+    QLineEdit* obsPortField() const { return obsPort_; }
+    QLineEdit* obsPasswordField() const { return obsPassword_; }
+    QLineEdit* mimoLiveHostField() const { return mimoLiveHost_; }
+    QLineEdit* mimoLivePortField() const { return mimoLivePort_; }
+    QLineEdit* oscPortField() const { return oscPort_; }
+    QLineEdit* updateFeedField() const { return updateFeed_; }
+    QCheckBox* virtualMicPromptToggle() const { return virtualMicPrompt_; }
+    QPushButton* addAppButton() const { return addApp_; }
+    QList<OSCAppEditor*> oscAppRows() const;
+    // The delete button of row `index`, or null.
+    QPushButton* deleteButton(int index) const;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QLineEdit* portField(const QString& title, int stored, qint64 fallback, std::function<void(int)> store,
+                         QLabel** error);
+    void showPassword(const QString& stored);
+    void passwordEdited(const QString& text);
+    void passwordDone();
+    void oscPortDone();
+    void restartOSCServer();
+    void rebuildOSCRows();
+    void updateOSCApp(int index, const QString& entry);
+    void removeOSCApp(int index);
+    void addOSCApp();
+
     Settings& settings_;
+    QCheckBox* summaries_ = nullptr;
+    QLineEdit* obsPort_ = nullptr;
+    QLineEdit* obsPassword_ = nullptr;
+    QLineEdit* mimoLiveHost_ = nullptr;
+    QLineEdit* mimoLivePort_ = nullptr;
+    QLineEdit* oscPort_ = nullptr;
+    QLineEdit* updateFeed_ = nullptr;
+    QCheckBox* virtualMicPrompt_ = nullptr;
+    QPushButton* addApp_ = nullptr;
+    QVBoxLayout* oscRows_ = nullptr;
+    QWidget* oscRowsBox_ = nullptr;
+    // The password field was edited before the keyring's answer came: the answer must
+    // not overwrite what the user typed.
+    bool passwordTouched_ = false;
+    bool passwordPending_ = false;   // edited since the OBS client last connected
+    int oscServerPort_;              // the port the OSC server was last started on here
 };
 
 } // namespace vantle

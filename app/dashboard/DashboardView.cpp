@@ -1,0 +1,75 @@
+#include "app/dashboard/DashboardView.h"
+
+#include "app/audio/AudioState.h"
+#include "app/audio/MusicActor.h"
+#include "app/audio/views/AudioInputsView.h"
+#include "app/dashboard/DashboardCameraButton.h"
+#include "app/dashboard/DashboardCameraSettings.h"
+#include "app/dashboard/DashboardSlideButton.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/views/RecordingControlsMaker.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+QFrame* line(QWidget* parent)
+{
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFixedHeight(1);
+    rule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return rule;
+}
+
+QWidget* makeHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("Dashboard header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(line(header), 1);
+    auto* title = new QLabel(QStringLiteral("Dashboard"), header);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    title->setFont(font);
+    row->addWidget(title);
+    row->addWidget(line(header), 1);
+    auto* faded = new QGraphicsOpacityEffect(header);
+    faded->setOpacity(0.6);
+    header->setGraphicsEffect(faded);
+    return header;
+}
+
+} // namespace
+
+DashboardView::DashboardView(bool horizontal, QWidget* parent) : QWidget(parent), horizontal_(horizontal)
+{
+    setObjectName(QStringLiteral("DashboardView"));
+    pads_ = {new AudioInputsView(horizontal ? AudioPadLayout::horizontal : AudioPadLayout::pad, AudioState::shared(),
+                                 MusicActor::shared(), ScreenCaptureState::shared(), this),
+             new DashboardCameraButton(this), new DashboardSlideButton(this)};
+
+    if (horizontal) {
+        auto* row = new QHBoxLayout(this);
+        for (QWidget* pad : pads_) row->addWidget(pad);
+        return;
+    }
+    auto* column = new QVBoxLayout(this);
+    header_ = makeHeader(this);
+    column->addWidget(header_);
+    for (QWidget* pad : pads_) column->addWidget(pad);
+    recordingControls_ = RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::titleAndIcon, this);
+    if (recordingControls_) column->addWidget(recordingControls_);
+    cameraSettings_ = new DashboardCameraSettings(this);
+    column->addWidget(cameraSettings_);
+    column->addStretch(1);
+}
+
+} // namespace vantle

@@ -1,0 +1,33 @@
+// The presenting dashboard: the control pads the speaker works with while presenting,
+// in the order audio, main camera, slide (the share and aside pads join them between
+// camera and slide, and after slide, when they exist). The vertical arrangement, which
+// every container uses, adds a "Dashboard" header line above, the recording controls
+// below the pads and the main camera's fold-out settings last; the horizontal one is one
+// row of the pads alone. It keeps no state: the pads follow the shared objects.
+#pragma once
+
+#include <QWidget>
+
+namespace vantle {
+
+class DashboardView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardView(bool horizontal = false, QWidget* parent = nullptr);
+
+    bool horizontal() const { return horizontal_; }
+    // The pads in order (audio, camera, slide, ...).
+    QList<QWidget*> pads() const { return pads_; }
+    QWidget* header() const { return header_; }
+    QWidget* recordingControls() const { return recordingControls_; }
+    QWidget* cameraSettings() const { return cameraSettings_; }
+
+private:
+    bool horizontal_;
+    QList<QWidget*> pads_;
+    QWidget* header_ = nullptr;
+    QWidget* recordingControls_ = nullptr;
+    QWidget* cameraSettings_ = nullptr;
+};
+
+} // namespace vantle

@@ -1,0 +1,93 @@
+#include "app/dashboard/URLWithIntCommandRow.h"
+
+#include "app/dashboard/URLCommandRow.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+int highestNumber(DraftoraControlMessage command)
+{
+    return command == DraftoraControlMessage::selectLanguageByNumber ? 3 : 5;
+}
+
+} // namespace
+
+std::optional<QKeySequence> URLWithIntCommandRow::keyboardShortcut(DraftoraControlMessage command)
+{
+    using C = DraftoraControlMessage;
+    switch (command) {
+    case C::clearDrawing: return QKeySequence(Qt::Key_X);
+    case C::selectEraseTool: return QKeySequence(Qt::Key_E);
+    case C::selectLassoTool: return QKeySequence(Qt::Key_S);
+    case C::selectLaserPointer: return QKeySequence(Qt::Key_P);
+    case C::toggleLiveTitles: return QKeySequence(Qt::Key_T);
+    case C::undoDrawing: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z);
+    case C::redoDrawing: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z);
+    case C::backwardOneFrame: return QKeySequence(Qt::Key_J);
+    case C::togglePlayback: return QKeySequence(Qt::Key_K);
+    case C::forwardOneFrame: return QKeySequence(Qt::Key_L);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QKeySequence> URLWithIntCommandRow::numberShortcut(DraftoraControlMessage command, int n)
+{
+    const auto digit = Qt::Key(Qt::Key_0 + n);
+    if (command == DraftoraControlMessage::selectToolByNumber) return QKeySequence(digit);
+    if (command == DraftoraControlMessage::selectLanguageByNumber) return QKeySequence(Qt::META | digit);
+    return std::nullopt;
+}
+
+URLWithIntCommandRow::URLWithIntCommandRow(DraftoraControlMessage command, int number, QWidget* parent)
+    : QWidget(parent), command_(command), number_(number)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    row_ = new URLCommandRow(QIcon(), title(command), path(command, number), std::nullopt,
+                             command == DraftoraControlMessage::selectToolByNumber
+                                 ? std::optional<QString>(QStringLiteral("Number Keys"))
+                                 : std::nullopt,
+                             this);
+    layout->addWidget(row_);
+    for (int n = 1; n <= highestNumber(command); ++n) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QString::number(n));
+        // The pen buttons draw only their label.
+        button->setFlat(command == DraftoraControlMessage::selectToolByNumber);
+        button->setGraphicsEffect(new QGraphicsOpacityEffect(button));
+        connect(button, &QPushButton::clicked, this, [this, n] { choose(n); });
+        row_->content()->addWidget(button);
+        buttons_.push_back(button);
+    }
+    row_->content()->addStretch(1);
+    refresh();
+}
+
+void URLWithIntCommandRow::choose(int n)
+{
+    number_ = n;
+    row_->setPath(path(command_, n));
+    refresh();
+    URLCommandRow::open(path(command_, n));
+}
+
+void URLWithIntCommandRow::refresh()
+{
+    for (int n = 1; n <= int(buttons_.size()); ++n) {
+        QPushButton* button = buttons_[size_t(n - 1)];
+        static_cast<QGraphicsOpacityEffect*>(button->graphicsEffect())->setOpacity(number_ == n ? 1.0 : 0.5);
+        const auto shortcut = numberShortcut(command_, n);
+        button->setText((shortcut ? URLCommandRow::modifierSymbols((*shortcut)[0].keyboardModifiers()) : QString()) +
+                        QString::number(n));
+        // After the text: a button's text sets its mnemonic, which replaces its shortcut.
+        button->setShortcut(shortcut.value_or(QKeySequence()));
+    }
+}
+
+} // namespace vantle

@@ -1,0 +1,106 @@
+// Command rows as a user meets them: clicks, shortcuts and the copied deep link, with the
+// URLs they open caught where every opener's URL arrives.
+#include "app/dashboard/URLCommandRow.h"
+#include "app/dashboard/URLWithIntCommandRow.h"
+
+#include "app/control/TriggerFiring.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+TEST(URLCommandRowLabelTest, ShortcutLabelsFollowTheModifierTable)
+{
+    struct Case {
+        QKeySequence shortcut;
+        const char* label;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "⌘⇧K"}, {QKeySequence(Qt::META | Qt::Key_J), "⌃J"},
+        {QKeySequence(Qt::Key_X), "X"},                          {QKeySequence(Qt::Key_Space), "Spacebar"},
+        {QKeySequence(Qt::CTRL | Qt::Key_B), "⌘B"},              {QKeySequence(Qt::SHIFT | Qt::Key_A), "⇧A"},
+        {QKeySequence(Qt::ALT | Qt::Key_A), "⌥A"},
+        // Sets the table leaves open: every modifier's symbol, command first.
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), "⌘⌥Z"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z), "⌘⌥⇧Z"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(URLCommandRow::shortcutLabel(c.shortcut), QString::fromUtf8(c.label)) << c.label;
+    EXPECT_EQ(URLCommandRow::shortcutLabel(*URLWithIntCommandRow::keyboardShortcut(DraftoraControlMessage::clearDrawing)),
+              QStringLiteral("X"));
+    EXPECT_FALSE(URLWithIntCommandRow::keyboardShortcut(DraftoraControlMessage::selectToolByNumber));
+}
+
+class URLCommandRowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TriggerFiring::setAppURLHandler([this](const QUrl& url) { opened << url.toString(); });
+    }
+    void TearDown() override { TriggerFiring::setAppURLHandler({}); }
+    QStringList opened;
+};
+
+TEST_F(URLCommandRowTest, AClickOpensTheRowsURLAndARowWithoutPathIsInert)
+{
+    URLCommandRow row(QIcon(), QStringLiteral("Clear Drawing"), QStringLiteral("ipad-control/spacebar"),
+                      QKeySequence(Qt::Key_X), QStringLiteral("ignored"));
+    EXPECT_EQ(row.hint(), QStringLiteral("X"));   // the shortcut's label wins over the text
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.front(), QStringLiteral("vantle://ipad-control/spacebar"));
+
+    URLCommandRow inert(QIcon(), QStringLiteral("Display only"), std::nullopt, QKeySequence(Qt::Key_Y), std::nullopt);
+    inert.show();
+    QTest::mouseClick(&inert, Qt::LeftButton);
+    test::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(inert.contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(inert.hint(), QStringLiteral("Y"));
+}
+
+TEST_F(URLCommandRowTest, DigitThreeChoosesPenThreeAndTheCopiedLinkCarriesIt)
+{
+    QWidget window;
+    auto* pens = new URLWithIntCommandRow(DraftoraControlMessage::selectToolByNumber, 1, &window);
+    window.show();
+    // Shortcuts work in the active window.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(pens->row()->hint(), QStringLiteral("Number Keys"));
+    ASSERT_EQ(pens->buttons().size(), 5u);
+    EXPECT_EQ(pens->buttons()[2]->text(), QStringLiteral("3"));
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_3);
+    ASSERT_TRUE(test::spinUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.front(), QStringLiteral("vantle://ipad-control/select-tool/3"));
+    EXPECT_EQ(pens->number(), 3);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(pens->buttons()[size_t(n - 1)]->graphicsEffect())->opacity(),
+                         n == 3 ? 1.0 : 0.5);
+
+    emit pens->row()->contextMenu()->aboutToShow();
+    pens->row()->contextMenu()->actions().front()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("vantle://ipad-control/select-tool/3"));
+    EXPECT_TRUE(pens->row()->copied());
+    EXPECT_FALSE(pens->row()->copiedLabel()->isHidden());
+
+    URLWithIntCommandRow languages(DraftoraControlMessage::selectLanguageByNumber, 1);
+    ASSERT_EQ(languages.buttons().size(), 3u);
+    EXPECT_EQ(languages.buttons()[1]->text(), QStringLiteral("⌃2"));
+    EXPECT_EQ(languages.buttons()[1]->shortcut(), QKeySequence(Qt::META | Qt::Key_2));
+}
+
+} // namespace
+} // namespace vantle
