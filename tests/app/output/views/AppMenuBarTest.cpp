@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace vantle::test {
 namespace {
@@ -64,7 +65,8 @@ protected:
         emit menu->aboutToShow();
         QSet<QChar> used;
         for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !action->isVisible()) continue;
+            // A slider or other widget in a menu has no title to mark.
+            if (action->isSeparator() || !action->isVisible() || qobject_cast<QWidgetAction*>(action)) continue;
             const QString shown = visibleText(action->text());
             if (action->menu()) walk(action->menu(), path + QStringLiteral(" › ") + shown, failures, checked);
             if (kDataRows.contains(shown) || (!action->isEnabled() && kLabels.contains(shown))) continue;
