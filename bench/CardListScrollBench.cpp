@@ -91,13 +91,3 @@ BENCHMARK(BM_ScrollThousandCards)->Iterations(4000)->Unit(benchmark::kMillisecon
 
 } // namespace
 } // namespace vantle
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

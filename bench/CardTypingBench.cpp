@@ -105,13 +105,3 @@ BENCHMARK(BM_KeystrokeToRestyledParagraph)->Iterations(3200)->Unit(benchmark::kM
 
 } // namespace
 } // namespace vantle
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

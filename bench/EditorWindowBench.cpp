@@ -116,13 +116,3 @@ BENCHMARK(BM_ScrollCardListEndToEnd)->Arg(120)->Arg(240)->Unit(benchmark::kMilli
 
 } // namespace
 } // namespace vantle
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -111,15 +111,3 @@ BENCHMARK(BM_ScrollFiveThousandWordsMirrored)->Iterations(600)->Unit(benchmark::
 
 } // namespace
 } // namespace vantle
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("VANTLE_DEFAULTS_FILE", home.filePath(QStringLiteral("defaults.json")).toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
