@@ -37,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "bench/support/SpinUntil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,19 +90,6 @@ void BM_DisplayFrameToRenderQueue(benchmark::State& state, bool cursor)
 BENCHMARK_CAPTURE(BM_DisplayFrameToRenderQueue, plain, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DisplayFrameToRenderQueue, with_cursor, true)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// Runs the Qt event loop until `done` or the time is up.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // A PipeWire daemon and session manager of the bench's own, on a runtime folder of their
 // own, which this process joins; cameras are GStreamer test sources.
 class BenchPipeWire {
@@ -133,22 +122,22 @@ public:
         const QString bus = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("bus"));
         bus_ = launch(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + bus});
-        if (!spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("bus"))); }, 5000))
+        if (!bench::spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("bus"))); }, 5000, 20, 5))
             return QStringLiteral("dbus-daemon did not start");
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
         daemon_ = launch(QStringLiteral("pipewire"), {});
-        if (!spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("pipewire-0"))); }, 10000))
+        if (!bench::spinUntil([&] { return QFile::exists(dir_.filePath(QStringLiteral("pipewire-0"))); }, 10000, 20, 5))
             return QStringLiteral("pipewire did not start");
         manager_ = launch(QStringLiteral("wireplumber"), {});
         // The session manager is up once it is a client of the daemon; cameras started
         // before that find no one to link them.
-        const bool managed = spinUntil([&] {
+        const bool managed = bench::spinUntil([&] {
             QProcess list;
             list.setProcessEnvironment(env_);
             list.start(QStringLiteral("pw-cli"), {QStringLiteral("ls"), QStringLiteral("Client")});
             list.waitForFinished(3000);
             return list.readAllStandardOutput().toLower().contains("wireplumber");
-        }, 10000);
+        }, 10000, 20, 5);
         return managed ? QString() : QStringLiteral("wireplumber did not start");
     }
 
@@ -230,11 +219,11 @@ void BM_CameraToProgramFrame(benchmark::State& state, bool mjpeg, bool composed)
     CaptureDeviceDiscovery discovery(options);
     pipeWire.startCamera(mjpeg);
     std::optional<CaptureDevice> device;
-    spinUntil([&] {
+    bench::spinUntil([&] {
         for (const auto& d : discovery.devices())
             if (d.localizedName == QLatin1String("Bench Camera")) device = d;
         return device.has_value();
-    }, 15000);
+    }, 15000, 20, 5);
     if (!device) {
         state.SkipWithError("the camera node did not appear");
         return;
@@ -275,7 +264,7 @@ void BM_CameraToProgramFrame(benchmark::State& state, bool mjpeg, bool composed)
     };
 
     // Let the camera settle before measuring.
-    spinUntil([&] { return arrived.load() >= 10; }, 15000);
+    bench::spinUntil([&] { return arrived.load() >= 10; }, 15000, 20, 5);
     if (arrived.load() < 10) {
         state.SkipWithError("no camera frames");
         stream->stop();
@@ -297,12 +286,12 @@ void BM_CameraToProgramFrame(benchmark::State& state, bool mjpeg, bool composed)
             sources.cameraFrame = pick;
             ProgramFrameClock clock(renderer, sink, sources);
             clock.start();
-            spinUntil([] { return false; }, seconds * 1000);
+            bench::spinUntil([] { return false; }, seconds * 1000, 20, 5);
             clock.cancel();
         } else {
             RepeatingTimer timer(renderQueue(), ProgramFrameClock::interval, ProgramFrameClock::leeway, [&] { pick(); });
             timer.start();
-            spinUntil([] { return false; }, seconds * 1000);
+            bench::spinUntil([] { return false; }, seconds * 1000, 20, 5);
             timer.cancel();
         }
     }

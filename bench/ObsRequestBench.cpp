@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "bench/support/SpinUntil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,17 +25,6 @@
 using namespace vantle;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int maxMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > maxMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 void BM_CardChangeToObsRequest(benchmark::State& state)
 {
@@ -46,7 +37,7 @@ void BM_CardChangeToObsRequest(benchmark::State& state)
     settings.password = [](std::function<void(QString)> done) { done(QStringLiteral("bench-password")); };
     OBSWebSocketClient client(settings, nullptr);
     OBSClient::install(&client);
-    if (!waitFor([&] { return peer.identifiedClients() == 1 && client.scenes->size() == 2; }, 10000)) {
+    if (!bench::spinUntil([&] { return peer.identifiedClients() == 1 && client.scenes->size() == 2; }, 10000)) {
         state.SkipWithError("the OBS client did not connect");
         OBSClient::install(nullptr);
         setLogSink(nullptr);
@@ -72,14 +63,14 @@ void BM_CardChangeToObsRequest(benchmark::State& state)
         arrivedNs = -1;
         const qint64 startNs = clock.nsecsElapsed();
         Presentation::shared().cardChanged(toClose ? close : wide, document);
-        if (!waitFor([&] { return arrivedNs >= 0; }, 5000)) {
+        if (!bench::spinUntil([&] { return arrivedNs >= 0; }, 5000)) {
             state.SkipWithError("a scene change did not arrive");
             break;
         }
         latencies.push_back(double(arrivedNs - startNs) / 1e6);
         toClose = !toClose;
         // Let OBS's answer and its event reach the client before the next card.
-        waitFor([] { return false; }, 0);
+        bench::spinUntil([] { return false; }, 0);
     }
     peer.onMessage = nullptr;
     OBSClient::install(nullptr);

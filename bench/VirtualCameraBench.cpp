@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "bench/support/SpinUntil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,17 +44,6 @@ double threadCpuNow()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-bool waitFor(const std::function<bool()>& done, int maxMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > maxMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
 }
 
 // The frame number in the blue and green bytes of the first four pixels, with a marker in
@@ -130,20 +121,20 @@ struct Session {
         qunsetenv("PIPEWIRE_REMOTE");
         const QString bus = QStringLiteral("unix:path=") + path(QStringLiteral("bus"));
         launch(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + bus});
-        if (!waitFor([&] { return QFile::exists(path(QStringLiteral("bus"))); }, 5000)) {
+        if (!bench::spinUntil([&] { return QFile::exists(path(QStringLiteral("bus"))); }, 5000)) {
             error = QStringLiteral("dbus-daemon did not start");
             return;
         }
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
         launch(QStringLiteral("pipewire"), {});
-        if (!waitFor([&] { return QFile::exists(path(QStringLiteral("pipewire-0"))); }, 10000)) {
+        if (!bench::spinUntil([&] { return QFile::exists(path(QStringLiteral("pipewire-0"))); }, 10000)) {
             error = QStringLiteral("pipewire did not start");
             return;
         }
         launch(QStringLiteral("wireplumber"), {});
         const QString socket = path(QStringLiteral("camera.sock"));
         QProcess* helper = launch(CameraExtensionInstaller::shared().helperExecutable(), {QStringLiteral("--socket"), socket});
-        if (!waitFor([&] { return QFile::exists(socket) || helper->state() == QProcess::NotRunning; }, 10000) ||
+        if (!bench::spinUntil([&] { return QFile::exists(socket) || helper->state() == QProcess::NotRunning; }, 10000) ||
             helper->state() != QProcess::Running)
             error = QStringLiteral("the camera helper did not start (set VANTLE_CAMERA_HELPER)");
     }
@@ -174,7 +165,7 @@ void BM_FrameToReader(benchmark::State& state)
     }
     VirtualCameraSink sink(session.path(QStringLiteral("camera.sock")));
     sink.start();
-    if (!waitFor([&] { return sink.isConnected() && sink.isSinkRunning() && sink.device() && sink.device()->nodeSerial; }, 10000)) {
+    if (!bench::spinUntil([&] { return sink.isConnected() && sink.isSinkRunning() && sink.device() && sink.device()->nodeSerial; }, 10000)) {
         state.SkipWithError("the sink did not connect to the helper");
         return;
     }
@@ -193,7 +184,7 @@ void BM_FrameToReader(benchmark::State& state)
         state.SkipWithError(why.toStdString().c_str());
         return;
     }
-    if (!waitFor([&] { return sink.activeStreamsCount() > 0; }, 10000)) {
+    if (!bench::spinUntil([&] { return sink.activeStreamsCount() > 0; }, 10000)) {
         state.SkipWithError("the reader did not link to the camera");
         return;
     }
@@ -213,11 +204,11 @@ void BM_FrameToReader(benchmark::State& state)
             stampNumber(*frame, 0);
             sink.enqueue(frame);
         }
-        if (!waitFor(idle, 2000)) break;
+        if (!bench::spinUntil(idle, 2000)) break;
         std::lock_guard lock(receipts.mutex);
         if (receipts.frames > 0) break;
     }
-    if (!waitFor(idle, 2000)) {
+    if (!bench::spinUntil(idle, 2000)) {
         state.SkipWithError("the helper did not drain its queue");
         return;
     }
@@ -250,7 +241,7 @@ void BM_FrameToReader(benchmark::State& state)
         }
         handedOver[number] = at;
     }
-    waitFor([&] {
+    bench::spinUntil([&] {
         std::lock_guard lock(receipts.mutex);
         return !receipts.arrival.empty() && receipts.arrival.rbegin()->first >= number;
     }, 1000);
