@@ -33,6 +33,26 @@ CardSceneMenus::CardSceneMenus(QMenu* menu, CardSource card, DocumentSource docu
       ecamm_(menu->addMenu(ecammTitle))
 {
     connect(menu, &QMenu::aboutToShow, this, &CardSceneMenus::refresh);
+    fillOnOpen();
+}
+
+CardSceneMenus::CardSceneMenus(CardSource card, DocumentSource document, QObject* parent)
+    : QObject(parent), ownedObs_(std::make_unique<QMenu>(obsTitle)), ownedEcamm_(std::make_unique<QMenu>(ecammTitle)),
+      card_(std::move(card)), document_(std::move(document)), obs_(ownedObs_.get()), ecamm_(ownedEcamm_.get())
+{
+    fillOnOpen();
+}
+
+CardSceneMenus::~CardSceneMenus() = default;
+
+void CardSceneMenus::addTo(QMenu* menu) const
+{
+    menu->addMenu(obs_);
+    menu->addMenu(ecamm_);
+}
+
+void CardSceneMenus::fillOnOpen()
+{
     connect(obs_, &QMenu::aboutToShow, this, [this] {
         obs_->clear();
         if (const auto* client = obsClient()) OBSSceneSelector::fillMenu(obs_, *client, card_ ? card_() : nullptr);

@@ -27,13 +27,23 @@ public:
 
     // Adds the two submenus to `menu`, which owns them (and this).
     CardSceneMenus(QMenu* menu, CardSource card, DocumentSource document);
+    // Makes the two submenus, owned by this, for a host that lists them in a menu it
+    // fills itself (`addTo`).
+    CardSceneMenus(CardSource card, DocumentSource document, QObject* parent);
+    ~CardSceneMenus() override;
+
+    // Appends the two submenus to `menu`, which lists them without owning them.
+    void addTo(QMenu* menu) const;
 
     // Enables each submenu while there is a card and its software lists scenes; done
     // each time `menu` opens, and by a host that shows the submenus in a menu of its own.
     void refresh();
 
 private:
+    void fillOnOpen();
 
+    std::unique_ptr<QMenu> ownedObs_;
+    std::unique_ptr<QMenu> ownedEcamm_;
     CardSource card_;
     DocumentSource document_;
     QMenu* obs_;

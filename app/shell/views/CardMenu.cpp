@@ -23,12 +23,10 @@ std::shared_ptr<Card> currentCardOfFocusedDocument()
 } // namespace
 
 CardMenu::CardMenu(Fill fill, QObject* parent)
-    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>(QStringLiteral("&Card"))),
-      sceneHolder_(std::make_unique<QMenu>())
+    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>(QStringLiteral("&Card")))
 {
     menu_->setObjectName(QStringLiteral("cardMenu"));
-    scenes_ = new CardSceneMenus(sceneHolder_.get(), currentCardOfFocusedDocument,
-                                 [] { return FocusedDocument::shared().document(); });
+    scenes_ = new CardSceneMenus(currentCardOfFocusedDocument, [] { return FocusedDocument::shared().document(); }, this);
     connect(menu_.get(), &QMenu::aboutToShow, this, &CardMenu::refresh);
     // The editor's items are there exactly while a card has focus, which moves with the
     // keyboard focus.
@@ -46,7 +44,7 @@ void CardMenu::refresh()
     const bool filled = fill_ && fill_(*menu_);
     const bool document = FocusedDocument::shared().document() != nullptr;
     if (filled) menu_->addSeparator();
-    menu_->addActions(sceneHolder_->actions());
+    scenes_->addTo(menu_.get());
     scenes_->refresh();
     menu_->menuAction()->setVisible(filled || document);
 }

@@ -35,8 +35,7 @@ private:
     Fill fill_;
     std::unique_ptr<QMenu> menu_;
     QList<QMenu*> menus_;
-    // Holds the scene submenus between showings: emptying the Card menu must not take them.
-    std::unique_ptr<QMenu> sceneHolder_;
+    // The scene submenus, kept between showings: emptying the Card menu must not take them.
     CardSceneMenus* scenes_ = nullptr;
 };
 
