@@ -191,6 +191,12 @@ TEST_F(DeckEditorTest, CardMenuLayoutsActOnTheFocusedCardWithUndoAndSetTheLayout
     for (QAction* action : cardMenu->actions()) titles.append(action->text());
     // The window's own items come first; the card's production-software scenes follow them.
     EXPECT_EQ(titles.mid(0, 2), QStringList({QStringLiteral("Layout"), QStringLiteral("Dark Text")}));
+    // Emptying the menu for its next showing keeps the scene submenus.
+    emit cardMenu->aboutToShow();
+    QStringList again;
+    for (QAction* action : cardMenu->actions()) again.append(action->text());
+    EXPECT_EQ(again, titles);
+    EXPECT_EQ(titles.mid(titles.size() - 2), QStringList({QStringLiteral("&OBS Scene"), QStringLiteral("&Ecamm Live Scene")}));
 
     const auto& slide = first()->slide.get();
     const SlideLayout before = slide->layout.get();
