@@ -3,7 +3,7 @@
 // camera helper, on a runtime folder of their own). Reported per frame:
 // - latency_*_ms: from the application handing the frame over to the reader receiving it
 //   (each frame carries its number in its first pixels; both ends read CLOCK_MONOTONIC);
-//   target: under one frame period;
+//   target: under 5 ms at the median and 10 ms at the 99th percentile, none lost;
 // - copy_cpu_ms / enqueue_cpu_ms: the application side's thread CPU time for its one copy
 //   into shared memory and for the announcement (which must copy nothing: it costs
 //   microseconds, against the copy's milliseconds);
@@ -265,6 +265,7 @@ void BM_FrameToReader(benchmark::State& state)
     state.counters["latency_mean_ms"] = sum / double(latencies.size());
     state.counters["latency_p50_ms"] = percentile(0.5);
     state.counters["latency_p95_ms"] = percentile(0.95);
+    state.counters["latency_p99_ms"] = percentile(0.99);
     state.counters["latency_max_ms"] = latencies.back();
     state.counters["frame_period_ms"] = 1000.0 / 30.0;
     state.counters["copy_cpu_ms"] = sent ? copyCpu / sent * 1e3 : 0;

@@ -1,5 +1,6 @@
 // The sink stream "Vantle.Video.Sink": the queue of frames the application announced,
-// at most three deep, of which the device takes one per tick of its clock. It only
+// at most three deep. The device takes a frame as it arrives while none is on its way to
+// the readers, and one per tick of its clock otherwise. It only
 // borrows the application's buffers: every frame that leaves the queue, published or
 // not, is handed back to its client so the buffer returns to the application's pool.
 #pragma once

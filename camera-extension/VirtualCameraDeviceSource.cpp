@@ -167,6 +167,9 @@ void VirtualCameraDeviceSource::frame(const std::shared_ptr<ClientConnection>& c
         return release(queued, camera::ReleaseReason::NotConsumed);
     switch (streamSink_->enqueue(queued, &why)) {
     case StreamSink::Accepted::Queued:
+        // Published at once when nothing is on its way to the readers; the sink's clock
+        // only takes up frames that came while one was.
+        if (!pendingFrame_) consumeSinkFrame();
         return;
     case StreamSink::Accepted::Rejected:
         cameraLog("Vantle.Video.Sink: rejected a frame from process " + std::to_string(client->pid()) + ": " + why);
