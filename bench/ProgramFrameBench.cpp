@@ -16,6 +16,8 @@
 
 #include <QPainter>
 
+#include "bench/support/TickLateness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -253,34 +255,16 @@ void BM_FrameClockUnderLoad(benchmark::State& state)
             finished.wait(lock, [&] { return int(tickTimes.size()) >= wanted; });
         }
         clock.cancel();
-        // Lateness against the grid of 30 slots a second that the ticks keep: each tick's
-        // phase within its slot, measured from the earliest phase of any tick (the first
-        // tick may itself have come late). A skipped tick is counted as missed, and the
-        // next one is measured against its own slot.
+        // A skipped tick is counted as missed, and the next one is measured against its
+        // own slot.
         std::lock_guard lock(mutex);
-        const auto t0 = tickTimes.front();
         const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
-        std::vector<double> phases;
-        for (const auto& t : tickTimes) {
-            const double sinceStart = std::chrono::duration<double, std::milli>(t - t0).count();
-            double phase = std::fmod(sinceStart, interval);
-            if (phase >= interval / 2) phase -= interval;
-            phases.push_back(phase);
-        }
-        const double earliest = *std::min_element(phases.begin(), phases.end());
-        int late = 0;
-        double worst = 0;
-        for (double phase : phases) {
-            worst = std::max(worst, phase - earliest);
-            if (phase - earliest > 3.0)
-                ++late;
-        }
-        const double span = std::chrono::duration<double>(tickTimes.back() - t0).count();
+        const auto lateness = bench::TickLateness::of(tickTimes, interval);
         state.counters["ticks"] = double(tickTimes.size());
-        state.counters["ticks_per_s"] = double(tickTimes.size() - 1) / span;
-        state.counters["late_ticks"] = late;
+        state.counters["ticks_per_s"] = lateness.ticksPerSecond;
+        state.counters["late_ticks"] = lateness.late;
         state.counters["missed_ticks"] = double(clock.missedTicks());
-        state.counters["worst_late_ms"] = worst;
+        state.counters["worst_late_ms"] = lateness.worstMs;
         state.counters["frames_sent"] = sink.enqueuedCount();
     }
 }
