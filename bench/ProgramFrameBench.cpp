@@ -11,9 +11,14 @@
 #include "app/render/ProgramFrameClock.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/SlideRenderService.h"
+#include "app/model/Script.h"
+#include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
 #include "app/shell/SourceConfiguration.h"
 #include "app/shell/Presentable.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include "bench/support/TickLateness.h"
@@ -269,5 +274,68 @@ void BM_FrameClockUnderLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameClockUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The frame clock for 10 s while the slide layer changes every second: a new slide of
+// a title and bullets (its text differs each time) fades in over the last, so the slide
+// compositor redraws by time on the same render queue as the clock's ticks. Reported:
+// late and missed ticks, and each tick's composition (median and p99).
+void BM_FrameClockWhileSlidesFade(benchmark::State& state)
+{
+    ComposedProgram program;
+    SlideRenderService slides;
+    slides.setSlideLayerSink([&](PixelBufferRef frame, bool visible) { program.renderer.setSlideFrame(frame, visible); });
+    auto configuration = TarquelleDoc::defaultConfiguration();
+    const auto document = std::make_shared<TarquelleDoc>(std::make_shared<Script>(), configuration);
+    const auto slideSaying = [](int n) {
+        auto slide = std::make_shared<Slide>(std::nullopt, std::nullopt, SlideLayout::left);
+        using E = SlideFragmentElement;
+        const QList<E> elements{E::title(QStringLiteral("Chapter %1").arg(n), 1),
+                                E::bullet(QStringLiteral("What changed in round %1").arg(n)),
+                                E::bullet(QStringLiteral("Where we go from here, part %1").arg(n)),
+                                E::bullet(QStringLiteral("Questions from the audience"))};
+        QList<SlideFragment> fragments;
+        for (const E& element : elements) fragments.append(SlideFragment(element, int(fragments.size())));
+        slide->setFragments(fragments);
+        return slide;
+    };
+
+    NewestFrameSink sink;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> ticks;
+    std::vector<double> frameMs;
+    int frame = 0;
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&]() -> PixelBufferRef {
+        std::lock_guard lock(mutex);
+        ticks.push_back(std::chrono::steady_clock::now());
+        return program.cameras[frame++ % 2];
+    };
+    sources.presentedItem = [&] { return std::static_pointer_cast<Presentable>(program.content); };
+    sources.frameRendered = [&] {
+        std::lock_guard lock(mutex);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ticks.back()).count());
+    };
+    for (auto _ : state) {
+        ProgramFrameClock clock(program.renderer, sink, sources);
+        clock.start();
+        for (int second = 0; second < 10; ++second) {
+            slides.present(slideSaying(second), document, false);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        clock.cancel();
+        std::lock_guard lock(mutex);
+        const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
+        const auto lateness = bench::TickLateness::of(ticks, interval);
+        state.counters["ticks"] = double(ticks.size());
+        state.counters["late_ticks"] = lateness.late;
+        state.counters["missed_ticks"] = double(clock.missedTicks());
+        state.counters["worst_late_ms"] = lateness.worstMs;
+        reportFrameTimes(state, frameMs);
+    }
+    slides.clearSlides();
+    renderQueue().sync([] {});
+}
+BENCHMARK(BM_FrameClockWhileSlidesFade)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
