@@ -277,7 +277,7 @@ BENCHMARK(BM_FrameClockUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The frame clock for 10 s while the slide layer changes every second: a new slide of
 // a title and bullets (its text differs each time) fades in over the last, so the slide
-// compositor redraws by time on the same render queue as the clock's ticks. Reported:
+// compositor redraws by time while the clock ticks. Reported:
 // late and missed ticks, and each tick's composition (median and p99).
 void BM_FrameClockWhileSlidesFade(benchmark::State& state)
 {

@@ -1,6 +1,6 @@
 #include "app/render/SlideCompositor.h"
 
-#include "app/render/RenderQueue.h"
+#include "app/render/SlideQueue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +19,7 @@ constexpr auto redrawLeeway = std::chrono::milliseconds(3);
 SlideCompositor::SlideCompositor(Clock clock)
     : clock_(clock ? std::move(clock) : Clock(&SlideCompositor::monotonicSeconds)),
       pool_({PixelFormat::BGRA, width, height}, 2, 6),
-      timer_(renderQueue(), redrawInterval, redrawLeeway, [this] { tick(); })
+      timer_(slideQueue(), redrawInterval, redrawLeeway, [this] { tick(); })
 {
 }
 
@@ -32,14 +32,14 @@ double SlideCompositor::monotonicSeconds()
 
 void SlideCompositor::setSink(Sink sink)
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     sink_ = std::move(sink);
 }
 
 void SlideCompositor::present(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design,
                               bool showNow)
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     const double now = clock_();
     auto scene = std::make_unique<SlideScene>(std::move(slide), design, now);
     if (showNow) scene->runOnAllElements(SlideSceneAction::showNow(), now);
@@ -50,7 +50,7 @@ void SlideCompositor::present(std::shared_ptr<const SlideSnapshot> slide, const 
 
 void SlideCompositor::reload(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design)
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     if (!current_) return;
     const double now = clock_();
     current_->setDesign(design);
@@ -61,7 +61,7 @@ void SlideCompositor::reload(std::shared_ptr<const SlideSnapshot> slide, const S
 
 void SlideCompositor::clear()
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     const double now = clock_();
     for (const auto& scene : scenes_) {
         SlideScene* target = scene.get();
@@ -81,7 +81,7 @@ void SlideCompositor::clear()
 
 void SlideCompositor::startAction(const CapturedElementIdentifier& target, SlideSceneAction action)
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     if (!current_) return;
     current_->start(target, std::move(action), clock_());
     changed();
@@ -89,7 +89,7 @@ void SlideCompositor::startAction(const CapturedElementIdentifier& target, Slide
 
 bool SlideCompositor::renderFrame(double time)
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     PixelBufferRef frame = pool_.acquire();
     // A consumer holding every pooled frame must not cost us the frame that ends a fade.
     if (!frame) frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
@@ -124,19 +124,19 @@ bool SlideCompositor::renderFrame(double time)
 
 const std::vector<std::unique_ptr<SlideScene>>& SlideCompositor::scenes() const
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     return scenes_;
 }
 
 const SlideScene* SlideCompositor::currentScene() const
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     return current_;
 }
 
 bool SlideCompositor::isAnimating() const
 {
-    assertOnRenderQueue();
+    assertOnSlideQueue();
     return timer_.isRunning();
 }
 

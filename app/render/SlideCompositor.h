@@ -4,7 +4,7 @@
 // is running any more, so a fade always ends on screen; then it draws nothing until the
 // next change.
 //
-// Every member function runs on the render queue only (and checks it): the main thread
+// Every member function runs on the slide queue only (and checks it): the main thread
 // reaches it by submitting work there.
 #pragma once
 
@@ -23,7 +23,7 @@ namespace vantle {
 
 class SlideCompositor {
 public:
-    // Receives every slide frame on the render queue; `visible` is false once no scene
+    // Receives every slide frame on the slide queue; `visible` is false once no scene
     // is left (the frame is then fully transparent).
     using Sink = std::function<void(PixelBufferRef slideFrame, bool visible)>;
     // Monotonic seconds.

@@ -4,6 +4,7 @@
 #include "app/model/SlideDesign.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/render/RenderQueue.h"
+#include "app/render/SlideQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QPointer>
@@ -12,15 +13,17 @@ namespace vantle {
 
 SlideRenderService::SlideRenderService(SlideCompositor::Clock clock)
 {
-    // Made on the render queue, whose timer it owns.
-    renderQueue().sync([&] { compositor_ = std::make_shared<SlideCompositor>(std::move(clock)); });
+    // Made on the slide queue, whose timer it owns.
+    slideQueue().sync([&] { compositor_ = std::make_shared<SlideCompositor>(std::move(clock)); });
 }
 
 SlideRenderService::~SlideRenderService()
 {
     QObject::disconnect(slideSubscription_);
-    // The compositor's last reference goes on the render queue, after the work queued for it.
-    renderQueueAsync([compositor = std::move(compositor_)]() mutable { compositor.reset(); });
+    // Frames already on their way to the render queue are dropped there from now on.
+    handingOver_->store(false);
+    // The compositor's last reference goes on the slide queue, after the work queued for it.
+    slideQueue().async([compositor = std::move(compositor_)]() mutable { compositor.reset(); });
 }
 
 bool SlideRenderService::presentsFullScreenImage(const Slide& slide)
@@ -71,7 +74,7 @@ void SlideRenderService::present(const std::shared_ptr<Slide>& slide, const std:
     known_.clear();
     rememberSteps(*snapshot);
     hasScene_ = true;
-    renderQueueAsync([compositor = compositor_, snapshot, design = designFor(document.get()), ephemeral] {
+    slideQueue().async([compositor = compositor_, snapshot, design = designFor(document.get()), ephemeral] {
         compositor->present(snapshot, design, ephemeral);
     });
 }
@@ -91,7 +94,7 @@ void SlideRenderService::slideChanged(const std::shared_ptr<Slide>& slide,
     std::shared_ptr<const SlideSnapshot> snapshot = SlideSnapshot::make(*slide, document.get());
     rememberSteps(*snapshot);
     completed_.clear();
-    renderQueueAsync([compositor = compositor_, snapshot, design = designFor(document.get())] {
+    slideQueue().async([compositor = compositor_, snapshot, design = designFor(document.get())] {
         compositor->reload(snapshot, design);
     });
 }
@@ -101,7 +104,7 @@ void SlideRenderService::clearSlides()
     MainQueue::precondition("SlideRenderService::clearSlides");
     pending_.clear();
     completed_.clear();
-    renderQueueAsync([compositor = compositor_] { compositor->clear(); });
+    slideQueue().async([compositor = compositor_] { compositor->clear(); });
     showingSlide.set(false);
     currentSlide.set(nullptr);
     isPresentingFullScreenImage.set(false);
@@ -125,7 +128,7 @@ void SlideRenderService::startStep(const SlideScene::Action& step, const SlideSc
         if (run->action) run->action();
         return;
     }
-    renderQueueAsync([compositor = compositor_, target = step.target, action] {
+    slideQueue().async([compositor = compositor_, target = step.target, action] {
         compositor->startAction(target, action);
     });
 }
@@ -168,7 +171,17 @@ std::shared_ptr<Slide> SlideRenderService::makeEphemeralSlide(const std::optiona
 
 void SlideRenderService::setSlideLayerSink(SlideCompositor::Sink sink)
 {
-    renderQueueAsync([compositor = compositor_, sink = std::move(sink)]() mutable { compositor->setSink(std::move(sink)); });
+    // Drawn on the slide queue, each frame is handed on to the render queue in order.
+    SlideCompositor::Sink handOver;
+    if (sink)
+        handOver = [sink = std::move(sink), live = handingOver_](PixelBufferRef frame, bool visible) {
+            renderQueueAsync([sink, live, frame = std::move(frame), visible] {
+                if (live->load()) sink(frame, visible);
+            });
+        };
+    slideQueue().async([compositor = compositor_, handOver = std::move(handOver)]() mutable {
+        compositor->setSink(std::move(handOver));
+    });
 }
 
 } // namespace vantle

@@ -4,8 +4,8 @@
 //
 // Lives on the main thread, where it keeps what presentation control asks about (the
 // current slide, its pending and played build steps), so every question is answered at
-// once. All drawing happens on the render queue in its `SlideCompositor`, which sees only
-// snapshots of the slide and design taken here.
+// once. All drawing happens on the slide queue in its `SlideCompositor`, which sees only
+// snapshots of the slide and design taken here; finished frames go to the render queue.
 #pragma once
 
 #include "app/render/SlideCompositor.h"
@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -53,7 +54,7 @@ public:
     // Where slide frames go, on the render queue (the program scene's slide layer).
     void setSlideLayerSink(SlideCompositor::Sink sink);
 
-    // The compositor, to be used on the render queue only.
+    // The compositor, to be used on the slide queue only.
     const std::shared_ptr<SlideCompositor>& compositor() const { return compositor_; }
 
     // --- published state (main thread) ------------------------------------------------
@@ -76,6 +77,8 @@ private:
     static SlideDesignSnapshot designFor(const TarquelleDoc* document);
 
     std::shared_ptr<SlideCompositor> compositor_;
+    // Whether frames handed to the render queue still reach the sink (until destruction).
+    std::shared_ptr<std::atomic<bool>> handingOver_ = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<Slide> ephemeralSlide_;
     QMetaObject::Connection slideSubscription_;
     bool hasScene_ = false;

@@ -2,6 +2,7 @@
 
 #include "SlideTestSupport.h"
 #include "app/render/RenderQueue.h"
+#include "app/render/SlideQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ protected:
     void TearDown() override
     {
         service.reset();
+        slideQueue().sync([] {});
         renderQueue().sync([] {});
     }
 
@@ -58,7 +60,8 @@ protected:
             before = frames;
         }
         // Nudges the compositor so a settled slide draws again for this time.
-        renderQueue().sync([this] { service->compositor()->renderFrame(now); });
+        slideQueue().sync([this] { service->compositor()->renderFrame(now); });
+        renderQueue().sync([] {});   // where the frame is handed on to
         std::lock_guard lock(mutex);
         EXPECT_GT(frames, before);
         return {last, lastVisible};
@@ -66,7 +69,7 @@ protected:
     template <typename Check>
     void inCompositor(Check check)
     {
-        renderQueue().sync([&] { check(*service->compositor()); });
+        slideQueue().sync([&] { check(*service->compositor()); });
     }
 
     std::atomic<double> now{100};
@@ -110,7 +113,7 @@ TEST_F(SlideRenderServiceTest, BuildStepsGoForwardAndBack)
     const CapturedElementIdentifier second = service->actionsPending().back().target;
 
     service->performAction(1);
-    renderQueue().sync([] {});
+    slideQueue().sync([] {});
     EXPECT_TRUE(service->hasPendingAction(-1));
     ASSERT_EQ(service->actionsPending().size(), 1u);
     EXPECT_EQ(service->actionsCompleted().back().target, first);
@@ -126,7 +129,7 @@ TEST_F(SlideRenderServiceTest, BuildStepsGoForwardAndBack)
     });
 
     service->performAction(-1);
-    renderQueue().sync([] {});
+    slideQueue().sync([] {});
     EXPECT_FALSE(service->hasPendingAction(-1));
     ASSERT_EQ(service->actionsPending().size(), 2u);
     EXPECT_EQ(service->actionsPending().front().target, first);
@@ -143,7 +146,7 @@ TEST_F(SlideRenderServiceTest, ClearFadesOutAndEndsWithNoSlide)
     service->present(makeSlide(SlideLayout::left, {E::title(QStringLiteral("Going"), 1)}), document, false);
     frameAt(100.1);
     service->clearSlides();
-    renderQueue().sync([] {});   // commands take the clock's time when the render queue applies them
+    slideQueue().sync([] {});   // commands take the clock's time when the slide queue applies them
     EXPECT_FALSE(service->hasSlide());
     EXPECT_FALSE(service->currentSlide.get());
     EXPECT_FALSE(service->hasPendingAction(1));
@@ -177,7 +180,7 @@ TEST_F(SlideRenderServiceTest, TemporarySlideShowsAtOnceOverTheFadingLiveSlide)
     const auto temporary = service->makeEphemeralSlide(QStringLiteral("Be right back"), std::nullopt);
     EXPECT_EQ(temporary->layout.get(), SlideLayout::fullScreenEphemeral);
     service->present(temporary, nullptr, true);
-    renderQueue().sync([] {});
+    slideQueue().sync([] {});
     EXPECT_EQ(service->makeEphemeralSlide(QStringLiteral("Other"), std::nullopt), temporary);
 
     now = 100.15;
@@ -264,14 +267,15 @@ TEST(SlideRenderServiceRuleTest, FullScreenImageRule)
     }
 }
 
-TEST(SlideCompositorDeathTest, DrawingOffTheRenderQueueStopsTheProcess)
+TEST(SlideCompositorDeathTest, DrawingOffTheSlideQueueStopsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Not even on the render queue, which only takes the finished frames.
     EXPECT_DEATH(
         {
             std::shared_ptr<SlideCompositor> compositor;
-            renderQueue().sync([&] { compositor = std::make_shared<SlideCompositor>(); });
-            compositor->renderFrame(0);
+            slideQueue().sync([&] { compositor = std::make_shared<SlideCompositor>(); });
+            renderQueue().sync([&] { compositor->renderFrame(0); });
         },
         "");
 }
