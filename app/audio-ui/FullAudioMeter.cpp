@@ -52,8 +52,9 @@ FullAudioMeter::FullAudioMeter(std::shared_ptr<const LUFSMeterable> meter, std::
     : QWidget(parent), meter_(std::move(meter)), ticks_(std::move(ticks)), labelColor_(labelColor),
       scale_(std::move(scale)), threshold_(threshold), refresh_(new MeterRefresh(this, 1000 / 60))
 {
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+    // The cached scale picture is opaque and covers the whole widget, so nothing below
+    // needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setMaximumWidth(int(areaMaximumWidth) + 2 * padding);
 }
@@ -153,7 +154,7 @@ void FullAudioMeter::paintEvent(QPaintEvent*)
     if (scalePicture_.isNull() || scalePicture_.size() != size() * ratio) {
         scalePicture_ = QPixmap(size() * ratio);
         scalePicture_.setDevicePixelRatio(ratio);
-        scalePicture_.fill(Qt::transparent);
+        scalePicture_.fill(palette().color(QPalette::Window));
         QPainter scalePainter(&scalePicture_);
         scalePainter.setRenderHint(QPainter::Antialiasing);
         paintScale(scalePainter, area);

@@ -4,6 +4,7 @@
 #include "app/audio-ui/MeterRefresh.h"
 #include "app/audio/engine/LUFSMeterable.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -15,20 +16,6 @@ namespace {
 constexpr double blockSpacing = 30;
 constexpr double rowSpacing = 4;
 constexpr double leadingPadding = 8;
-
-struct Fonts {
-    QFont caption;
-    QFont number;
-};
-
-Fonts fontsOf(const QWidget& widget)
-{
-    Fonts fonts{widget.font(), widget.font()};
-    fonts.caption.setPointSizeF(std::max(7.0, widget.font().pointSizeF() * 0.8));
-    fonts.number.setPointSizeF(widget.font().pointSizeF() * 1.4);
-    fonts.number.setBold(true);
-    return fonts;
-}
 } // namespace
 
 LUFSInfoView::LUFSInfoView(std::shared_ptr<const LUFSMeterable> meter, QWidget* parent)
@@ -49,12 +36,44 @@ QStringList LUFSInfoView::currentTexts() const
             numberText(meter_->shortTermLoudness()), numberText(meter_->maximumShortTermLoudness())};
 }
 
+const LUFSInfoView::Layout& LUFSInfoView::layout() const
+{
+    if (layout_) return *layout_;
+    auto made = std::make_unique<Layout>();
+    made->caption = font();
+    made->caption.setPointSizeF(std::max(7.0, font().pointSizeF() * 0.8));
+    made->number = font();
+    made->number.setPointSizeF(font().pointSizeF() * 1.4);
+    made->number.setBold(true);
+    const QFontMetricsF caption(made->caption), number(made->number);
+    made->captionHeight = caption.height();
+    made->numberHeight = number.height();
+    made->unitWidth = caption.horizontalAdvance(QStringLiteral(" LUFS"));
+    made->maxWidth = caption.horizontalAdvance(QStringLiteral("MAX"));
+    const QString labels[] = {QStringLiteral("MOMENTARY"), QStringLiteral("SHORT TERM")};
+    for (int i = 0; i < 2; ++i) {
+        made->labels[i].setText(labels[i]);
+        made->labels[i].prepare(QTransform(), made->caption);
+    }
+    made->unit.setText(QStringLiteral(" LUFS"));
+    made->unit.prepare(QTransform(), made->caption);
+    made->max.setText(QStringLiteral("MAX"));
+    made->max.prepare(QTransform(), made->caption);
+    layout_ = std::move(made);
+    return *layout_;
+}
+
+void LUFSInfoView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) layout_.reset();
+    QWidget::changeEvent(event);
+}
+
 QSize LUFSInfoView::sizeHint() const
 {
-    const Fonts fonts = fontsOf(*this);
-    const QFontMetricsF caption(fonts.caption), number(fonts.number);
-    const double block = caption.height() + rowSpacing + 2 * number.height() + rowSpacing;
-    const double width = number.horizontalAdvance(QStringLiteral("-300.0")) + caption.horizontalAdvance(" LUFS") +
+    const Layout& l = layout();
+    const double block = l.captionHeight + rowSpacing + 2 * l.numberHeight + rowSpacing;
+    const double width = QFontMetricsF(l.number).horizontalAdvance(QStringLiteral("-300.0")) + l.unitWidth +
                          rowSpacing + leadingPadding;
     return {int(width) + 4, int(2 * block + blockSpacing) + 2};
 }
@@ -62,50 +81,43 @@ QSize LUFSInfoView::sizeHint() const
 void LUFSInfoView::paintEvent(QPaintEvent*)
 {
     const QStringList texts = currentTexts();
-    const Fonts fonts = fontsOf(*this);
-    const QFontMetricsF caption(fonts.caption), number(fonts.number);
+    const Layout& l = layout();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor text = palette().color(QPalette::WindowText);
     const double right = width() - 2;
+    const QFontMetricsF number(l.number);
     double y = 0;
-    struct Block {
-        QString label;
-        QString current;
-        QString maximum;
-        QColor marker;
-    };
-    const Block blocks[] = {{QStringLiteral("MOMENTARY"), texts[0], texts[1], LoudnessColors::red()},
-                            {QStringLiteral("SHORT TERM"), texts[2], texts[3], LoudnessColors::orange()}};
-    for (const Block& block : blocks) {
+    const QColor markers[] = {LoudnessColors::red(), LoudnessColors::orange()};
+    for (int block = 0; block < 2; ++block) {
         painter.setPen(text);
-        painter.setFont(fonts.caption);
-        painter.drawText(QRectF(leadingPadding, y, right - leadingPadding, caption.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, block.label);
-        y += caption.height() + rowSpacing;
-        // Row 1: the value, then " LUFS"; row 2: the maximum, "MAX" and a marker dot.
-        const double unitWidth = caption.horizontalAdvance(QStringLiteral(" LUFS"));
-        painter.setFont(fonts.caption);
-        painter.drawText(QRectF(right - unitWidth, y, unitWidth, number.height()), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral(" LUFS"));
-        painter.setFont(fonts.number);
-        painter.drawText(QRectF(leadingPadding, y, right - unitWidth - rowSpacing - leadingPadding, number.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, block.current);
-        y += number.height() + rowSpacing;
-        const double dot = caption.height() * 0.6;
-        const double maxWidth = caption.horizontalAdvance(QStringLiteral("MAX"));
+        painter.setFont(l.caption);
+        painter.drawStaticText(QPointF(right - l.labels[block].size().width(), y), l.labels[block]);
+        y += l.captionHeight + rowSpacing;
+        // Row 1: the value, then " LUFS"; row 2: the maximum, "MAX" and a marker dot,
+        // all right-aligned, baselines shared within a row.
+        const double captionTop = (l.numberHeight - l.captionHeight) / 2;
+        painter.drawStaticText(QPointF(right - l.unitWidth, y + captionTop), l.unit);
+        painter.setFont(l.number);
+        const QString& current = texts[block * 2];
+        painter.drawText(QPointF(right - l.unitWidth - rowSpacing - number.horizontalAdvance(current),
+                                 y + number.ascent()),
+                         current);
+        y += l.numberHeight + rowSpacing;
+        const double dot = l.captionHeight * 0.6;
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(block.marker);
-        painter.drawEllipse(QRectF(right - dot, y + (number.height() - dot) / 2, dot, dot));
+        painter.setBrush(markers[block]);
+        painter.drawEllipse(QRectF(right - dot, y + (l.numberHeight - dot) / 2, dot, dot));
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(text);
-        painter.setFont(fonts.caption);
-        painter.drawText(QRectF(right - dot - rowSpacing - maxWidth, y, maxWidth, number.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("MAX"));
-        painter.setFont(fonts.number);
-        painter.drawText(QRectF(leadingPadding, y, right - dot - 2 * rowSpacing - maxWidth - leadingPadding,
-                                number.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, block.maximum);
-        y += number.height() + blockSpacing;
+        painter.setFont(l.caption);
+        painter.drawStaticText(QPointF(right - dot - rowSpacing - l.maxWidth, y + captionTop), l.max);
+        painter.setFont(l.number);
+        const QString& maximum = texts[block * 2 + 1];
+        painter.drawText(QPointF(right - dot - 2 * rowSpacing - l.maxWidth - number.horizontalAdvance(maximum),
+                                 y + number.ascent()),
+                         maximum);
+        y += l.numberHeight + blockSpacing;
     }
 }
 

@@ -2,6 +2,8 @@
 // the maximum of each, read 60 times a second while shown. Main thread.
 #pragma once
 
+#include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,9 +31,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Fonts, their line heights and the fixed texts, laid out once per font.
+    struct Layout {
+        QFont caption;
+        QFont number;
+        double captionHeight = 0;
+        double numberHeight = 0;
+        double unitWidth = 0;
+        double maxWidth = 0;
+        QStaticText labels[2];
+        QStaticText unit;
+        QStaticText max;
+    };
+    const Layout& layout() const;
+
     std::shared_ptr<const LUFSMeterable> meter_;
+    mutable std::unique_ptr<Layout> layout_;
     MeterRefresh* refresh_;
 };
 
