@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace vantle::test {
 namespace {
@@ -39,6 +40,8 @@ struct LoudnessCase {
     // At a threshold the tone's last tenth of a unit decides; the frame is red either way.
     bool orLouder = false;
 };
+
+void PrintTo(const LoudnessCase& c, std::ostream* os) { *os << c.lufs << " LUFS"; }
 
 class EngineLoudness : public testing::TestWithParam<LoudnessCase> {};
 
