@@ -2,7 +2,9 @@
 // compact segmented meter, its full meter and its numeric readout, as the router panels
 // do. Every frame the readings move, each meter's refresh tick marks it for repaint and
 // the window is painted into an ARGB frame, as the window system would show it.
-// Reported as the median and 99th percentile of one redraw against a 2 ms target.
+// Reported as the median and 99th percentile of one redraw against a 2 ms target, both as
+// wall-clock time and as the main thread's own CPU time (which a busy machine's other
+// processes do not inflate).
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSInfoView.h"
 #include "app/audio-ui/LUFSMeterView.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -26,6 +29,19 @@ namespace vantle {
 namespace {
 
 constexpr int sourceCount = 16;
+
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> values, int percent)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * std::size_t(percent) / 100)];
+}
 
 void measure(benchmark::State& state, bool fullMeters)
 {
@@ -58,10 +74,12 @@ void measure(benchmark::State& state, bool fullMeters)
 
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
+    std::vector<double> cpuFrames;
     int n = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadMilliseconds();
         for (int i = 0; i < sourceCount; ++i) {
             TestLUFSMeterable& m = *meters[i];
             m.momentary = float(-30 + 20 * std::sin(0.05 * n + i));
@@ -75,12 +93,14 @@ void measure(benchmark::State& state, bool fullMeters)
         window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
         frames.push_back(clock.nsecsElapsed() / 1e6);
+        cpuFrames.push_back(threadMilliseconds() - cpuStart);
         benchmark::DoNotOptimize(frame.constBits());
         ++n;
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["median_ms"] = percentile(frames, 50);
+    state.counters["p99_ms"] = percentile(frames, 99);
+    state.counters["cpu_median_ms"] = percentile(cpuFrames, 50);
+    state.counters["cpu_p99_ms"] = percentile(cpuFrames, 99);
     state.counters["target_p99_ms"] = 2;
     state.counters["meters"] = double(refreshes.size());
 }

@@ -1,6 +1,7 @@
 #include "app/audio-ui/FullAudioMeter.h"
 
 #include "app/audio-ui/LoudnessColors.h"
+#include "app/audio-ui/MarkerDot.h"
 #include "app/audio-ui/MeterRefresh.h"
 #include "app/audio/engine/LUFSMeterable.h"
 
@@ -39,12 +40,8 @@ void drawArrow(QPainter& painter, QPointF centre, const QColor& color)
     painter.fillPath(path, color);
 }
 
-void drawDot(QPainter& painter, QPointF centre, const QColor& color)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(centre, 3.5, 3.5);   // a 14-point circle at half size
-}
+// A 14-point circle at half size.
+void drawDot(QPainter& painter, QPointF centre, const QColor& color) { MarkerDot::draw(painter, centre, 7, color); }
 } // namespace
 
 FullAudioMeter::FullAudioMeter(std::shared_ptr<const LUFSMeterable> meter, std::vector<float> ticks,

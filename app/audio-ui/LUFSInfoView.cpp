@@ -1,6 +1,7 @@
 #include "app/audio-ui/LUFSInfoView.h"
 
 #include "app/audio-ui/LoudnessColors.h"
+#include "app/audio-ui/MarkerDot.h"
 #include "app/audio-ui/MeterRefresh.h"
 #include "app/audio/engine/LUFSMeterable.h"
 
@@ -104,12 +105,7 @@ void LUFSInfoView::paintEvent(QPaintEvent*)
                          current);
         y += l.numberHeight + rowSpacing;
         const double dot = l.captionHeight * 0.6;
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(markers[block]);
-        painter.drawEllipse(QRectF(right - dot, y + (l.numberHeight - dot) / 2, dot, dot));
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(text);
+        MarkerDot::draw(painter, QPointF(right - dot / 2, y + l.numberHeight / 2), dot, markers[block]);
         painter.setFont(l.caption);
         painter.drawStaticText(QPointF(right - dot - rowSpacing - l.maxWidth, y + captionTop), l.max);
         painter.setFont(l.number);
