@@ -10,6 +10,7 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
+#include "app/audio/engine/LUFSMeter.h"
 #include "app/audio/MusicPlaybackSource.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -180,6 +181,13 @@ void AudioRouter::disconnect()
         state.setSelectedSource(AudioSourceSelection::none());
         state.preferredAudioSourceIdentifier.set(QString());
     }
+}
+
+std::shared_ptr<const LUFSMeterable> AudioRouter::lufsMeter() const
+{
+    auto module = channelModule();
+    if (!module) return nullptr;
+    return std::shared_ptr<const LUFSMeterable>(module, &module->lufsMeter());
 }
 
 void AudioRouter::updateTargetVolume() { setTargetVolume(isMuted.get()); }

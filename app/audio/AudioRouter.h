@@ -7,6 +7,7 @@
 // the channel from its own thread (one producer per channel).
 #pragma once
 
+#include "app/audio/AudioRoutable.h"
 #include "app/audio/AudioSourceSelection.h"
 #include "app/shell/PublishedAppStorage.h"
 #include "platform/core/ObservableObject.h"
@@ -22,7 +23,7 @@ namespace vantle {
 class VantleAudioController;
 class VKMixableChannelModule;
 
-class AudioRouter : public ObservableObject, public std::enable_shared_from_this<AudioRouter> {
+class AudioRouter : public ObservableObject, public AudioRoutable, public std::enable_shared_from_this<AudioRouter> {
     Q_OBJECT
 public:
     static std::shared_ptr<AudioRouter> make(QString name, AudioSourceSelection source, bool shouldSendToVirtualMic,
@@ -30,30 +31,32 @@ public:
     ~AudioRouter() override;
 
     const QString& name() const { return name_; }
-    const AudioSourceSelection& source() const { return source_; }
+    const AudioSourceSelection& source() const override { return source_; }
     // The source's identifier (AudioSourceSelection::id), fixed at creation.
     const QString& sourceId() const { return sourceId_; }
     bool shouldSendToVirtualMic() const { return shouldSendToVirtualMic_; }
 
     // The engine's channel of this source; empty before connecting, when the controller
     // refused the source, after disconnect(), and once the controller let it go.
-    std::shared_ptr<VKMixableChannelModule> channelModule() const { return channelModule_.lock(); }
+    std::shared_ptr<VKMixableChannelModule> channelModule() const override { return channelModule_.lock(); }
+    // The channel's meter, holding the channel while it is held; empty without a channel.
+    std::shared_ptr<const LUFSMeterable> lufsMeter() const override;
 
     // Not stored; starts false. A write sets the channel's target volume (0 while muted).
     Published<bool> isMuted{this, false};
 
     // Stored under "headphones-<id>"; whether the source is heard on the headphones.
-    bool headphoneMonitoring() const { return headphoneMonitoring_.get(); }
-    void setHeadphoneMonitoring(bool monitoring);
+    bool headphoneMonitoring() const override { return headphoneMonitoring_.get(); }
+    void setHeadphoneMonitoring(bool monitoring) override;
     // Stored under "output-volume-<id>": the source's linear gain in the mix.
-    double outputVolume() const { return outputVolume_.get(); }
-    void setOutputVolume(double volume);
+    double outputVolume() const override { return outputVolume_.get(); }
+    void setOutputVolume(double volume) override;
 
     // Puts the source into the engine (again) and gives the channel this router's flags.
     void connect();
     void connect(VantleAudioController& controller);
     // Takes the channel out of the engine; the source leaves the selections that hold it.
-    void disconnect();
+    void disconnect() override;
     // Takes the channel out of the mix without touching any selection (a microphone the
     // user switched away from): its sound must stop reaching the program at once.
     void takeOutOfMix();
@@ -67,6 +70,12 @@ public:
     // format on the producer's thread. Empty when the channel takes no pushed sound.
     using Input = std::function<void(const float* interleaved, int frames)>;
     Input channelInput() const;
+
+    ObservableObject& observable() override { return *this; }
+    bool muted() const override { return isMuted.get(); }
+    void setMuted(bool muted) override { isMuted = muted; }
+    QString toggleMutedDeepLink() const override { return toggleMutedURL(); }
+    QString toggleMonitoringDeepLink() const override { return toggleMonitoringURL(); }
 
     QString toggleMutedURL() const { return commandURL(sourceId_, QStringLiteral("/toggle-muted")); }
     QString toggleMonitoringURL() const { return commandURL(sourceId_, QStringLiteral("/toggle-monitoring")); }

@@ -5,6 +5,7 @@
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
+#include "app/audio-ui/AudioControlsInstaller.h"
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -271,6 +272,8 @@ public:
         menus.setVirtualMic([] { MainQueue::async([] { AudioState::shared().installVirtualMic(); }); },
                             [] { MainQueue::async([] { AudioState::shared().uninstallVirtualMic(); }); });
         menus.setHeadphoneOutput(&fillHeadphoneOutput);
+        // The audio pads show their router's meter and open its control panel.
+        AudioControlsInstaller::install();
         Presentation& presentation = Presentation::shared();
         audio.setAutoMutedMicrophone(presentation.autoMutedMicrophone.get());
         presentation.autoMutedMicrophone.sink(&context_, [](const bool& muted) {
@@ -280,6 +283,7 @@ public:
 
     ~ProgramSound()
     {
+        AudioControlsInstaller::uninstall();
         SceneRenderer::installCompletionSound({});
         MovieAudioRouting::installConnector({});
     }

@@ -3,11 +3,12 @@
 // the audio panels from any thread.
 #pragma once
 
+#include "app/audio/engine/LUFSMeterable.h"
 #include "app/audio/engine/VKLoudnessMeter.h"
 
 namespace vantle {
 
-class LUFSMeter {
+class LUFSMeter final : public LUFSMeterable {
 public:
     // `samplesPerBlock` and `timesUpdatedPerSecond` are the callers' figures (512 and 1);
     // the block processor takes cycles of any length and refreshes its values every
@@ -21,6 +22,14 @@ public:
     float shortTerm() const { return loudnessMeter.shortTerm(); }
     float maximumMomentary() const { return loudnessMeter.maximumMomentary(); }
     float maximumShortTerm() const { return loudnessMeter.maximumShortTerm(); }
+    // The readings as the panels take them. Integrated loudness is not measured (no view
+    // shows it), so it reads as silence.
+    float integratedLoudness() const override { return VKLoudnessMeter::silence; }
+    float maximumMomentaryLoudness() const override { return maximumMomentary(); }
+    float maximumShortTermLoudness() const override { return maximumShortTerm(); }
+    float momentaryLoudness() const override { return momentary(); }
+    float shortTermLoudness() const override { return shortTerm(); }
+
     int samplesPerBlock() const { return samplesPerBlock_; }
     int timesUpdatedPerSecond() const { return timesUpdatedPerSecond_; }
 

@@ -25,7 +25,14 @@ QToolButton* makeSwitch(const QString& iconName, const QString& text, QWidget* p
     button->setAccessibleName(text);
     return button;
 }
+AudioPad::RouterViews& routerViews()
+{
+    static AudioPad::RouterViews views;
+    return views;
+}
 } // namespace
+
+void AudioPad::setRouterViews(RouterViews views) { routerViews() = std::move(views); }
 
 AudioPad::AudioPad(std::shared_ptr<AudioRouter> router, AudioPadLayout layout, QWidget* accessory, QWidget* parent)
     : QFrame(parent),
@@ -49,10 +56,23 @@ AudioPad::AudioPad(std::shared_ptr<AudioRouter> router, AudioPadLayout layout, Q
         accessory_->setParent(this);
         switches->addWidget(accessory_);
     }
+    const RouterViews& views = routerViews();
+    if (views.openDetails) {
+        details_ = new QToolButton(this);
+        details_->setAutoRaise(true);
+        details_->setIcon(QIcon::fromTheme(QStringLiteral("preferences-other")));
+        details_->setText(tr("Audio Controls"));
+        details_->setToolTip(details_->text());
+        details_->setAccessibleName(details_->text());
+        switches->addWidget(details_);
+        connect(details_, &QToolButton::clicked, this, [this] { routerViews().openDetails(router_, details_); });
+    }
+    if (views.meter) meter_ = views.meter(router_, this);
     QBoxLayout* box = layout == AudioPadLayout::horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
                                                            : static_cast<QBoxLayout*>(new QVBoxLayout(this));
     box->setContentsMargins(6, 6, 6, 6);
     box->addWidget(name_);
+    if (meter_) box->addWidget(meter_, 0, Qt::AlignCenter);
     box->addWidget(fader_, 1);
     box->addLayout(switches);
 

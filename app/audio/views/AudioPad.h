@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -27,6 +28,16 @@ public:
     AudioPadLayout padLayout() const { return layout_; }
     QWidget* accessory() const { return accessory_; }
 
+    // The meter and the detail panel come from the audio controls above this library;
+    // the composition root installs them, and pads made afterwards show them.
+    struct RouterViews {
+        std::function<QWidget*(const std::shared_ptr<AudioRouter>& router, QWidget* parent)> meter;
+        std::function<void(const std::shared_ptr<AudioRouter>& router, QWidget* anchor)> openDetails;
+    };
+    static void setRouterViews(RouterViews views);
+
+    QWidget* meter() const { return meter_; }
+    QToolButton* detailsButton() const { return details_; }
     QToolButton* muteButton() const { return mute_; }
     QToolButton* monitorButton() const { return monitor_; }
     // Output volume in percent (0 to 100 % of unity gain).
@@ -42,6 +53,8 @@ private:
     QSlider* fader_;
     QToolButton* mute_;
     QToolButton* monitor_;
+    QWidget* meter_ = nullptr;
+    QToolButton* details_ = nullptr;
 };
 
 } // namespace vantle

@@ -14,6 +14,11 @@
 #include "app/sources/MovieAudioRouting.h"
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "app/audio/AudioRouter.h"
+#include "app/audio-ui/AudioControlPanel.h"
+#include "app/audio-ui/AudioFader.h"
+#include "app/audio-ui/AudioMeter.h"
+#include "app/audio-ui/LUFSMeterView.h"
+#include "app/audio/views/AudioPad.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
@@ -22,6 +27,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -158,6 +166,34 @@ TEST_F(ProgramSoundTest, AMoviesSoundGoesIntoItsRoutersChannel)
     routing.disconnect();
     EXPECT_TRUE(channel->removed());
     EXPECT_FALSE(routing.isConnected());
+}
+
+TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
+{
+    MovieAudioRouting routing(std::make_shared<MediaItem>(
+        QStringLiteral("pad.mp4"), QStringLiteral("public.mpeg-4"), std::nullopt, nullptr, false, std::nullopt, false,
+        MediaTime::zero(), MediaItemFollowAction::pause, 1.0f, 1.0f, 1.0f));
+    routing.connect();
+    ASSERT_TRUE(routing.router()->channelModule());
+    AudioPad pad(routing.router()->shared_from_this(), AudioPadLayout::pad);
+    auto* meter = qobject_cast<AudioMeter*>(pad.meter());
+    ASSERT_NE(meter, nullptr) << "the program installed no meter into the pads";
+    EXPECT_NE(meter->meterView(), nullptr);
+    ASSERT_NE(pad.detailsButton(), nullptr);
+    pad.show();
+    pad.detailsButton()->click();
+    AudioControlPanel* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<AudioControlPanel*>(window); candidate && candidate->isVisible()) panel = candidate;
+    ASSERT_NE(panel, nullptr);
+    const double before = routing.router()->outputVolume();
+    const QRect track = panel->fader()->contentsRect();
+    QTest::mouseClick(panel->fader(), Qt::LeftButton, {},
+                      QPoint(AudioFader::markingsWidth + AudioFader::trackAreaWidth / 2, track.bottom()));
+    EXPECT_NEAR(routing.router()->outputVolume(), 0.0, 0.01);
+    routing.router()->setOutputVolume(before);
+    panel->close();
+    routing.disconnect();
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// The detail popup of one audio source: its fader, full meter and readout, the
+// microphone delay with the clap test, headphone monitoring and disconnecting. Works on
+// any router (the engine's or a placeholder) through the router interface; a router
+// without a meter shows fixed placeholder readings. Main thread.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace vantle {
+
+class AudioDelayPanel;
+class AudioFader;
+class AudioRoutable;
+class AudioSourceSelection;
+class FullAudioMeter;
+class LUFSInfoView;
+class LUFSMeterable;
+
+class AudioControlPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `dismiss` closes the popup that shows the panel (a plain close when none is given).
+    AudioControlPanel(std::shared_ptr<AudioRoutable> router, std::function<void()> dismiss = {},
+                      QWidget* parent = nullptr);
+
+    // Opens the panel as a popup below `anchor`; it deletes itself once closed.
+    static AudioControlPanel* popUp(std::shared_ptr<AudioRoutable> router, QWidget* anchor);
+
+    // The readings shown for a router with no meter.
+    static std::shared_ptr<const LUFSMeterable> placeholderMeter();
+    // The short name shown in the header.
+    static QString sourceName(const AudioSourceSelection& source);
+
+    AudioFader* fader() const { return fader_; }
+    FullAudioMeter* fullMeter() const { return fullMeter_; }
+    LUFSInfoView* readout() const { return readout_; }
+    AudioDelayPanel* delayPanel() const { return delay_; }
+    QPushButton* monitoringButton() const { return monitoring_; }
+    QPushButton* disconnectButton() const { return disconnect_; }
+    QToolButton* closeButton() const { return close_; }
+
+    // Monitoring label text for a state: "Headphone Monitoring | On" or "... | Off".
+    static QString monitoringText(bool on);
+    static QString monitoringImageName(bool on) { return on ? QStringLiteral("headphones") : QStringLiteral("headphones.slash"); }
+
+private:
+    void refresh();
+    void disconnectSource();
+
+    std::shared_ptr<AudioRoutable> router_;
+    std::function<void()> dismiss_;
+    QLabel* title_;
+    QToolButton* close_;
+    AudioFader* fader_;
+    FullAudioMeter* fullMeter_;
+    LUFSInfoView* readout_;
+    AudioDelayPanel* delay_;
+    QPushButton* monitoring_;
+    QPushButton* disconnect_;
+};
+
+} // namespace vantle
