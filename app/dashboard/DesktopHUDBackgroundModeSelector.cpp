@@ -2,6 +2,7 @@
 
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/ScreenCaptureState.h"
+#include "app/shell/views/AppIcon.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -66,6 +67,7 @@ void DesktopHUDBackgroundModeSelector::rebuildWindowEntries()
         for (const ShareableWindow& window : *windows) {
             QAction* entry = menu()->addAction(ProgramFeedState::displayName(window));
             entry->setCheckable(true);
+            if (window.owningApplication) entry->setIcon(AppIcon::icon(window.owningApplication->bundleIdentifier));
             entry->setData(QVariant::fromValue(window.windowId));
             connect(entry, &QAction::triggered, this, [this, window](bool on) {
                 // Turning an entry off does nothing: the check mark follows the feed.
