@@ -3,25 +3,25 @@
 #include "app/shell/Recorder.h"
 #include "platform/core/ObservableObject.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 namespace vantle {
 
 namespace {
 
 // A filled red circle inside a red ring, drawn here so it shows on every icon theme.
-QPixmap recordSymbol(int size, qreal scale)
+QPixmap recordSymbol(int size, qreal scale, qreal opacity)
 {
     QPixmap pixmap(QSize(size, size) * scale);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor red(255, 59, 48);
+    QColor red(255, 59, 48);
+    red.setAlphaF(float(opacity));
     const QRectF bounds(1, 1, size - 2, size - 2);
     painter.setPen(QPen(red, 2));
     painter.drawEllipse(bounds);
@@ -38,8 +38,7 @@ RecordingPromptOverlay::RecordingPromptOverlay(std::shared_ptr<Recorder> recorde
       recorder_(std::move(recorder)),
       symbol_(new QLabel(this)),
       text_(new QLabel(QStringLiteral("Get Ready..."), this)),
-      fade_(new QGraphicsOpacityEffect(symbol_)),
-      pulse_(new QPropertyAnimation(fade_, "opacity", this))
+      pulse_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("recordingPrompt"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -47,8 +46,8 @@ RecordingPromptOverlay::RecordingPromptOverlay(std::shared_ptr<Recorder> recorde
     largeTitle.setPointSizeF(26);
     text_->setFont(largeTitle);
     text_->setStyleSheet(QStringLiteral("color: white;"));
-    symbol_->setPixmap(recordSymbol(QFontMetrics(largeTitle).height(), devicePixelRatioF()));
-    symbol_->setGraphicsEffect(fade_);
+    symbolSize_ = QFontMetrics(largeTitle).height();
+    symbol_->setPixmap(recordSymbol(symbolSize_, devicePixelRatioF(), 1.0));
     symbol_->setAccessibleName(QStringLiteral("record.circle.fill"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(11, 11, 11, 11);
@@ -58,6 +57,11 @@ RecordingPromptOverlay::RecordingPromptOverlay(std::shared_ptr<Recorder> recorde
     pulse_->setDuration(1000);
     pulse_->setKeyValues({{0.0, 1.0}, {0.5, 0.35}, {1.0, 1.0}});
     pulse_->setLoopCount(-1);
+    // The symbol is drawn anew at each step rather than through an opacity effect, which
+    // draws nothing inside the mirrored HUD.
+    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& opacity) {
+        symbol_->setPixmap(recordSymbol(symbolSize_, devicePixelRatioF(), opacity.toReal()));
+    });
     if (ObservableObject* changes = recorder_ ? recorder_->changes() : nullptr)
         connect(changes, &ObservableObject::changed, this, &RecordingPromptOverlay::refresh);
     refresh();
@@ -73,7 +77,7 @@ void RecordingPromptOverlay::refresh()
     if (preparing && !pulsing()) pulse_->start();
     if (!preparing) {
         pulse_->stop();
-        fade_->setOpacity(1);
+        symbol_->setPixmap(recordSymbol(symbolSize_, devicePixelRatioF(), 1.0));
     }
 }
 

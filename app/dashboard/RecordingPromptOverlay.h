@@ -8,9 +8,8 @@
 
 #include <memory>
 
-class QGraphicsOpacityEffect;
 class QLabel;
-class QPropertyAnimation;
+class QVariantAnimation;
 
 namespace vantle {
 
@@ -36,8 +35,8 @@ private:
     std::shared_ptr<Recorder> recorder_;
     QLabel* symbol_;
     QLabel* text_;
-    QGraphicsOpacityEffect* fade_;
-    QPropertyAnimation* pulse_;
+    QVariantAnimation* pulse_;
+    int symbolSize_ = 0;
 };
 
 } // namespace vantle

@@ -49,9 +49,11 @@ QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store
     // The control row: the browser-window confirmation, the virtual microphone's meter and
     // the live document's navigation bar, in front of the recording controls.
     ScreenCaptureState& screenCapture = ScreenCaptureState::shared();
-    hud->addControl(new DesktopHUDConfirmButton(screenCapture));
-    hud->addControl(new DesktopHUDMeterSlot(AudioState::shared()));
-    hud->addControl(new DesktopHUDNavigationSlot(Presentation::shared()));
+    // Made inside the row, so those with nothing to show are hidden from the start.
+    QWidget* row = hud->controlRow();
+    hud->addControl(new DesktopHUDConfirmButton(screenCapture, row));
+    hud->addControl(new DesktopHUDMeterSlot(AudioState::shared(), row));
+    hud->addControl(new DesktopHUDNavigationSlot(Presentation::shared(), row));
     auto* rowBackground = new VibrantView(hudService);
     rowBackground->setCornerRadius(8);
     hud->setControlRowBackground(rowBackground);

@@ -4,8 +4,8 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/MediaGlyph.h"
 #include "app/shell/views/ScriptNavigationMainButton.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -42,9 +42,7 @@ QLabel* whiteLabel(const QString& text, QWidget* parent)
 QLabel* symbolLabel(const QString& symbol, QWidget* parent)
 {
     auto* label = whiteLabel(QString(), parent);
-    const QIcon icon = SystemSymbol::icon(symbol);
-    if (icon.isNull()) label->setText(QStringLiteral("\u25B6"));
-    else label->setPixmap(icon.pixmap(14, 14));
+    label->setPixmap(MediaGlyph::pixmap(symbol, 14, Qt::white, parent->devicePixelRatioF()));
     return label;
 }
 
@@ -101,7 +99,7 @@ QToolButton* ScriptNavigationBar::makeIconButton(const QString& symbol, const ch
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(SystemSymbol::icon(symbol));
+    button->setIcon(QIcon(MediaGlyph::pixmap(symbol, 16, Qt::white, devicePixelRatioF())));
     button->setAutoRaise(true);
     // The whole padded square takes clicks.
     button->setStyleSheet(QStringLiteral("QToolButton { padding: 8px; border: none; "

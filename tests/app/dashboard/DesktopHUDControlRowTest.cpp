@@ -6,6 +6,7 @@
 
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
+#include "app/dashboard/DesktopHUDConfirmButton.h"
 #include "app/dashboard/DesktopHUDMeterSlot.h"
 #include "app/dashboard/DesktopHUDNavigationSlot.h"
 #include "app/dashboard/MirroredView.h"
@@ -130,6 +131,9 @@ TEST_F(DesktopHUDControlRowTest, NoMeterWithoutAVirtualMicrophoneAndWarningsCent
 {
     auto* meter = hud->findChild<DesktopHUDMeterSlot*>();
     ASSERT_NE(meter, nullptr);
+    auto* confirm = hud->findChild<DesktopHUDConfirmButton*>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isVisible()) << "nothing to confirm";
     if (!AudioState::shared().virtualMic() || !AudioState::shared().virtualMic()->lufsMeter()) {
         EXPECT_EQ(meter->meterView(), nullptr);
         EXPECT_FALSE(meter->isVisible());
