@@ -1,43 +1,19 @@
 #include "app/shell/views/AppIcon.h"
 
+#include "app/shell/DesktopEntry.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
 
 namespace vantle {
 
 namespace {
-
-// The keys of a desktop entry's main group.
-std::optional<QString> mainGroupValue(const QString& path, const QString& key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-    QTextStream in(&file);
-    const QString prefix = key + u'=';
-    bool inMainGroup = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (inMainGroup && line.startsWith(prefix)) {
-            const QString value = line.mid(prefix.size()).trimmed();
-            if (value.isEmpty()) return std::nullopt;
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 // The installed entry for an id: the entry of that name, else one that names the id as
 // its window class.
@@ -50,7 +26,7 @@ QString entryPath(const QString& bundleIdentifier)
         QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QString path = entries.next();
-            if (mainGroupValue(path, QStringLiteral("StartupWMClass")) == bundleIdentifier) return path;
+            if (DesktopEntry::mainGroupValueOfFile(path, QStringLiteral("StartupWMClass")) == bundleIdentifier) return path;
         }
     }
     return {};
@@ -120,7 +96,7 @@ std::optional<QString> AppIcon::iconName(const QString& bundleIdentifier)
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(u'/')) return std::nullopt;
     const QString entry = entryPath(bundleIdentifier);
     if (entry.isEmpty()) return std::nullopt;
-    return mainGroupValue(entry, QStringLiteral("Icon"));
+    return DesktopEntry::mainGroupValueOfFile(entry, QStringLiteral("Icon"));
 }
 
 QIcon AppIcon::iconFromName(const QString& name)
