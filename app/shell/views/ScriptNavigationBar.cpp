@@ -64,6 +64,8 @@ ScriptNavigationBar::ScriptNavigationBar(std::shared_ptr<TarquelleDoc> document,
       presentation_(presentation),
       windowState_(windowState)
 {
+    // The main button takes the room its row gives the bar.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
