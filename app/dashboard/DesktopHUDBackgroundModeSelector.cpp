@@ -1,6 +1,8 @@
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 
 #include "app/output/ProgramFeedState.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/views/AppIcon.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -9,7 +11,17 @@
 namespace vantle {
 
 DesktopHUDBackgroundModeSelector::DesktopHUDBackgroundModeSelector(ProgramFeedState& programFeedState, QWidget* parent)
-    : QToolButton(parent), programFeedState_(programFeedState), opacity_(new QGraphicsOpacityEffect(this))
+    : DesktopHUDBackgroundModeSelector(programFeedState, ScreenCaptureState::shared(), parent)
+{
+}
+
+DesktopHUDBackgroundModeSelector::DesktopHUDBackgroundModeSelector(ProgramFeedState& programFeedState,
+                                                                   ScreenCaptureState& screenCaptureState,
+                                                                   QWidget* parent)
+    : QToolButton(parent),
+      programFeedState_(programFeedState),
+      screenCaptureState_(screenCaptureState),
+      opacity_(new QGraphicsOpacityEffect(this))
 {
     setAccessibleName(QStringLiteral("Mode"));
     setPopupMode(QToolButton::InstantPopup);
@@ -30,6 +42,41 @@ DesktopHUDBackgroundModeSelector::DesktopHUDBackgroundModeSelector(ProgramFeedSt
     setGraphicsEffect(opacity_);
     setHovering(false);
     connect(&programFeedState_, &ObservableObject::changed, this, &DesktopHUDBackgroundModeSelector::refresh);
+    // Handed the new list before it is stored; the entries are made from the stored one.
+    connect(&screenCaptureState_, &ObservableObject::changed, this,
+            &DesktopHUDBackgroundModeSelector::rebuildWindowEntries);
+    rebuildWindowEntries();
+}
+
+void DesktopHUDBackgroundModeSelector::rebuildWindowEntries()
+{
+    std::vector<QString> names;
+    const auto& windows = screenCaptureState_.allWindows.get();
+    if (windows)
+        for (const ShareableWindow& window : *windows) names.push_back(ProgramFeedState::displayName(window));
+    std::vector<QString> shown;
+    for (QAction* entry : windowEntries_) shown.push_back(entry->text());
+    // Only a changed list rebuilds, so an open menu keeps its entries.
+    if (names == shown) {
+        refresh();
+        return;
+    }
+    for (QAction* entry : windowEntries_) delete entry;
+    windowEntries_.clear();
+    if (windows) {
+        for (const ShareableWindow& window : *windows) {
+            QAction* entry = menu()->addAction(ProgramFeedState::displayName(window));
+            entry->setCheckable(true);
+            if (window.owningApplication) entry->setIcon(AppIcon::icon(window.owningApplication->bundleIdentifier));
+            entry->setData(QVariant::fromValue(window.windowId));
+            connect(entry, &QAction::triggered, this, [this, window](bool on) {
+                // Turning an entry off does nothing: the check mark follows the feed.
+                if (on) programFeedState_.setMode(DesktopHUDMode::programFeed(ProgramFeedState::displayName(window)));
+                refresh();
+            });
+            windowEntries_.push_back(entry);
+        }
+    }
     refresh();
 }
 
@@ -53,7 +100,12 @@ void DesktopHUDBackgroundModeSelector::refresh()
     const bool transparent = mode.kind == DesktopHUDMode::Kind::transparentWindow;
     transparent_->setChecked(transparent);
     virtualCamera_->setChecked(!transparent && mode.sourceName == QLatin1String(DesktopHUDMode::kVirtualCamera));
-    setText(transparent ? transparent_->text() : virtualCamera_->text());
+    // Names are compared exactly, without case folding or trimming.
+    const QString activeName = programFeedState_.activeSource.get().name();
+    for (QAction* entry : windowEntries_) entry->setChecked(entry->text() == activeName);
+    if (transparent) setText(transparent_->text());
+    else if (mode.sourceName == QLatin1String(DesktopHUDMode::kVirtualCamera)) setText(virtualCamera_->text());
+    else setText(mode.sourceName);
     adjustSize();
 }
 

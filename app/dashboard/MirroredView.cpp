@@ -32,7 +32,11 @@ MirroredView::MirroredView(QWidget* content, Defaults& store, QWidget* parent)
 }
 
 QSize MirroredView::sizeHint() const { return content_->sizeHint(); }
-QSize MirroredView::minimumSizeHint() const { return content_->minimumSizeHint(); }
+// The content's own minimum (the HUD's 540 x 304) holds for the window around the mirror.
+QSize MirroredView::minimumSizeHint() const
+{
+    return content_->minimumSize().expandedTo(content_->minimumSizeHint());
+}
 
 void MirroredView::resizeEvent(QResizeEvent* event)
 {

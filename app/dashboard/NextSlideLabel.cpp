@@ -5,24 +5,13 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/views/MediaGlyph.h"
 #include "app/shell/SlideService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace vantle {
-
-namespace {
-
-// The symbols drawn in white at the row's end, from the icon theme where it has them.
-QString glyph(const QString& symbol)
-{
-    if (symbol == QLatin1String("play.fill")) return QStringLiteral("\u25B6");
-    if (symbol == QLatin1String("square.fill")) return QStringLiteral("\u25A0");
-    return QStringLiteral("\u23ED");   // forward.end.fill
-}
-
-} // namespace
 
 std::optional<QString> NextSlideLabel::sceneName(const Card& card)
 {
@@ -94,7 +83,7 @@ QString NextSlideLabel::shownText() const
 void NextSlideLabel::refresh()
 {
     row_ = nextSlideRow(inputs());
-    symbol_->setText(glyph(row_.symbol));
+    symbol_->setPixmap(MediaGlyph::pixmap(row_.symbol, 14, Qt::white, devicePixelRatioF()));
     symbol_->setToolTip(row_.symbol);
     title_->setVisible(!compact_);
     title_->setText(row_.title);

@@ -1,10 +1,20 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
+#include "app/audio/AudioState.h"
+#include "app/dashboard/DesktopHUDAudioViews.h"
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
+#include "app/dashboard/DesktopHUDConfirmButton.h"
+#include "app/dashboard/DesktopHUDMeterSlot.h"
+#include "app/dashboard/DesktopHUDNavigationSlot.h"
+#include "app/dashboard/RecordingPromptOverlay.h"
+#include "app/dashboard/VibrantView.h"
 #include "app/dashboard/MirroredView.h"
 #include "app/dashboard/TeleprompterTextOverlay.h"
 #include "app/output/ProgramFeedState.h"
+#include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/DesktopHUDBackground.h"
 #include "app/shell/views/TeleprompterWindowController.h"
@@ -36,8 +46,27 @@ QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store
         hudService, storedDouble(store, QStringLiteral("hud-teleprompter-max-width"), 500.0),
         storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-x"), 0.0),
         storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-y"), 50.0), 18, store));
+    // The control row: the browser-window confirmation, the virtual microphone's meter and
+    // the live document's navigation bar, in front of the recording controls.
+    ScreenCaptureState& screenCapture = ScreenCaptureState::shared();
+    // Made inside the row, so those with nothing to show are hidden from the start.
+    QWidget* row = hud->controlRow();
+    hud->addControl(new DesktopHUDConfirmButton(screenCapture, row));
+    hud->addControl(new DesktopHUDMeterSlot(AudioState::shared(), row));
+    hud->addControl(new DesktopHUDNavigationSlot(Presentation::shared(), row));
+    auto* rowBackground = new VibrantView(hudService);
+    rowBackground->setCornerRadius(8);
+    hud->setControlRowBackground(rowBackground);
+    // "Get Ready..." while the current recorder prepares; handed the new recorder first.
+    AppState& appState = AppState::shared();
+    const auto showPrompt = [hud](const std::shared_ptr<Recorder>& recorder) {
+        hud->setPrompt(recorder ? new RecordingPromptOverlay(recorder) : nullptr);
+    };
+    showPrompt(appState.recorder.get());
+    appState.recorder.sink(hud, showPrompt);
+    if (QWidget* warnings = DesktopHUDAudioViews::makeWarnings(AudioState::shared(), nullptr)) hud->setOverlay(warnings);
     // In the top-leading corner, above the rest of the HUD.
-    auto* selector = new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), hud);
+    auto* selector = new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), screenCapture, hud);
     selector->move(8, 8);
     selector->raise();
     return new MirroredView(hud, store);

@@ -3,6 +3,7 @@
 #include "app/dashboard/DashboardView.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
+#include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
@@ -631,6 +632,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground->install();
     // The teleprompter window shows the movable text box and mirrors itself on request.
     TeleprompterWindowContent::install();
+    // Navigation bars show the next step while live and the start-time editor before.
+    ScriptNavigationBarContent::install();
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();

@@ -59,6 +59,8 @@ public:
     // nothing to stop, or when the service does not answer in time).
     void stopRecording(std::function<void()> completion);
     void appendCardLog(const Card& card) override;
+    bool isPreparing() const override { return preparing.get(); }
+    ObservableObject* changes() override { return this; }
 
     // "$XDG_VIDEOS_DIR/Vantle Kestrune Recordings" (the environment, then the user's
     // user-dirs.dirs, else ~/Videos).

@@ -8,6 +8,7 @@
 namespace vantle {
 
 class Card;
+class ObservableObject;
 
 class Recorder {
 public:
@@ -21,6 +22,12 @@ public:
     // Adds the card to the recording's card log beside the movie: the elapsed time and
     // the slide's title. A card whose slide has no title adds nothing.
     virtual void appendCardLog(const Card& card) = 0;
+
+    // True from the start request until the recording service first answers it (or the
+    // answer's deadline passes); the desktop HUD shows its "Get Ready..." prompt meanwhile.
+    virtual bool isPreparing() const { return false; }
+    // Announces every change of isPreparing(); none for a recorder that never prepares.
+    virtual ObservableObject* changes() { return nullptr; }
 };
 
 } // namespace vantle

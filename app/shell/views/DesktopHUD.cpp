@@ -5,6 +5,7 @@
 #include "app/shell/views/RecordingControlsMaker.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,7 +19,8 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
     : QWidget(parent),
       caption_(new QLabel(this)),
       background_(background),
-      recordingControls_(RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::titleAndIcon, this))
+      controlRow_(new QWidget(this)),
+      recordingControls_(RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::titleAndIcon, controlRow_))
 {
     caption_->setWordWrap(true);
     caption_->setAlignment(Qt::AlignCenter);
@@ -31,13 +33,78 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(caption_, 1);
     // The row's empty stretch passes presses on to the window like the caption.
-    auto* controls = new QHBoxLayout;
+    controlRow_->setObjectName(QStringLiteral("controlRow"));
+    auto* controls = new QHBoxLayout(controlRow_);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->addStretch(1);
     if (recordingControls_) controls->addWidget(recordingControls_);
-    layout->addLayout(controls);
+    layout->addWidget(controlRow_);
+    controlRow_->installEventFilter(this);
     if (background_)
         connect(background_.data(), &ObservableObject::changed, this, &DesktopHUD::backgroundChanged);
     backgroundChanged();
+}
+
+void DesktopHUD::addControl(QWidget* control)
+{
+    control->setParent(controlRow_);
+    static_cast<QHBoxLayout*>(controlRow_->layout())->insertWidget(addedControls_++, control);
+}
+
+void DesktopHUD::setControlRowBackground(QWidget* background)
+{
+    delete rowBackground_.data();
+    rowBackground_ = background;
+    if (!background) return;
+    background->setParent(controlRow_);
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    background->setGeometry(controlRow_->rect());
+    background->lower();
+    background->show();
+    // Padding around the row's controls, so the background frames them.
+    controlRow_->layout()->setContentsMargins(11, 11, 11, 11);
+}
+
+void DesktopHUD::setPrompt(QWidget* prompt)
+{
+    delete prompt_.data();
+    prompt_ = prompt;
+    if (!prompt) return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(controlRow_), prompt, 0, Qt::AlignHCenter);
+}
+
+void DesktopHUD::setOverlay(QWidget* overlay)
+{
+    delete overlay_.data();
+    overlay_ = overlay;
+    if (!overlay) return;
+    overlay->setParent(this);
+    overlay->installEventFilter(this);
+    overlay->show();
+    placeOverlay();
+}
+
+void DesktopHUD::placeOverlay()
+{
+    if (!overlay_) return;
+    const QSize size = overlay_->sizeHint().boundedTo(this->size()).expandedTo(QSize(0, 0));
+    overlay_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    overlay_->raise();
+}
+
+bool DesktopHUD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == controlRow_ && event->type() == QEvent::Resize && rowBackground_)
+        rowBackground_->setGeometry(controlRow_->rect());
+    if (watched == overlay_.data() && event->type() == QEvent::LayoutRequest) placeOverlay();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopHUD::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlay();
 }
 
 QString DesktopHUD::captionText() const { return caption_->text(); }

@@ -1,8 +1,10 @@
 // The desktop teleprompter view, the content of the floating teleprompter window. It
 // shows the teleprompter's caption text in large light type, following every change;
 // while the HUD's background shows the program feed, the program tile (which carries the
-// caption itself) takes its place. Below stands the control row with the recording
-// controls of program output. The caption lets every click through to the window, which
+// caption itself) takes its place. Below stand an optional prompt and the control row,
+// which ends with the recording controls of program output; the dashboard adds its own
+// controls in front of those, a background under the row and an overlay centred on top.
+// The caption and the row's empty stretch let every click through to the window, which
 // drags on any press.
 #pragma once
 
@@ -35,14 +37,36 @@ public:
     void setTextBox(QWidget* box);
     QWidget* textBox() const { return textBox_; }
 
+    // The bottom row; its controls are added in order, in front of the recording controls.
+    QWidget* controlRow() const { return controlRow_; }
+    void addControl(QWidget* control);
+    // Drawn under the control row, filling it; the HUD owns it.
+    void setControlRowBackground(QWidget* background);
+    // Shown between the content and the control row (none takes it out); the HUD owns it.
+    void setPrompt(QWidget* prompt);
+    QWidget* prompt() const { return prompt_; }
+    // Centred over the whole HUD at its preferred size, above everything; the HUD owns it.
+    void setOverlay(QWidget* overlay);
+    QWidget* overlay() const { return overlay_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void backgroundChanged();
+    void placeOverlay();
 
     QLabel* caption_;
     QPointer<DesktopHUDBackground> background_;
     QPointer<QWidget> tile_;
     QPointer<QWidget> textBox_;
+    QWidget* controlRow_;
     QWidget* recordingControls_;
+    QPointer<QWidget> rowBackground_;
+    QPointer<QWidget> prompt_;
+    QPointer<QWidget> overlay_;
+    int addedControls_ = 0;
 };
 
 } // namespace vantle

@@ -4,10 +4,17 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/dashboard/MirroredView.h"
+#include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterTextOverlay.h"
 #include "app/dashboard/TeleprompterTextView.h"
 #include "app/dashboard/VibrantView.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/output/Recorder.h"
+#include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/views/ScriptNavigationBar.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/TeleprompterWindow.h"
 #include "app/shell/views/TeleprompterWindowController.h"
@@ -58,6 +65,20 @@ protected:
         return static_cast<TeleprompterTextOverlay*>(static_cast<DesktopHUD*>(content->content())->textBox());
     }
     QImage grab() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Compares the window with a reference picture that a person looked at; with
+    // VANTLE_UPDATE_SCREENSHOTS set it writes the picture instead.
+    void expectLooksLikeReference(const QString& name)
+    {
+        const QImage shot = grab();
+        const QString reference = QStringLiteral(VANTLE_FIXTURES_DIR "/../app/dashboard/screenshots/") + name;
+        if (qEnvironmentVariableIsSet("VANTLE_UPDATE_SCREENSHOTS")) {
+            ASSERT_TRUE(shot.save(reference));
+            return;
+        }
+        const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(expected.size(), shot.size()) << reference.toStdString();
+        EXPECT_LT(differingPixels(shot, expected), shot.width() * shot.height() / 200);
+    }
 
     Defaults& store = Defaults::standard();
     HUDService& hud = HUDService::shared();
@@ -115,15 +136,34 @@ TEST_F(TeleprompterWindowContentTest, TheTextBoxLooksAsTheReferenceShows)
                                      "ships a _live show_ every week.");
     overlay()->setHovering(true);
     QApplication::processEvents();
-    const QImage shot = grab();
-    const QString reference = QStringLiteral(VANTLE_FIXTURES_DIR "/../app/dashboard/screenshots/TeleprompterTextBox.png");
-    if (qEnvironmentVariableIsSet("VANTLE_UPDATE_SCREENSHOTS")) {
-        ASSERT_TRUE(shot.save(reference));
-        return;
-    }
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(expected.size(), shot.size()) << reference.toStdString();
-    EXPECT_LT(differingPixels(shot, expected), shot.width() * shot.height() / 200);
+    expectLooksLikeReference(QStringLiteral("TeleprompterTextBox.png"));
+}
+
+TEST_F(TeleprompterWindowContentTest, TheLiveHUDLooksAsTheReferenceShows)
+{
+    // Presenting the first of three cards while a recording gets ready, in the
+    // transparent mode.
+    ScriptNavigationBarContent::install();
+    ProgramFeedState::shared().setMode(DesktopHUDMode::transparentWindow());
+    auto doc = TarquelleDoc::fromText(QStringLiteral("Welcome\n\nThe plan\n\nThank you"));
+    Presentation& presentation = Presentation::shared();
+    presentation.next(doc);
+    auto recorder = std::make_shared<output::Recorder>();
+    recorder->preparing = true;
+    AppState::shared().recorder = recorder;
+    // The next card is announced in a later turn.
+    QTest::qWait(100);
+    expectLooksLikeReference(QStringLiteral("TeleprompterHUD.png"));
+
+    AppState::shared().recorder = nullptr;
+    recorder->preparing = false;
+    bool done = false;
+    presentation.finish([&] { done = true; });
+    QTRY_VERIFY(done);
+    presentation.latestDoc = nullptr;
+    ProgramFeedState::shared().setMode(DesktopHUDMode::programFeed(QString::fromLatin1(DesktopHUDMode::kVirtualCamera)));
+    ScriptNavigationBar::setLiveLabelMaker({});
+    ScriptNavigationBar::setStartTimeEditorMaker({});
 }
 
 TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInstalledContent)
@@ -137,6 +177,10 @@ TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInsta
     EXPECT_NE(qobject_cast<DesktopHUD*>(shown->content())->textBox(), nullptr);
     EXPECT_GE(shown->content()->minimumWidth(), 540);
     EXPECT_GE(shown->content()->minimumHeight(), 304);
+    // The window itself cannot be made smaller than the HUD, whatever frame it opened with.
+    opened->resize(300, 200);
+    EXPECT_GE(opened->width(), 540);
+    EXPECT_GE(opened->height(), 304);
     state.toggleTeleprompterWindow(false);
     TeleprompterWindowController::setContentMaker({});
 }

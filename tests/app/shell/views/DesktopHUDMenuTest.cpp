@@ -7,6 +7,7 @@
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
+#include "tests/support/MenuText.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -42,6 +43,40 @@ protected:
     QMainWindow window;
     DesktopHUDMenu items{&window};
 };
+
+// What the menu shows, top to bottom: "-" a divider, "[x]" a checkable item, "> " a
+// submenu, "~" an item without a title (the slider).
+QStringList readMenu(const QMenu* menu, const QString& indent = QString())
+{
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        QString line = action->isSeparator()           ? QStringLiteral("-")
+                       : action->menu()                ? QStringLiteral("> ") + test::visibleText(action->text())
+                       : action->text().isEmpty()      ? QStringLiteral("~")
+                       : action->isCheckable()         ? QStringLiteral("[x] ") + test::visibleText(action->text())
+                                                       : test::visibleText(action->text());
+        lines << indent + line;
+        if (action->menu()) lines << readMenu(action->menu(), indent + QStringLiteral("  "));
+    }
+    return lines;
+}
+
+TEST_F(DesktopHUDMenuTest, TheItemsFollowTheMenusOwnItemsInOrder)
+{
+    QMenu* view = test::menusOf(window.menuBar()).front();
+    const QStringList expected{
+        QStringLiteral("-"),
+        QStringLiteral("[x] Show Teleprompter Window (HUD)"),
+        QStringLiteral("> Teleprompter Options"),
+        QStringLiteral("  [x] Mirror Text"),
+        QStringLiteral("  Increase Text Size"),
+        QStringLiteral("  Decrease Text Size"),
+        QStringLiteral("  ~"),
+    };
+    EXPECT_EQ(readMenu(view), expected) << readMenu(view).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(items.opacitySlider()->minimum(), 0);
+    EXPECT_GT(items.opacitySlider()->maximum(), 100) << "a continuous slider, not a few steps";
+}
 
 TEST_F(DesktopHUDMenuTest, TheWindowItemTogglesTheTeleprompterWindowAndFollowsItsState)
 {

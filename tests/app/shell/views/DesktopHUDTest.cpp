@@ -86,7 +86,7 @@ TEST(DesktopHUDTest, TheControlRowHoldsProgramOutputsRecordingControlsOnceInstal
     {
         DesktopHUD view(hud);
         ASSERT_NE(view.recordingControls(), nullptr);
-        EXPECT_EQ(view.recordingControls()->parentWidget(), &view);
+        EXPECT_EQ(view.recordingControls()->parentWidget(), view.controlRow());
         EXPECT_EQ(asked, std::vector{RecordingControlsMaker::LabelStyle::titleAndIcon});
     }
     RecordingControlsMaker::install({});

@@ -107,9 +107,7 @@ TEST_F(StatusBarControllerTest, ThePopoverShowsTheNavigationBarOnlyWithADocument
     controller.toggleMenu();
     auto* bar = qobject_cast<ScriptNavigationBar*>(controller.menuController()->navigationBar());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->startButton()->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the compact bar";
-    // No document window here: the countdown button has nothing to open and does nothing.
-    bar->countdownButton()->click();
+    EXPECT_TRUE(bar->compact());
     EXPECT_NE(controller.menuController()->recordingControls(), nullptr);
     controller.toggleMenu();
 
