@@ -43,7 +43,7 @@ TEST_F(SceneContentsTest, TheHelpMenuOpensTheURLCommandsSceneOnce)
     ASSERT_NE(app->scene(QStringLiteral("url-commands")), nullptr);
     EXPECT_EQ(app->body().last().identifier, QStringLiteral("url-commands"));
 
-    QAction* item = helpItem(*app, QStringLiteral("&URL Commands"));
+    QAction* item = helpItem(*app, QStringLiteral("U&RL Commands"));
     ASSERT_NE(item, nullptr);
     item->trigger();
     item->trigger();
@@ -58,7 +58,7 @@ TEST_F(SceneContentsTest, TheHelpMenuOpensTheURLCommandsSceneOnce)
 TEST_F(SceneContentsTest, WithoutContentsTheItemOpensNothing)
 {
     EXPECT_EQ(app->scene(QStringLiteral("url-commands")), nullptr);
-    QAction* item = helpItem(*app, QStringLiteral("&URL Commands"));
+    QAction* item = helpItem(*app, QStringLiteral("U&RL Commands"));
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(app->window(QStringLiteral("url-commands")), nullptr);
