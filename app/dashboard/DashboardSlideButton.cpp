@@ -1,6 +1,7 @@
 #include "app/dashboard/DashboardSlideButton.h"
 
 #include "app/dashboard/ControlPad.h"
+#include "app/dashboard/SlideServiceFollower.h"
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/shell/Color.h"
@@ -20,14 +21,6 @@
 namespace vantle {
 
 namespace {
-
-// The slide service announces its changes when it is an observable object (the slide
-// renderer is); the stand-in has nothing to announce.
-void followSlideService(QWidget* view, std::function<void()> refresh)
-{
-    if (auto* observable = dynamic_cast<ObservableObject*>(&SlideService::shared()))
-        QObject::connect(observable, &ObservableObject::changed, view, std::move(refresh));
-}
 
 // The text row is drawn in the control pad style too.
 class TextRow : public QWidget {
@@ -97,7 +90,7 @@ DashboardSlideButton::DashboardSlideButton(QWidget* parent) : QWidget(parent)
     layout->addWidget(textRow_);
 
     connect(&Presentation::shared(), &ObservableObject::changed, this, &DashboardSlideButton::refresh);
-    followSlideService(this, [this] { refresh(); });
+    SlideServiceFollower::follow(this, [this] { refresh(); });
     refresh();
 }
 

@@ -3,11 +3,14 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/views/AudioInputsView.h"
+#include "app/dashboard/DashboardAsideButton.h"
 #include "app/dashboard/DashboardCameraButton.h"
 #include "app/dashboard/DashboardCameraSettings.h"
+#include "app/dashboard/DashboardShareButton.h"
 #include "app/dashboard/DashboardSlideButton.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/views/RecordingControlsMaker.h"
+#include "app/shell/views/TipModifier.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -54,7 +57,10 @@ DashboardView::DashboardView(bool horizontal, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("DashboardView"));
     pads_ = {new AudioInputsView(horizontal ? AudioPadLayout::horizontal : AudioPadLayout::pad, AudioState::shared(),
                                  MusicActor::shared(), ScreenCaptureState::shared(), this),
-             new DashboardCameraButton(this), new DashboardSlideButton(this)};
+             new DashboardCameraButton(this), new DashboardShareButton(this), new DashboardSlideButton(this),
+             new DashboardAsideButton(this)};
+    // The dashboard tip shows beside the dashboard until it is closed.
+    tip_ = new TipModifier(this, VantleTip::dashboard);
 
     if (horizontal) {
         auto* row = new QHBoxLayout(this);

@@ -1,7 +1,6 @@
 // The presenting dashboard: the control pads the speaker works with while presenting,
-// in the order audio, main camera, slide (the share and aside pads join them between
-// camera and slide, and after slide, when they exist). The vertical arrangement, which
-// every container uses, adds a "Dashboard" header line above, the recording controls
+// in the order audio, main camera, share, slide and aside 3D, with the dashboard tip
+// beside it until the tip is closed. The vertical arrangement, which every container uses, adds a "Dashboard" header line above, the recording controls
 // below the pads and the main camera's fold-out settings last; the horizontal one is one
 // row of the pads alone. It keeps no state: the pads follow the shared objects.
 #pragma once
@@ -10,17 +9,20 @@
 
 namespace vantle {
 
+class TipModifier;
+
 class DashboardView : public QWidget {
     Q_OBJECT
 public:
     explicit DashboardView(bool horizontal = false, QWidget* parent = nullptr);
 
     bool horizontal() const { return horizontal_; }
-    // The pads in order (audio, camera, slide, ...).
+    // The pads in order (audio, camera, share, slide, aside).
     QList<QWidget*> pads() const { return pads_; }
     QWidget* header() const { return header_; }
     QWidget* recordingControls() const { return recordingControls_; }
     QWidget* cameraSettings() const { return cameraSettings_; }
+    TipModifier* tip() const { return tip_; }
 
 private:
     bool horizontal_;
@@ -28,6 +30,7 @@ private:
     QWidget* header_ = nullptr;
     QWidget* recordingControls_ = nullptr;
     QWidget* cameraSettings_ = nullptr;
+    TipModifier* tip_ = nullptr;
 };
 
 } // namespace vantle

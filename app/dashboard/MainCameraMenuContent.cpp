@@ -1,5 +1,6 @@
 #include "app/dashboard/MainCameraMenuContent.h"
 
+#include "app/link/VeskoCamera.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/VideoSourcesState.h"
@@ -20,6 +21,8 @@ void MainCameraMenuContent::fill(QMenu& menu, VideoSourcesState& videoSourcesSta
         if (const auto found = configurations.find(name);
             found != configurations.end() && found->second && found->second->isHidden.get())
             continue;
+        const auto& camera = source.veskoCameraObject();
+        if (camera) menu.addSeparator();
         QAction* entry = menu.addAction(name);
         entry->setCheckable(true);
         entry->setChecked(remembered && *remembered == name);
@@ -27,6 +30,18 @@ void MainCameraMenuContent::fill(QMenu& menu, VideoSourcesState& videoSourcesSta
         QObject::connect(entry, &QAction::triggered, &menu, [&videoSourcesState, name] {
             videoSourcesState.setMainCamera(name, true, std::nullopt);
         });
+        if (!camera) continue;
+        const std::optional<QString> rememberedSubsource = videoSourcesState.preferredSubsourceName();
+        for (const VideoSourceProxy& subsource : camera->sources()) {
+            // Filled only when both the camera and its sub-source are the remembered ones.
+            const bool chosen = remembered && *remembered == name && rememberedSubsource == subsource.id;
+            const QString symbol = chosen ? QStringLiteral("smallcircle.fill.circle") : QStringLiteral("circle");
+            QAction* button = menu.addAction(SystemSymbol::icon(symbol), subsource.title);
+            button->setProperty("symbol", symbol);
+            QObject::connect(button, &QAction::triggered, &menu, [&videoSourcesState, name, id = subsource.id] {
+                videoSourcesState.setMainCamera(name, true, id);
+            });
+        }
     }
     if (remembered && !rememberedPresent) {
         QAction* missing = menu.addAction(SystemSymbol::icon(QStringLiteral("exclamationmark.triangle.fill")), *remembered);

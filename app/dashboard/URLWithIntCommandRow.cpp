@@ -1,15 +1,41 @@
 #include "app/dashboard/URLWithIntCommandRow.h"
 
 #include "app/dashboard/URLCommandRow.h"
+#include "app/link/DraftoraClient.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantle {
 
 namespace {
+
+constexpr int penPictureSize = 32;
+
+// Pen tool `n`'s picture as the drawing app sent it, with the number over its bottom
+// leading corner; none when there is no such entry or it does not decode.
+std::optional<QPixmap> penPicture(int n)
+{
+    const auto images = DraftoraClient::shared().penToolImages();
+    if (!images || n < 1 || n > images->size()) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(images->at(n - 1).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    const QImage image = QImage::fromData(*decoded);
+    if (image.isNull()) return std::nullopt;
+    QPixmap picture(penPictureSize, penPictureSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QImage scaled = image.scaled(penPictureSize, penPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage((penPictureSize - scaled.width()) / 2, (penPictureSize - scaled.height()) / 2, scaled);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignBottom, QString::number(n));
+    return picture;
+}
 
 int highestNumber(DraftoraControlMessage command)
 {
@@ -83,8 +109,14 @@ void URLWithIntCommandRow::refresh()
         QPushButton* button = buttons_[size_t(n - 1)];
         static_cast<QGraphicsOpacityEffect*>(button->graphicsEffect())->setOpacity(number_ == n ? 1.0 : 0.5);
         const auto shortcut = numberShortcut(command_, n);
-        button->setText((shortcut ? URLCommandRow::modifierSymbols((*shortcut)[0].keyboardModifiers()) : QString()) +
-                        QString::number(n));
+        const auto picture =
+            command_ == DraftoraControlMessage::selectToolByNumber ? penPicture(n) : std::optional<QPixmap>();
+        button->setIcon(picture ? QIcon(*picture) : QIcon());
+        button->setIconSize(QSize(penPictureSize, penPictureSize));
+        button->setProperty("picture", picture.has_value());
+        button->setText(picture ? QString()
+                                : (shortcut ? URLCommandRow::modifierSymbols((*shortcut)[0].keyboardModifiers()) : QString()) +
+                                      QString::number(n));
         // After the text: a button's text sets its mnemonic, which replaces its shortcut.
         button->setShortcut(shortcut.value_or(QKeySequence()));
     }

@@ -2,7 +2,8 @@
 // canvas): a URL command row whose path carries the number last chosen, with a strip of
 // number buttons below. A button (or its shortcut: the digit for pen tools, Meta with the
 // digit for languages) chooses its number and opens the command with it; the chosen one
-// is drawn opaque, the others at half opacity. Main thread.
+// is drawn opaque, the others at half opacity. The pen buttons show the drawing app's
+// pictures of its pens, where it sent them, with the number over them. Main thread.
 #pragma once
 
 #include "app/link/DraftoraControlMessage.h"

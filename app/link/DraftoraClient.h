@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace vantle {
 
 class DraftoraClient : public SharedService<DraftoraClient> {
@@ -31,6 +33,9 @@ public:
     virtual PixelBufferRef nextPixelBuffer() const { return nullptr; }
     // Whether a connection to the drawing app is held (ready or not yet).
     virtual bool hasConnection() const { return false; }
+    // The pictures of the app's pen tools, base64-encoded, one per tool in tool order;
+    // none until the app sent them.
+    virtual std::optional<QStringList> penToolImages() const { return std::nullopt; }
     // Offers one rendered program frame to the drawing app to draw on. True when the
     // frame went to the encoder (the app asked for the picture and the connection is
     // ready); the caller counts those frames in the stream's statistics.

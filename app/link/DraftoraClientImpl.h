@@ -73,6 +73,7 @@ public:
     Published<std::optional<QString>> mostRecentVideoSelection{this};
     Published<std::optional<QStringList>> liveTitlesLanguages{this};
     Published<std::optional<QStringList>> penToolBase64EncodedImages{this};
+    std::optional<QStringList> penToolImages() const override { return penToolBase64EncodedImages.get(); }
 
     // Logs one line, from any thread: to standard output behind "Video Connection
     // Desktop: " and into `log` (a repeat of the last line from the same thread adds a dot).

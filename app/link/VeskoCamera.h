@@ -3,11 +3,13 @@
 #pragma once
 
 #include "app/model/SlideLayout.h"
+#include "app/model/VideoSourceProxy.h"
 #include "app/shell/SceneLayout.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -17,6 +19,9 @@ public:
 
     // The name the camera goes by as a video source.
     virtual QString name() const = 0;
+    // The sub-sources the device offers (its cameras and screens), in its order; none
+    // until the device has described them.
+    virtual std::vector<VideoSourceProxy> sources() const { return {}; }
     // Tells the webcam app the slide layout and program arrangement now shown; returns
     // at once when both equal what it was told last.
     virtual void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) = 0;

@@ -1,6 +1,8 @@
 #include "app/main/ProgramParts.h"
 
 #include "app/dashboard/DashboardView.h"
+#include "app/dashboard/URLCommandReference.h"
+#include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/ScriptNavigationBarContent.h"
@@ -655,6 +657,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // The camera preview window shows the presenting dashboard beside its picture.
     previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
     CameraPreview::setViews(std::move(previewViews));
+    // The Help menu's "URL Commands" window lists the deep links with rows that run them.
+    SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
+                                     QString::fromLatin1(URLCommandReference::windowTitleText),
+                                     [] { return new URLCommandReference; }}});
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());
     });
@@ -706,6 +712,7 @@ ProgramParts::~ProgramParts()
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
     CameraPreview::setViews({});
+    SceneContents::set({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});

@@ -41,6 +41,8 @@ public:
     void present(const std::shared_ptr<Slide>& slide, const std::shared_ptr<TarquelleDoc>& document,
                  bool ephemeral) override;
     bool hasSlide() const override { return showingSlide.get(); }
+    bool showsFullScreenImage() const override { return isPresentingFullScreenImage.get(); }
+    std::shared_ptr<Slide> liveSlide() const override { return currentSlide.get(); }
     void clearSlides() override;
     bool hasPendingAction(int step) const override;
     void performAction(int step) override;

@@ -80,6 +80,9 @@ public:
 
     // The program picture's arrangement now (changeTriggeringLayout is its published copy).
     SceneLayout layout() const { return layout_; }
+    // Assigns the arrangement (and changeTriggeringLayout when that differs); what a
+    // control that puts shared content up sets before the host.
+    void setLayout(SceneLayout layout) { assignLayout(layout); }
 
     // Owned by the card-live routine: the watch on the live card's picture-in-picture
     // flag, the watch on the live document's branding image (destroying the context ends

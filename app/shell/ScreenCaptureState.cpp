@@ -16,6 +16,11 @@ std::unique_ptr<ScreenCaptureState> SharedService<ScreenCaptureState>::makeStand
     return std::unique_ptr<ScreenCaptureState>(new ScreenCaptureState);
 }
 
+void ScreenCaptureState::refreshContent(std::function<void()> done)
+{
+    if (done) done();
+}
+
 void ScreenCaptureState::confirmFirstBrowserWindow()
 {
     logLine(QStringLiteral("ScreenCaptureState (not running): confirm first browser window"));

@@ -41,6 +41,10 @@ public:
     // Stops every sound capture of the application with that bundle identifier.
     virtual void stopAudioCapture(const QString& bundleIdentifier);
 
+    // Lists the displays, windows and applications afresh; `done` runs on the main thread
+    // once the lists are current. The stand-in has nothing to list.
+    virtual void refreshContent(std::function<void()> done = {});
+
     // Takes the first browser window as the one to capture and ends the confirmation.
     virtual void confirmFirstBrowserWindow();
     // Captures the display, window or application of that name (or keeps capturing it)

@@ -26,6 +26,10 @@ public:
                          bool ephemeral) = 0;
     // Whether a slide is live (shown). Nothing is live until the slide renderer says so.
     virtual bool hasSlide() const { return false; }
+    // Whether the live slide is a picture shown full screen.
+    virtual bool showsFullScreenImage() const { return false; }
+    // The slide presented last; none until the slide renderer presents one.
+    virtual std::shared_ptr<Slide> liveSlide() const { return nullptr; }
     // Fades every slide out; afterwards there is no live slide.
     virtual void clearSlides() = 0;
     // Whether the live slide has a build left to play (step +1) or to take back (any

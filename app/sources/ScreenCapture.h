@@ -66,6 +66,7 @@ public:
     // Lists the content on the refresh queue; on the main thread accepts it when it
     // changed (rebuilding the lists), then runs `done`.
     void refresh(std::function<void()> done = {});
+    void refreshContent(std::function<void()> done = {}) override { refresh(std::move(done)); }
     // Accepts `content` as if the X server had reported it (the refresh's main-thread step).
     void accept(Content content);
 

@@ -47,8 +47,9 @@ std::function<bool()>& sharedProbe()
     return probe;
 }
 
-// What a dropped file does unless a preview is given other handlers.
-CameraPreview::DropHandlers standardDrops()
+} // namespace
+
+CameraPreview::DropHandlers CameraPreview::standardDropHandlers()
 {
     CameraPreview::DropHandlers drops;
     drops.loadLUT = [](const QUrl& url) {
@@ -64,7 +65,23 @@ CameraPreview::DropHandlers standardDrops()
     return drops;
 }
 
-} // namespace
+void CameraPreview::handleDroppedFile(const QUrl& url, const DropHandlers& handlers)
+{
+    if (!url.isLocalFile()) return;
+    switch (dropKind(url)) {
+    case DropKind::lut:
+        if (handlers.loadLUT) handlers.loadLUT(url);
+        break;
+    case DropKind::movie:
+        if (handlers.playMovie) handlers.playMovie(url);
+        break;
+    case DropKind::image:
+        if (handlers.showImage) handlers.showImage(url);
+        break;
+    case DropKind::none:
+        break;
+    }
+}
 
 void CameraPreview::setViews(Views views) { sharedViews() = std::move(views); }
 
@@ -74,11 +91,21 @@ CameraPreview::DropKind CameraPreview::dropKind(const QUrl& url)
 {
     const QString extension = QFileInfo(url.path()).suffix().toLower();
     if (extension == QLatin1String("cube")) return DropKind::lut;
-    static const QStringList movies{"mov", "mp4", "m4v", "webm"};
-    static const QStringList images{"png", "jpg", "jpeg", "tiff", "webp", "heic"};
-    if (movies.contains(extension)) return DropKind::movie;
-    if (images.contains(extension)) return DropKind::image;
+    if (movieExtensions().contains(extension)) return DropKind::movie;
+    if (imageExtensions().contains(extension)) return DropKind::image;
     return DropKind::none;
+}
+
+const QStringList& CameraPreview::movieExtensions()
+{
+    static const QStringList movies{"mov", "mp4", "m4v", "webm"};
+    return movies;
+}
+
+const QStringList& CameraPreview::imageExtensions()
+{
+    static const QStringList images{"png", "jpg", "jpeg", "tiff", "webp", "heic"};
+    return images;
 }
 
 CameraPreview::CameraPreview(bool inTeleprompterWindow, QWidget* parent)
@@ -99,7 +126,7 @@ CameraPreview::CameraPreview(bool inTeleprompterWindow, ProgramFeedState& progra
       tile_(new QWidget(normalPage_)),
       timer_(new QTimer(this)),
       present_(sharedProbe()),
-      drops_(standardDrops())
+      drops_(standardDropHandlers())
 {
     setObjectName(QStringLiteral("CameraPreview"));
     setAcceptDrops(true);
@@ -360,21 +387,7 @@ void CameraPreview::dropEvent(QDropEvent* event)
     if (urls.isEmpty()) return;
     event->acceptProposedAction();
     // Only the first item counts.
-    const QUrl url = urls.first();
-    if (!url.isLocalFile()) return;
-    switch (dropKind(url)) {
-    case DropKind::lut:
-        if (drops_.loadLUT) drops_.loadLUT(url);
-        break;
-    case DropKind::movie:
-        if (drops_.playMovie) drops_.playMovie(url);
-        break;
-    case DropKind::image:
-        if (drops_.showImage) drops_.showImage(url);
-        break;
-    case DropKind::none:
-        break;
-    }
+    handleDroppedFile(urls.first(), drops_);
 }
 
 } // namespace vantle

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -41,12 +42,20 @@ public:
     enum class DropKind { none, lut, movie, image };
     // By the lower-cased file name extension.
     static DropKind dropKind(const QUrl& url);
+    // The lower-cased extensions of the movies and images a preview shows.
+    static const QStringList& movieExtensions();
+    static const QStringList& imageExtensions();
 
     struct DropHandlers {
         std::function<void(const QUrl&)> loadLUT;     // for the main camera
         std::function<void(const QUrl&)> playMovie;
         std::function<void(const QUrl&)> showImage;   // as a slide, presented at once
     };
+    // What a dropped file does unless a preview is given other handlers: the main camera
+    // takes a lookup table, the movie host plays a movie, the slide renderer shows an image.
+    static DropHandlers standardDropHandlers();
+    // Hands a local file to the handler of its kind; other files do nothing.
+    static void handleDroppedFile(const QUrl& url, const DropHandlers& handlers);
     using ViewMaker = std::function<QWidget*(QWidget* parent)>;
     // The views of other parts of the program that every preview hosts. A missing maker
     // leaves its place empty.

@@ -190,6 +190,7 @@ void AppCommands::buildHelpMenu()
     QMenu* guides = help->addMenu(QStringLiteral("&Guides"));
     videoButtons_->addItems(guides);
     help->addSeparator();
+    help->addAction(QStringLiteral("U&RL Commands"), this, [this] { deps_.openWindow(QStringLiteral("url-commands")); });
     help->addSeparator();
     help->addAction(QStringLiteral("&Contact ") + ExternalLink::supportContactName(), this,
                     link(ExternalLink::Kind::emailSupport));

@@ -36,12 +36,15 @@ bool ScreenMagnificationGestureHandler::event(QEvent* event)
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
             // The value is the change of magnification since the last event.
             handler_->zoom(gesture->position(), 1.0 + gesture->value());
+            handler_->updateInfo();
             return true;
         }
         if (gesture->gestureType() == Qt::PanNativeGesture) {
             handler_->pan(gesture->delta());
+            handler_->updateInfo();
             return true;
         }
+        // The start and end of a gesture carry no change.
     }
     return QWidget::event(event);
 }

@@ -28,6 +28,7 @@
 #include "app/shell/views/RecentScripts.h"
 #include "app/shell/views/ResizableFont.h"
 #include "app/shell/views/SceneWindow.h"
+#include "app/shell/views/SceneContents.h"
 #include "app/shell/views/SettingsView.h"
 #include "app/shell/views/StudioLandingView.h"
 #include "app/shell/views/UpdateCheckAlert.h"
@@ -192,6 +193,14 @@ void TarquelleApp::declareScenes()
                         commands_->installShortcuts(window);
                         return window;
                     }});
+    for (const SceneContents::Content& content : SceneContents::all())
+        scenes_.append({content.identifier, content.title, {}, {}, [this, content] {
+                            auto* view = content.makeContent();
+                            scaleText(view);
+                            auto* window = new SceneWindow(content.identifier, content.title, view);
+                            commands_->installShortcuts(window);
+                            return window;
+                        }});
 }
 
 const Scene* TarquelleApp::scene(const QString& identifier) const

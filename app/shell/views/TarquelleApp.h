@@ -48,7 +48,7 @@ public:
     ~TarquelleApp() override;
 
     // The single-window scenes, in declaration order ("landing", "program-window",
-    // "debug-panel", "settings"); the document windows are the document controller's.
+    // "debug-panel", "settings", then those of SceneContents); the document windows are the document controller's.
     const QList<Scene>& body() const { return scenes_; }
     const Scene* scene(const QString& identifier) const;
     const Scene* sceneMatching(const QUrl& url) const;

@@ -18,8 +18,10 @@ public:
     void toggleMainCamera() override { asked << QStringLiteral("toggle"); }
     void updateSources() override { asked << QStringLiteral("update"); }
     std::optional<QString> preferredCameraName() const override { return preferred; }
+    std::optional<QString> preferredSubsourceName() const override { return preferredSubsource; }
 
     std::optional<QString> preferred;
+    std::optional<QString> preferredSubsource;
     QStringList asked;
 };
 

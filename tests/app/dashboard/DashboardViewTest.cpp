@@ -3,9 +3,12 @@
 #include "app/dashboard/DashboardView.h"
 
 #include "app/audio/views/AudioInputsView.h"
+#include "app/dashboard/DashboardAsideButton.h"
 #include "app/dashboard/DashboardCameraButton.h"
 #include "app/dashboard/DashboardCameraSettings.h"
+#include "app/dashboard/DashboardShareButton.h"
 #include "app/dashboard/DashboardSlideButton.h"
+#include "app/shell/views/TipModifier.h"
 #include "tests/app/dashboard/DashboardCameras.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,10 +61,14 @@ int place(const QWidget* widget)
 TEST_F(DashboardViewTest, VerticalHasTheHeaderFirstAndCameraSettingsLastHorizontalNeither)
 {
     DashboardView vertical(false);
-    ASSERT_EQ(vertical.pads().size(), 3);
+    ASSERT_EQ(vertical.pads().size(), 5);
     EXPECT_NE(qobject_cast<AudioInputsView*>(vertical.pads()[0]), nullptr);
     EXPECT_NE(qobject_cast<DashboardCameraButton*>(vertical.pads()[1]), nullptr);
-    EXPECT_NE(qobject_cast<DashboardSlideButton*>(vertical.pads()[2]), nullptr);
+    EXPECT_NE(qobject_cast<DashboardShareButton*>(vertical.pads()[2]), nullptr);
+    EXPECT_NE(qobject_cast<DashboardSlideButton*>(vertical.pads()[3]), nullptr);
+    EXPECT_NE(qobject_cast<DashboardAsideButton*>(vertical.pads()[4]), nullptr);
+    ASSERT_NE(vertical.tip(), nullptr);
+    EXPECT_EQ(vertical.tip()->type(), VantleTip::dashboard);
     ASSERT_NE(vertical.header(), nullptr);
     ASSERT_NE(vertical.cameraSettings(), nullptr);
     EXPECT_EQ(place(vertical.header()), 0);
@@ -74,7 +81,7 @@ TEST_F(DashboardViewTest, VerticalHasTheHeaderFirstAndCameraSettingsLastHorizont
     DashboardView horizontal(true);
     EXPECT_EQ(horizontal.header(), nullptr);
     EXPECT_EQ(horizontal.cameraSettings(), nullptr);
-    ASSERT_EQ(horizontal.pads().size(), 3);
+    ASSERT_EQ(horizontal.pads().size(), 5);
     for (int i = 0; i < horizontal.pads().size(); ++i) EXPECT_EQ(place(horizontal.pads()[i]), i);
 }
 
@@ -97,7 +104,7 @@ TEST_F(DashboardViewTest, LooksAsTheReferenceShows)
 {
     DashboardView view(false);
     view.setFixedWidth(220);
-    view.resize(220, 480);
+    view.resize(220, 600);
     view.show();
     test::spinUntil([] { return false; }, 200);
     const QImage picture = view.grab().toImage();

@@ -1,5 +1,7 @@
 #include "app/dashboard/MainCameraMenuContent.h"
 
+#include "app/link/VeskoCamera.h"
+
 #include "app/shell/Settings.h"
 #include "tests/app/dashboard/DashboardCameras.h"
 #include "tests/support/TemporarySettings.h"
@@ -79,6 +81,63 @@ TEST(MainCameraMenuContentTest, ChoosingAnEntryCheckedOrNotAsksForThatCameraAndR
     ASSERT_EQ(menu.actions().size(), 2);
     EXPECT_TRUE(menu.actions().front()->isChecked());
     EXPECT_EQ(menu.actions().back()->text(), QStringLiteral("Side Cam"));
+}
+
+struct TwoLensCamera final : VeskoCamera {
+    explicit TwoLensCamera(QString cameraName) : cameraName(std::move(cameraName)) {}
+    QString name() const override { return cameraName; }
+    std::vector<VideoSourceProxy> sources() const override
+    {
+        return {{QStringLiteral("wide"), QStringLiteral("Wide"), QStringLiteral("camera")},
+                {QStringLiteral("tele"), QStringLiteral("Telephoto"), QStringLiteral("camera")}};
+    }
+    void applyPresentationLayout(std::optional<SlideLayout>, SceneLayout) override {}
+    QString cameraName;
+};
+
+TEST(MainCameraMenuContentTest, AWebcamAppCameraListsItsSubsourcesAndMarksOnlyTheRememberedPair)
+{
+    test::TemporarySettings stores;
+    test::DashboardCameras cameras;
+    cameras.videoSources = {SourceSelection::captureDevice(QStringLiteral("Desk Cam")),
+                            SourceSelection::veskoCamera(std::make_shared<TwoLensCamera>(QStringLiteral("Phone"))),
+                            SourceSelection::veskoCamera(std::make_shared<TwoLensCamera>(QStringLiteral("Tablet")))};
+    struct Case {
+        std::optional<QString> camera, subsource;
+        QStringList filled;   // the sub-source entries drawn with the filled mark, as "camera/entry"
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {}},
+        {QStringLiteral("Phone"), QStringLiteral("tele"), {"Phone/Telephoto"}},
+        {QStringLiteral("Desk Cam"), QStringLiteral("tele"), {}},   // the sub-source of no webcam-app camera
+        {QStringLiteral("Phone"), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        cameras.preferred = c.camera;
+        cameras.preferredSubsource = c.subsource;
+        QMenu menu;
+        MainCameraMenuContent::fill(menu, cameras, stores.settings);
+        QStringList shape, filled;
+        QString owner;
+        for (const QAction* action : menu.actions()) {
+            shape << (action->isSeparator() ? QStringLiteral("---") : action->text());
+            if (action->isCheckable()) owner = action->text();
+            if (action->property("symbol").toString() == QLatin1String("smallcircle.fill.circle"))
+                filled << owner + QLatin1Char('/') + action->text();
+        }
+        EXPECT_EQ(shape, (QStringList{"Desk Cam", "---", "Phone", "Wide", "Telephoto", "---", "Tablet", "Wide", "Telephoto"}));
+        EXPECT_EQ(filled, c.filled) << c.camera.value_or("none").toStdString();
+    }
+
+    cameras.asked.clear();
+    QMenu menu;
+    MainCameraMenuContent::fill(menu, cameras, stores.settings);
+    for (QAction* action : menu.actions())
+        if (action->text() == QLatin1String("Wide")) {
+            action->trigger();
+            break;
+        }
+    EXPECT_EQ(cameras.asked, QStringList{"main Phone persist wide"});
 }
 
 } // namespace

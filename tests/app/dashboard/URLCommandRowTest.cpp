@@ -4,9 +4,11 @@
 #include "app/dashboard/URLWithIntCommandRow.h"
 
 #include "app/control/TriggerFiring.h"
+#include "app/link/DraftoraClient.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -100,6 +102,58 @@ TEST_F(URLCommandRowTest, DigitThreeChoosesPenThreeAndTheCopiedLinkCarriesIt)
     ASSERT_EQ(languages.buttons().size(), 3u);
     EXPECT_EQ(languages.buttons()[1]->text(), QStringLiteral("⌃2"));
     EXPECT_EQ(languages.buttons()[1]->shortcut(), QKeySequence(Qt::META | Qt::Key_2));
+}
+
+struct PenPictures final : DraftoraClient {
+    void sendControlMessage(DraftoraControlMessage, const QStringList&) override {}
+    std::optional<QStringList> penToolImages() const override { return images; }
+    std::optional<QStringList> images;
+};
+
+QString pngBase64(QColor colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+TEST(URLWithIntCommandRowPicturesTest, PenButtonsShowTheSentPicturesAndDigitsWhereAPictureIsMissingOrBroken)
+{
+    PenPictures client;
+    DraftoraClient::install(&client);
+    struct Case {
+        const char* name;
+        std::optional<QStringList> images;
+        std::vector<bool> pictured;   // buttons 1 to 5
+    };
+    const Case cases[] = {
+        {"none received", std::nullopt, {false, false, false, false, false}},
+        {"three received", QStringList{pngBase64(Qt::red), pngBase64(Qt::green), pngBase64(Qt::blue)},
+         {true, true, true, false, false}},
+        {"bad base64 and bytes that are no picture",
+         QStringList{QStringLiteral("@@not base64@@"), QString::fromLatin1(QByteArray("plain text").toBase64()),
+                     pngBase64(Qt::blue)},
+         {false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.images = c.images;
+        URLWithIntCommandRow pens(DraftoraControlMessage::selectToolByNumber, 1);
+        for (size_t i = 0; i < 5; ++i) {
+            QPushButton* button = pens.buttons()[i];
+            EXPECT_EQ(button->property("picture").toBool(), c.pictured[i]) << i + 1;
+            EXPECT_EQ(button->text(), c.pictured[i] ? QString() : QString::number(i + 1));
+            EXPECT_EQ(button->shortcut(), QKeySequence(QString::number(i + 1)));
+        }
+    }
+    // Other numbered commands never show pictures.
+    URLWithIntCommandRow languages(DraftoraControlMessage::selectLanguageByNumber, 1);
+    EXPECT_FALSE(languages.buttons()[0]->property("picture").toBool());
+    DraftoraClient::install(nullptr);
 }
 
 } // namespace

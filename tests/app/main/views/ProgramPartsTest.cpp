@@ -3,17 +3,24 @@
 #include "app/main/ProgramParts.h"
 
 #include "app/audio/AudioState.h"
+#include "app/dashboard/ControlPad.h"
+#include "app/dashboard/DashboardShareButton.h"
+#include "app/dashboard/URLCommandReference.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/render/CameraLookupTables.h"
 #include "app/render/LookupTable.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
+#include "app/shell/Color.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/PresentingHost.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SourceConfiguration.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/SceneContents.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/sources/WindowStream.h"
 #include "app/sources/views/CameraSettingsView.h"
@@ -31,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +300,63 @@ TEST_F(CameraPanelTest, TheBackgroundImageShowsWhereTheKeyRemovesTheCameraAndNot
     EXPECT_FALSE(config_->backgroundImageURL.get());
     EXPECT_TRUE(programShows(camera, keyed, qRgba(0, 0, 0, 0))) << "the image stayed after Remove";
     EXPECT_TRUE(isNear(renderProgram(camera).pixel(kept), presenter));
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+QMenu* submenu(const QMenu& menu, const QString& title)
+{
+    for (QAction* item : menu.actions())
+        if (item->menu() && test::visibleText(item->text()) == title) return item->menu();
+    return nullptr;
+}
+
+// The dashboard's share pad over the program's own screen capture: it lists the X
+// server's displays, shares the one chosen, and a click on the lit pad stops it again.
+TEST(ProgramDashboardTest, TheSharePadSharesADisplayOfTheXServerAndAClickStopsIt)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    DashboardShareButton pad;
+    pad.show();
+    QAction* display = nullptr;
+    test::spinUntil(
+        [&] {
+            pad.fillShareMenu();
+            QMenu* displays = submenu(*pad.shareMenu(), QStringLiteral("Displays"));
+            display = displays && !displays->actions().isEmpty() ? displays->actions().first() : nullptr;
+            return display != nullptr;
+        },
+        10000);
+    ASSERT_NE(display, nullptr) << "the X server's display is listed";
+    EXPECT_TRUE(display->text().startsWith(QStringLiteral("Display ")));
+    display->trigger();
+    ASSERT_TRUE(test::spinUntil([] { return Presentation::shared().currentPresentingHost() != nullptr; }, 10000));
+    EXPECT_EQ(Presentation::shared().currentPresentingHost(), static_cast<PresentingHost*>(&ScreenCaptureState::shared()));
+    EXPECT_EQ(Presentation::shared().layout(), SceneLayout::contentWithPictureInPicture);
+    EXPECT_EQ(pad.pad()->padStyle().outline, Color::brandPink());
+
+    QTest::mouseClick(pad.pad(), Qt::LeftButton, {}, QPoint(20, 25));
+    ASSERT_TRUE(test::spinUntil([] { return Presentation::shared().currentPresentingHost() == nullptr; }, 10000));
+    EXPECT_EQ(pad.pad()->padStyle().outline, ControlPadStyle::inactiveOutline());
+}
+
+// The Help menu's "URL Commands" scene is one the program names for the application.
+TEST(ProgramDashboardTest, TheProgramNamesTheURLCommandsWindow)
+{
+    const auto& contents = SceneContents::all();
+    const auto found = std::find_if(contents.begin(), contents.end(), [](const SceneContents::Content& content) {
+        return content.identifier == QStringLiteral("url-commands");
+    });
+    ASSERT_NE(found, contents.end());
+    EXPECT_EQ(found->title, QStringLiteral("URL Commands"));
+    std::unique_ptr<QWidget> window(found->makeContent());
+    auto* reference = qobject_cast<URLCommandReference*>(window.get());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_FALSE(reference->rows().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,38 @@ TEST_F(ScreenMagnificationTest, AnIdentityFromElsewhereStartsTheNextGestureUnzoo
     QCoreApplication::sendEvent(&surface, &move);
     EXPECT_NEAR(AppState::shared().sharedContentTransform().tx, 0.1, 1e-9);
     EXPECT_NEAR(AppState::shared().sharedContentTransform().ty, -0.1, 1e-9);
+}
+
+TEST_F(ScreenMagnificationTest, PinchesScaleAboutTheFingersAndPansMoveTheContentWithThem)
+{
+    const auto gesture = [this](Qt::NativeGestureType type, double value, QPointF delta) {
+        const QPointF at(100, 50);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, surface.mapToGlobal(at), value,
+                                  delta);
+        QCoreApplication::sendEvent(&surface, &event);
+    };
+    struct Step {
+        const char* what;
+        Qt::NativeGestureType type;
+        double value;
+        QPointF delta;
+        double scale, tx;   // the bound result afterwards
+        bool written;
+    } steps[] = {
+        {"begin", Qt::BeginNativeGesture, 0, {}, 1.0, 0, false},
+        {"pinch +1: twice the size about (100, 50)", Qt::ZoomNativeGesture, 1.0, {}, 2.0, -100.0 / 400, true},
+        {"pinch 0: unchanged, still written", Qt::ZoomNativeGesture, 0.0, {}, 2.0, -100.0 / 400, true},
+        {"end", Qt::EndNativeGesture, 0, {}, 2.0, -100.0 / 400, false},
+        // At twice the size the content follows the fingers on screen: 40 points right.
+        {"pan 40 right", Qt::PanNativeGesture, 0, QPointF(40, 0), 2.0, -60.0 / 400, true},
+    };
+    for (const Step& s : steps) {
+        const int before = published;
+        gesture(s.type, s.value, s.delta);
+        EXPECT_NEAR(AppState::shared().sharedContentTransform().a, s.scale, 1e-9) << s.what;
+        EXPECT_NEAR(AppState::shared().sharedContentTransform().tx, s.tx, 1e-9) << s.what;
+        EXPECT_EQ(published > before, s.written) << s.what;
+    }
 }
 
 } // namespace

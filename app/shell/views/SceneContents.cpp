@@ -1,0 +1,19 @@
+#include "app/shell/views/SceneContents.h"
+
+namespace vantle {
+
+namespace {
+
+QList<SceneContents::Content>& contents()
+{
+    static QList<SceneContents::Content> list;
+    return list;
+}
+
+} // namespace
+
+void SceneContents::set(QList<Content> list) { contents() = std::move(list); }
+
+const QList<SceneContents::Content>& SceneContents::all() { return contents(); }
+
+} // namespace vantle
