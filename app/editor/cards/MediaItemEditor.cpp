@@ -1,5 +1,6 @@
 #include "app/editor/cards/MediaItemEditor.h"
 
+#include "app/editor/cards/EnclosingWindowState.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/OpenPanel.h"
 #include "app/model/Card.h"
@@ -8,7 +9,6 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
-#include "app/shell/views/DocViewWrapper.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/sources/MediaThumbnails.h"
 #include "app/sources/views/MovieFramePublisherControls.h"
@@ -186,12 +186,7 @@ void MediaItemEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (appeared_) return;
     appeared_ = true;
-    if (!windowState_)
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-            if (auto* wrapper = qobject_cast<DocViewWrapper*>(up); wrapper && wrapper->documentWindowState()) {
-                windowState_ = wrapper->documentWindowState();
-                break;
-            }
+    if (!windowState_) windowState_ = enclosingWindowState(parentWidget());
     UndoManager* manager = undoManager();
     for (auto* provider : {&muteUndo_, &muteMicUndo_}) {
         provider->setUndoManager(manager);

@@ -126,7 +126,7 @@ TEST_F(MediaItemEditorTest, ShowsVolumeOpacityAndMicrophoneStateAsTheItemHoldsTh
     EXPECT_EQ(editor()->fileSizeLabel()->text(), QLocale().formattedDataSize(12345, 1, QLocale::DataSizeSIFormat));
 }
 
-TEST_F(MediaItemEditorTest, SpeedTrimmingAndTrimsAreWrittenWithoutAnUndoThatRestoresThem)
+TEST_F(MediaItemEditorTest, SpeedAndTrimmingAreWrittenWithoutUndoAndTrimsUndoAndRedo)
 {
     QStringList speeds;
     for (int i = 0; i < editor()->speedPicker()->count(); ++i) speeds << editor()->speedPicker()->itemText(i);
@@ -146,18 +146,32 @@ TEST_F(MediaItemEditorTest, SpeedTrimmingAndTrimsAreWrittenWithoutAnUndoThatRest
     EXPECT_EQ(document.undo().undoCount(), steps);
 
     EXPECT_FALSE(editor()->trimResult());
+    const DocumentSnapshot untrimmed = snapshot();
     editor()->setTrimResult(MediaTrim{MediaTime::fromSeconds(5, 600), MediaTime::fromSeconds(12, 600)});
     ASSERT_TRUE(editor()->trimResult());
     EXPECT_DOUBLE_EQ(editor()->trimResult()->start.seconds(), 5.0);
     EXPECT_DOUBLE_EQ(editor()->trimResult()->end.seconds(), 12.0);
     EXPECT_EQ(document.undo().undoCount(), steps + 1);
     const DocumentSnapshot trimmed = snapshot();
+    editor()->setTrimResult(MediaTrim{MediaTime::fromSeconds(1, 600), MediaTime::fromSeconds(3, 600)});
+    const DocumentSnapshot retrimmed = snapshot();
+
+    // Each trim is one step back to the stretch before it, and redo goes forward again.
     document.undo().undo();
-    EXPECT_EQ(snapshot(), trimmed);   // the trim's entry restores nothing
+    EXPECT_EQ(snapshot(), trimmed);
+    document.undo().undo();
+    EXPECT_EQ(snapshot(), untrimmed);
+    EXPECT_FALSE(editor()->trimResult());
+    document.undo().redo();
+    EXPECT_EQ(snapshot(), trimmed);
+    document.undo().redo();
+    EXPECT_EQ(snapshot(), retrimmed);
 
     editor()->setTrimResult(std::nullopt);
     EXPECT_FALSE(item->endTime.get());
     EXPECT_DOUBLE_EQ(item->startTime.get().seconds(), 0.0);
+    document.undo().undo();
+    EXPECT_EQ(snapshot(), retrimmed);
 }
 
 TEST_F(MediaItemEditorTest, RemoveShowsTheDropZoneAndUndoBringsTheSameItemBack)
