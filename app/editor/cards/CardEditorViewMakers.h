@@ -37,6 +37,10 @@ struct CardEditorViewMakers {
     // The inspector's "Second Camera" panel of a card that names a camera.
     std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card, QWidget* parent)>
         sharedCameraPanel;
+    // The deck slide editor's preview of the slide's movie, whose trims go through `undoManager`.
+    std::function<QWidget*(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                           const std::shared_ptr<MediaItem>& item, UndoManager* undoManager, QWidget* parent)>
+        cardMediaPreview;
     // The live picture of the capture source of that name (a card's camera or shared source).
     std::function<QWidget*(const QString& captureName, VideoSourcesState& cameras, QWidget* parent)> capturePreview;
 

@@ -1,5 +1,6 @@
 #include "app/editor/cards/CardEditorViews.h"
 
+#include "app/editor/cards/BigVideoPreview.h"
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/CaptureNamePreview.h"
 #include "app/editor/cards/MediaItemEditor.h"
@@ -29,6 +30,11 @@ void CardEditorViews::install()
         auto* sources = dynamic_cast<VideoSources*>(VideoSourcesState::installed());
         if (!sources) return nullptr;
         return new SharedCameraPanel(doc, card, *sources, Presentation::shared(), Settings::shared(), parent);
+    };
+    makers.cardMediaPreview = [](const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                 const std::shared_ptr<MediaItem>& item, UndoManager* undoManager,
+                                 QWidget* parent) -> QWidget* {
+        return new BigVideoPreview(card, slide, item, nullptr, undoManager, parent);
     };
     makers.capturePreview = [](const QString& captureName, VideoSourcesState& cameras, QWidget* parent) -> QWidget* {
         auto* capture = dynamic_cast<ScreenCapture*>(ScreenCaptureState::installed());
