@@ -37,8 +37,7 @@ VideoPlayerView::VideoPlayerView(std::unique_ptr<MoviePlayer> player, Binding<bo
     row->addWidget(play_);
     row->addWidget(position_, 1);
     column->addWidget(controls_);
-    play_->setIcon(SystemSymbol::icon(QStringLiteral("play.fill")));
-    play_->setToolTip(tr("Play"));
+    showPlayState(false);
 
     connect(play_, &QToolButton::clicked, this, [this] { isPlaying() ? pause() : play(); });
     connect(position_, &QSlider::sliderPressed, this, [this] { scrubbing_ = true; });
@@ -104,16 +103,14 @@ void VideoPlayerView::play()
     }
     player_->play(1.0);
     frames_.start();
-    play_->setIcon(SystemSymbol::icon(QStringLiteral("pause.fill")));
-    play_->setToolTip(tr("Pause"));
+    showPlayState(true);
 }
 
 void VideoPlayerView::pause()
 {
     player_->pause();
     frames_.stop();
-    play_->setIcon(SystemSymbol::icon(QStringLiteral("play.fill")));
-    play_->setToolTip(tr("Play"));
+    showPlayState(false);
     tick();
 }
 
@@ -140,6 +137,17 @@ void VideoPlayerView::tick()
     }
     if (frames_.isActive() && !isPlaying()) pause();
     update();
+}
+
+void VideoPlayerView::showPlayState(bool playing)
+{
+    const QIcon icon = SystemSymbol::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+    play_->setIcon(icon);
+    // Where the icon theme has no such symbol the button still says what it does.
+    const QString fallback = playing ? QStringLiteral("\u275A\u275A") : QStringLiteral("\u25B6");
+    play_->setText(icon.isNull() ? fallback : QString());
+    play_->setToolButtonStyle(play_->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    play_->setToolTip(playing ? tr("Pause") : tr("Play"));
 }
 
 bool VideoPlayerView::isTrimming() const { return bar_ != nullptr && !bar_->isHidden(); }

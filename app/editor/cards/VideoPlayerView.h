@@ -73,6 +73,7 @@ protected:
 
 private:
     void tick();
+    void showPlayState(bool playing);
     void endTrimming(std::optional<TrimResult> result);
     double duration() const;
 
