@@ -50,11 +50,17 @@ void MarkdownSlideEditor::setCard(std::shared_ptr<Card> card)
         cardWatch_ = new QObject(this);
         connect(card_.get(), &ObservableObject::changed, cardWatch_, [this] { showCardText(); });
     }
-    editor_->setNavigationDelegate(card_ && windowStateAlive_ ? TextEditorNavigationDelegate::of(windowState_, card_)
-                                                              : nullptr);
+    auto* delegate = card_ && windowStateAlive_ ? TextEditorNavigationDelegate::of(windowState_, card_) : nullptr;
+    editor_->setNavigationDelegate(delegate);
     editor_->bindCard(card_, document_, windowStateAlive_.data(), undoManager_);
     editor_->setText(card_ ? card_->text() : QString());
-    editor_->setSelection({0, 0});
+    // The card's selection is the delegate's, so a row shown again for the card keeps it
+    // and a selection set through the delegate reaches the editor.
+    editor_->setSelection(delegate ? delegate->textSelection.get() : TextRange{0, 0});
+    if (delegate)
+        delegate->textSelection.sink(cardWatch_, [this](const TextRange& range) {
+            if (editor_->selection() != range) editor_->setSelection(range);
+        });
 }
 
 TextRange MarkdownSlideEditor::selection() const

@@ -180,6 +180,12 @@ TEST_F(TextEditorNavigationDelegateTest, ASelectionAfterTheStartBecomesTheTextEn
     EXPECT_EQ(state->textEntry.get()->card, card(1));
     EXPECT_EQ(state->textEntry.get()->selection, 4);
 
+    // A selection written to the delegate reaches the editor.
+    delegate->textSelection = TextRange{2, 3};
+    EXPECT_EQ(edit->textCursor().selectionStart(), 2);
+    EXPECT_EQ(edit->textCursor().selectionEnd(), 5);
+    spinEvents();
+
     // A selection back at the start is no text entry.
     state->textEntry = std::nullopt;
     QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
