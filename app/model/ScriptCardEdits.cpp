@@ -4,6 +4,7 @@
 #include "app/model/MediaItem.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
+#include "app/model/TarquelleDocConfiguration.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
@@ -145,6 +146,26 @@ void ScriptCardEdits::setBackgroundImage(const std::shared_ptr<Card>& card, cons
 {
     emit card->willChange();
     setWithUndo(slide, &Slide::backgroundImageFilename, std::move(name), undo);
+}
+
+void ScriptCardEdits::setContentImage(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                      std::optional<QString> name, UndoManager* undo)
+{
+    emit card->willChange();
+    setWithUndo(slide, &Slide::imageFilename, std::move(name), undo);
+}
+
+void ScriptCardEdits::setAbsoluteMediaURL(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                          std::optional<QUrl> url, UndoManager* undo)
+{
+    emit card->willChange();
+    setWithUndo(slide, &Slide::absoluteMediaURL, std::move(url), undo);
+}
+
+void ScriptCardEdits::setBrandingImage(const std::shared_ptr<TarquelleDocConfiguration>& config,
+                                       std::optional<QString> name, UndoManager* undo)
+{
+    setWithUndo(config, &TarquelleDocConfiguration::brandingImage, std::move(name), undo);
 }
 
 void ScriptCardEdits::setCards(Script& script, CardList cards, UndoManager* undo)

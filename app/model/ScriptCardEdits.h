@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -17,6 +18,7 @@ class Card;
 class MediaItem;
 class Script;
 class Slide;
+class TarquelleDocConfiguration;
 class UndoManager;
 
 class ScriptCardEdits {
@@ -44,6 +46,15 @@ public:
     // Sets the slide's background picture (a file name in "Media"), or none.
     static void setBackgroundImage(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
                                    std::optional<QString> name, UndoManager* undo);
+    // Sets the slide's content picture (a file name in "Media"), or none.
+    static void setContentImage(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                std::optional<QString> name, UndoManager* undo);
+    // Sets the slide's media outside "Media", or none.
+    static void setAbsoluteMediaURL(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                                    std::optional<QUrl> url, UndoManager* undo);
+    // Sets the document's branding picture (a file name in "Media"), or none.
+    static void setBrandingImage(const std::shared_ptr<TarquelleDocConfiguration>& config, std::optional<QString> name,
+                                 UndoManager* undo);
     // Replaces the script's card list, with undo; the other edits go through it.
     static void setCards(Script& script, CardList cards, UndoManager* undo);
 };

@@ -1,4 +1,5 @@
 #include "app/editor/cards/CaptureNamePreview.h"
+#include "app/editor/cards/OutlinedMenuPad.h"
 
 #include "app/shell/SystemSymbol.h"
 #include "app/sources/ScreenCapture.h"
@@ -173,6 +174,11 @@ QWidget* CaptureNamePreview::menuPad(QWidget* padLabel, QMenu* menu, QWidget* pa
     button->setMenu(menu);
     row->addWidget(button);
     return pad;
+}
+
+QWidget* CaptureNamePreview::outlinedMenuPad(QWidget* padLabel, QMenu* menu, bool on, bool highlighted, QWidget* parent)
+{
+    return new OutlinedMenuPad(padLabel, menu, on, highlighted, parent);
 }
 
 QToolButton* CaptureNamePreview::menuButton(QWidget* pad)

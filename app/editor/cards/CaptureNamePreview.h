@@ -53,6 +53,9 @@ public:
     // The pad label (built by the dashboard) beside a drop-down whose whole indicator area
     // opens `menu`; the label itself does nothing when clicked.
     static QWidget* menuPad(QWidget* padLabel, QMenu* menu, QWidget* parent);
+    // The share pad's form of menuPad, in the dashboard's pad style with the outline of
+    // OutlinedMenuPad::outlineColor(on, highlighted).
+    static QWidget* outlinedMenuPad(QWidget* padLabel, QMenu* menu, bool on, bool highlighted, QWidget* parent);
     // The button of a menu pad that opens its menu.
     static QToolButton* menuButton(QWidget* pad);
 

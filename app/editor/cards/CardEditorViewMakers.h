@@ -6,6 +6,7 @@
 // the services it needs are not installed). Main thread.
 #pragma once
 
+#include "app/model/SlideImageType.h"
 #include "app/shell/Binding.h"
 
 #include <QWidget>
@@ -37,6 +38,16 @@ struct CardEditorViewMakers {
     // The inspector's "Second Camera" panel of a card that names a camera.
     std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card, QWidget* parent)>
         sharedCameraPanel;
+    // The deck slide editor's preview of the slide's movie, whose trims go through `undoManager`.
+    std::function<QWidget*(const std::shared_ptr<Card>& card, const std::shared_ptr<Slide>& slide,
+                           const std::shared_ptr<MediaItem>& item, UndoManager* undoManager, QWidget* parent)>
+        cardMediaPreview;
+    // The drop zone of one image slot: the card's slide (card and slide set) or the
+    // document's branding picture (both none); its edits go through the document's undo
+    // manager.
+    std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card,
+                           const std::shared_ptr<Slide>& slide, const SlideImageType& type, QWidget* parent)>
+        imageDropZone;
     // The live picture of the capture source of that name (a card's camera or shared source).
     std::function<QWidget*(const QString& captureName, VideoSourcesState& cameras, QWidget* parent)> capturePreview;
 

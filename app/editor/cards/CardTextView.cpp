@@ -2,6 +2,7 @@
 
 #include "app/editor/cards/PastedImage.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "platform/core/Log.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -41,12 +42,6 @@ const QStringList imageExtensions = {"png", "jpg", "jpeg", "tiff", "webp", "heic
 bool isImageFile(const QUrl& url)
 {
     return imageExtensions.contains(QFileInfo(url.path()).suffix().toLower());
-}
-
-bool isPlainKey(const QKeyEvent* event, Qt::KeyboardModifiers allowed = Qt::NoModifier)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    return mods == allowed;
 }
 
 } // namespace
@@ -224,10 +219,9 @@ void CardTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const bool up = (event->key() == Qt::Key_Up && isPlainKey(event)) ||
-                    (event->key() == Qt::Key_Home && isPlainKey(event, Qt::ControlModifier));
-    const bool down = (event->key() == Qt::Key_Down && isPlainKey(event)) ||
-                      (event->key() == Qt::Key_End && isPlainKey(event, Qt::ControlModifier));
+    const auto command = TextEditorNavigationDelegate::command(*event);
+    const bool up = command == TextEditorNavigationDelegate::Command::moveUp;
+    const bool down = command == TextEditorNavigationDelegate::Command::moveDown;
     if (up) emit moveUpCommand();
     if (down) emit moveDownCommand();
     if (!up && !down) {

@@ -1,8 +1,10 @@
 #include "app/editor/cards/MediaItemButton.h"
 
+#include "app/editor/cards/EnclosingWindowState.h"
 #include "app/editor/cards/LozengePopover.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/SharedMoviePanel.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
 #include "app/model/Slide.h"
@@ -44,11 +46,43 @@ void MediaItemButton::fillPopover(LozengePopover& popover)
         popover.content()->addWidget(message);
     }
     // The panel also offers a replacement movie, which mends a missing file.
-    popover.content()->addWidget(new SharedMoviePanel(
-        doc_, card_,
-        Binding<std::shared_ptr<MediaIngestion>>([this] { return ingestion_; },
-                                                 [this](std::shared_ptr<MediaIngestion> i) { ingestion_ = std::move(i); }),
-        &popover));
+    popover.content()->addWidget(new SharedMoviePanel(doc_, card_, ingestion(), &popover));
+}
+
+Binding<std::shared_ptr<MediaIngestion>> MediaItemButton::ingestion()
+{
+    if (delegate_) return delegate_->ingestion();
+    QPointer<MediaItemButton> self = this;
+    return Binding<std::shared_ptr<MediaIngestion>>(
+        [self] { return self ? self->ingestion_ : nullptr; },
+        [self](std::shared_ptr<MediaIngestion> import) {
+            if (!self) return;
+            self->ingestion_ = std::move(import);
+            self->refreshProgress();
+        });
+}
+
+void MediaItemButton::showEvent(QShowEvent* event)
+{
+    PopoverLozengeButton::showEvent(event);
+    if (delegate_) return;
+    if (DocumentWindowState* state = enclosingWindowState(this)) {
+        delegate_ = TextEditorNavigationDelegate::of(*state, card_);
+        connect(delegate_, &ObservableObject::changed, this, &MediaItemButton::refreshProgress);
+        refreshProgress();
+    }
+}
+
+void MediaItemButton::refreshProgress()
+{
+    const auto import = ingestion().get();
+    if (import != followed_.lock()) {
+        disconnect(followedChanges_);
+        followed_ = import;
+        if (import) followedChanges_ = connect(import.get(), &ObservableObject::changed, this, &MediaItemButton::refreshProgress);
+    }
+    const auto progress = import && !import->finished.get() ? import->progress.get() : std::nullopt;
+    setTrailingText(progress ? QStringLiteral("%1%").arg(qRound(progress->fraction() * 100)) : QString());
 }
 
 } // namespace vantle

@@ -1,6 +1,10 @@
 #include "app/editor/cards/MediaItemEditor.h"
 
+#include "app/editor/cards/EnclosingWindowState.h"
+#include "app/editor/cards/VideoPlayerView.h"
+#include "app/editor/inspector/IngestionProgressView.h"
 #include "app/editor/inspector/MediaIngestion.h"
+#include "platform/media/MoviePlayer.h"
 #include "app/editor/window/OpenPanel.h"
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
@@ -8,7 +12,6 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
-#include "app/shell/views/DocViewWrapper.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/sources/MediaThumbnails.h"
 #include "app/sources/views/MovieFramePublisherControls.h"
@@ -87,6 +90,10 @@ MediaItemEditor::MediaItemEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
       opacityUndo_(Binding<float>::to(item_->opacity))
 {
     auto* column = new QVBoxLayout(this);
+    column_ = column;
+    // A replacement still converting shows its progress (and its error) above everything.
+    if (const auto running = ingestion_.get(); running && !running->finished.get())
+        column->addWidget(new IngestionProgressView(running, ingestion_, this));
 
     auto* buttons = new QHBoxLayout;
     replace_ = new QPushButton(SystemSymbol::icon(QStringLiteral("folder.badge.plus")), tr("Replace"), this);
@@ -186,12 +193,7 @@ void MediaItemEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (appeared_) return;
     appeared_ = true;
-    if (!windowState_)
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-            if (auto* wrapper = qobject_cast<DocViewWrapper*>(up); wrapper && wrapper->documentWindowState()) {
-                windowState_ = wrapper->documentWindowState();
-                break;
-            }
+    if (!windowState_) windowState_ = enclosingWindowState(parentWidget());
     UndoManager* manager = undoManager();
     for (auto* provider : {&muteUndo_, &muteMicUndo_}) {
         provider->setUndoManager(manager);
@@ -227,6 +229,7 @@ void MediaItemEditor::refresh()
     opacityText_->setText(percentText(opacity));
     trim_->setCheckable(true);
     trim_->setChecked(item_->trimming.get());
+    if (player_) player_->refresh();
     refreshing_ = false;
 }
 
@@ -256,7 +259,28 @@ std::optional<QUrl> MediaItemEditor::movieURL() const
 void MediaItemEditor::loadPlayer(const std::optional<QUrl>& url)
 {
     // The preview plays the whole file silently; the kept stretch is the item's own.
+    if (url == previewURL_ && player_) return;
     previewURL_ = url;
+    delete player_;
+    player_ = nullptr;
+    if (!url || !url->isLocalFile()) return;
+    std::unique_ptr<MoviePlayer> player;
+    try {
+        player = MoviePlayer::open(url->toLocalFile(), false);
+    } catch (const std::exception&) {
+        return;   // an unreadable movie shows no player; the file name row still names it
+    }
+    QPointer<MediaItemEditor> self = this;
+    player_ = new VideoPlayerView(std::move(player), Binding<bool>::to(item_->trimming),
+                                  Binding<std::optional<MediaTrim>>(
+                                      [self] { return self ? self->trimResult() : std::nullopt; },
+                                      [self](std::optional<MediaTrim> trim) {
+                                          if (self) self->setTrimResult(trim);
+                                      }),
+                                  this);
+    player_->setMinimumHeight(200);
+    column_->insertWidget(0, player_);
+    player_->refresh();
 }
 
 std::optional<MediaTrim> MediaItemEditor::trimResult() const { return MediaTrim::read(*item_); }

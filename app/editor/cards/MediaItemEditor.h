@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace vantle {
 
@@ -30,6 +31,7 @@ class DocumentWindowState;
 class MediaIngestion;
 class MediaItem;
 class Slide;
+class VideoPlayerView;
 class TarquelleDoc;
 
 class MediaItemEditor : public QWidget {
@@ -57,6 +59,8 @@ public:
     std::optional<MediaTrim> trimResult() const;
     void setTrimResult(const std::optional<MediaTrim>& trim);
 
+    // The player of previewURL(), with its trimming bar; none while the movie cannot be opened.
+    VideoPlayerView* playerView() const { return player_; }
     QPushButton* replaceButton() const { return replace_; }
     QPushButton* removeButton() const { return remove_; }
     QLabel* fileNameLabel() const { return fileName_; }
@@ -94,6 +98,8 @@ private:
     Binding<std::shared_ptr<MediaIngestion>> ingestion_;
     QPointer<DocumentWindowState> windowState_;
     std::optional<QUrl> previewURL_;
+    QVBoxLayout* column_ = nullptr;
+    VideoPlayerView* player_ = nullptr;   // while the movie could be opened
 
     UndoProvider<bool> muteUndo_;
     UndoProvider<bool> muteMicUndo_;

@@ -1,7 +1,7 @@
 // The kept stretch of a card's movie as the player views read and write it: none while the
 // media item plays to the movie's own end, else its start and end. Writing a trim back
-// leaves one undo entry that restores nothing (trims are not undone), so the document
-// counts as edited. Main thread.
+// registers one undo step that puts the earlier start and end back (and its redo the
+// trim again). Main thread.
 #pragma once
 
 #include "platform/core/MediaTime.h"

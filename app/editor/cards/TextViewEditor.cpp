@@ -2,9 +2,7 @@
 
 #include "app/editor/cards/CardTextView.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
-#include "app/editor/inspector/MediaIngestion.h"
 #include "app/model/CardImport.h"
-#include "app/shell/Settings.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/FileWrapper.h"
@@ -36,12 +34,10 @@ TextViewEditor::TextViewEditor(QWidget* parent) : CardTextEditor(parent), view_(
     connect(view_, &QTextEdit::selectionChanged, this, [this] {
         if (!showing_) emit selectionMoved(selection());
     });
-    connect(view_, &CardTextView::moveUpCommand, this, [this] {
-        if (selection().location == 0) emit moveUpRequested();
-    });
-    connect(view_, &CardTextView::moveDownCommand, this, [this] {
-        if (selection().location == text().size()) emit moveDownRequested();
-    });
+    connect(view_, &CardTextView::moveUpCommand, this,
+            [this] { navigate(TextEditorNavigationDelegate::Command::moveUp); });
+    connect(view_, &CardTextView::moveDownCommand, this,
+            [this] { navigate(TextEditorNavigationDelegate::Command::moveDown); });
     connect(view_, &CardTextView::escapePressed, this, &TextViewEditor::resignToFirstResponderProxy);
     connect(view_, &CardTextView::fileDropped, this, &TextViewEditor::ingestDroppedFile);
     connect(view_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -142,14 +138,8 @@ void TextViewEditor::setSelection(TextRange range)
 
 void TextViewEditor::takeFocus(DeckCardListField::Reason reason)
 {
-    logLine(QStringLiteral("Becoming first responder with reason: ") + DeckCardListField::name(reason));
-    if (reason == DeckCardListField::Reason::movedDown) {
-        logLine(QStringLiteral("jump to start"));
-        setSelection({0, 0});
-    } else if (reason == DeckCardListField::Reason::movedUp) {
-        logLine(QStringLiteral("jup to end"));
-        setSelection({int(text().size()), 0});
-    }
+    if (const auto caret = TextEditorNavigationDelegate::caretForFocus(reason, int(text().size())))
+        setSelection(*caret);
     if (!view_->hasFocus()) {
         // Focus handed over by the window is no user click: announce nothing back.
         const bool was = showing_;
@@ -176,11 +166,7 @@ void TextViewEditor::resignToFirstResponderProxy()
 
 void TextViewEditor::ingestDroppedFile(const QUrl& url)
 {
-    if (!document_ || !card_) return;
-    // The import decides what the file becomes; its errors are the import's to show.
-    // Held while it runs (a movie may wait for its answer); the next drop replaces it.
-    ingestion_ = std::make_shared<MediaIngestion>(url);
-    ingestion_->ingest(document_, card_, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
+    if (auto* delegate = navigationDelegate()) delegate->ingestDroppedFile(url);
 }
 
 int TextViewEditor::contentHeight() const

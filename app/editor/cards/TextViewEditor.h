@@ -1,8 +1,7 @@
 // The rich card text editor that the card rows use: a CardTextView styled as slide syntax,
 // bound to one card. Every user edit announces the whole new text once and is recorded
-// on the window's undo manager; text set from the model announces nothing. Up with the
-// selection starting at the very start (Down: at the very end) asks to move to the
-// neighbouring card; Escape hands the keyboard to the window's first-responder proxy.
+// on the window's undo manager; text set from the model announces nothing. Up and Down
+// ask the card's navigation delegate whether they leave the card; Escape hands the keyboard to the window's first-responder proxy.
 // Selections handed in are snapped to grapheme boundaries, so an emoji or a combining
 // sequence is never split. Main thread.
 #pragma once
@@ -16,7 +15,6 @@
 namespace vantle {
 
 class CardTextView;
-class MediaIngestion;
 
 class TextViewEditor : public CardTextEditor {
     Q_OBJECT
@@ -43,7 +41,7 @@ public:
     // Hands the keyboard from the card to the window's first-responder proxy: the window's
     // focus is cleared now, the proxy takes the keys on the next main-loop turn.
     void resignToFirstResponderProxy();
-    // Imports a dropped file that is no image into the card.
+    // Imports a dropped file that is no image into the card, through its navigation delegate.
     void ingestDroppedFile(const QUrl& url);
 
 protected:
@@ -61,7 +59,6 @@ private:
     std::shared_ptr<TarquelleDoc> document_;
     std::shared_ptr<Card> card_;
     QPointer<UndoManager> undoManager_;
-    std::shared_ptr<MediaIngestion> ingestion_;   // the import of the last dropped file
     QString shownText_;        // the text as last announced or shown
     bool showing_ = false;     // the model's text is being put in: nothing to announce
     int lastHeight_ = 0;

@@ -114,6 +114,24 @@ MediaIngestion::Kind MediaIngestion::kind(const QString& path)
     return Kind::other;
 }
 
+void MediaIngestion::storePicture(const QString& stored, UndoManager* undo)
+{
+    const auto kind = destination_ ? destination_->kind() : SlideImageType::Kind::background;
+    switch (kind) {
+    case SlideImageType::Kind::branding:
+        if (const auto& config = document_->configuration()) ScriptCardEdits::setBrandingImage(config, stored, undo);
+        return;
+    case SlideImageType::Kind::fragment:
+        return;   // the image line already names its file; the picture only joins "Media"
+    case SlideImageType::Kind::content:
+        ScriptCardEdits::setContentImage(card_, slideOf(card_, undo), stored, undo);
+        return;
+    case SlideImageType::Kind::background:
+        ScriptCardEdits::setBackgroundImage(card_, slideOf(card_, undo), stored, undo);
+        return;
+    }
+}
+
 void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undo,
                             double confirmAtLength)
 {
@@ -122,7 +140,9 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
     undoManager_ = undo;
     const QString path = url_.toLocalFile();
     const QString name = QFileInfo(path).fileName();
-    if (!url_.isLocalFile() || !document_ || !card_) return finish(QStringLiteral("Only files can be added to a card."));
+    const bool branding = destination_ && destination_->kind() == SlideImageType::Kind::branding;
+    if (!url_.isLocalFile() || !document_ || (!card_ && !branding))
+        return finish(QStringLiteral("Only files can be added to a card."));
 
     switch (kind(path)) {
     case Kind::folder:
@@ -151,8 +171,7 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
         const QString stored = store(*document_, converted ? QFileInfo(path).completeBaseName() + QStringLiteral(".png") : name,
                                      converted ? picture.png : *bytes);
         if (undo) undo->beginUndoGrouping();
-        const auto slide = slideOf(card_, undo);
-        ScriptCardEdits::setBackgroundImage(card_, slide, stored, undo);
+        storePicture(stored, undo);
         if (undo) undo->endUndoGrouping();
         return finish();
     }
@@ -165,6 +184,7 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
     case Kind::movie:
         break;
     }
+    if (!card_) return finish(QStringLiteral("A movie can only be added to a card."));
 
     if (!QFileInfo(path).isReadable()) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
     try {

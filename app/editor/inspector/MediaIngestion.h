@@ -11,6 +11,7 @@
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 #include "app/editor/inspector/IngestionProgress.h"
+#include "app/model/SlideImageType.h"
 #include "platform/media/MovieTranscoder.h"
 
 #include <QString>
@@ -62,6 +63,11 @@ public:
     // The kind of file, by its name's extension.
     static Kind kind(const QString& path);
 
+    // The image slot a picture goes into (none: the slide's background). A fragment slot
+    // takes the file into "Media" without naming it anywhere; the branding slot needs no
+    // card. Set before ingest().
+    void setImageDestination(std::optional<SlideImageType> destination) { destination_ = std::move(destination); }
+
     // Starts the import into `card`; `confirmAtLength` is the length in seconds above
     // which a movie asks. Images and other files are done when this returns.
     void ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undoManager,
@@ -87,6 +93,7 @@ public:
     void markConfirmationShown() { confirmationShown_ = true; }
 
 private:
+    void storePicture(const QString& stored, UndoManager* undo);
     void continueMovie(bool ingestFile);
     void convertMovie();
     void conversionEnded(const MovieTranscoder::Result& result, const QString& converted);
@@ -108,6 +115,7 @@ private:
     std::shared_ptr<Card> card_;
     UndoManager* undoManager_ = nullptr;
     bool confirmationShown_ = false;
+    std::optional<SlideImageType> destination_;
     std::shared_ptr<Conversion> conversion_;
     std::thread worker_;
 };

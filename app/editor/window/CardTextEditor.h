@@ -3,9 +3,11 @@
 // factory. Positions are QString indices.
 #pragma once
 
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/model/TextRange.h"
 #include "app/shell/DeckCardListField.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +49,18 @@ public:
     {
         (void)card, (void)document, (void)windowState, (void)undoManager;
     }
+    // The card's navigation delegate: moves the focus to the neighbouring card when the
+    // caret leaves the text, and imports files dropped on the text.
+    void setNavigationDelegate(TextEditorNavigationDelegate* delegate) { navigation_ = delegate; }
+    TextEditorNavigationDelegate* navigationDelegate() const { return navigation_; }
+
+protected:
+    // Asked before the editor performs a command that may leave the card.
+    void navigate(TextEditorNavigationDelegate::Command command)
+    {
+        if (navigation_ && command != TextEditorNavigationDelegate::Command::none)
+            navigation_->perform(command, text(), selection());
+    }
 
 signals:
     // The user changed the text; the whole new text.
@@ -55,9 +69,9 @@ signals:
     // The user put the caret here (a click, Tab).
     void focusTaken();
     void contentHeightChanged();
-    // Up with the caret at the very start, Down with it at the very end.
-    void moveUpRequested();
-    void moveDownRequested();
+
+private:
+    QPointer<TextEditorNavigationDelegate> navigation_;
 };
 
 } // namespace vantle

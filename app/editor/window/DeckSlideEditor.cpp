@@ -1,5 +1,6 @@
 #include "app/editor/window/DeckSlideEditor.h"
 
+#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/window/PictureInPicturePreview.h"
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
@@ -63,6 +64,7 @@ void DeckSlideEditor::refresh()
         followedItem_ = slide_->mediaItem.get().get();
         if (followedItem_) mediaItemChanges_ = connect(followedItem_, &ObservableObject::changed, this, [this] { refresh(); });
     }
+    refreshMoviePreview();
     const bool shows = showsBubble(*card_, *slide_);
     if (shows && !bubble_) {
         bubble_ = new PictureInPicturePreview(circleWidthRatio * width(), card_, videoSourcesState_, doc_->undoManager(), this);
@@ -74,6 +76,21 @@ void DeckSlideEditor::refresh()
     placeBubble();
     snapshot_.reset();
     update();
+}
+
+void DeckSlideEditor::refreshMoviePreview()
+{
+    const auto& item = slide_->mediaItem.get();
+    if (item.get() == previewedItem_) return;
+    delete moviePreview_;
+    moviePreview_ = nullptr;
+    previewedItem_ = item.get();
+    const auto& maker = CardEditorViewMakers::installed().cardMediaPreview;
+    if (!item || !maker) return;
+    moviePreview_ = maker(card_, slide_, item, doc_->undoManager(), this);
+    if (!moviePreview_) return;
+    moviePreview_->setGeometry(rect());
+    moviePreview_->show();
 }
 
 void DeckSlideEditor::placeBubble()
@@ -91,6 +108,7 @@ void DeckSlideEditor::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     magnifier_->setGeometry(rect());
     hud_->setGeometry(rect());
+    if (moviePreview_) moviePreview_->setGeometry(rect());
     placeBubble();
 }
 

@@ -42,6 +42,8 @@ public:
     // Whether the bubble is shown for this card and slide: not without video content and
     // background image, not while the slide's movie is being trimmed.
     static bool showsBubble(const Card& card, const Slide& slide);
+    // The preview of the slide's movie while it has one (and card editing provides it).
+    QWidget* moviePreview() const { return moviePreview_; }
     // The frames of the slide's captured elements, in points, from the last drawing.
     const CapturedSlideLayout& capturedFrames() const { return capturedFrames_; }
 
@@ -52,6 +54,7 @@ protected:
 private:
     void refresh();
     void placeBubble();
+    void refreshMoviePreview();
 
     std::shared_ptr<TarquelleDoc> doc_;
     std::shared_ptr<Card> card_;
@@ -60,6 +63,8 @@ private:
     ScreenMagnificationGestureHandler* magnifier_ = nullptr;
     CameraHUDOverlay* hud_ = nullptr;
     PictureInPicturePreview* bubble_ = nullptr;
+    QWidget* moviePreview_ = nullptr;   // the preview of the slide's movie, while it has one
+    const MediaItem* previewedItem_ = nullptr;
     CapturedSlideLayout capturedFrames_;
     // Made again on the first drawing after a change.
     std::shared_ptr<const SlideSnapshot> snapshot_;

@@ -5,7 +5,6 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentWindowState.h"
-#include "platform/core/Log.h"
 
 #include <QVBoxLayout>
 
@@ -35,8 +34,10 @@ MarkdownSlideEditor::MarkdownSlideEditor(std::shared_ptr<TarquelleDoc> document,
         auto field = DeckCardListField::markdown(card_);
         if (windowState_.focus.get() != field) windowState_.focus = field;
     });
-    connect(editor_, &CardTextEditor::moveUpRequested, this, [this] { moveFocusToNeighbour(-1); });
-    connect(editor_, &CardTextEditor::moveDownRequested, this, [this] { moveFocusToNeighbour(1); });
+    connect(editor_, &CardTextEditor::selectionMoved, this, [this](TextRange range) {
+        if (auto* delegate = editor_->navigationDelegate(); delegate && delegate->textSelection.get() != range)
+            delegate->textSelection = range;
+    });
 }
 
 void MarkdownSlideEditor::setCard(std::shared_ptr<Card> card)
@@ -49,9 +50,17 @@ void MarkdownSlideEditor::setCard(std::shared_ptr<Card> card)
         cardWatch_ = new QObject(this);
         connect(card_.get(), &ObservableObject::changed, cardWatch_, [this] { showCardText(); });
     }
+    auto* delegate = card_ && windowStateAlive_ ? TextEditorNavigationDelegate::of(windowState_, card_) : nullptr;
+    editor_->setNavigationDelegate(delegate);
     editor_->bindCard(card_, document_, windowStateAlive_.data(), undoManager_);
     editor_->setText(card_ ? card_->text() : QString());
-    editor_->setSelection({0, 0});
+    // The card's selection is the delegate's, so a row shown again for the card keeps it
+    // and a selection set through the delegate reaches the editor.
+    editor_->setSelection(delegate ? delegate->textSelection.get() : TextRange{0, 0});
+    if (delegate)
+        delegate->textSelection.sink(cardWatch_, [this](const TextRange& range) {
+            if (editor_->selection() != range) editor_->setSelection(range);
+        });
 }
 
 TextRange MarkdownSlideEditor::selection() const
@@ -106,17 +115,6 @@ void MarkdownSlideEditor::handleTextChange(const QString& old, const QString& no
         card->setText(card->text() + bulletMarker);
     }
     editor_->setSelection({int(card->text().size()), 0});
-}
-
-void MarkdownSlideEditor::moveFocusToNeighbour(int offset)
-{
-    if (!card_ || !windowStateAlive_) return;
-    const auto neighbour = document_->script()->card(offset, *card_);
-    if (!neighbour) return;
-    logLine(QStringLiteral("Changing focus to ") + neighbour->text().left(5) +
-            (offset < 0 ? QStringLiteral(" (moved up)") : QStringLiteral(" (moved down)")));
-    windowState_.moveFocus(DeckCardListField::markdown(neighbour),
-                           offset < 0 ? DeckCardListField::Reason::movedUp : DeckCardListField::Reason::movedDown);
 }
 
 } // namespace vantle

@@ -40,7 +40,6 @@ public:
 private:
     void showCardText();
     void userEdited(const QString& text);
-    void moveFocusToNeighbour(int offset);
 
     std::shared_ptr<TarquelleDoc> document_;
     DocumentWindowState& windowState_;

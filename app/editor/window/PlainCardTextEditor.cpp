@@ -1,6 +1,5 @@
 #include "app/editor/window/PlainCardTextEditor.h"
 
-#include "platform/core/Log.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -100,14 +99,8 @@ void PlainCardTextEditor::setSelection(TextRange range)
 
 void PlainCardTextEditor::takeFocus(DeckCardListField::Reason reason)
 {
-    logLine(QStringLiteral("Becoming first responder with reason: ") + DeckCardListField::name(reason));
-    if (reason == DeckCardListField::Reason::movedDown) {
-        logLine(QStringLiteral("jump to start"));
-        setSelection({0, 0});
-    } else if (reason == DeckCardListField::Reason::movedUp) {
-        logLine(QStringLiteral("jup to end"));
-        setSelection({int(edit_->toPlainText().size()), 0});
-    }
+    if (const auto caret = TextEditorNavigationDelegate::caretForFocus(reason, int(edit_->toPlainText().size())))
+        setSelection(*caret);
     if (!edit_->hasFocus()) {
         // Focus handed over by the window is no user click: announce nothing back.
         const bool was = showing_;
@@ -137,21 +130,7 @@ bool PlainCardTextEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit_) {
         if (event->type() == QEvent::FocusIn && !showing_) emit focusTaken();
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QTextCursor cursor = edit_->textCursor();
-            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-            if (plain && !cursor.hasSelection()) {
-                if (key->key() == Qt::Key_Up && cursor.position() == 0) {
-                    emit moveUpRequested();
-                    return true;
-                }
-                if (key->key() == Qt::Key_Down && cursor.position() == edit_->toPlainText().size()) {
-                    emit moveDownRequested();
-                    return true;
-                }
-            }
-        }
+        if (event->type() == QEvent::KeyPress) navigate(TextEditorNavigationDelegate::command(*static_cast<QKeyEvent*>(event)));
     }
     return CardTextEditor::eventFilter(watched, event);
 }

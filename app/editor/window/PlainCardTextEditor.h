@@ -1,6 +1,6 @@
 // The plain-text card editor: a QTextEdit without scroll bars that grows with its text,
-// so the card list scrolls rather than the editor. Up at the very start and Down at the
-// very end ask to move to the neighbouring card.
+// so the card list scrolls rather than the editor. Its navigation delegate decides when
+// Up or Down leaves the card.
 #pragma once
 
 #include "app/editor/window/CardTextEditor.h"

@@ -3,6 +3,8 @@
 // missing.
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/editor/cards/MediaItemEditor.h"
+#include "app/editor/cards/TrimmingBar.h"
+#include "app/editor/cards/VideoPlayerView.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/OpenPanel.h"
 #include "app/editor/window/SharedMoviePanel.h"
@@ -11,10 +13,12 @@
 #include "platform/core/FileWrapper.h"
 #include "tests/app/editor/window/DocumentSnapshot.h"
 #include "tests/app/editor/window/EditorPanelsFixture.h"
+#include "tests/platform/media/GeneratedMovies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -126,7 +130,7 @@ TEST_F(MediaItemEditorTest, ShowsVolumeOpacityAndMicrophoneStateAsTheItemHoldsTh
     EXPECT_EQ(editor()->fileSizeLabel()->text(), QLocale().formattedDataSize(12345, 1, QLocale::DataSizeSIFormat));
 }
 
-TEST_F(MediaItemEditorTest, SpeedTrimmingAndTrimsAreWrittenWithoutAnUndoThatRestoresThem)
+TEST_F(MediaItemEditorTest, SpeedAndTrimmingAreWrittenWithoutUndoAndTrimsUndoAndRedo)
 {
     QStringList speeds;
     for (int i = 0; i < editor()->speedPicker()->count(); ++i) speeds << editor()->speedPicker()->itemText(i);
@@ -146,18 +150,32 @@ TEST_F(MediaItemEditorTest, SpeedTrimmingAndTrimsAreWrittenWithoutAnUndoThatRest
     EXPECT_EQ(document.undo().undoCount(), steps);
 
     EXPECT_FALSE(editor()->trimResult());
+    const DocumentSnapshot untrimmed = snapshot();
     editor()->setTrimResult(MediaTrim{MediaTime::fromSeconds(5, 600), MediaTime::fromSeconds(12, 600)});
     ASSERT_TRUE(editor()->trimResult());
     EXPECT_DOUBLE_EQ(editor()->trimResult()->start.seconds(), 5.0);
     EXPECT_DOUBLE_EQ(editor()->trimResult()->end.seconds(), 12.0);
     EXPECT_EQ(document.undo().undoCount(), steps + 1);
     const DocumentSnapshot trimmed = snapshot();
+    editor()->setTrimResult(MediaTrim{MediaTime::fromSeconds(1, 600), MediaTime::fromSeconds(3, 600)});
+    const DocumentSnapshot retrimmed = snapshot();
+
+    // Each trim is one step back to the stretch before it, and redo goes forward again.
     document.undo().undo();
-    EXPECT_EQ(snapshot(), trimmed);   // the trim's entry restores nothing
+    EXPECT_EQ(snapshot(), trimmed);
+    document.undo().undo();
+    EXPECT_EQ(snapshot(), untrimmed);
+    EXPECT_FALSE(editor()->trimResult());
+    document.undo().redo();
+    EXPECT_EQ(snapshot(), trimmed);
+    document.undo().redo();
+    EXPECT_EQ(snapshot(), retrimmed);
 
     editor()->setTrimResult(std::nullopt);
     EXPECT_FALSE(item->endTime.get());
     EXPECT_DOUBLE_EQ(item->startTime.get().seconds(), 0.0);
+    document.undo().undo();
+    EXPECT_EQ(snapshot(), retrimmed);
 }
 
 TEST_F(MediaItemEditorTest, RemoveShowsTheDropZoneAndUndoBringsTheSameItemBack)
@@ -247,4 +265,37 @@ TEST(MediaItemEditorMissingFile, ShowsNoPreviewNorSizeAndStillEdits)
     found.show();
     ASSERT_TRUE(found.previewURL());
     EXPECT_TRUE(found.previewURL()->isLocalFile());
+}
+
+TEST_F(MediaItemEditorTest, PlaysAReadableMovieAndItsTrimButtonOpensTheTrimmingBar)
+{
+    // The package's "clip.mp4" is no movie: the editor shows no player, only its rows.
+    EXPECT_EQ(editor()->playerView(), nullptr);
+
+    GeneratedMovies movies;
+    ASSERT_TRUE(movies.makeColourMovie(QStringLiteral("colours.mp4"), 0));
+    QFile file(movies.path(QStringLiteral("colours.mp4")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    document.doc->container()->setChild(QStringLiteral("clip.mp4"), FileWrapper::regularFile(file.readAll()));
+    DocumentWindowState state(document.doc, std::nullopt);
+    panel = std::make_unique<SharedMoviePanel>(document.doc, document.card(0),
+                                               Binding<std::shared_ptr<MediaIngestion>>::to(&ingestion));
+    qobject_cast<MediaItemEditor*>(panel->child())->setDocumentWindowState(&state);
+    panel->show();
+    ASSERT_TRUE(editor()->playerView());
+    EXPECT_FALSE(editor()->playerView()->isTrimming());
+
+    editor()->trimButton()->click();
+    ASSERT_TRUE(editor()->playerView()->isTrimming());
+    TrimmingBar* bar = editor()->playerView()->trimmingBar();
+    bar->setStart(1.0);
+    bar->setEnd(2.5);
+    const DocumentSnapshot before = snapshot();
+    bar->trimButton()->click();
+    EXPECT_FALSE(item->trimming.get());
+    ASSERT_TRUE(editor()->trimResult());
+    EXPECT_NEAR(editor()->trimResult()->start.seconds(), 1.0, 0.002);
+    EXPECT_NEAR(editor()->trimResult()->end.seconds(), 2.5, 0.002);
+    document.undo().undo();
+    EXPECT_EQ(snapshot(), before);
 }

@@ -1,0 +1,94 @@
+// A movie player with inline controls (play/pause and a position slider) and a trimming
+// bar: it paints the player's picture fitted into its box at its opacity, plays between
+// the reverse and forward playback end times, and while `trimming` is raised shows the
+// trimming bar in place of the controls. Confirming writes the chosen stretch into
+// `trimResult` (and plays only that stretch from then on); confirming or cancelling
+// lowers `trimming`. Whoever raises `trimming` calls refresh(). Main thread; the
+// player's decoding runs on its own worker.
+#pragma once
+
+#include "app/editor/cards/MediaTrim.h"
+#include "app/shell/Binding.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QSlider;
+class QToolButton;
+
+namespace vantle {
+
+class MoviePlayer;
+class TrimmingBar;
+
+class VideoPlayerView : public QWidget {
+    Q_OBJECT
+public:
+    using TrimResult = MediaTrim;
+
+    VideoPlayerView(std::unique_ptr<MoviePlayer> player, Binding<bool> trimming,
+                    Binding<std::optional<TrimResult>> trimResult, QWidget* parent = nullptr);
+    ~VideoPlayerView() override;
+
+    MoviePlayer& player() const { return *player_; }
+
+    // Where playback starts and where it halts (none: the movie's end), in seconds.
+    void setReversePlaybackEndTime(double seconds);
+    void setForwardPlaybackEndTime(std::optional<double> seconds);
+    double reversePlaybackEndTime() const { return reverseEnd_; }
+    std::optional<double> forwardPlaybackEndTime() const { return forwardEnd_; }
+    // Seeks and repaints once the picture at `seconds` is ready.
+    void seek(double seconds);
+
+    void setOpacity(qreal opacity);
+    qreal opacity() const { return opacity_; }
+
+    void play();
+    void pause();
+    bool isPlaying() const;
+    // Media seconds now.
+    double currentTime() const;
+    // The picture shown now.
+    QImage currentFrame() const;
+
+    // Reads `trimming` again: opens or closes the trimming bar.
+    void refresh();
+    bool isTrimming() const;
+    TrimmingBar* trimmingBar() const { return bar_; }
+    QToolButton* playButton() const { return play_; }
+    QSlider* positionSlider() const { return position_; }
+
+    QSize sizeHint() const override;
+
+signals:
+    // A seek finished: the picture at the new position is ready.
+    void seeked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tick();
+    void showPlayState(bool playing);
+    void endTrimming(std::optional<TrimResult> result);
+    double duration() const;
+
+    std::unique_ptr<MoviePlayer> player_;
+    Binding<bool> trimming_;
+    Binding<std::optional<TrimResult>> trimResult_;
+    double reverseEnd_ = 0;
+    std::optional<double> forwardEnd_;
+    qreal opacity_ = 1.0;
+    QWidget* controls_;
+    QToolButton* play_;
+    QSlider* position_;
+    TrimmingBar* bar_ = nullptr;
+    QTimer frames_;
+    bool scrubbing_ = false;
+};
+
+} // namespace vantle
