@@ -31,6 +31,7 @@
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
+#include "app/editor/inspector/panel/InspectorPanelInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
@@ -630,6 +631,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
+    // Their inspector column and its toolbar buttons.
+    InspectorPanelInstaller::install();
     // Card rows type their text in the rich card text editor.
     CardTextEditorInstaller::install();
     // A movie import that asks before embedding always has its question shown.
@@ -706,6 +709,7 @@ ProgramParts::~ProgramParts()
     CardTextEditorInstaller::uninstall();
     MediaIngestion::setMovieConverter(nullptr);
     InspectorViewMakers::installed().videoDropZone = nullptr;
+    InspectorPanelInstaller::uninstall();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
