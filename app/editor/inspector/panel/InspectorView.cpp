@@ -19,8 +19,8 @@ InspectorView::InspectorView(std::shared_ptr<TarquelleDoc> document, DocumentWin
     : QScrollArea(parent), document_(std::move(document)), windowState_(windowState), presentation_(presentation)
 {
     setObjectName(QStringLiteral("inspectorView"));
-    setMinimumWidth(minimumWidth);
-    setMaximumWidth(maximumWidth);
+    setMinimumWidth(columnMinimumWidth);
+    setMaximumWidth(columnMaximumWidth);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -25,8 +25,8 @@ class TarquelleDoc;
 class InspectorView : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int minimumWidth = 230;
-    static constexpr int maximumWidth = 340;
+    static constexpr int columnMinimumWidth = 230;
+    static constexpr int columnMaximumWidth = 340;
 
     // What the content shows.
     enum class Content { nothing, cardEditor, multiCardEditor, document, dashboard };
