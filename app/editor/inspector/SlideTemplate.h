@@ -61,7 +61,7 @@ struct SlideTemplate {
     std::shared_ptr<Slide> makeSlide() const;
 
     // Applies the template to `card` of `document`. Registers no undo; the caller does.
-    void apply(TarquelleDoc& document, Card& card) const;
+    void apply(TarquelleDoc& document, const std::shared_ptr<Card>& card) const;
 
     // The process-wide document whose "Media" folder holds the sample content; made on
     // first use. Without an installed sample folder its folder is empty and
