@@ -6,6 +6,8 @@
 // Main thread.
 #pragma once
 
+#include "app/shell/UndoProvider.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -33,6 +35,8 @@ public:
     QComboBox* designPicker() const { return design_; }
     // The "Color" well; nullptr while the design has no background colour.
     QToolButton* colorWell() const;
+    // The colour the well shows (invalid without a background colour).
+    QColor wellColor() const;
 
     // What choosing a row or a colour in the well does.
     void chooseDesign(int row);
@@ -42,8 +46,11 @@ private:
     void rebuild();
     void observeDesign();
 
+    void openColorDialog();
+
     std::shared_ptr<TarquelleDocConfiguration> config_;
-    UndoManager* undoManager_;
+    UndoProvider<std::shared_ptr<SlideDesign>> designUndo_;
+    UndoProvider<QColor> colorUndo_;
     std::shared_ptr<SlideDesign> observed_;
     QComboBox* design_ = nullptr;
     QToolButton* color_ = nullptr;
