@@ -1,0 +1,70 @@
+#include "app/editor/inspector/LayoutPickerContent.h"
+
+#include "app/editor/inspector/CardLayoutState.h"
+#include "app/editor/inspector/TemplateTile.h"
+#include "app/model/Card.h"
+#include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
+#include "platform/core/UndoManager.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+LayoutPickerContent::LayoutPickerContent(Binding<bool> open, std::shared_ptr<TarquelleDoc> doc,
+                                         std::shared_ptr<Card> card, QList<SlideTemplate> options, QSize size,
+                                         UndoManager* undoManager, QWidget* parent)
+    : QWidget(parent),
+      open_(std::move(open)),
+      doc_(std::move(doc)),
+      card_(std::move(card)),
+      options_(std::move(options)),
+      undoManager_(undoManager)
+{
+    auto* column = new QVBoxLayout(this);
+    QHBoxLayout* row = nullptr;
+    for (qsizetype i = 0; i < options_.size(); ++i) {
+        if (i % columns == 0) {
+            row = new QHBoxLayout;
+            row->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            column->addLayout(row);
+        }
+        auto* tile = new TemplateTile(options_[i], size, card_, doc_, this);
+        connect(tile, &QAbstractButton::clicked, this, [this, slideTemplate = options_[i]] {
+            select(slideTemplate);
+            open_.set(false);
+        });
+        row->addWidget(tile, 0, Qt::AlignTop);
+        tiles_.append(tile);
+    }
+}
+
+std::optional<QString> LayoutPickerContent::focusedItemId() const
+{
+    for (const TemplateTile* tile : tiles_)
+        if (tile->hasFocus()) return tile->slideTemplate().id;
+    return std::nullopt;
+}
+
+void LayoutPickerContent::select(const SlideTemplate& slideTemplate)
+{
+    if (!doc_ || !card_) return;
+    const CardLayoutState before = CardLayoutState::of(*card_);
+    slideTemplate.apply(*doc_, card_);
+    Slide::setDefaultLayout(slideTemplate.layout);
+    if (!undoManager_) return;
+    // One step that brings everything back, the lines the template removed included.
+    undoManager_->beginUndoGrouping();
+    CardLayoutState::registerUndo(undoManager_, card_, before, CardLayoutState::of(*card_));
+    undoManager_->endUndoGrouping();
+}
+
+void LayoutPickerContent::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!tiles_.isEmpty()) tiles_.first()->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace vantle
