@@ -1,5 +1,8 @@
 #include "app/editor/inspector/panel/InspectorDocumentTab.h"
 
+#include "app/editor/inspector/DesignSystemPicker.h"
+#include "app/editor/inspector/FontManager.h"
+#include "app/editor/inspector/SlideFontPicker.h"
 #include "app/editor/inspector/panel/FileReveal.h"
 #include "app/editor/inspector/panel/InspectorImageDropZones.h"
 #include "app/model/TarquelleDoc.h"
@@ -57,7 +60,9 @@ InspectorDocumentTab::InspectorDocumentTab(std::shared_ptr<TarquelleDoc> documen
 
 void InspectorDocumentTab::fillDesignSystem()
 {
-    // The slide design and the document font come from their pickers.
+    const auto& config = document_->configuration();
+    designLayout_->addWidget(new DesignSystemPicker(config, document_->undoManager(), this));
+    designLayout_->addWidget(new SlideFontPicker(config, FontManager::shared(), this));
 }
 
 void InspectorDocumentTab::showEvent(QShowEvent* event)
