@@ -1,6 +1,5 @@
-// Puts the inspector into every document window opened afterwards: its column, its
-// toolbar buttons and the slide layout button of the card editor (the window reaches
-// them through InspectorViewMakers). The composition
+// Puts the inspector into every document window opened afterwards: its column and its
+// toolbar buttons (the window reaches them through InspectorViewMakers). The composition
 // root installs it before the first window is made and uninstalls it when its parts go.
 #pragma once
 
