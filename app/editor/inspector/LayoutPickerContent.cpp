@@ -43,8 +43,9 @@ LayoutPickerContent::LayoutPickerContent(Binding<bool> open, std::shared_ptr<Tar
 
 std::optional<QString> LayoutPickerContent::focusedItemId() const
 {
+    // The tile that has, or gets when the popover is active, the keyboard focus.
     for (const TemplateTile* tile : tiles_)
-        if (tile->hasFocus()) return tile->slideTemplate().id;
+        if (tile == focusWidget()) return tile->slideTemplate().id;
     return std::nullopt;
 }
 
