@@ -707,6 +707,7 @@ ProgramParts::~ProgramParts()
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
     CameraPreview::setViews({});
+    InspectorViewMakers::installed().layoutPicker = nullptr;
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
@@ -714,7 +715,6 @@ ProgramParts::~ProgramParts()
     CardTextEditorInstaller::uninstall();
     MediaIngestion::setMovieConverter(nullptr);
     InspectorViewMakers::installed().videoDropZone = nullptr;
-    InspectorViewMakers::installed().layoutPicker = nullptr;
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
