@@ -55,12 +55,17 @@ TEST_F(LayoutPickerTest, TheGridHasFiveRowsOfThreeAndARowOfTwo)
     auto grid = content(doc->undoManager());
     grid->show();
     ASSERT_EQ(grid->tiles().size(), 17);
-    QList<int> rowTops;
     QMap<int, QStringList> rows;
     for (TemplateTile* t : grid->tiles()) rows[t->y()].append(t->slideTemplate().id);
     ASSERT_EQ(rows.size(), 6);
     for (auto it = rows.begin(); it != std::prev(rows.end()); ++it) EXPECT_EQ(it->size(), 3);
     EXPECT_EQ(rows.last(), (QStringList{"share-website", "second-camera"}));
+    EXPECT_EQ(grid->focusedItemId(), QStringLiteral("clear"));
+    // Focus starts on the first tile each time the grid is shown.
+    grid->tiles().last()->setFocus();
+    EXPECT_EQ(grid->focusedItemId(), QStringLiteral("second-camera"));
+    grid->hide();
+    grid->show();
     EXPECT_EQ(grid->focusedItemId(), QStringLiteral("clear"));
 }
 
