@@ -88,6 +88,7 @@ void LayoutPickerContent::select(const SlideTemplate& slideTemplate)
     const CardLayoutState before = CardLayoutState::of(*card_);
     slideTemplate.apply(*doc_, card_);
     Slide::setDefaultLayout(slideTemplate.layout);
+    CardLayoutState::updateLiveLayout(card_);
     if (!undoManager_) return;
     // One step that brings everything back, the lines the template removed included.
     undoManager_->beginUndoGrouping();
