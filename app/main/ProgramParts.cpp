@@ -35,6 +35,7 @@
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
+#include "app/editor/inspector/LayoutPicker.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/inspector/VideoDropZone.h"
 #include "app/editor/window/OpenPanel.h"
@@ -643,6 +644,13 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
                                                         QWidget* parent) -> QWidget* {
         return new VideoDropZone(card, std::move(ingestion), &OpenPanel::chooseFile, parent);
     };
+    // The preview boxes of the editor show the card's slide layout button.
+    InspectorViewMakers::installed().layoutPicker = [](const std::shared_ptr<TarquelleDoc>& doc,
+                                                       const std::shared_ptr<Card>& card,
+                                                       const std::shared_ptr<Slide>& slide,
+                                                       QWidget* parent) -> QWidget* {
+        return new LayoutPicker(doc, card, slide, parent);
+    };
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
@@ -702,6 +710,7 @@ ProgramParts::~ProgramParts()
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
     CameraPreview::setViews({});
+    InspectorViewMakers::installed().layoutPicker = nullptr;
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});

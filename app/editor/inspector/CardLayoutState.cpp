@@ -1,6 +1,7 @@
 #include "app/editor/inspector/CardLayoutState.h"
 
 #include "app/model/Slide.h"
+#include "app/shell/Presentation.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
@@ -43,6 +44,12 @@ void CardLayoutState::restore(Card& card) const
     card.templateId = templateId;
 }
 
+void CardLayoutState::updateLiveLayout(const std::shared_ptr<Card>& card)
+{
+    Presentation& presentation = Presentation::shared();
+    if (card && presentation.currentCard() == card) presentation.updateLayout(card);
+}
+
 void CardLayoutState::registerUndo(UndoManager* undoManager, const std::shared_ptr<Card>& card, CardLayoutState before,
                                    CardLayoutState after)
 {
@@ -52,6 +59,7 @@ void CardLayoutState::registerUndo(UndoManager* undoManager, const std::shared_p
         const auto card = weak.lock();
         if (!card) return;
         before.restore(*card);
+        updateLiveLayout(card);
         registerUndo(manager.data(), card, after, before);
     });
 }

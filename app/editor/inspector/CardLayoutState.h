@@ -31,6 +31,9 @@ struct CardLayoutState {
     // Puts the card back as captured; the card keeps its slide object when it has one.
     void restore(Card& card) const;
 
+    // Lays the program picture out again when `card` is the one live on it.
+    static void updateLiveLayout(const std::shared_ptr<Card>& card);
+
     // Registers one undo step that restores `before`; undoing it registers the redo that
     // restores `after`, and so on. Nothing without an undo manager.
     static void registerUndo(UndoManager* undoManager, const std::shared_ptr<Card>& card, CardLayoutState before,

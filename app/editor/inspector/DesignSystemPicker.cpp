@@ -1,5 +1,6 @@
 #include "app/editor/inspector/DesignSystemPicker.h"
 
+#include "app/editor/window/PublishedUndo.h"
 #include "app/model/SlideDesign.h"
 #include "app/model/TarquelleDocConfiguration.h"
 
@@ -42,20 +43,8 @@ DesignSystemPicker::DesignSystemPicker(std::shared_ptr<TarquelleDocConfiguration
                                        QWidget* parent)
     : QWidget(parent),
       config_(std::move(docConfig)),
-      designUndo_(Binding<std::shared_ptr<SlideDesign>>::to(config_->slideDesign)),
-      colorUndo_(Binding<QColor>(
-          [config = config_] { return colorOf(config->slideDesign.get()->backgroundColor.get()); },
-          [config = config_](QColor color) {
-              // A colour the dialog cannot express in sRGB leaves the design as it was.
-              if (const auto converted = SlideDesign::Color::fromColor(color))
-                  config->slideDesign.get()->backgroundColor = converted;
-          }))
+      undoManager_(undoManager)
 {
-    designUndo_.setUndoManager(undoManager);
-    designUndo_.viewAppeared();
-    colorUndo_.setUndoManager(undoManager);
-    colorUndo_.viewAppeared();
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     design_ = new QComboBox(this);
@@ -94,13 +83,18 @@ void DesignSystemPicker::chooseDesign(int row)
     const auto& options = SlideDesign::options();
     if (row < 0 || row >= options.size()) return;
     // The document's own copy: the built-in entry stays as shipped for every other document.
-    designUndo_.undoBinding().set(options[row]->copy());
+    setPublishedWithUndo(config_, &TarquelleDocConfiguration::slideDesign, options[row]->copy(), undoManager_.data());
 }
 
 void DesignSystemPicker::chooseColor(const QColor& color)
 {
-    if (!config_->slideDesign.get()->backgroundColor.get()) return;
-    colorUndo_.undoBinding().set(color);
+    const auto& design = config_->slideDesign.get();
+    if (!design || !design->backgroundColor.get()) return;
+    // A colour the dialog cannot express in sRGB leaves the design as it was.
+    const auto converted = SlideDesign::Color::fromColor(color);
+    if (!converted) return;
+    setPublishedWithUndo(design, &SlideDesign::backgroundColor, std::optional<SlideDesign::Color>(converted),
+                         undoManager_.data());
 }
 
 void DesignSystemPicker::openColorDialog()

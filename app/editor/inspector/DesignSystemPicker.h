@@ -3,11 +3,11 @@
 // colour. Each change is one undo step of the given undo manager. The chosen design is
 // stored as the document's own copy of the built-in entry, so a colour change never
 // reaches other documents. Rebuilt whenever the configuration or its design changes.
-// Main thread.
+// The undo steps hold the configuration and design weakly and outlive the picker, so an
+// edit made before the inspector closed still undoes. Main thread.
 #pragma once
 
-#include "app/shell/UndoProvider.h"
-
+#include <QPointer>
 #include <QColor>
 #include <QWidget>
 
@@ -49,8 +49,7 @@ private:
     void openColorDialog();
 
     std::shared_ptr<TarquelleDocConfiguration> config_;
-    UndoProvider<std::shared_ptr<SlideDesign>> designUndo_;
-    UndoProvider<QColor> colorUndo_;
+    QPointer<UndoManager> undoManager_;
     std::shared_ptr<SlideDesign> observed_;
     QComboBox* design_ = nullptr;
     QToolButton* color_ = nullptr;

@@ -6,13 +6,10 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/sources/ScreenCapture.h"
 
-#include <QApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -180,27 +177,10 @@ void LayoutPicker::setOpen(bool open)
         }
         return;
     }
-    auto* popover = new QFrame(this, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(0, 0, 0, 0);
-    UndoManager* undo = doc_ ? doc_->undoManager() : nullptr;
-    content_ = new LayoutPickerContent(Binding<bool>([this] { return open_; }, [this](bool value) { setOpen(value); }),
-                                       doc_, card_, options_, LayoutPickerContent::previewSize(), undo, popover);
-    layout->addWidget(content_);
-    // Dismissed by a click outside, or closed after a choice: either way it is no longer open.
-    connect(popover, &QObject::destroyed, this, [this] { open_ = false; });
-    popover_ = popover;
-    popover->adjustSize();
-    QPoint at = mapToGlobal(QPoint(width() / 2 - popover->width() / 2, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (at.y() + popover->height() > available.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - popover->height());
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - popover->width())));
-    }
-    popover->move(at);
-    popover->show();
+    content_ = LayoutPickerContent::popUp(
+        this, Binding<bool>([this] { return open_; }, [this](bool value) { setOpen(value); }), doc_, card_, options_,
+        doc_ ? doc_->undoManager() : nullptr);
+    popover_ = content_->window();
 }
 
 QSize LayoutPicker::sizeHint() const { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }

@@ -5,6 +5,7 @@
 // Main thread.
 #pragma once
 
+#include "app/editor/inspector/LayoutPickerContent.h"
 #include "app/editor/inspector/SlideTemplate.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@ class QLabel;
 namespace vantle {
 
 class Card;
-class LayoutPickerContent;
 class Slide;
 class TarquelleDoc;
 

@@ -7,9 +7,12 @@
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/UndoManager.h"
 
-#include <QGridLayout>
+#include <QFrame>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantle {
 
@@ -35,16 +38,47 @@ LayoutPickerContent::LayoutPickerContent(Binding<bool> open, std::shared_ptr<Tar
         connect(tile, &QAbstractButton::clicked, this, [this, slideTemplate = options_[i]] {
             select(slideTemplate);
             open_.set(false);
+            if (QWidget* popover = window(); popover != this && popover->windowFlags().testFlag(Qt::Popup))
+                popover->close();
         });
         row->addWidget(tile, 0, Qt::AlignTop);
         tiles_.append(tile);
     }
 }
 
+LayoutPickerContent* LayoutPickerContent::popUp(QWidget* anchor, Binding<bool> open, std::shared_ptr<TarquelleDoc> doc,
+                                                std::shared_ptr<Card> card, QList<SlideTemplate> options,
+                                                UndoManager* undoManager)
+{
+    auto* popover = new QFrame(anchor, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new LayoutPickerContent(open, std::move(doc), std::move(card), std::move(options), previewSize(),
+                                            undoManager, popover);
+    layout->addWidget(content);
+    QObject::connect(popover, &QObject::destroyed, anchor, [open] {
+        if (open.get()) open.set(false);
+    });
+    popover->adjustSize();
+    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (at.y() + popover->height() > available.bottom())
+            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height());
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - popover->width())));
+    }
+    popover->move(at);
+    popover->show();
+    return content;
+}
+
 std::optional<QString> LayoutPickerContent::focusedItemId() const
 {
+    // The tile that has, or gets when the popover is active, the keyboard focus.
     for (const TemplateTile* tile : tiles_)
-        if (tile->hasFocus()) return tile->slideTemplate().id;
+        if (tile == focusWidget()) return tile->slideTemplate().id;
     return std::nullopt;
 }
 
@@ -54,6 +88,7 @@ void LayoutPickerContent::select(const SlideTemplate& slideTemplate)
     const CardLayoutState before = CardLayoutState::of(*card_);
     slideTemplate.apply(*doc_, card_);
     Slide::setDefaultLayout(slideTemplate.layout);
+    CardLayoutState::updateLiveLayout(card_);
     if (!undoManager_) return;
     // One step that brings everything back, the lines the template removed included.
     undoManager_->beginUndoGrouping();

@@ -33,6 +33,13 @@ public:
     LayoutPickerContent(Binding<bool> open, std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Card> card,
                         QList<SlideTemplate> options, QSize size, UndoManager* undoManager, QWidget* parent = nullptr);
 
+    // Shows the content in a popover below `anchor` (above it when the screen has no room)
+    // and returns it. Closing the popover, by a choice or a click outside, writes false
+    // to `open`.
+    static LayoutPickerContent* popUp(QWidget* anchor, Binding<bool> open, std::shared_ptr<TarquelleDoc> doc,
+                                      std::shared_ptr<Card> card, QList<SlideTemplate> options,
+                                      UndoManager* undoManager);
+
     const QList<TemplateTile*>& tiles() const { return tiles_; }
     // The template whose tile has keyboard focus (the first each time the content shows).
     std::optional<QString> focusedItemId() const;

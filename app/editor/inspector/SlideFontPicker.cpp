@@ -129,7 +129,12 @@ void SlideFontPicker::showEvent(QShowEvent* event)
     });
 }
 
-QString SlideFontPicker::sizeText(double size) { return QString::number(qlonglong(std::trunc(size))); }
+QString SlideFontPicker::sizeText(double size)
+{
+    // A size read from a damaged document may be out of any integer's range.
+    if (!std::isfinite(size)) return QStringLiteral("0");
+    return QString::number(qlonglong(std::clamp(std::trunc(size), -9.0e18, 9.0e18)));
+}
 
 void SlideFontPicker::setFontName(const QString& name) { config_->fontName = name; }
 

@@ -96,6 +96,22 @@ TEST_F(DesignSystemPickerTest, ChoosingADesignIsOneUndoStepAndStoresTheDocuments
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST_F(DesignSystemPickerTest, EditsStillUndoAfterThePickerClosed)
+{
+    config->slideDesign = SlideDesign::options()[0]->copy();
+    {
+        DesignSystemPicker picker(config, &undo);
+        picker.designPicker()->setCurrentIndex(2);
+        picker.chooseColor(QColor::fromRgbF(0, 0, 1, 1));
+    }
+    undo.undo();
+    EXPECT_EQ(config->slideDesign.get()->backgroundColor.get(), (SlideDesign::Color{0, 0, 0, 1}));
+    undo.undo();
+    EXPECT_EQ(config->slideDesign.get()->name.get(), QStringLiteral("Rarodede"));
+    undo.redo();
+    EXPECT_EQ(config->slideDesign.get()->name.get(), QStringLiteral("Union"));
+}
+
 TEST_F(DesignSystemPickerTest, AnUnknownDesignIsReplacedByTheChosenRow)
 {
     config->slideDesign = std::make_shared<SlideDesign>(QStringLiteral("Custom"), SlideDesign::Color{0, 1, 0, 1},

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vantle {
 namespace {
 
@@ -152,6 +154,16 @@ TEST_F(SlideFontPickerTest, ANewDocumentShowsItsSizeAndResets)
     EXPECT_TRUE(picker.resetButton()->isEnabled());
     picker.resetButton()->click();
     EXPECT_EQ(doc->configuration()->fontSize.get(), 100);
+}
+
+TEST_F(SlideFontPickerTest, SizesAreShownTruncatedTowardZero)
+{
+    const struct {
+        double size;
+        const char* shown;
+    } cases[] = {{96, "96"}, {99.99, "99"}, {-3.7, "-3"}, {1e300, "9000000000000000000"},
+                 {std::numeric_limits<double>::quiet_NaN(), "0"}};
+    for (const auto& c : cases) EXPECT_EQ(SlideFontPicker::sizeText(c.size), QString::fromUtf8(c.shown)) << c.size;
 }
 
 TEST_F(SlideFontPickerTest, StepsStopAtSizesASlideCanLayOut)
