@@ -35,9 +35,11 @@
 #include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
+#include "app/editor/inspector/panel/InspectorPanelInstaller.h"
 #include "app/editor/window/EditorWindowInstaller.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
+#include "app/editor/inspector/LayoutPicker.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/inspector/VideoDropZone.h"
 #include "app/editor/window/OpenPanel.h"
@@ -639,6 +641,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
+    // Their inspector column and its toolbar buttons.
+    InspectorPanelInstaller::install();
     // Card rows type their text in the rich card text editor.
     CardTextEditorInstaller::install();
     // A movie import that asks before embedding always has its question shown.
@@ -648,6 +652,13 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
                                                         Binding<std::shared_ptr<MediaIngestion>> ingestion,
                                                         QWidget* parent) -> QWidget* {
         return new VideoDropZone(card, std::move(ingestion), &OpenPanel::chooseFile, parent);
+    };
+    // The preview boxes of the editor show the card's slide layout button.
+    InspectorViewMakers::installed().layoutPicker = [](const std::shared_ptr<TarquelleDoc>& doc,
+                                                       const std::shared_ptr<Card>& card,
+                                                       const std::shared_ptr<Slide>& slide,
+                                                       QWidget* parent) -> QWidget* {
+        return new LayoutPicker(doc, card, slide, parent);
     };
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
@@ -713,6 +724,7 @@ ProgramParts::~ProgramParts()
     p.sound.reset();
     CameraPreview::setViews({});
     SceneContents::set({});
+    InspectorViewMakers::installed().layoutPicker = nullptr;
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     EditorVirtualCameraPreview::setVirtualCameraProbe({});
@@ -720,6 +732,7 @@ ProgramParts::~ProgramParts()
     CardTextEditorInstaller::uninstall();
     MediaIngestion::setMovieConverter(nullptr);
     InspectorViewMakers::installed().videoDropZone = nullptr;
+    InspectorPanelInstaller::uninstall();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -14,6 +14,7 @@
 namespace vantle {
 
 class Card;
+class DocumentWindowState;
 class MediaIngestion;
 class Slide;
 class TarquelleDoc;
@@ -29,6 +30,14 @@ struct InspectorViewMakers {
         videoDropZone;
     // The card's trigger list; `urlsOnly` keeps it to URL triggers.
     std::function<QWidget*(const std::shared_ptr<Card>& card, bool urlsOnly, QWidget* parent)> triggersListEditor;
+
+    // The window's inspector column, showing the window state's tab for its selection.
+    std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, DocumentWindowState& windowState,
+                           QWidget* parent)>
+        inspectorView;
+    // The toolbar buttons that show, switch and hide the inspector's tabs.
+    std::function<QWidget*(Binding<bool> isPresented, DocumentWindowState& windowState, QWidget* parent)>
+        inspectorToolbar;
 
     static InspectorViewMakers& installed()
     {

@@ -5,6 +5,7 @@
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
+#include "app/editor/inspector/LayoutPickerContent.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/model/Card.h"
@@ -156,6 +157,14 @@ void DeckCardList::buildActionBar()
     addLayout_ = makeButton(tr("Add Layout..."), QStringLiteral("rectangle.stack.badge.plus"),
                             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return)},
                             [this] { withCardsUndo([this] { insertNewCardForLayout(); }); });
+    // The new card's layout is picked from the template grid below the button.
+    connect(this, &DeckCardList::layoutPickerRequested, this, [this](const std::shared_ptr<Card>& card) {
+        LayoutPickerContent::popUp(addLayout_,
+                                   Binding<bool>([this] { return pickingNewCardLayout_; },
+                                                 [this](bool open) { setPickingNewCardLayout(open); }),
+                                   document_, card, SlideTemplate::builtIn(document_->configuration()->slideDesign.get()),
+                                   undoManager_);
+    });
     addMedia_ = makeButton(tr("Add Media..."), QStringLiteral("photo.stack.fill"), {}, [this] { addMedia(); });
     // The window manager often takes Ctrl+Alt+Meta+Return; Ctrl+Alt+Shift+Return works too.
     generate_ = makeButton(tr("Generate..."), QStringLiteral("wand.and.stars"),

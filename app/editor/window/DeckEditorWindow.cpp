@@ -1,5 +1,6 @@
 #include "app/editor/window/DeckEditorWindow.h"
 
+#include "app/editor/inspector/InspectorViewMakers.h"
 #include "app/editor/window/CardEditActions.h"
 #include "app/editor/window/CardSlideMenu.h"
 #include "app/editor/window/DeckCardList.h"
@@ -181,6 +182,16 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
         setListWidth(cardList_->width());
     });
 
+    // The inspector column on the right, shown while the window state says so.
+    if (const auto& makeInspector = InspectorViewMakers::installed().inspectorView) {
+        inspector_ = makeInspector(doc_, windowState_, this);
+        if (inspector_) {
+            layout->addWidget(inspector_);
+            inspector_->setVisible(windowState_.showingInspector.get());
+            windowState_.showingInspector.sink(this, [this](bool showing) { inspector_->setVisible(showing); });
+        }
+    }
+
     buildToolbar();
     cardEditActions_ = new CardEditActions(doc_, [this] { return selectedCardsInListOrder(); }, cardList_);
     cardSlideMenu_ = new CardSlideMenu(
@@ -221,6 +232,9 @@ void DeckEditorWindow::buildToolbar()
     auto* trailing = new QWidget(toolbar_);
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(trailing);
+    if (const auto& makeButtons = InspectorViewMakers::installed().inspectorToolbar)
+        if (QWidget* buttons = makeButtons(Binding<bool>::to(windowState_.showingInspector), windowState_, toolbar_))
+            toolbar_->addWidget(buttons);
 }
 
 bool DeckEditorWindow::showingSidebar() const { return !sidebar_->isHidden(); }

@@ -61,6 +61,8 @@ public:
 
     DeckCardList* cardList() const { return cardList_; }
     QWidget* sidebar() const { return sidebar_; }
+    // The inspector column; null while the inspector is not installed.
+    QWidget* inspector() const { return inspector_; }
     bool showingSidebar() const;
     void setShowingSidebar(bool showing);
 
@@ -119,6 +121,7 @@ private:
     QAction* teleprompter_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* sidebar_ = nullptr;
+    QWidget* inspector_ = nullptr;
     DeckCardList* cardList_ = nullptr;
     QWidget* editorColumn_ = nullptr;
     QStackedWidget* mainStack_ = nullptr;

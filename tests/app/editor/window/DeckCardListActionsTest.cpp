@@ -112,6 +112,17 @@ TEST_F(ActionBarTest, ShortcutsAddACardAddALayoutCardAndToggleGeneration)
     EXPECT_EQ(layouts.at(0).at(0).value<std::shared_ptr<Card>>(), card(2));
     EXPECT_TRUE(list->pickingNewCardLayout());
     EXPECT_EQ(list->cardForLayout(), card(2));
+    // The template grid is open for the new card; Escape closes it without a choice.
+    auto* grid = QApplication::activePopupWidget();
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    spinEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(list->pickingNewCardLayout());
+    // Focus goes back to the window the popover left.
+    list->window()->activateWindow();
+    spinEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
 
     for (auto modifiers : {Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier,
                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {

@@ -5,6 +5,7 @@
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
 #include "app/shell/views/DocumentWindowState.h"
+#include "tests/support/ImageComparison.h"
 
 #include <QDir>
 #include <QImage>
@@ -12,31 +13,13 @@
 namespace vantle {
 namespace {
 
+using test::differingShare;
 using test::spinEvents;
 
 
 QString referencePath(const QString& name)
 {
     return QStringLiteral(VANTLE_FIXTURES_DIR "/../app/editor/window/screenshots/") + name + QStringLiteral(".png");
-}
-
-// The share of pixels whose colour differs clearly.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return 1.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column) {
-            const int d = std::abs(qRed(p[column]) - qRed(q[column])) + std::abs(qGreen(p[column]) - qGreen(q[column])) +
-                          std::abs(qBlue(p[column]) - qBlue(q[column]));
-            differing += d > 96;
-        }
-    }
-    return double(differing) / (double(x.width()) * x.height());
 }
 
 class EditorWindowScreenshotTest : public test::EditorWindowFixture {};

@@ -1,0 +1,30 @@
+// Comparing a screenshot with its reference picture: the share of pixels whose colour
+// differs clearly, so font rendering differences between machines stay small while a
+// change of layout shows up as a large share.
+#pragma once
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace vantle::test {
+
+inline double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const int d = std::abs(qRed(p[column]) - qRed(q[column])) + std::abs(qGreen(p[column]) - qGreen(q[column])) +
+                          std::abs(qBlue(p[column]) - qBlue(q[column]));
+            differing += d > 96;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+} // namespace vantle::test
