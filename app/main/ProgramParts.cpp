@@ -9,6 +9,10 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
+#include "app/audio-ui/LUFSMeterView.h"
+#include "app/audio-ui/WarningsOverlay.h"
+#include "app/audio/engine/LUFSMeter.h"
+#include "app/dashboard/DesktopHUDAudioViews.h"
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
@@ -277,8 +281,16 @@ public:
         menus.setVirtualMic([] { MainQueue::async([] { AudioState::shared().installVirtualMic(); }); },
                             [] { MainQueue::async([] { AudioState::shared().uninstallVirtualMic(); }); });
         menus.setHeadphoneOutput(&fillHeadphoneOutput);
-        // The audio pads show their router's meter and open its control panel.
+        // The audio pads show their router's meter and open its control panel; the
+        // teleprompter window shows the virtual microphone's meter and the warnings.
         AudioControlsInstaller::install();
+        DesktopHUDAudioViews::setMeterMaker([](const LUFSMeter& meter, QWidget* parent) -> QWidget* {
+            // The meter belongs to the virtual microphone; the slot replaces the view when it goes.
+            return new LUFSMeterView(std::shared_ptr<const LUFSMeterable>(std::shared_ptr<void>(), &meter),
+                                     LUFSMeterView::Style::horizontal(), parent);
+        });
+        DesktopHUDAudioViews::setWarningsMaker(
+            [](AudioState& audioState, QWidget* parent) -> QWidget* { return new WarningsOverlay(audioState, parent); });
         Presentation& presentation = Presentation::shared();
         audio.setAutoMutedMicrophone(presentation.autoMutedMicrophone.get());
         presentation.autoMutedMicrophone.sink(&context_, [](const bool& muted) {
@@ -288,6 +300,8 @@ public:
 
     ~ProgramSound()
     {
+        DesktopHUDAudioViews::setWarningsMaker({});
+        DesktopHUDAudioViews::setMeterMaker({});
         AudioControlsInstaller::uninstall();
         SceneRenderer::installCompletionSound({});
         MovieAudioRouting::installConnector({});
