@@ -3,6 +3,7 @@
 #include "app/dashboard/DashboardView.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
+#include "app/dashboard/DraftoraControlPanel.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
@@ -598,6 +599,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     drawingApp.commands = &p.drawingAppCommands;
     p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
     DraftoraClient::install(p.drawingApp.get());
+    // The drawing-app button's popover lists the app's remote commands.
+    DraftoraControlPanel::install(p.drawingApp.get());
     // The Stream Deck plug-in's link: its keys show this state and their commands run here.
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
@@ -713,6 +716,7 @@ ProgramParts::~ProgramParts()
     ProgramFrameTap::shared().setDownstream(nullptr);
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
+    DraftoraControlPanel::install(nullptr);
     DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);
