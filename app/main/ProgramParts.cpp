@@ -4,6 +4,7 @@
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/DraftoraControlPanel.h"
+#include "app/dashboard/StudioLandingContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
@@ -630,6 +631,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground->install();
     // The teleprompter window shows the movable text box and mirrors itself on request.
     TeleprompterWindowContent::install();
+    // The welcome window shows the landing: get started, recent scripts, live camera.
+    StudioLandingContent::install();
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
