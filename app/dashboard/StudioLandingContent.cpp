@@ -1,6 +1,7 @@
 #include "app/dashboard/StudioLandingContent.h"
 
 #include "app/audio/AudioState.h"
+#include "app/dashboard/DocumentThumbnail.h"
 #include "app/dashboard/LandingTileButton.h"
 #include "app/editor/window/MovieControls.h"
 #include "app/link/ConnectionStatus.h"
@@ -55,7 +56,8 @@ QLabel* heading(const QString& text, ResizableFont::Style style, QWidget* parent
 
 QPushButton* plainButton(const QString& title, const QString& symbolName, QWidget* parent)
 {
-    auto* button = new QPushButton(SystemSymbol::icon(symbolName), title, parent);
+    // A button's text marks mnemonics with '&'; a title shows its own as they are.
+    auto* button = new QPushButton(SystemSymbol::icon(symbolName), QString(title).replace(u'&', QStringLiteral("&&")), parent);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -67,6 +69,7 @@ void StudioLandingContent::setScriptFormMaker(ScriptFormMaker maker) { scriptFor
 
 void StudioLandingContent::install()
 {
+    DocumentThumbnail::install();
     StudioLandingView::setContentMaker([](QWidget* parent) -> QWidget* {
         return new StudioLandingContent(AudioState::shared(), RecentScripts::shared(), Defaults::standard(), parent);
     });

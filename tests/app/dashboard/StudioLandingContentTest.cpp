@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +196,14 @@ TEST_F(StudioLandingContentTest, TheWelcomeWindowShowsTheInstalledLandingWithRec
         doc.write(path);
         DocumentController::shared().noteNewRecentDocumentURL(QUrl::fromLocalFile(path));
     }
+    // A file that is not a script keeps its icon.
+    const QString broken = folder.filePath(QStringLiteral("Broken.vantle"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a script");
+    }
+    DocumentController::shared().noteNewRecentDocumentURL(QUrl::fromLocalFile(broken));
     RecentScripts::shared().refresh();
     spinEvents();
 
@@ -206,13 +215,18 @@ TEST_F(StudioLandingContentTest, TheWelcomeWindowShowsTheInstalledLandingWithRec
     ASSERT_NE(list, nullptr);
     QStringList titles;
     for (QWidget* row : list->rows()) titles << row->findChild<QLabel*>(QStringLiteral("RecentScriptTitle"))->text();
-    EXPECT_EQ(titles, (QStringList{"Notes", "Quarterly Review"}));
-    for (QWidget* row : list->rows()) {
-        auto* thumbnail = row->findChild<ThumbnailImageView*>();
+    EXPECT_EQ(titles, (QStringList{"Broken", "Notes", "Quarterly Review"}));
+    const bool drawn[] = {false, true, true};
+    for (int i = 0; i < list->rows().size(); ++i) {
+        auto* thumbnail = list->rows()[i]->findChild<ThumbnailImageView*>();
         ASSERT_NE(thumbnail, nullptr);
-        EXPECT_FALSE(thumbnail->pixmap().isNull());
+        EXPECT_EQ(thumbnail->showsDocument(), drawn[i]) << titles[i].toStdString();
+        if (drawn[i]) {
+            EXPECT_FALSE(thumbnail->pixmap().isNull());
+        }
     }
     StudioLandingView::setContentMaker({});
+    ThumbnailImageView::setDocumentThumbnailer({});
     DocumentController::shared().clearRecentDocuments();
     RecentScripts::shared().refresh();
     spinEvents();
