@@ -1,11 +1,22 @@
 #include "app/dashboard/LandingTileButton.h"
 
-#include "app/editor/cards/TemplateIcon.h"
-
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace vantle {
+
+namespace {
+
+LandingTileButton::TileMaker& tileMaker()
+{
+    static LandingTileButton::TileMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void LandingTileButton::setTileMaker(TileMaker maker) { tileMaker() = std::move(maker); }
 
 LandingTileButton::LandingTileButton(const QString& title, const QString& iconName, QWidget* parent)
     : QAbstractButton(parent)
@@ -16,7 +27,13 @@ LandingTileButton::LandingTileButton(const QString& title, const QString& iconNa
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    tile_ = new TemplateIcon(title, iconName, symbolSize, std::nullopt, this);
+    tile_ = tileMaker() ? tileMaker()(title, iconName, symbolSize, this) : nullptr;
+    if (!tile_) {
+        auto* plain = new QLabel(title, this);
+        plain->setAlignment(Qt::AlignCenter);
+        plain->setMargin(symbolSize / 2);
+        tile_ = plain;
+    }
     // Clicks land on the button, not on the tile drawn inside it.
     tile_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(tile_);

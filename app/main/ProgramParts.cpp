@@ -4,8 +4,10 @@
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/DraftoraControlPanel.h"
+#include "app/dashboard/LandingTileButton.h"
 #include "app/dashboard/StudioLandingContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
+#include "app/editor/cards/TemplateIcon.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
@@ -633,6 +635,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     TeleprompterWindowContent::install();
     // The welcome window shows the landing: get started, recent scripts, live camera.
     StudioLandingContent::install();
+    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
+        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
+    });
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
@@ -720,6 +725,7 @@ ProgramParts::~ProgramParts()
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
     DraftoraControlPanel::install(nullptr);
+    LandingTileButton::setTileMaker({});
     DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);

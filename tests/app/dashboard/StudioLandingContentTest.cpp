@@ -3,6 +3,8 @@
 // live-camera dashboard once, the audio's restart warning, and recent scripts made from
 // real documents.
 #include "app/dashboard/StudioLandingContent.h"
+#include "app/dashboard/LandingTileButton.h"
+#include "app/editor/cards/TemplateIcon.h"
 
 #include "app/audio/AudioState.h"
 #include "app/shell/ExternalLink.h"
@@ -42,9 +44,14 @@ protected:
         store = std::make_unique<Defaults>(folder.filePath(QStringLiteral("defaults.json")));
         ExternalLink::openLandingInDashboardMode = false;
         AudioState::shared().restartMessage.set(std::nullopt);
+        // As the program does: the tiles are the card editor's template tiles.
+        LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
+            return new TemplateIcon(title, iconName, size, std::nullopt, parent);
+        });
     }
     void TearDown() override
     {
+        LandingTileButton::setTileMaker({});
         ExternalLink::openLandingInDashboardMode = false;
         AudioState::shared().restartMessage.set(std::nullopt);
     }
@@ -92,6 +99,9 @@ TEST_F(StudioLandingContentTest, TilesAndTheTitleMoveBetweenThePanels)
     landing->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(landing.get()));
     EXPECT_GE(landing->minimumWidth(), StudioLandingContent::minimumContentWidth);
+    for (QAbstractButton* tile : {landing->createBlankScriptButton(), landing->generateScriptButton(),
+                                  landing->liveCameraButton()})
+        EXPECT_NE(qobject_cast<TemplateIcon*>(static_cast<LandingTileButton*>(tile)->tile()), nullptr);
     EXPECT_TRUE(landing->getStartedPanel()->isVisible());
     EXPECT_TRUE(landing->recentScripts()->isVisible());
     EXPECT_FALSE(landing->backChevron()->isVisible());
