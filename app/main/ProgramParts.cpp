@@ -1,13 +1,14 @@
 #include "app/main/ProgramParts.h"
 
-#include "app/dashboard/DashboardView.h"
-#include "app/main/ProductionSoftwareParts.h"
-#include "app/editor/cards/CardEditorViews.h"
 #include "app/dashboard/DraftoraControlPanel.h"
 #include "app/dashboard/LandingTileButton.h"
 #include "app/dashboard/StudioLandingContent.h"
-#include "app/dashboard/TeleprompterWindowContent.h"
 #include "app/editor/cards/TemplateIcon.h"
+
+#include "app/dashboard/DashboardView.h"
+#include "app/main/ProductionSoftwareParts.h"
+#include "app/editor/cards/CardEditorViews.h"
+#include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
@@ -633,16 +634,16 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.hudBackground->install();
     // The teleprompter window shows the movable text box and mirrors itself on request.
     TeleprompterWindowContent::install();
-    // The welcome window shows the landing: get started, recent scripts, live camera.
-    StudioLandingContent::install();
-    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
-        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
-    });
     output::RecordingControls::install();
     // Document windows open on the deck editor; the Card and Slides menus act on it.
     EditorWindowInstaller::install();
     // Card rows type their text in the rich card text editor.
     CardTextEditorInstaller::install();
+    // The welcome window shows the landing: get started, recent scripts, live camera.
+    StudioLandingContent::install();
+    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
+        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
+    });
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
