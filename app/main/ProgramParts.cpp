@@ -1,5 +1,10 @@
 #include "app/main/ProgramParts.h"
 
+#include "app/dashboard/DraftoraControlPanel.h"
+#include "app/dashboard/LandingTileButton.h"
+#include "app/dashboard/StudioLandingContent.h"
+#include "app/editor/cards/TemplateIcon.h"
+
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/URLCommandReference.h"
 #include "app/shell/views/SceneContents.h"
@@ -621,6 +626,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     drawingApp.commands = &p.drawingAppCommands;
     p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
     DraftoraClient::install(p.drawingApp.get());
+    // The drawing-app button's popover lists the app's remote commands.
+    DraftoraControlPanel::install(p.drawingApp.get());
     // The Stream Deck plug-in's link: its keys show this state and their commands run here.
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
@@ -659,6 +666,11 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     InspectorPanelInstaller::install();
     // Card rows type their text in the rich card text editor.
     CardTextEditorInstaller::install();
+    // The welcome window shows the landing: get started, recent scripts, live camera.
+    StudioLandingContent::install();
+    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
+        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
+    });
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
@@ -754,6 +766,8 @@ ProgramParts::~ProgramParts()
     ProgramFrameTap::shared().setDownstream(nullptr);
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
+    DraftoraControlPanel::install(nullptr);
+    LandingTileButton::setTileMaker({});
     DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
     AppleDeviceFrames::install(nullptr);

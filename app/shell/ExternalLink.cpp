@@ -51,6 +51,10 @@ std::optional<QUrl> ExternalLink::url() const
     case Kind::discordServer: return hostPage("community-url", "/vantle-discord");
     case Kind::youTubeChannel:
         return webAddress(configured("video-channel-url", QStringLiteral("https://www.youtube.com/@oskavel")));
+    case Kind::tourVideo: return hostPage("tour-video-url", "/vantle-2-tour");
+    case Kind::switchersGuide: return hostPage("switchers-guide-url", "/vantle-for-ecamm-keynote");
+    case Kind::templates:
+    case Kind::cameraPreview: return QUrl(QStringLiteral("vantle://templates"), QUrl::StrictMode);
     case Kind::emailSupport: {
         const QString address = configured("support-email", QStringLiteral("support@oskavel.example"));
         if (address.isEmpty()) return std::nullopt;
@@ -65,8 +69,11 @@ std::optional<QUrl> ExternalLink::url() const
     return std::nullopt;
 }
 
+bool ExternalLink::openLandingInDashboardMode = false;
+
 void ExternalLink::open() const
 {
+    if (kind_ == Kind::cameraPreview) openLandingInDashboardMode = true;
     const auto target = url();
     if (!target) {
         // A missing plug-in is a packaging fault, but not one worth stopping for.

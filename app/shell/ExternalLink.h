@@ -13,7 +13,13 @@ namespace vantle {
 
 class ExternalLink {
 public:
-    enum class Kind { streamDeckPlugin, userGuide, discordServer, youTubeChannel, emailSupport };
+    enum class Kind {
+        streamDeckPlugin, userGuide, discordServer, youTubeChannel, emailSupport,
+        tourVideo,         // the 2.0 tour video's page
+        switchersGuide,    // the page for users coming from other presenting and streaming apps
+        templates,         // "vantle://templates": the welcome window
+        cameraPreview,     // the welcome window, switched into its live-camera dashboard
+    };
 
     explicit ExternalLink(Kind kind) : kind_(kind) {}
 
@@ -24,6 +30,11 @@ public:
     // Hands the address to the desktop (the plug-in file to the application registered
     // for it); the outcome is not reported. Nothing is opened when there is no address.
     void open() const;
+
+    // Set by the camera-preview link just before it opens the welcome window, which
+    // switches to its live-camera dashboard when it next becomes active and clears it.
+    // Main thread only.
+    static bool openLandingInDashboardMode;
 
     // The maker's web host the help pages live on ("web-host-url").
     static QUrl webHost();

@@ -7,6 +7,7 @@
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
 #include "app/editor/window/SidebarCardPreview.h"
+#include "app/editor/window/StudioSidebar.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/model/Card.h"
@@ -42,56 +43,6 @@ namespace vantle {
 const QString DeckEditorWindow::listWidthKey = QStringLiteral("deck-cards-list-width");
 
 namespace {
-
-// The sidebar: the script's cards as numbered slide thumbnails, sharing the window's selection.
-class CardSidebar : public QListWidget {
-public:
-    CardSidebar(const std::shared_ptr<TarquelleDoc>& doc, DocumentWindowState& state, QWidget* parent)
-        : QListWidget(parent), doc_(doc), state_(state)
-    {
-        setObjectName(QStringLiteral("studioSidebar"));
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-        doc->script()->sinkCards(this, [this](const Script::CardList&) {
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-        });
-        state.selectedCards.sink(this, [this](const std::vector<std::shared_ptr<Card>>& selection) { select(selection); });
-        connect(this, &QListWidget::itemSelectionChanged, this, [this] { publishSelection(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        const QSignalBlocker blocker(this);
-        clear();
-        for (const auto& card : doc_->script()->cards()) {
-            auto* item = new QListWidgetItem(this);
-            item->setToolTip(card->text().section(u'\n', 0, 0));
-            item->setSizeHint(SidebarCardPreview::thumbnailSize + QSize(12, 12));
-            setItemWidget(item, new SidebarCardPreview(doc_, card));
-        }
-        select(state_.selectedCards.get());
-    }
-    void select(const std::vector<std::shared_ptr<Card>>& selection)
-    {
-        const QSignalBlocker blocker(this);
-        const auto& cards = doc_->script()->cards();
-        for (int row = 0; row < count() && row < int(cards.size()); ++row)
-            item(row)->setSelected(std::any_of(selection.begin(), selection.end(),
-                                               [&](const auto& c) { return c->hasSameID(cards[size_t(row)].get()); }));
-    }
-    void publishSelection()
-    {
-        std::vector<std::shared_ptr<Card>> selection;
-        const auto& cards = doc_->script()->cards();
-        for (int row = 0; row < count() && row < int(cards.size()); ++row)
-            if (item(row)->isSelected()) selection.push_back(cards[size_t(row)]);
-        state_.selectedCards = std::move(selection);
-    }
-
-    std::shared_ptr<TarquelleDoc> doc_;
-    DocumentWindowState& state_;
-};
 
 // The teleprompter's picture: a screen with lines of text, from the icon theme where it has one.
 QIcon teleprompterIcon()
@@ -132,7 +83,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     splitter_->setChildrenCollapsible(false);
     layout->addWidget(splitter_);
 
-    sidebar_ = new CardSidebar(doc_, windowState_, splitter_);
+    sidebar_ = new StudioSidebar(doc_, windowState_, VideoSourcesState::shared(), doc_->undoManager(), splitter_);
     sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + 30);
     sidebar_->hide();
     splitter_->addWidget(sidebar_);

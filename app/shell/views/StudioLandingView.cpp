@@ -7,13 +7,30 @@
 
 namespace vantle {
 
+namespace {
+
+StudioLandingView::ContentMaker& contentMaker()
+{
+    static StudioLandingView::ContentMaker maker;
+    return maker;
+}
+
+} // namespace
+
 StudioLandingView::StudioLandingView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StudioLandingView"));
     auto* layout = new QVBoxLayout(this);
-    auto* name = new QLabel(Bundle::name(), this);
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (contentMaker()) content_ = contentMaker()(this);
+    if (!content_) {
+        auto* name = new QLabel(Bundle::name(), this);
+        name->setAlignment(Qt::AlignCenter);
+        content_ = name;
+    }
+    layout->addWidget(content_);
 }
+
+void StudioLandingView::setContentMaker(ContentMaker maker) { contentMaker() = std::move(maker); }
 
 } // namespace vantle

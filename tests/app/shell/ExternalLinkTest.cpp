@@ -27,6 +27,11 @@ TEST_F(ExternalLinkTest, HelpPagesLiveOnTheWebHost)
     using K = ExternalLink::Kind;
     EXPECT_EQ(address(K::userGuide), QStringLiteral("https://oskavel.example/vantle-guide"));
     EXPECT_EQ(address(K::discordServer), QStringLiteral("https://oskavel.example/vantle-discord"));
+    EXPECT_EQ(address(K::tourVideo), QStringLiteral("https://oskavel.example/vantle-2-tour"));
+    EXPECT_EQ(address(K::switchersGuide), QStringLiteral("https://oskavel.example/vantle-for-ecamm-keynote"));
+    // Both welcome-window links are the program's own.
+    EXPECT_EQ(address(K::templates), QStringLiteral("vantle://templates"));
+    EXPECT_EQ(address(K::cameraPreview), QStringLiteral("vantle://templates"));
 
     struct Case {
         const char* host;
