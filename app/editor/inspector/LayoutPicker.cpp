@@ -77,6 +77,10 @@ LayoutPicker::LayoutPicker(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Ca
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     caption_ = new QLabel(tr("Slide Layout"), this);
+    // The labels sit on the button's own background, whatever the host's text colour.
+    QPalette onButton = palette();
+    onButton.setColor(QPalette::WindowText, onButton.color(QPalette::ButtonText));
+    setPalette(onButton);
     QPalette grey = caption_->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
     caption_->setPalette(grey);
@@ -91,7 +95,7 @@ LayoutPicker::LayoutPicker(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Ca
     column->addWidget(name_);
     row->addLayout(column);
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(chevronDown(palette().color(QPalette::WindowText), devicePixelRatioF()));
+    chevron->setPixmap(chevronDown(palette().color(QPalette::ButtonText), devicePixelRatioF()));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     for (QLabel* label : {symbol_, caption_, name_, chevron}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -149,7 +153,7 @@ QString LayoutPicker::currentSymbolName() const
 void LayoutPicker::refreshLabel()
 {
     const SlideLayout layout = slide_ ? slide_->layout.get() : SlideLayout::lowerThird;
-    symbol_->setPixmap(layoutSymbol(layout, palette().color(QPalette::WindowText), devicePixelRatioF()));
+    symbol_->setPixmap(layoutSymbol(layout, palette().color(QPalette::ButtonText), devicePixelRatioF()));
     symbol_->setToolTip(currentSymbolName());
     name_->setText(currentName());
     setAccessibleName(tr("Slide Layout") + u' ' + currentName());

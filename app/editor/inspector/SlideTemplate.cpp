@@ -275,7 +275,7 @@ void SlideTemplate::apply(TarquelleDoc& document, const std::shared_ptr<Card>& c
 TarquelleDoc& SlideTemplate::sampleDocument()
 {
     // Never freed: previews and cards keep referring to its files until the program ends.
-    static TarquelleDoc* const document = [] {
+    static std::shared_ptr<TarquelleDoc>* const document = [] {
         auto* doc = new std::shared_ptr<TarquelleDoc>(TarquelleDoc::fromText(QString()));
         try {
             const auto folder = BundleDirectory::fileWrapper(QStringLiteral("sample_content"));
@@ -286,9 +286,9 @@ TarquelleDoc& SlideTemplate::sampleDocument()
             sampleError() = QString::fromUtf8(error.what());
             qWarning().noquote() << "Sample content unavailable:" << *sampleError();
         }
-        return doc->get();
+        return doc;
     }();
-    return *document;
+    return **document;
 }
 
 const std::optional<QString>& SlideTemplate::sampleContentError()
