@@ -68,7 +68,9 @@ TEST_F(StartTimeEditorTest, APickedTimeStoresZeroAsNone)
         EXPECT_EQ(editor.showsTime(), c.showsTime);
         // The second editor on the same document follows.
         EXPECT_EQ(other.showsTime(), c.showsTime);
-        if (c.showsTime) EXPECT_EQ(other.timeField()->time(), c.picked);
+        if (c.showsTime) {
+            EXPECT_EQ(other.timeField()->time(), c.picked);
+        }
     }
 }
 

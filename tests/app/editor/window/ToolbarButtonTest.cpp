@@ -97,7 +97,9 @@ TEST(ToolbarButton, CaptionIsCutToTwoLines)
         for (const QString& line : lines)
             EXPECT_LE(QFontMetrics(hosted.button->font()).horizontalAdvance(line), ToolbarButton::captionWidth + 40)
                 << line.toStdString();
-        if (c.lines == 2) EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        if (c.lines == 2) {
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        }
         EXPECT_LE(hosted.button->sizeHint().width(), ToolbarButton::captionWidth + 2 * ToolbarButton::padding);
     }
 }
