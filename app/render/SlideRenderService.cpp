@@ -22,8 +22,10 @@ SlideRenderService::~SlideRenderService()
     QObject::disconnect(slideSubscription_);
     // Frames already on their way to the render queue are dropped there from now on.
     handingOver_->store(false);
-    // The compositor's last reference goes on the slide queue, after the work queued for it.
-    slideQueue().async([compositor = std::move(compositor_)]() mutable { compositor.reset(); });
+    // The compositor goes on the slide queue, after the work queued for it; waiting for
+    // that is safe (nothing there waits for this thread) and means no slide is drawn once
+    // the service is gone.
+    slideQueue().sync([this] { compositor_.reset(); });
 }
 
 bool SlideRenderService::presentsFullScreenImage(const Slide& slide)
