@@ -1,8 +1,9 @@
 // The program's parts put the inspector into document windows: the window toolbar's Card
 // button of the running application shows the inspector column on the selected card's
-// editor. On a private PipeWire this process joins.
+// editor, with card editing's image drop zones. On a private PipeWire this process joins.
 #include "app/main/ProgramParts.h"
 
+#include "app/editor/cards/ImageDropZoneView.h"
 #include "app/editor/inspector/panel/InspectorToolbar.h"
 #include "app/editor/inspector/panel/InspectorView.h"
 #include "app/editor/window/DeckEditorWindow.h"
@@ -49,6 +50,11 @@ TEST_F(InspectorWiringTest, TheCardButtonOfARunningProgramsWindowShowsTheCardIns
     ASSERT_TRUE(test::spinUntil([&] { return inspector->content() == InspectorView::Content::cardEditor; }));
     EXPECT_TRUE(inspector->isVisible());
     EXPECT_TRUE(editor->windowState().showingInspector.get());
+    // The image slots are card editing's drop zones, not the labels standing in: the
+    // document tab's overlay picture has one.
+    toolbar->button(InspectorTab::doc)->click();
+    ASSERT_TRUE(test::spinUntil([&] { return inspector->content() == InspectorView::Content::document; }));
+    EXPECT_NE(inspector->findChild<ImageDropZoneView*>(), nullptr);
 
     window->setWindowModified(false);
     window->close();

@@ -1,6 +1,8 @@
 #include "app/editor/inspector/panel/InspectorPanelInstaller.h"
 
+#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
+#include "app/editor/inspector/panel/InspectorImageDropZones.h"
 #include "app/editor/inspector/panel/InspectorToolbar.h"
 #include "app/editor/inspector/panel/InspectorView.h"
 #include "app/shell/Presentation.h"
@@ -18,6 +20,13 @@ void InspectorPanelInstaller::install()
                                  QWidget* parent) -> QWidget* {
         return new InspectorToolbar(std::move(isPresented), windowState, parent);
     };
+    // The image slots get card editing's drop zone, whenever card editing has installed it.
+    InspectorImageDropZones::installed() = [](const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card,
+                                              const std::shared_ptr<Slide>& slide, const SlideImageType& type,
+                                              QWidget* parent) -> QWidget* {
+        const auto& make = CardEditorViewMakers::installed().imageDropZone;
+        return make ? make(doc, card, slide, type, parent) : nullptr;
+    };
 }
 
 void InspectorPanelInstaller::uninstall()
@@ -25,6 +34,7 @@ void InspectorPanelInstaller::uninstall()
     auto& makers = InspectorViewMakers::installed();
     makers.inspectorView = nullptr;
     makers.inspectorToolbar = nullptr;
+    InspectorImageDropZones::installed() = nullptr;
 }
 
 } // namespace vantle
