@@ -56,7 +56,10 @@ KeystrokeTriggerEditor::KeystrokeTriggerEditor(std::shared_ptr<KeystrokeTrigger>
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     row->addWidget(picker_, 0, Qt::AlignVCenter);
     row->addWidget(keystroke_, 1, Qt::AlignVCenter);
-    connect(trigger_.get(), &ObservableObject::changed, this, &KeystrokeTriggerEditor::refreshApplications);
+    connect(trigger_.get(), &ObservableObject::changed, this, [this] {
+        refreshApplications();
+        keystroke_->refresh();
+    });
     refreshApplications();
 }
 
