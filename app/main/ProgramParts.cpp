@@ -35,6 +35,7 @@
 #include "app/editor/window/IngestConfirmationView.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
 #include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/inspector/TriggersListEditor.h"
 #include "app/editor/inspector/VideoDropZone.h"
 #include "app/editor/window/OpenPanel.h"
 #include "platform/media/MovieTranscoder.h"
@@ -635,6 +636,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
+    // The inspector and the screen-sharing panel list the card's triggers for editing.
+    TriggersListEditor::install();
     InspectorViewMakers::installed().videoDropZone = [](const std::shared_ptr<Card>& card,
                                                         Binding<std::shared_ptr<MediaIngestion>> ingestion,
                                                         QWidget* parent) -> QWidget* {
@@ -706,6 +709,7 @@ ProgramParts::~ProgramParts()
     CardTextEditorInstaller::uninstall();
     MediaIngestion::setMovieConverter(nullptr);
     InspectorViewMakers::installed().videoDropZone = nullptr;
+    TriggersListEditor::uninstall();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

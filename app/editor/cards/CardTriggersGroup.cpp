@@ -46,14 +46,19 @@ void CardTriggersGroup::refresh()
         delete item;
     }
     for (const Trigger& trigger : card_->triggers.get().value_or(Card::TriggerList{})) {
+        const auto triggerable = trigger.triggerable();
+        if (!triggerable) continue;
+        QWidget* chip = nullptr;
         if (const auto keystroke = trigger.keystroke()) {
             // Its clicks fall through to the group; pointing at it looks the application up again.
-            auto* view = new KeystrokeView(keystroke, this);
-            view->setCursor(Qt::PointingHandCursor);
-            column_->addWidget(view, 0, Qt::AlignRight);
-        } else if (const auto triggerable = trigger.triggerable()) {
-            column_->addWidget(new TriggerLozenge(*triggerable, this), 0, Qt::AlignRight);
+            chip = new KeystrokeView(keystroke, this);
+            chip->setCursor(Qt::PointingHandCursor);
+        } else {
+            chip = new TriggerLozenge(*triggerable, this);
         }
+        column_->addWidget(chip, 0, Qt::AlignRight);
+        // An edit of the trigger itself (in the popover) changes no field of the card.
+        connect(triggerable.get(), &ObservableObject::changed, chip, [this] { refresh(); });
     }
     updateGeometry();
 }
