@@ -2,6 +2,7 @@
 
 #include "app/control/TriggerFiring.h"
 #include "app/editor/inspector/PlainSymbolButton.h"
+#include "app/editor/inspector/TriggerFieldText.h"
 #include "app/editor/inspector/TriggerTextField.h"
 #include "app/model/OSCTrigger.h"
 #include "app/shell/Settings.h"
@@ -72,11 +73,6 @@ OSCTriggerEditor::OSCTriggerEditor(std::shared_ptr<OSCTrigger> trigger, Settings
 }
 
 OSCTriggerEditor::~OSCTriggerEditor() = default;
-
-QString OSCTriggerEditor::applicationName(const QString& entry)
-{
-    return entry.split(QLatin1Char(':'), Qt::SkipEmptyParts).value(0);
-}
 
 QList<TriggerTextField*> OSCTriggerEditor::valueFields() const
 {
@@ -158,7 +154,7 @@ void OSCTriggerEditor::fillApplicationMenu()
 {
     menu_->clear();
     for (const QString& entry : settings_.oscApps.get()) {
-        const QString name = applicationName(entry);
+        const QString name = TriggerFieldText::oscApplicationName(entry);
         // A "&" in a name is shown, not taken as the item's shortcut letter.
         QAction* action = menu_->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [this, name] { chooseApplication(name); });
         action->setData(entry);

@@ -39,10 +39,6 @@ public:
                      QWidget* parent = nullptr);
     ~OSCTriggerEditor() override;
 
-    // The name part of an "osc-apps" entry ("name:host:port"): the first piece of the
-    // entry split at every ":" with the empty pieces dropped; empty when there is none.
-    static QString applicationName(const QString& entry);
-
     const std::shared_ptr<OSCTrigger>& trigger() const { return trigger_; }
     PlainSymbolButton* testButton() const { return test_; }
     TriggerTextField* addressField() const { return address_; }

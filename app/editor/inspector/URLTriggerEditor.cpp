@@ -2,6 +2,7 @@
 
 #include "app/control/TriggerFiring.h"
 #include "app/editor/inspector/PlainSymbolButton.h"
+#include "app/editor/inspector/TriggerFieldText.h"
 #include "app/editor/inspector/TriggerTextField.h"
 #include "app/model/URLTrigger.h"
 #include "app/shell/UndoableEditSession.h"
@@ -36,17 +37,9 @@ URLTriggerEditor::URLTriggerEditor(std::shared_ptr<URLTrigger> trigger, UndoMana
 
 URLTriggerEditor::~URLTriggerEditor() = default;
 
-std::optional<QUrl> URLTriggerEditor::parse(const QString& text)
-{
-    if (text.isEmpty()) return std::nullopt;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid()) return std::nullopt;
-    return url;
-}
-
 void URLTriggerEditor::edited(const QString& text)
 {
-    if (const auto url = parse(text)) {
+    if (const auto url = TriggerFieldText::url(text)) {
         field_->setProblem({});
         session_->write(*url);
     } else {
@@ -58,7 +51,7 @@ void URLTriggerEditor::finished()
 {
     // Leaving a field the user never typed into changes nothing.
     if (!session_->isOpen() && !field_->hasProblem()) return;
-    if (!parse(field_->text())) session_->write(fallbackURL);
+    if (!TriggerFieldText::url(field_->text())) session_->write(fallbackURL);
     session_->end();
     field_->setProblem({});
     field_->refresh();

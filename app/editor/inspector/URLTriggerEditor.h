@@ -30,9 +30,6 @@ public:
     URLTriggerEditor(std::shared_ptr<URLTrigger> trigger, UndoManager* undoManager, QWidget* parent = nullptr);
     ~URLTriggerEditor() override;
 
-    // The URL a typed text stands for; nothing for an empty text or one that is no URL.
-    static std::optional<QUrl> parse(const QString& text);
-
     const std::shared_ptr<URLTrigger>& trigger() const { return trigger_; }
     TriggerTextField* field() const { return field_; }
     PlainSymbolButton* testButton() const { return test_; }

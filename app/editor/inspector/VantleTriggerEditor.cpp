@@ -1,8 +1,8 @@
 #include "app/editor/inspector/VantleTriggerEditor.h"
 
 #include "app/editor/inspector/SymbolImage.h"
+#include "app/editor/inspector/TriggerFieldText.h"
 #include "app/editor/inspector/TriggerTextField.h"
-#include "app/editor/inspector/URLTriggerEditor.h"
 #include "app/model/VantleTrigger.h"
 #include "app/shell/UndoableEditSession.h"
 
@@ -31,7 +31,7 @@ VantleTriggerEditor::VantleTriggerEditor(std::shared_ptr<VantleTrigger> trigger,
                 const auto& url = trigger->destinationURL.get();
                 return url ? url->toString() : QString();
             },
-            [this](const QString& text) { session_->write(URLTriggerEditor::parse(text)); }, this);
+            [this](const QString& text) { session_->write(TriggerFieldText::url(text)); }, this);
         connect(destination_, &QLineEdit::editingFinished, this, [this] { session_->end(); });
         row->addWidget(destination_, 1, Qt::AlignVCenter);
     } else {

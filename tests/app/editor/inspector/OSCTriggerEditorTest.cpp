@@ -76,19 +76,6 @@ protected:
     std::shared_ptr<OSCTrigger> trigger;
 };
 
-TEST(OSCTriggerEditorNameTest, TheApplicationNameIsTheFirstNonEmptyPieceOfTheEntry)
-{
-    const struct {
-        const char* entry;
-        const char* name;
-    } cases[] = {
-        {"App:127.0.0.1:8000", "App"}, {"Lights", "Lights"}, {":127.0.0.1:8000", "127.0.0.1"},
-        {":", ""},                     {"", ""},             {"::Desk::9", "Desk"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(OSCTriggerEditor::applicationName(QString::fromUtf8(c.entry)), QString::fromUtf8(c.name)) << c.entry;
-}
-
 TEST_F(OSCTriggerEditorTest, ValueRowsAreNumberedFromOneAndOnlyLaterOnesCanBeDeleted)
 {
     auto none = edit({});
