@@ -50,6 +50,7 @@
 #include "app/editor/inspector/InspectorViewMakers.h"
 #include "app/editor/inspector/LayoutPicker.h"
 #include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/inspector/TriggersListEditor.h"
 #include "app/editor/inspector/VideoDropZone.h"
 #include "app/editor/window/OpenPanel.h"
 #include "platform/media/MovieTranscoder.h"
@@ -674,6 +675,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
+    // The inspector and the screen-sharing panel list the card's triggers for editing.
+    TriggersListEditor::install();
     InspectorViewMakers::installed().videoDropZone = [](const std::shared_ptr<Card>& card,
                                                         Binding<std::shared_ptr<MediaIngestion>> ingestion,
                                                         QWidget* parent) -> QWidget* {
@@ -759,6 +762,7 @@ ProgramParts::~ProgramParts()
     MediaIngestion::setMovieConverter(nullptr);
     InspectorViewMakers::installed().videoDropZone = nullptr;
     InspectorPanelInstaller::uninstall();
+    TriggersListEditor::uninstall();
     EditorWindowInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();

@@ -13,11 +13,21 @@ std::optional<QString>& lastAppName()
     static std::optional<QString> name;
     return name;
 }
+
+QString& lastAddressPattern()
+{
+    static QString pattern = QStringLiteral("/camera/set");
+    return pattern;
+}
 } // namespace
 
 std::optional<QString> OSCTrigger::lastUsedAppName() { return lastAppName(); }
 
 void OSCTrigger::setLastUsedAppName(std::optional<QString> name) { lastAppName() = std::move(name); }
+
+QString OSCTrigger::lastUsedAddressPattern() { return lastAddressPattern(); }
+
+void OSCTrigger::setLastUsedAddressPattern(QString pattern) { lastAddressPattern() = std::move(pattern); }
 
 OSCTrigger::OSCTrigger(std::optional<QString> initialHost, std::optional<qint64> initialPort,
                        std::optional<QString> initialAppName, QString initialAddressPattern,

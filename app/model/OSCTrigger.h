@@ -20,12 +20,15 @@ public:
     // start with it. Memory only, main thread only.
     static std::optional<QString> lastUsedAppName();
     static void setLastUsedAppName(std::optional<QString> name);
+    // Likewise the address pattern typed last in this run ("/camera/set" at start).
+    static QString lastUsedAddressPattern();
+    static void setLastUsedAddressPattern(QString pattern);
 
-    // Every argument left out takes its start value; the application name's is read
-    // when the trigger is made.
+    // Every argument left out takes its start value; the application name's and the
+    // address pattern's are read when the trigger is made.
     explicit OSCTrigger(std::optional<QString> host = std::nullopt, std::optional<qint64> port = std::nullopt,
                         std::optional<QString> appName = lastUsedAppName(),
-                        QString addressPattern = QStringLiteral("/camera/set"),
+                        QString addressPattern = lastUsedAddressPattern(),
                         QList<MixedType> values = {MixedType::fromString(QString())});
 
     Published<std::optional<QString>> host;

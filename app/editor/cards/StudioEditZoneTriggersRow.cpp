@@ -109,7 +109,7 @@ QWidget* StudioEditZoneTriggersRow::make(const QString& key, const QString& file
     if (key == mediaKey) return new MediaItemButton(doc_, card_, slide_, this);
     if (key == sourceKey) return new SharedSourceCardSelector(card_, undoManager_, this);
     if (key == demoKey) return new DemoModeToggle(card_, undoManager_, this);
-    if (key == triggersKey) return new CardTriggersGroup(card_, this);
+    if (key == triggersKey) return new CardTriggersGroup(card_, undoManager_, this);
     if (key == musicKey) return new MusicButton(doc_, card_, card_->musicControl.get(), this);
     if (key == cameraKey)
         return new SharedCameraCardSelector(card_, doc_, Presentation::shared(), *videoSources(), Settings::shared(),

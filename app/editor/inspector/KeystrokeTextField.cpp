@@ -87,6 +87,11 @@ KeystrokeTextField::KeystrokeTextField(Binding<QString> keystroke, QWidget* pare
 
 QString KeystrokeTextField::shownText() const { return label_->text(); }
 
+void KeystrokeTextField::refresh()
+{
+    if (!capturing_) show(keystroke_.get());
+}
+
 void KeystrokeTextField::show(const QString& text)
 {
     label_->setText(text.isEmpty() ? placeholder : text);

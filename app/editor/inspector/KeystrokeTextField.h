@@ -29,6 +29,9 @@ public:
     // The text shown: the keystroke, the prompt while capturing, the placeholder when empty.
     QString shownText() const;
     bool isCapturing() const { return capturing_; }
+    // Shows the bound keystroke again after it changed elsewhere (an undo); a capture
+    // under way keeps its prompt.
+    void refresh();
 
     // The keystroke text for a key press: modifier glyphs then the key's character; empty
     // for a modifier key alone.

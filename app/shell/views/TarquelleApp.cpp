@@ -13,6 +13,7 @@
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/ScreenCaptureState.h"
+#include "app/shell/SettingsWindowCommand.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/UpdateFeedDelegate.h"
@@ -142,6 +143,7 @@ TarquelleApp::TarquelleApp()
         },
     });
     declareScenes();
+    SettingsWindowCommand::install([this] { openWindow(QStringLiteral("settings")); });
 
     DocumentController& documents = DocumentController::shared();
     documents.setWindowFactory([this](std::shared_ptr<TarquelleDoc> document, std::optional<QString> filePath) {
@@ -152,6 +154,7 @@ TarquelleApp::TarquelleApp()
 
 TarquelleApp::~TarquelleApp()
 {
+    SettingsWindowCommand::install({});
     DocumentController::shared().setWindowFactory({});
     DocumentController::shared().setNewDocumentFactory({});
     for (const auto& window : windows_)
