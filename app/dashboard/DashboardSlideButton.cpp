@@ -7,6 +7,7 @@
 #include "app/shell/Color.h"
 #include "app/shell/DashboardStyle.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/SlideLayoutSymbol.h"
 #include "app/shell/SlideService.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/EnvironmentValues.h"
@@ -107,15 +108,7 @@ std::shared_ptr<Slide> DashboardSlideButton::liveSlide()
 
 QString DashboardSlideButton::layoutIcon(SlideLayout layout)
 {
-    switch (layout) {
-    case SlideLayout::lowerThird: return QStringLiteral("rectangle.bottomthird.inset.filled");
-    case SlideLayout::left: return QStringLiteral("rectangle.lefthalf.inset.filled");
-    case SlideLayout::right: return QStringLiteral("rectangle.righthalf.inset.filled");
-    case SlideLayout::center: return QStringLiteral("rectangle.center.inset.filled");
-    case SlideLayout::upperThird: return QStringLiteral("rectangle.topthird.inset.filled");
-    case SlideLayout::fullScreenEphemeral: return QStringLiteral("rectangle.inset.filled");
-    }
-    return QStringLiteral("rectangle.inset.filled");
+    return slideLayoutSymbolName(layout);
 }
 
 QString DashboardSlideButton::temporaryText(const Slide& slide)

@@ -4,6 +4,7 @@
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/SlideLayoutSymbol.h"
 #include "app/sources/ScreenCapture.h"
 
 #include <QHBoxLayout>
@@ -113,15 +114,7 @@ LayoutPicker::~LayoutPicker()
 
 QString LayoutPicker::layoutSymbolName(SlideLayout layout)
 {
-    switch (layout) {
-    case SlideLayout::lowerThird: return QStringLiteral("rectangle.bottomthird.inset.filled");
-    case SlideLayout::left: return QStringLiteral("rectangle.lefthalf.inset.filled");
-    case SlideLayout::right: return QStringLiteral("rectangle.righthalf.inset.filled");
-    case SlideLayout::center: return QStringLiteral("rectangle.center.inset.filled");
-    case SlideLayout::upperThird: return QStringLiteral("rectangle.topthird.inset.filled");
-    case SlideLayout::fullScreenEphemeral: return QStringLiteral("rectangle.inset.filled");
-    }
-    return {};
+    return slideLayoutSymbolName(layout);
 }
 
 QString LayoutPicker::layoutDisplayName(SlideLayout layout)

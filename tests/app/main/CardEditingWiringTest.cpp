@@ -2,7 +2,7 @@
 // running application type in the rich card text editor, which styles slide lines, and
 // the window's card list has its first-responder proxy registered. On a private PipeWire
 // this process joins.
-#include "app/main/ProgramParts.h"
+#include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/CardTextView.h"
 #include "app/editor/cards/FirstResponderProxyView.h"
@@ -31,13 +31,9 @@ class CardEditingWiringTest : public test::AudioSessionSuite {};
 
 TEST_F(CardEditingWiringTest, CardRowsOfTheRunningProgramUseTheRichTextEditorAndTheProxy)
 {
-    auto parts = std::make_unique<ProgramParts>();
-    auto app = std::make_unique<TarquelleApp>();
-    DocumentController::shared().setNewDocumentFactory(
-        [] { return TarquelleDoc::fromText(QStringLiteral("# Hello\nSpoken words")); });
-    DocumentWindow* window = DocumentController::shared().newDocument();
+    test::RunningProgram program;
+    DocumentWindow* window = program.openNewDocument(QStringLiteral("# Hello\nSpoken words"));
     ASSERT_NE(window, nullptr);
-    test::spinEvents();
     auto* root = window->findChild<DocumentWindowRoot*>();
     ASSERT_NE(root, nullptr);
     DeckCardList* list = root->deckEditorWindow()->cardList();
@@ -50,12 +46,6 @@ TEST_F(CardEditingWiringTest, CardRowsOfTheRunningProgramUseTheRichTextEditorAnd
     EXPECT_EQ(SlideSyntaxHighlighter::syntax(title), SlideSyntax::h1);
     EXPECT_NE(list->findChild<FirstResponderProxyView*>(), nullptr);
 
-    window->setWindowModified(false);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    test::spinEvents();
-    app.reset();
-    parts.reset();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The program's parts put the document editor in: a document window of the running
 // application opens on the window root and deck editor window, and its menu bar's Slides
 // menu holds the font commands. On a private PipeWire this process joins.
-#include "app/main/ProgramParts.h"
+#include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
@@ -27,12 +27,9 @@ class EditorWindowWiringTest : public test::AudioSessionSuite {};
 
 TEST_F(EditorWindowWiringTest, DocumentWindowsOfTheRunningProgramOpenOnTheDeckEditor)
 {
-    auto parts = std::make_unique<ProgramParts>();
-    auto app = std::make_unique<TarquelleApp>();
-    DocumentController::shared().setNewDocumentFactory([] { return TarquelleDoc::fromText(QStringLiteral("# Hello")); });
-    DocumentWindow* window = DocumentController::shared().newDocument();
+    test::RunningProgram program;
+    DocumentWindow* window = program.openNewDocument(QStringLiteral("# Hello"));
     ASSERT_NE(window, nullptr);
-    test::spinEvents();
     auto* root = window->findChild<DocumentWindowRoot*>();
     ASSERT_NE(root, nullptr) << "the window hosts the editor's root";
     EXPECT_NE(root->deckEditorWindow()->cardList(), nullptr);
@@ -43,12 +40,6 @@ TEST_F(EditorWindowWiringTest, DocumentWindowsOfTheRunningProgramOpenOnTheDeckEd
             for (QAction* item : action->menu()->actions()) slidesItems.append(item->text());
     EXPECT_EQ(slidesItems, QStringList({QStringLiteral("Font"), QStringLiteral("Font Size")}));
 
-    window->setWindowModified(false);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    test::spinEvents();
-    app.reset();
-    parts.reset();
 }
 
 } // namespace

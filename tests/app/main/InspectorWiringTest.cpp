@@ -1,7 +1,7 @@
 // The program's parts put the inspector into document windows: the window toolbar's Card
 // button of the running application shows the inspector column on the selected card's
 // editor, with card editing's image drop zones. On a private PipeWire this process joins.
-#include "app/main/ProgramParts.h"
+#include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/ImageDropZoneView.h"
 #include "app/editor/inspector/panel/InspectorToolbar.h"
@@ -30,13 +30,9 @@ class InspectorWiringTest : public test::AudioSessionSuite {};
 
 TEST_F(InspectorWiringTest, TheCardButtonOfARunningProgramsWindowShowsTheCardInspector)
 {
-    auto parts = std::make_unique<ProgramParts>();
-    auto app = std::make_unique<TarquelleApp>();
-    DocumentController::shared().setNewDocumentFactory([] { return TarquelleDoc::fromText(QStringLiteral("# Hello")); });
-    DocumentWindow* window = DocumentController::shared().newDocument();
+    test::RunningProgram program;
+    DocumentWindow* window = program.openNewDocument(QStringLiteral("# Hello"), true);
     ASSERT_NE(window, nullptr);
-    window->show();
-    test::spinEvents();
     auto* root = window->findChild<DocumentWindowRoot*>();
     ASSERT_NE(root, nullptr);
     DeckEditorWindow* editor = root->deckEditorWindow();
@@ -56,12 +52,6 @@ TEST_F(InspectorWiringTest, TheCardButtonOfARunningProgramsWindowShowsTheCardIns
     ASSERT_TRUE(test::spinUntil([&] { return inspector->content() == InspectorView::Content::document; }));
     EXPECT_NE(inspector->findChild<ImageDropZoneView*>(), nullptr);
 
-    window->setWindowModified(false);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    test::spinEvents();
-    app.reset();
-    parts.reset();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The program's parts give the editor's preview box the card's layout button: in a
 // document window of the running application it opens the template grid, a choice
 // applies the template to the card, and one undo of the document takes it back.
-#include "app/main/ProgramParts.h"
+#include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/inspector/LayoutPicker.h"
 #include "app/editor/inspector/LayoutPickerContent.h"
@@ -28,17 +28,15 @@ class LayoutPickerWiringTest : public test::AudioSessionSuite {};
 
 TEST_F(LayoutPickerWiringTest, TheDeckEditorsLayoutButtonAppliesATemplateThatOneUndoTakesBack)
 {
-    auto parts = std::make_unique<ProgramParts>();
-    auto app = std::make_unique<TarquelleApp>();
+    test::RunningProgram program;
     std::shared_ptr<TarquelleDoc> doc;
-    DocumentController::shared().setNewDocumentFactory([&doc] {
-        doc = TarquelleDoc::fromText(QStringLiteral("# Hello"));
-        return doc;
-    });
-    DocumentWindow* window = DocumentController::shared().newDocument();
+    DocumentWindow* window = program.openNewDocument(
+        [&doc] {
+            doc = TarquelleDoc::fromText(QStringLiteral("# Hello"));
+            return doc;
+        },
+        true);
     ASSERT_NE(window, nullptr);
-    window->show();
-    test::spinEvents();
 
     auto* picker = window->findChild<LayoutPicker*>();
     ASSERT_NE(picker, nullptr) << "the preview box shows the layout button";
@@ -60,12 +58,6 @@ TEST_F(LayoutPickerWiringTest, TheDeckEditorsLayoutButtonAppliesATemplateThatOne
     EXPECT_EQ(card->text(), before);
     EXPECT_FALSE(card->templateId.get());
 
-    window->setWindowModified(false);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    test::spinEvents();
-    app.reset();
-    parts.reset();
 }
 
 } // namespace

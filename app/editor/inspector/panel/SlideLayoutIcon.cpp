@@ -1,5 +1,6 @@
 #include "app/editor/inspector/panel/SlideLayoutIcon.h"
 
+#include "app/shell/SlideLayoutSymbol.h"
 #include "app/shell/SystemSymbol.h"
 
 #include <QPainter>
@@ -9,15 +10,7 @@ namespace vantle {
 
 QString SlideLayoutIcon::symbolName(SlideLayout layout)
 {
-    switch (layout) {
-    case SlideLayout::lowerThird: return QStringLiteral("rectangle.bottomthird.inset.filled");
-    case SlideLayout::left: return QStringLiteral("rectangle.lefthalf.inset.filled");
-    case SlideLayout::right: return QStringLiteral("rectangle.righthalf.inset.filled");
-    case SlideLayout::center: return QStringLiteral("rectangle.center.inset.filled");
-    case SlideLayout::upperThird: return QStringLiteral("rectangle.topthird.inset.filled");
-    case SlideLayout::fullScreenEphemeral: return QStringLiteral("rectangle.inset.filled");
-    }
-    return {};
+    return slideLayoutSymbolName(layout);
 }
 
 QIcon SlideLayoutIcon::icon(SlideLayout layout)
