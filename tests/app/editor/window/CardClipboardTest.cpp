@@ -10,6 +10,7 @@
 #include "platform/core/UndoManager.h"
 #include "tests/app/editor/window/DocumentSnapshot.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/support/DisplayChild.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -181,30 +182,6 @@ TEST_F(CardClipboardTest, TheEditMenuFindsTheCardListsActionsFromItsFocusedChild
 // of these tests runs again in a child process on the X display.
 class SystemClipboardTest : public CardClipboardTest {
 protected:
-    // True in the parent, which has run the test in the child and checked its outcome.
-    bool ranOnDisplay()
-    {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) return false;
-        const QString missing = missingDisplay();
-        if (!missing.isEmpty()) {
-            skipped = true;
-            return true;
-        }
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
-        EXPECT_TRUE(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        return true;
-    }
-
     // The editor of another process, on the same display.
     void startEditor()
     {
@@ -232,15 +209,14 @@ protected:
     }
 
     QProcess editor;
-    bool skipped = false;
 };
 
-#define RUN_ON_DISPLAY()                                                  \
-    do {                                                                  \
-        if (ranOnDisplay()) {                                             \
-            if (skipped) VANTLE_SKIP_IF_MISSING(missingDisplay());        \
-            return;                                                       \
-        }                                                                 \
+// In the parent, the test has run in the child (or was skipped) once this returns.
+#define RUN_ON_DISPLAY()                             \
+    do {                                             \
+        bool handled = false;                        \
+        vantle::test::runInDisplayChild(handled);    \
+        if (handled) return;                         \
     } while (false)
 
 TEST_F(SystemClipboardTest, CopiedCardsPasteIntoAPlainTextEditorAsTheirText)
