@@ -9,8 +9,16 @@
 // - late_ticks / missed_ticks / worst_late_ms: the clock's ticks against their slots;
 // - cpu_ms_per_frame: the whole process's CPU time (every thread, decoding included)
 //   over the run, per composed frame.
+// BM_SceneFromFilesToCamera composes the same scene into the virtual camera, as the
+// program does: the clock's 1080p frames go to the camera helper process (in a PipeWire
+// session of the bench's own) and a PipeWire client reads them. It adds:
+// - latency_*_ms: from the composed frame handed to the output to the reader receiving
+//   it; composed_to_reader_*_ms: from the tick taking the camera frame to the reader;
+// - frames_lost: frames handed to the camera that the reader never received, and
+//   frames_refused: composed frames the camera's sink did not take (its queue full).
 // Figures are reported, never asserted.
 #include "app/model/MediaItem.h"
+#include "app/output/VirtualCameraSink.h"
 #include "app/render/GpuSceneFrameDrawer.h"
 #include "app/render/LookupTable.h"
 #include "app/render/NewestFrameSink.h"
@@ -18,6 +26,7 @@
 #include "app/render/SceneRenderer.h"
 #include "app/shell/SourceConfiguration.h"
 #include "app/sources/MovieFramePublisher.h"
+#include "platform/media/PipeWireConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +35,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "bench/support/CameraSession.h"
+#include "bench/support/FrameNumberStamp.h"
+#include "bench/support/ReaderLatency.h"
 #include "bench/support/SpinUntil.h"
 #include "bench/support/TickLateness.h"
 
@@ -35,6 +47,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -153,91 +167,228 @@ std::shared_ptr<MovieFramePublisher> playing(const QString& file, QString* error
     return publisher;
 }
 
-void BM_SceneFromFiles(benchmark::State& state)
-{
-    static SceneFiles files;
-    if (!files.error.isEmpty()) {
-        state.SkipWithError(files.error.toStdString().c_str());
-        return;
-    }
-    QFile cube(files.path(QStringLiteral("grade.cube")));
-    cube.open(QIODevice::ReadOnly);
-    SceneFilter grade;
-    grade.kind = SceneFilter::Kind::LookupTable;
-    grade.tag = QStringLiteral("bench-grade");
-    grade.lookupTable = std::make_shared<const LookupTable>(LookupTable::fromCube(QString::fromUtf8(cube.readAll())));
-
+// The scene of the files, composed by a renderer of its own, both movies playing.
+struct Scene {
     SceneRenderer renderer{std::make_unique<GpuSceneFrameDrawer>()};
-    auto keyed = std::make_shared<SourceConfiguration>();
-    keyed->chromaKeyEnabled = true;
-    keyed->chromaKey.wrappedValue = QColor(0, 255, 0);
-    renderer.updateCameraShaderModifiers(keyed);
-    renderer.setCameraLUT(grade);
-    renderer.updateMainCameraLayer(SceneLayout::contentWithPictureInPicture, PictureInPictureType::chromaKeyOverlay);
-    const PixelBufferRef slide = slidePicture();
-    renderQueue().sync([&] { renderer.setSlideFrame(slide, true); });
-
+    std::shared_ptr<MovieFramePublisher> camera;
+    std::shared_ptr<MovieFramePublisher> content;
     QString error;
-    const auto camera = playing(files.path(QStringLiteral("camera.mp4")), &error);
-    const auto content = error.isEmpty() ? playing(files.path(QStringLiteral("content.mp4")), &error) : nullptr;
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
 
-    NewestFrameSink sink;
+    explicit Scene(const SceneFiles& files)
+    {
+        QFile cube(files.path(QStringLiteral("grade.cube")));
+        cube.open(QIODevice::ReadOnly);
+        SceneFilter grade;
+        grade.kind = SceneFilter::Kind::LookupTable;
+        grade.tag = QStringLiteral("bench-grade");
+        grade.lookupTable = std::make_shared<const LookupTable>(LookupTable::fromCube(QString::fromUtf8(cube.readAll())));
+
+        auto keyed = std::make_shared<SourceConfiguration>();
+        keyed->chromaKeyEnabled = true;
+        keyed->chromaKey.wrappedValue = QColor(0, 255, 0);
+        renderer.updateCameraShaderModifiers(keyed);
+        renderer.setCameraLUT(grade);
+        renderer.updateMainCameraLayer(SceneLayout::contentWithPictureInPicture, PictureInPictureType::chromaKeyOverlay);
+        const PixelBufferRef slide = slidePicture();
+        renderQueue().sync([&] { renderer.setSlideFrame(slide, true); });
+
+        camera = playing(files.path(QStringLiteral("camera.mp4")), &error);
+        if (error.isEmpty()) content = playing(files.path(QStringLiteral("content.mp4")), &error);
+    }
+    ~Scene()
+    {
+        if (camera) camera->stop();
+        if (content) content->stop();
+    }
+};
+
+// What a run tells its caller, each optional.
+struct ClockHooks {
+    std::function<void()> measuring;   // the measured time starts (after the layout's fades)
+    std::function<void(std::chrono::steady_clock::time_point)> tickStarted;   // render queue
+};
+
+// The composition's figures of one clock run into `sink`. False, with the state's error
+// set, when no frame was composed.
+bool runClock(benchmark::State& state, Scene& scene, ProgramFrameSink& sink, const ClockHooks& hooks = {})
+{
     std::mutex mutex;
     std::vector<std::chrono::steady_clock::time_point> ticks;
     std::vector<double> frameMs;
     ProgramFrameClock::Sources sources;
     // Both run on the render queue, one tick after the other.
     sources.cameraFrame = [&]() -> PixelBufferRef {
+        const auto now = std::chrono::steady_clock::now();
+        if (hooks.tickStarted) hooks.tickStarted(now);
         std::lock_guard lock(mutex);
-        ticks.push_back(std::chrono::steady_clock::now());
-        return camera->nextPixelBuffer();
+        ticks.push_back(now);
+        return scene.camera->nextPixelBuffer();
     };
-    sources.presentedItem = [&] { return std::static_pointer_cast<Presentable>(content); };
+    sources.presentedItem = [&] { return std::static_pointer_cast<Presentable>(scene.content); };
     sources.frameRendered = [&] {
         std::lock_guard lock(mutex);
         if (!ticks.empty())
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ticks.back()).count());
     };
-    for (auto _ : state) {
-        ProgramFrameClock clock(renderer, sink, sources);
-        // The layout's fades settle before the measured run.
-        clock.start();
-        bench::spinUntil([] { return false; }, int(SceneRenderer::cameraFadeDuration * 2000) + 200, 5);
-        {
-            std::lock_guard lock(mutex);
-            ticks.clear();
-            frameMs.clear();
-        }
-        const double cpuBefore = processCpuSeconds();
-        bench::spinUntil([] { return false; }, kSeconds * 1000, 5);
-        clock.cancel();
-        const double cpu = processCpuSeconds() - cpuBefore;
-
+    ProgramFrameClock clock(scene.renderer, sink, sources);
+    // The layout's fades settle before the measured run.
+    clock.start();
+    bench::spinUntil([] { return false; }, int(SceneRenderer::cameraFadeDuration * 2000) + 200, 5);
+    {
         std::lock_guard lock(mutex);
-        const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
-        const auto lateness = bench::TickLateness::of(ticks, interval);
-        std::vector<double> sorted = frameMs;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted.empty()) {
-            state.SkipWithError("the clock composed no frame");
-            return;
-        }
-        state.counters["frames"] = double(sorted.size());
-        state.counters["frame_median_ms"] = sorted[sorted.size() / 2];
-        state.counters["frame_p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-        state.counters["ticks_per_s"] = lateness.ticksPerSecond;
-        state.counters["late_ticks"] = lateness.late;
-        state.counters["worst_late_ms"] = lateness.worstMs;
-        state.counters["missed_ticks"] = double(clock.missedTicks());
-        state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / double(sorted.size());
+        ticks.clear();
+        frameMs.clear();
+        if (hooks.measuring) hooks.measuring();
     }
-    camera->stop();
-    content->stop();
+    const double cpuBefore = processCpuSeconds();
+    bench::spinUntil([] { return false; }, kSeconds * 1000, 5);
+    clock.cancel();
+    const double cpu = processCpuSeconds() - cpuBefore;
+
+    std::lock_guard lock(mutex);
+    const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
+    const auto lateness = bench::TickLateness::of(ticks, interval);
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) {
+        state.SkipWithError("the clock composed no frame");
+        return false;
+    }
+    state.counters["frames"] = double(sorted.size());
+    state.counters["frame_median_ms"] = sorted[sorted.size() / 2];
+    state.counters["frame_p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    state.counters["ticks_per_s"] = lateness.ticksPerSecond;
+    state.counters["late_ticks"] = lateness.late;
+    state.counters["worst_late_ms"] = lateness.worstMs;
+    state.counters["missed_ticks"] = double(clock.missedTicks());
+    state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / double(sorted.size());
+    return true;
+}
+
+const SceneFiles* sceneFiles(benchmark::State& state)
+{
+    static SceneFiles files;
+    if (!files.error.isEmpty()) {
+        state.SkipWithError(files.error.toStdString().c_str());
+        return nullptr;
+    }
+    return &files;
+}
+
+void BM_SceneFromFiles(benchmark::State& state)
+{
+    const SceneFiles* files = sceneFiles(state);
+    if (!files) return;
+    Scene scene(*files);
+    if (!scene.error.isEmpty()) {
+        state.SkipWithError(scene.error.toStdString().c_str());
+        return;
+    }
+    NewestFrameSink sink;
+    for (auto _ : state)
+        if (!runClock(state, scene, sink)) return;
 }
 BENCHMARK(BM_SceneFromFiles)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The clock's sink in the program feeds the virtual camera; this one also numbers each
+// frame in its first pixels and notes when it was handed over, and when its tick began.
+class NumberingCameraSink final : public ProgramFrameSink {
+public:
+    using Times = bench::ReaderLatency::Times;
+
+    explicit NumberingCameraSink(VirtualCameraSink& sink) : sink_(sink) {}
+
+    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
+    PixelBuffer::Storage frameStorage() const override { return PixelBuffer::Storage::SharedMemory; }
+    void enqueue(PixelBufferRef frame) override
+    {
+        const std::uint32_t number = ++number_;
+        bench::FrameNumberStamp::write(*frame, number);
+        const std::int64_t at = PipeWireConnection::monotonicNs();
+        const auto result = sink_.enqueue(frame);
+        std::lock_guard lock(mutex_);
+        if (result != VirtualCameraSink::EnqueueResult::Sent) {
+            ++refused_;
+            return;
+        }
+        handedOver_[number] = at;
+        if (tickStart_) composedFrom_[number] = tickStart_;
+    }
+
+    // Each tick's start, on the render queue before the tick's frame is enqueued
+    // (steady_clock is CLOCK_MONOTONIC, the reader's time base).
+    void tickStarted(std::chrono::steady_clock::time_point at)
+    {
+        std::lock_guard lock(mutex_);
+        tickStart_ = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    }
+    // Forgets the frames so far: the measurement starts.
+    void restart()
+    {
+        std::lock_guard lock(mutex_);
+        handedOver_.clear();
+        composedFrom_.clear();
+        refused_ = 0;
+    }
+    std::uint32_t lastNumber() const { return number_.load(); }
+    Times handedOver() const
+    {
+        std::lock_guard lock(mutex_);
+        return handedOver_;
+    }
+    Times composedFrom() const
+    {
+        std::lock_guard lock(mutex_);
+        return composedFrom_;
+    }
+    int refused() const
+    {
+        std::lock_guard lock(mutex_);
+        return refused_;
+    }
+
+private:
+    VirtualCameraSink& sink_;
+    std::atomic<std::uint32_t> number_{0};
+    mutable std::mutex mutex_;
+    std::int64_t tickStart_ = 0;
+    Times handedOver_;
+    Times composedFrom_;
+    int refused_ = 0;
+};
+
+void BM_SceneFromFilesToCamera(benchmark::State& state)
+{
+    const SceneFiles* files = sceneFiles(state);
+    if (!files) return;
+    bench::CameraSession session;
+    if (!session.error().isEmpty() || !session.warmUp()) {
+        state.SkipWithError(session.error().toStdString().c_str());
+        return;
+    }
+    Scene scene(*files);
+    if (!scene.error.isEmpty()) {
+        state.SkipWithError(scene.error.toStdString().c_str());
+        return;
+    }
+    NumberingCameraSink sink(session.sink());
+    for (auto _ : state) {
+        if (!runClock(state, scene, sink, {[&] { sink.restart(); }, [&](auto at) { sink.tickStarted(at); }})) return;
+    }
+    session.waitForFrame(sink.lastNumber(), 1000);
+    session.stopReader();
+    const auto arrivals = session.arrivals();
+    if (!bench::ReaderLatency::of(sink.handedOver(), arrivals).report(state, "latency")) {
+        state.SkipWithError("the reader received none of the frames");
+        return;
+    }
+    bench::ReaderLatency::of(sink.composedFrom(), arrivals).report(state, "composed_to_reader", false);
+    state.counters["frames_refused"] = sink.refused();
+    const auto counters = session.sink().counters();
+    state.counters["helper_published"] = double(counters.published);
+    state.counters["helper_not_consumed"] = double(counters.notConsumed);
+    state.counters["reader_frames"] = double(session.readerFrames());
+}
+BENCHMARK(BM_SceneFromFilesToCamera)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
