@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vantle::bench {
@@ -54,10 +55,10 @@ public:
             process->waitForFinished(1000);
         }
         for (const auto& [name, value] : savedEnvironment_) {
-            if (value.isNull())
-                qunsetenv(name);
+            if (value)
+                qputenv(name, *value);
             else
-                qputenv(name, value);
+                qunsetenv(name);
         }
     }
 
@@ -138,13 +139,14 @@ private:
         return processes_.back().get();
     }
 
-    void setOwnEnvironment(const char* name, const QByteArray& value)
+    // `value` none: unset. The old value comes back when the session ends.
+    void setOwnEnvironment(const char* name, const std::optional<QByteArray>& value)
     {
-        savedEnvironment_.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        if (value.isNull())
-            qunsetenv(name);
+        savedEnvironment_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value)
+            qputenv(name, *value);
         else
-            qputenv(name, value);
+            qunsetenv(name);
     }
 
     void startProcesses()
@@ -165,7 +167,7 @@ private:
         // The bench's own reader talks to this daemon too.
         setOwnEnvironment("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
         setOwnEnvironment("PIPEWIRE_RUNTIME_DIR", dir_.path().toLocal8Bit());
-        setOwnEnvironment("PIPEWIRE_REMOTE", QByteArray());
+        setOwnEnvironment("PIPEWIRE_REMOTE", std::nullopt);
         const QString bus = QStringLiteral("unix:path=") + path(QStringLiteral("bus"));
         launch(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + bus});
         if (!spinUntil([&] { return QFile::exists(path(QStringLiteral("bus"))); }, 5000)) {
@@ -215,7 +217,7 @@ private:
 
     QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/vantle-bench-XXXXXX")};
     QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
-    std::vector<std::pair<const char*, QByteArray>> savedEnvironment_;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::unique_ptr<VirtualCameraSink> sink_;
     std::unique_ptr<PipeWireVideoInput> reader_;
