@@ -1,6 +1,6 @@
 #include "app/editor/cards/DemoModeToggle.h"
 
-#include "app/editor/cards/UndoableWrite.h"
+#include "app/shell/UndoableWrite.h"
 #include "app/model/Card.h"
 
 #include <QSignalBlocker>

@@ -3,7 +3,7 @@
 #include "app/editor/cards/CardImagePreview.h"
 #include "app/editor/cards/CardMediaFiles.h"
 #include "app/editor/cards/LozengePopover.h"
-#include "app/editor/cards/UndoableWrite.h"
+#include "app/shell/UndoableWrite.h"
 #include "app/editor/window/OpenPanel.h"
 #include "app/model/Card.h"
 #include "app/model/TarquelleDoc.h"

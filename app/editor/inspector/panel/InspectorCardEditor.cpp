@@ -2,7 +2,7 @@
 
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/MusicPanel.h"
-#include "app/editor/cards/UndoableWrite.h"
+#include "app/shell/UndoableWrite.h"
 #include "app/editor/inspector/ContentModePicker.h"
 #include "app/editor/inspector/DocumentImagePicker.h"
 #include "app/editor/inspector/InspectorViewMakers.h"
