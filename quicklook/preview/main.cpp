@@ -1,0 +1,54 @@
+// The document previewer: "vantle-kestrune-preview FILE" shows a script document's cards
+// in a window; "vantle-kestrune-preview FILE --png OUTPUT" draws that window's content,
+// 800 x 800, into a PNG instead (written whole or not at all) and exits.
+#include "platform/core/AtomicFile.h"
+#include "quicklook/preview/PreviewViewController.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: vantle-kestrune-preview FILE [--png OUTPUT]\n");
+    return 2;
+}
+
+int writePicture(vantle::PreviewViewController& controller, const QString& output)
+{
+    controller.ensurePolished();
+    controller.resize(vantle::PreviewViewController::contentSize);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!controller.grab().save(&buffer, "PNG")) return 1;
+    try {
+        vantle::writeFileAtomically(output, png);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool toPicture = arguments.size() == 3 && arguments[1] == QLatin1String("--png");
+    if (arguments.size() != 1 && !toPicture) return usage();
+
+    vantle::PreviewViewController controller;
+    controller.setWindowTitle(QFileInfo(arguments[0]).fileName());
+    const bool shown = controller.preparePreviewOfFile(arguments[0]);
+    if (toPicture) return shown ? writePicture(controller, arguments[2]) : 1;
+    controller.show();
+    return app.exec();
+}
