@@ -40,10 +40,14 @@ int writePicture(vantle::PreviewViewController& controller, const QString& outpu
 
 int main(int argc, char* argv[])
 {
+    // Checked before the application starts: a wrong call needs no display to be told so.
+    const bool toPicture = argc == 4 && qstrcmp(argv[2], "--png") == 0;
+    const bool toWindow = argc == 2 && argv[1][0] != '-';
+    if (!toWindow && !toPicture) return usage();
+    // Drawing into a picture needs no display, so it also runs where there is none.
+    if (toPicture && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
-    const bool toPicture = arguments.size() == 3 && arguments[1] == QLatin1String("--png");
-    if (arguments.size() != 1 && !toPicture) return usage();
 
     vantle::PreviewViewController controller;
     controller.setWindowTitle(QFileInfo(arguments[0]).fileName());
