@@ -95,8 +95,9 @@ QString ThumbnailProvider::joinedText(const TarquelleDoc& doc)
 
 QFont ThumbnailProvider::textFont()
 {
+    // 12 units of the picture, whatever the screen's resolution: the thumbnail's own scale.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     return font;
 }

@@ -2,8 +2,8 @@
 // slide, it is that slide as the program draws it, on a black 16:9 face across the
 // picture; otherwise every card's text in small monospaced type, cut off where it no
 // longer fits. A badge in the lower right tells a package from an older single file.
-// Reads the document only and keeps no state, so any number may run at once (each on
-// the thread that owns its QGuiApplication-backed fonts: the main thread).
+// Reads the document only and keeps no state. Main thread, where the slide's snapshot is
+// taken from the model.
 #pragma once
 
 #include <QFont>

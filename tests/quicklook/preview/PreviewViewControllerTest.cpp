@@ -49,13 +49,17 @@ protected:
     const TarquelleDocPreview::Row& row(size_t i) const { return controller.hosting()->rows().at(i); }
 };
 
-TEST_F(PreviewViewControllerTest, APackageAndASingleFileBothShowOneRowPerCard)
+TEST_F(PreviewViewControllerTest, APackageASingleFileAndABareFolderAllShowOneRowPerCard)
 {
     const auto doc = TarquelleDoc::fromText("A\n\nB");
-    for (const auto type : {ContentType::package, ContentType::singleFile}) {
-        SCOPED_TRACE(int(type));
+    const QString single = write(doc, "ab.tarquelle", ContentType::singleFile);
+    // A folder holding nothing but the script.
+    QDir(dir.path()).mkpath("Bare.vantle");
+    ASSERT_TRUE(QFile::copy(single, dir.filePath("Bare.vantle/Script.json")));
+    for (const QString& path : {write(doc, "ab.vantle", ContentType::package), single, dir.filePath("Bare.vantle")}) {
+        SCOPED_TRACE(path.toStdString());
         PreviewViewController shown;
-        ASSERT_TRUE(shown.preparePreviewOfFile(write(doc, type == ContentType::package ? "ab.vantle" : "ab.tarquelle", type)));
+        ASSERT_TRUE(shown.preparePreviewOfFile(path));
         EXPECT_EQ(shown.textView()->toPlainText(), QStringLiteral("A\n\nB"));
         EXPECT_TRUE(shown.textView()->isHidden());
         ASSERT_NE(shown.hosting(), nullptr);
