@@ -5,6 +5,7 @@
 #include "app/model/Slide.h"
 #include "quicklook/preview/CardBackground.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -32,10 +33,11 @@ QFont monospacedBodyFont(const QFont& base)
     return font;
 }
 
-// Only a picture in a local file: the previewer opens no network connection.
+// Only a picture in a local regular file: the previewer opens no network connection, and
+// a document naming a pipe or a device must not leave it waiting or reading forever.
 QPixmap loadedPicture(const std::optional<QUrl>& url)
 {
-    if (!url || !url->isLocalFile()) return {};
+    if (!url || !url->isLocalFile() || !QFileInfo(url->toLocalFile()).isFile()) return {};
     QImageReader reader(url->toLocalFile());
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vantle;
 
 namespace {
@@ -96,6 +98,8 @@ TEST_F(PreviewViewControllerTest, ASlidePictureOnThisMachineShowsAtMostAHundredP
     QImage wide(300, 120, QImage::Format_RGB32);
     wide.fill(Qt::darkGreen);
     ASSERT_TRUE(wide.save(picture));
+    const QString pipe = dir.filePath("pipe.png");   // no writer ever comes: opening it would wait for good
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         std::optional<QUrl> url;
         bool shown;
@@ -104,9 +108,10 @@ TEST_F(PreviewViewControllerTest, ASlidePictureOnThisMachineShowsAtMostAHundredP
         {QUrl::fromLocalFile(dir.filePath("missing.png")), false},
         {QUrl::fromLocalFile(test::fixturePath("documents/Notes.tarquelle")), false},   // not a picture
         {QUrl(QStringLiteral("http://127.0.0.1:9/picture.png")), false},                // never fetched
+        {QUrl::fromLocalFile(pipe), false},
         {std::nullopt, false},
     };
-    auto doc = TarquelleDoc::fromText("One\n\nTwo\n\nThree\n\nFour\n\nFive");
+    auto doc = TarquelleDoc::fromText("One\n\nTwo\n\nThree\n\nFour\n\nFive\n\nSix");
     for (size_t i = 0; i < std::size(cases); ++i) {
         auto slide = std::make_shared<Slide>(QStringLiteral("Slide %1").arg(i));
         slide->absoluteMediaURL = cases[i].url;
