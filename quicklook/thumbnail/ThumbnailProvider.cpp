@@ -1,0 +1,142 @@
+#include "quicklook/thumbnail/ThumbnailProvider.h"
+
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/render/SlideLayoutView.h"
+#include "app/render/SlideSnapshot.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <exception>
+
+namespace vantle {
+
+std::optional<QImage> ThumbnailProvider::drawThumbnail(const QString& path, QSize maximumSize)
+{
+    if (maximumSize.isEmpty()) return std::nullopt;
+    std::shared_ptr<TarquelleDoc> doc;
+    try {
+        doc = TarquelleDoc::read(path);
+    } catch (const std::exception&) {
+        return std::nullopt;   // unreadable or undecodable: no picture, and nothing to say
+    }
+    if (!doc) return std::nullopt;
+    return drawThumbnail(*doc, QFileInfo(path).isDir(), maximumSize);
+}
+
+QImage ThumbnailProvider::drawThumbnail(const TarquelleDoc& doc, bool package, QSize maximumSize)
+{
+    QImage picture(maximumSize, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const auto& cards = doc.script()->cards();
+    const auto& slide = cards.empty() ? nullptr : cards.front()->slide.get();
+    if (slide) {
+        const QRectF face = faceRect(maximumSize);
+        QPainterPath rounded;
+        rounded.addRoundedRect(face, 3, 3);
+        painter.fillPath(rounded, Qt::black);
+        const SlideLayoutView view(SlideSnapshot::make(*slide, &doc), face.width() / SlideLayoutView::designWidth);
+        painter.save();
+        painter.translate(face.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), face.size()));
+        view.render(painter, 1.0, nullptr);
+        painter.restore();
+    } else {
+        painter.save();
+        painter.setFont(textFont());
+        painter.setPen(Qt::black);
+        const QRectF rect = textRect(maximumSize);
+        painter.setClipRect(rect);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, joinedText(doc));
+        painter.restore();
+    }
+    drawBadge(painter, badgeRect(maximumSize), package);
+    painter.end();
+    return picture;
+}
+
+QRectF ThumbnailProvider::textRect(QSize size)
+{
+    return QRectF(QPointF(0, 0), QSizeF(size)).adjusted(textInset, textInset, -textInset, -textInset);
+}
+
+QRectF ThumbnailProvider::badgeRect(QSize size)
+{
+    return {size.width() - badgeSize, size.height() - badgeSize, badgeSize, badgeSize};
+}
+
+QRectF ThumbnailProvider::faceRect(QSize size)
+{
+    double w = size.width();
+    double h = w / faceAspectRatio;
+    if (h > size.height()) {
+        h = size.height();
+        w = h * faceAspectRatio;
+    }
+    return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
+}
+
+QString ThumbnailProvider::joinedText(const TarquelleDoc& doc)
+{
+    QStringList texts;
+    for (const auto& card : doc.script()->cards()) texts << card->text();
+    return texts.join(QStringLiteral("\n\n"));
+}
+
+QFont ThumbnailProvider::textFont()
+{
+    // 12 units of the picture, whatever the screen's resolution: the thumbnail's own scale.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// Drawn rather than loaded, so no missing picture can leave a thumbnail without its
+// badge: a stack of cards for a package, a page with a folded corner for a single file.
+void ThumbnailProvider::drawBadge(QPainter& painter, const QRectF& rect, bool package)
+{
+    painter.save();
+    const QRectF r = rect.adjusted(3, 3, -3, -3);
+    painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+    if (package) {
+        const QColor colours[] = {QColor(0x9f, 0xc5, 0xf8), QColor(0x5b, 0x9b, 0xf0), QColor(0x1f, 0x6f, 0xd8)};
+        const double step = r.height() / 6;
+        for (int i = 0; i < 3; ++i) {
+            const QRectF card(r.left() + (2 - i) * step, r.top() + i * step, r.width() - 2 * step, r.height() - 2 * step);
+            QPainterPath path;
+            path.addRoundedRect(card, 2.5, 2.5);
+            painter.fillPath(path, colours[i]);
+            painter.drawPath(path);
+        }
+    } else {
+        const double fold = r.width() / 3;
+        QPainterPath page;
+        page.moveTo(r.topLeft());
+        page.lineTo(r.right() - fold, r.top());
+        page.lineTo(r.right(), r.top() + fold);
+        page.lineTo(r.bottomRight());
+        page.lineTo(r.bottomLeft());
+        page.closeSubpath();
+        painter.fillPath(page, QColor(0xf4, 0xf4, 0xf4));
+        painter.drawPath(page);
+        QPainterPath corner;
+        corner.moveTo(r.right() - fold, r.top());
+        corner.lineTo(r.right() - fold, r.top() + fold);
+        corner.lineTo(r.right(), r.top() + fold);
+        painter.drawPath(corner);
+    }
+    painter.restore();
+}
+
+} // namespace vantle
