@@ -17,8 +17,6 @@
 namespace vantle {
 
 namespace {
-constexpr int gridColumns = 2;
-
 using Kind = AudioSourceSelection::Kind;
 
 // Whether the router's source is still there to be heard.
@@ -140,28 +138,37 @@ void AudioInputsView::rebuild(Content content)
     if (picker_) picker_->deleteLater();
     picker_ = nullptr;
 
+    if (content.picker) picker_ = new PickMicButton(layout_, audioState_, this);
+    for (const auto& router : content.routers) {
+        QWidget* accessory = router == content.musicRouter ? new MusicAccessoryView(router, musicActor_, 0.0) : nullptr;
+        pads_.push_back(new AudioPad(router, layout_, accessory, this));
+    }
+    shown_ = std::move(content);
+    placePads();
+}
+
+void AudioInputsView::setColumns(int columns)
+{
+    if (columns < 1 || columns == columns_) return;
+    columns_ = columns;
+    placePads();
+}
+
+void AudioInputsView::placePads()
+{
     QLayout* box = QWidget::layout();
     while (QLayoutItem* item = box->takeAt(0)) delete item;
-    auto place = [&](QWidget* widget) {
+    std::vector<QWidget*> shown;
+    if (picker_) shown.push_back(picker_);
+    shown.insert(shown.end(), pads_.begin(), pads_.end());
+    for (QWidget* widget : shown) {
         if (auto* grid = qobject_cast<QGridLayout*>(box)) {
             const int index = grid->count();
-            grid->addWidget(widget, index / gridColumns, index % gridColumns);
+            grid->addWidget(widget, index / columns_, index % columns_);
         } else {
             box->addWidget(widget);
         }
-    };
-
-    if (content.picker) {
-        picker_ = new PickMicButton(layout_, audioState_, this);
-        place(picker_);
     }
-    for (const auto& router : content.routers) {
-        QWidget* accessory = router == content.musicRouter ? new MusicAccessoryView(router, musicActor_, 0.0) : nullptr;
-        auto* pad = new AudioPad(router, layout_, accessory, this);
-        pads_.push_back(pad);
-        place(pad);
-    }
-    shown_ = std::move(content);
 }
 
 } // namespace vantle

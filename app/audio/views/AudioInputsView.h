@@ -34,6 +34,9 @@ public:
     // The pads shown, in order, and the picker (none unless shown).
     const std::vector<AudioPad*>& pads() const { return pads_; }
     PickMicButton* picker() const { return picker_; }
+    // The pad layout's column count (2 until set); the pads are placed again on a change.
+    int columns() const { return columns_; }
+    void setColumns(int columns);
 
     // What the panel would show now; rebuilds it when that differs from what it shows.
     void refresh();
@@ -48,6 +51,7 @@ private:
     Content content();
     void rebuild(Content content);
     void scheduleRefresh();
+    void placePads();
 
     AudioPadLayout layout_;
     AudioState& audioState_;
@@ -58,6 +62,7 @@ private:
     PickMicButton* picker_ = nullptr;
     QTimer poll_;
     bool refreshQueued_ = false;
+    int columns_ = 2;
 };
 
 } // namespace vantle

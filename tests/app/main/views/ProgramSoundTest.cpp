@@ -175,7 +175,7 @@ TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
         MediaTime::zero(), MediaItemFollowAction::pause, 1.0f, 1.0f, 1.0f));
     routing.connect();
     ASSERT_TRUE(routing.router()->channelModule());
-    AudioPad pad(routing.router()->shared_from_this(), AudioPadLayout::pad);
+    AudioPad pad(routing.router()->shared_from_this(), AudioPadLayout::vertical);
     auto* meter = qobject_cast<AudioMeter*>(pad.meter());
     ASSERT_NE(meter, nullptr) << "the program installed no meter into the pads";
     EXPECT_NE(meter->meterView(), nullptr);
