@@ -1,8 +1,10 @@
 #include "app/audio/views/AudioInputsView.h"
 
 #include "app/audio/AudioCaptureSource.h"
+#include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/FakeRouter.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/MusicPlaybackSource.h"
@@ -79,9 +81,15 @@ AudioInputsView::Content AudioInputsView::content()
         if (const auto& device = selected.device(); device && device->audioRouter())
             routers.push_back(device->audioRouter());
         break;
+    case Kind::placeholder:
+        // A placeholder with a router of its own shows a pad over it.
+        if (const auto& placeholder = selected.placeholder(); placeholder && placeholder->router) {
+            routers.push_back(placeholder->router);
+            break;
+        }
+        [[fallthrough]];
     case Kind::screen:
     case Kind::movie:
-    case Kind::placeholder:
         for (const auto& router : liveRouters(audioState_, selected.kind()))
             if (router->source() == selected) {
                 routers.push_back(router);
@@ -140,7 +148,8 @@ void AudioInputsView::rebuild(Content content)
 
     if (content.picker) picker_ = new PickMicButton(layout_, audioState_, this);
     for (const auto& router : content.routers) {
-        QWidget* accessory = router == content.musicRouter ? new MusicAccessoryView(router, musicActor_, 0.0) : nullptr;
+        QWidget* accessory =
+            router == content.musicRouter ? new MusicAccessoryView(content.musicRouter, musicActor_, 0.0) : nullptr;
         pads_.push_back(new AudioPad(router, layout_, accessory, this));
     }
     shown_ = std::move(content);

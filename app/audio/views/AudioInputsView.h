@@ -18,6 +18,7 @@
 namespace vantle {
 
 class AudioPad;
+class AudioRoutable;
 class AudioRouter;
 class AudioState;
 class MusicActor;
@@ -44,7 +45,7 @@ public:
 private:
     struct Content {
         bool picker = false;
-        std::vector<std::shared_ptr<AudioRouter>> routers;
+        std::vector<std::shared_ptr<AudioRoutable>> routers;
         std::shared_ptr<AudioRouter> musicRouter;   // the one of `routers` with the stop button
         bool operator==(const Content&) const = default;
     };

@@ -14,9 +14,12 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/FakeRouter.h"
+#include "app/audio/MusicActor.h"
 #include "app/audio/MusicPlaybackSource.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/audio/views/AudioInputsView.h"
 #include "app/audio/views/AudioPad.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -240,6 +243,30 @@ TEST_F(AudioSourcePadTest, TheTitleIsTheWindowTitleEmptyForAWholeApplicationElse
     EXPECT_TRUE(pad.title()->text().startsWith(QChar(0x2026))) << pad.title()->text().toStdString();
     EXPECT_TRUE(pad.title()->text().endsWith(QStringLiteral("on.txt")));
     EXPECT_LE(pad.title()->fontMetrics().horizontalAdvance(pad.title()->text()), 120);
+}
+
+TEST_F(AudioSourcePadTest, ASelectedPlaceholderWithARouterGetsAPadOverIt)
+{
+    auto router = placeholder(QStringLiteral("Stand-in"));
+    auto withRouter = std::make_shared<const AudioPlaceholderSource>(AudioPlaceholderSource{
+        QStringLiteral("stand-in"), QStringLiteral("Stand-in"), QStringLiteral("Nowhere"), QStringLiteral("mic.fill"), router});
+    auto without = std::make_shared<const AudioPlaceholderSource>(
+        AudioPlaceholderSource{QStringLiteral("bare"), QStringLiteral("Bare"), {}, {}});
+    AudioState& audio = AudioState::shared();
+
+    audio.setSelectedSource(AudioSourceSelection::placeholder(withRouter));
+    AudioInputsView view(AudioPadLayout::pad, audio, MusicActor::shared(), ScreenCaptureState::shared());
+    ASSERT_EQ(view.pads().size(), 1u);
+    EXPECT_EQ(view.pads().front()->router(), router);
+    // Muting through the tile reaches the placeholder, and the tile dims at once.
+    view.pads().front()->muteButton()->click();
+    EXPECT_TRUE(router->muted());
+    EXPECT_DOUBLE_EQ(opacity(*view.pads().front()), 0.5);
+
+    audio.setSelectedSource(AudioSourceSelection::placeholder(without));
+    view.refresh();
+    EXPECT_TRUE(view.pads().empty()) << "a placeholder without a router has no pad";
+    audio.setSelectedSource(AudioSourceSelection::none());
 }
 
 TEST_F(AudioSourcePadTest, TheTileMutesTheEnginesRouterAndItsChannel)
