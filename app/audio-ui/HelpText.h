@@ -1,6 +1,6 @@
 // A help text of the audio panels: markdown shown 400 pixels wide, wrapped to as many
-// lines as it needs, with the default padding. The two the outputs offer are made by
-// virtualMicHelp() and headphoneMonitoringHelp(). Main thread.
+// lines as it needs, with the default padding. The outputs offer VirtualMicHelp and
+// HeadphoneMonitoringHelp. Main thread.
 #pragma once
 
 #include <QLabel>
@@ -19,11 +19,6 @@ public:
     // The virtual microphone's help text and the headphone monitoring's.
     static QString virtualMicHelpText();
     static QString headphoneMonitoringHelpText();
-    static HelpText* virtualMicHelp(QWidget* parent = nullptr) { return new HelpText(virtualMicHelpText(), parent); }
-    static HelpText* headphoneMonitoringHelp(QWidget* parent = nullptr)
-    {
-        return new HelpText(headphoneMonitoringHelpText(), parent);
-    }
 
 private:
     QString markdown_;

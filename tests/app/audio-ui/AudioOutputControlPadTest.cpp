@@ -2,7 +2,9 @@
 // title, the strike and the half opacity while muted, the help popup that opens and
 // closes from its button even then, and the two help texts as written.
 #include "app/audio-ui/AudioOutputControlPad.h"
+#include "app/audio-ui/HeadphoneMonitoringHelp.h"
 #include "app/audio-ui/HelpText.h"
+#include "app/audio-ui/VirtualMicHelp.h"
 #include "app/audio-ui/LUFSMeterView.h"
 
 #include "app/audio/engine/LUFSMeterable.h"
@@ -30,7 +32,7 @@ struct Tile {
             meter ? std::make_shared<TestLUFSMeterable>(-300, -10, -10, -18, -20) : nullptr, warning, muted,
             Binding<bool>::to(&open), false, false, false, [this] {
                 ++helpMade;
-                return HelpText::virtualMicHelp();
+                return new VirtualMicHelp;
             });
         pad->resize(140, pad->sizeHint().height());
         pad->show();
@@ -121,7 +123,7 @@ TEST(AudioOutputControlPadTest, TheHelpTextsAreWrittenAsGivenAt400PixelsWide)
     EXPECT_EQ(lines[0], QStringLiteral("**Headphone Monitoring**"));
     EXPECT_EQ(lines[4], QStringLiteral("Other sources (windows, videos and music) are usually monitored by default."));
 
-    for (HelpText* help : {HelpText::virtualMicHelp(), HelpText::headphoneMonitoringHelp()}) {
+    for (HelpText* help : std::initializer_list<HelpText*>{new VirtualMicHelp, new HeadphoneMonitoringHelp}) {
         std::unique_ptr<HelpText> owned(help);
         EXPECT_EQ(help->width() - help->contentsMargins().left() - help->contentsMargins().right(), HelpText::textWidth);
         EXPECT_TRUE(help->wordWrap());

@@ -5,7 +5,9 @@
 #include "app/audio-ui/AudioControlsInstaller.h"
 #include "app/audio-ui/AudioInputControlPad.h"
 #include "app/audio-ui/AudioOutputControlPad.h"
+#include "app/audio-ui/HeadphoneMonitoringHelp.h"
 #include "app/audio-ui/HelpText.h"
+#include "app/audio-ui/VirtualMicHelp.h"
 
 #include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AvailableAudioInputDevice.h"
@@ -55,11 +57,11 @@ TEST(AudioPadsPicture, OutputAndInputTilesAndThePadsAsShown)
         PadSymbol::pixmap(QStringLiteral("headphones"), 28, window.palette().color(QPalette::WindowText)),
         QStringLiteral("Speakers"), std::make_shared<TestLUFSMeterable>(outputLevel),
         new QLabel(QStringLiteral("⚠")), false, Binding<bool>::to(&open), false, false, false,
-        [] { return HelpText::headphoneMonitoringHelp(); }, &window);
+        [] { return new HeadphoneMonitoringHelp; }, &window);
     auto mic = new AudioOutputControlPad(
         PadSymbol::pixmap(QStringLiteral("speaker.wave.2.fill"), 28, window.palette().color(QPalette::WindowText)),
         std::nullopt, std::make_shared<TestLUFSMeterable>(outputLevel), nullptr, true, Binding<bool>::to(&open), false,
-        false, false, [] { return HelpText::virtualMicHelp(); }, &window);
+        false, false, [] { return new VirtualMicHelp; }, &window);
     grid->addWidget(headphones, 0, 0);
     grid->addWidget(mic, 0, 1);
     auto* livePad = new AudioPad(live, AudioPadLayout::pad, nullptr, &window);
