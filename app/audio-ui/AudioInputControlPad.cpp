@@ -88,7 +88,8 @@ AudioInputControlPad::AudioInputControlPad(QString name, QString details, bool m
     row->addStretch(1);
     if (accessory_) {
         accessory_->setParent(body_);
-        QFont large = accessory_->font();
+        // From the tile's font, so an accessory handed from tile to tile does not keep growing.
+        QFont large = font();
         large.setPointSizeF(large.pointSizeF() * 2.0);
         accessory_->setFont(large);
         row->addWidget(accessory_, 0, Qt::AlignVCenter);

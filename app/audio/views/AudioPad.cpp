@@ -9,6 +9,7 @@
 #include "app/audio/views/PadButton.h"
 #include "app/audio/views/PadSymbol.h"
 #include "app/audio/views/VolumeSymbol.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/core/ObservableObject.h"
 
@@ -116,7 +117,9 @@ AudioPad::AudioPad(std::shared_ptr<AudioRoutable> router, AudioPadLayout layout,
         refresh();
         if (layout_ == AudioPadLayout::pad) queueRebuild();
     });
+    // Whether the source can be found follows the devices and the captures.
     connect(&audioState_, &ObservableObject::changed, this, &AudioPad::refresh);
+    connect(&ScreenCaptureState::shared(), &ObservableObject::changed, this, &AudioPad::refresh);
 }
 
 AudioPad::~AudioPad()

@@ -58,6 +58,14 @@ TEST(AudioInputControlPadTest, TheHeaderFlipsOpenAndTheBodyFlipsMutedWhereverCli
     }
     EXPECT_FALSE(tile.open);
     EXPECT_EQ(pad.accessory()->parentWidget(), pad.body());
+
+    // The accessory is set large; a later tile given the same accessory sets it as large, no larger.
+    const qreal large = accessory->font().pointSizeF();
+    EXPECT_DOUBLE_EQ(large, 2 * pad.font().pointSizeF());
+    accessory->setParent(nullptr);
+    std::unique_ptr<QLabel> keep(accessory);
+    Tile again(QStringLiteral("Mic"), {}, true, nullptr, keep.release());
+    EXPECT_DOUBLE_EQ(again.pad->accessory()->font().pointSizeF(), large);
 }
 
 TEST(AudioInputControlPadTest, TheHeaderImageFollowsMonitoringAndTheBodyFollowsTheMeter)
