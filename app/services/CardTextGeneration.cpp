@@ -96,7 +96,9 @@ void CardTextGeneration::insert(const CardGenerationResult& contents)
     const auto script = doc_->script();
     if (UndoManager* undo = doc_->undoManager()) registerRestore(*undo, script, script->cards());
     if (contents.cards.empty()) return;
-    const std::size_t position = std::size_t(startIndex.get().value_or(0) + 1);
+    // Clamped once, to the list as it is now: every card then goes to the same place and the
+    // backward walk leaves them in the answer's order, also in a script with no cards.
+    const std::size_t position = std::min(std::size_t(std::max(0, startIndex.get().value_or(0)) + 1), script->cards().size());
     for (auto content = contents.cards.rbegin(); content != contents.cards.rend(); ++content) {
         auto card = std::make_shared<Card>((*content)->text);
         card->generatedContent.set(*content);
