@@ -9,7 +9,7 @@
 #include "app/services/views/GPTDocStartTextField.h"
 #include "app/services/views/GenerateTextPanel.h"
 #include "app/services/views/GeneratedImageButton.h"
-#include "app/shell/CredentialStore.h"
+#include "app/shell/Settings.h"
 #include "app/shell/views/DocumentController.h"
 
 #include <QPointer>
@@ -34,24 +34,18 @@ ControllerOpener& opener()
     return instance;
 }
 
-// The token is read from the keyring for every request, so a changed token applies at once.
-StudioWebsiteClient::Configuration keyringConfiguration()
+// Both are read for every request, so a changed address or token applies at once.
+StudioWebsiteClient::Configuration settingsConfiguration()
 {
-    auto configuration = StudioWebsiteClient::standardConfiguration();
-    configuration.accountToken = [](std::function<void(QString)> done) {
-        CredentialStore::standard().read(StudioWebsite::accountTokenKey, nullptr,
-                                         [done = std::move(done)](std::optional<QString> token) {
-                                             done(token.value_or(QString()));
-                                         });
-    };
-    return configuration;
+    return {[] { return Settings::shared().studioWebsiteURL.get(); },
+            [](std::function<void(QString)> done) { Settings::shared().studioAccountToken.get(std::move(done)); }};
 }
 
 } // namespace
 
 void ServicesInstaller::install()
 {
-    StudioWebsiteClient::shared().setConfiguration(keyringConfiguration());
+    StudioWebsiteClient::shared().setConfiguration(settingsConfiguration());
     UntitledDocumentOpener::install(&opener());
     output::Recorder::setScriptSummarizer([](const QString& fullText, std::function<void(std::optional<QString>)> done) {
         StudioWebsiteClient::shared().post<QString>(StudioWebsite::Endpoint::gptSummary(fullText),
