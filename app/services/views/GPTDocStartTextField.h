@@ -5,18 +5,16 @@
 // failure shows in place of the button until "Ok". Main thread.
 #pragma once
 
+#include <QFrame>
 #include <QWidget>
 
 #include <memory>
 
-class QCheckBox;
-#include <QFrame>
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
-class QStackedWidget;
 
 namespace vantle {
 

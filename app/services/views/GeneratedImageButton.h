@@ -6,12 +6,12 @@
 // stands in for the control while a picture is being made. Main thread.
 #pragma once
 
+#include <QFrame>
 #include <QWidget>
 
 #include <memory>
 
 class QCheckBox;
-#include <QFrame>
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
