@@ -4,7 +4,10 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/services/CardTextGeneration.h"
+#include "app/services/StudioWebsiteClient.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "tests/app/shell/LoopbackHttpPeer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -61,6 +64,27 @@ TEST_F(GenerateTextPanelTest, AReopenedPanelShowsTheWindowsCurrentRequest)
     EXPECT_EQ(panel.generation(), earlier);
     EXPECT_EQ(panel.promptField()->text(), QStringLiteral("facts"));
     EXPECT_EQ(panel.countSlider()->value(), 4);
+}
+
+TEST_F(GenerateTextPanelTest, TheWindowForgetsARequestWhoseCardsArrivedAndKeepsAFailedOne)
+{
+    test::LoopbackHttpPeer peer([](const test::LoopbackHttpPeer::Request& request) {
+        const bool good = Json::parse(request.body.toStdString())["generation"]["prompt"] == "good";
+        return test::LoopbackHttpPeer::Response::json(good ? R"({"cards":[{"text":"New"}]})" : "oops", good ? 200 : 500);
+    });
+    StudioWebsiteClient website{{[&] { return peer.url().toString(); }, {}}};
+    for (const char* prompt : {"bad", "good"}) {
+        SCOPED_TRACE(prompt);
+        auto request = std::make_shared<CardTextGeneration>(doc, std::vector<std::shared_ptr<Card>>{}, nullptr, &website);
+        request->prompt.set(QString::fromLatin1(prompt));
+        state.startCardTextGeneration(request);
+        EXPECT_EQ(state.cardTextGeneration.get(), request);
+        ASSERT_TRUE(test::spinUntil([&] { return !request->openApiClient.get()->busy.get(); }));
+        const bool good = QLatin1String(prompt) == QLatin1String("good");
+        EXPECT_EQ(state.cardTextGeneration.get() == nullptr, good);
+        EXPECT_EQ(request->openApiClient.get()->error.get().has_value(), !good) << "the card list shows the failure";
+    }
+    EXPECT_EQ(doc->script()->cards()[1]->text(), QStringLiteral("New"));
 }
 
 } // namespace
