@@ -7,6 +7,7 @@
 
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/URLCommandReference.h"
+#include "app/services/views/ServicesInstaller.h"
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
@@ -672,6 +673,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
         return new TemplateIcon(title, iconName, size, std::nullopt, parent);
     });
+    // The web service: generated scripts, cards and pictures, packs, the recording's summary.
+    ServicesInstaller::install();
     // A movie import that asks before embedding always has its question shown.
     IngestConfirmationView::serveUnattachedImports();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
@@ -739,6 +742,7 @@ ProgramParts::~ProgramParts()
     KeystrokeSender::install(nullptr);
     TriggerFiring::install(nullptr);
     CardEditZoneInstaller::uninstall();
+    ServicesInstaller::uninstall();
     p.productionSoftware.reset();
     VirtualCameraRenderer::shared().installFrameClock({}, {});
     p.frameClock->cancel();

@@ -1,3 +1,4 @@
+#include "app/services/StudioWebsite.h"
 #include "app/shell/Settings.h"
 
 #include "app/model/SlideDesignBackgroundStyle.h"
@@ -65,6 +66,8 @@ Settings::Settings(Defaults& store, CredentialStore& credentials, QObject* paren
       oscServerPort(store, QStringLiteral("osc-server-port"), 49999),
       oscApps(store, QStringLiteral("osc-apps"), QStringList()),
       updateFeedURL(store, QStringLiteral("update-feed-url"), QString()),
+      studioWebsiteURL(store, StudioWebsite::baseURLKey, StudioWebsite::defaultBaseURL),
+      studioAccountToken(store, credentials, StudioWebsite::accountTokenKey),
       doNotPromptVirtualMic(this, store, QStringLiteral("do-not-prompt-virtual-mic"), false),
       allowRecording(this, store, QStringLiteral("allow-recording-setting"), false),
       debugCameraExtension(this, store, QStringLiteral("debug-camera-extension"), false),

@@ -51,6 +51,8 @@ public:
     AppStorage<int> oscServerPort;
     AppStorage<QStringList> oscApps;   // "name:host:port" each
     AppStorage<QString> updateFeedURL;   // where the update check reads the feed; empty: no check
+    AppStorage<QString> studioWebsiteURL;   // the web service's origin
+    SecureAppStorage studioAccountToken;    // the web service account's token
 
     // Stored and published.
     PublishedAppStorage<bool> doNotPromptVirtualMic;

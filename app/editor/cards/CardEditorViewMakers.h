@@ -51,6 +51,12 @@ struct CardEditorViewMakers {
     // The live picture of the capture source of that name (a card's camera or shared source).
     std::function<QWidget*(const QString& captureName, VideoSourcesState& cameras, QWidget* parent)> capturePreview;
 
+    // The control that turns a generated card's image prompt into a picture; its edits go
+    // through `undoManager`.
+    std::function<QWidget*(const std::shared_ptr<TarquelleDoc>& doc, const std::shared_ptr<Card>& card,
+                           UndoManager* undoManager, QWidget* parent)>
+        generatedImageButton;
+
     // The edit zone of one card row; its edits go through `undoManager`.
     std::function<CardEditZoneView*(const std::shared_ptr<TarquelleDoc>& doc, UndoManager* undoManager,
                                     QWidget* parent)>

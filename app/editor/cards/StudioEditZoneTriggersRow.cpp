@@ -7,6 +7,7 @@
 #include "app/control/views/EcammSceneSelector.h"
 #include "app/control/views/OBSSceneSelector.h"
 #include "app/editor/cards/CardAddButton.h"
+#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/CardTriggersGroup.h"
 #include "app/editor/cards/DemoModeToggle.h"
 #include "app/editor/cards/MediaItemButton.h"
@@ -14,6 +15,7 @@
 #include "app/editor/cards/SharedCameraCardSelector.h"
 #include "app/editor/cards/SharedSourceCardSelector.h"
 #include "app/model/Card.h"
+#include "app/model/GeneratedCardContent.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/shell/EcammClient.h"
@@ -37,6 +39,7 @@ const QString musicKey = QStringLiteral("music");
 const QString cameraKey = QStringLiteral("camera");
 const QString obsKey = QStringLiteral("obs");
 const QString ecammKey = QStringLiteral("ecamm");
+const QString generatedKey = QStringLiteral("generated:");
 
 template <typename Field>
 bool anyCardSets(const Script& script, Field field)
@@ -116,6 +119,10 @@ QWidget* StudioEditZoneTriggersRow::make(const QString& key, const QString& file
                                             undoManager_, this);
     if (key == obsKey) return new OBSSceneSelector(obs_.data(), doc_->script(), card_, this);
     if (key == ecammKey) return new EcammSceneSelector(EcammClient::shared(), doc_, card_, isCurrentCard(), this);
+    if (key.startsWith(generatedKey)) {
+        QWidget* button = CardEditorViewMakers::installed().generatedImageButton(doc_, card_, undoManager_, this);
+        return button ? button : new QWidget(this);
+    }
     return new InlineCardImageButton(doc_, card_, filename, undoManager_, this);
 }
 
@@ -171,6 +178,10 @@ void StudioEditZoneTriggersRow::reconcile()
         if (card_->cameraSourceName.get() && videoSources()) wanted.emplace_back(cameraKey, QString());
         if (obs_ && anyCardSets(*doc_->script(), &Card::obsSceneName)) wanted.emplace_back(obsKey, QString());
         if (anyCardSets(*doc_->script(), &Card::ecammSceneUUID)) wanted.emplace_back(ecammKey, QString());
+        // One control per generated content: new content gets a new control (and client).
+        const auto& generated = card_->generatedContent.get();
+        if (generated && generated->imagePrompt && CardEditorViewMakers::installed().generatedImageButton)
+            wanted.emplace_back(generatedKey + QString::number(quintptr(generated.get()), 16), QString());
     }
 
     std::vector<Entry> next;

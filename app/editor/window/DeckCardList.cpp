@@ -271,11 +271,29 @@ void DeckCardList::setPickingNewCardLayout(bool open)
     if (open && cardForLayout_) emit layoutPickerRequested(cardForLayout_);
 }
 
+namespace {
+DeckCardList::GenerationPanelMaker& generationPanelMaker()
+{
+    static DeckCardList::GenerationPanelMaker maker;
+    return maker;
+}
+} // namespace
+
+void DeckCardList::setGenerationPanelMaker(GenerationPanelMaker maker) { generationPanelMaker() = std::move(maker); }
+
 void DeckCardList::setPromptingTextGeneration(bool open)
 {
     if (promptingTextGeneration_ == open) return;
     promptingTextGeneration_ = open;
     emit textGenerationRequested(open);
+    if (!open) {
+        if (generationPanel_) generationPanel_->close();
+        return;
+    }
+    if (generationPanelMaker())
+        generationPanel_ = generationPanelMaker()(*this, generate_, [self = QPointer<DeckCardList>(this)] {
+            if (self) self->setPromptingTextGeneration(false);
+        });
 }
 
 // --- Drops -------------------------------------------------------------------------------

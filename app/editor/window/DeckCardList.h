@@ -85,6 +85,13 @@ public:
     void withCardsUndo(const std::function<void()>& change);
     // Chooses media files and adds a card for each, in order; stops at the first failure.
     void addMedia();
+    // What the "Generate..." popover shows: a top-level popup near `anchor`, made when it
+    // opens and closed when it is toggled off; it calls `dismissed` when it closes by itself.
+    // Card generation installs it; without one the popover stays empty.
+    using GenerationPanelMaker =
+        std::function<QWidget*(DeckCardList& list, QWidget* anchor, std::function<void()> dismissed)>;
+    static void setGenerationPanelMaker(GenerationPanelMaker maker);
+
     // Toggles the generation request ("Generate...").
     void toggleTextGeneration();
 
@@ -177,6 +184,7 @@ private:
     bool actionBarIconOnly_ = false;
     bool pickingNewCardLayout_ = false;
     bool promptingTextGeneration_ = false;
+    QPointer<QWidget> generationPanel_;
     std::shared_ptr<Card> cardForLayout_;
     bool appeared_ = false;
     QPointer<QPropertyAnimation> scrollAnimation_;

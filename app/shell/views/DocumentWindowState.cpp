@@ -9,6 +9,8 @@
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
+
+#include <QPointer>
 #include "app/shell/Recorder.h"
 #include "app/shell/SlideService.h"
 #include "app/shell/views/RecentScripts.h"
@@ -89,7 +91,13 @@ void DocumentWindowState::startCardTextGeneration(std::shared_ptr<CardTextGenera
     if (!request) return;
     cardTextGeneration.set(request);
     // The attempt's own client, without the failure of the one before.
-    request->restart();
+    QPointer<DocumentWindowState> self(this);
+    std::weak_ptr<CardTextGeneration> weak = request;
+    request->generate([self, weak](bool received) {
+        if (!self || !received) return;
+        if (const auto finished = weak.lock(); finished && self->cardTextGeneration.get() == finished)
+            self->cardTextGeneration.set(nullptr);
+    });
 }
 
 std::optional<bool> DocumentWindowState::focusFirstResponderProxy()

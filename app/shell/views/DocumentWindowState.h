@@ -66,7 +66,8 @@ public:
     const std::optional<QUrl>& url() const { return url_; }
     void setURL(std::optional<QUrl> url) { url_ = std::move(url); }
 
-    // Stores the request (again) and starts a new attempt at it.
+    // Stores the request (again) and starts a new attempt at it; once its cards arrived
+    // the window forgets it (a failed one stays, for "Try again").
     void startCardTextGeneration(std::shared_ptr<CardTextGeneration> request);
 
     // Gives the first-responder proxy the window's keyboard focus and returns whether it

@@ -154,6 +154,26 @@ SettingsView::SettingsView(Settings& settings, QWidget* parent)
     connect(updateFeed_, &QLineEdit::textEdited, this, [this](const QString& url) { settings_.updateFeedURL.set(url); });
     updatesForm->addRow(QStringLiteral("Update Feed"), updateFeed_);
 
+    // Web service: its address, and the account's token, which goes to the keyring only.
+    QGroupBox* service = section(list, QStringLiteral("Web Service"));
+    auto* serviceForm = new QFormLayout;
+    contents(service)->addLayout(serviceForm);
+    auto* serviceURL = new QLineEdit(settings_.studioWebsiteURL.get());
+    serviceURL->setObjectName(QStringLiteral("Web Service Address"));
+    connect(serviceURL, &QLineEdit::textEdited, this, [this](const QString& url) { settings_.studioWebsiteURL.set(url); });
+    serviceForm->addRow(QStringLiteral("Web Service Address"), serviceURL);
+    auto* token = new QLineEdit;
+    token->setObjectName(QStringLiteral("Account Token"));
+    token->setEchoMode(QLineEdit::Password);
+    connect(token, &QLineEdit::editingFinished, this, [this, token] {
+        if (token->isModified()) settings_.studioAccountToken.set(token->text());
+        token->setModified(false);
+    });
+    settings_.studioAccountToken.get([token = QPointer<QLineEdit>(token)](QString stored) {
+        if (token && !token->isModified()) token->setText(stored);
+    });
+    serviceForm->addRow(QStringLiteral("Account Token"), token);
+
     // Recordings
     QGroupBox* recordings = section(list, QStringLiteral("Recordings"));
     auto* folder = new QLabel(RecordingsFolder::path());

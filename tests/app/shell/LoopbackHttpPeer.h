@@ -24,6 +24,7 @@ public:
         QString path;
         std::optional<QString> query;   // none when the target has no "?"
         QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;   // as many bytes as Content-Length says
 
         QByteArray header(const QByteArray& name) const
         {
@@ -80,6 +81,9 @@ private:
             const qsizetype end = buffer->indexOf("\r\n\r\n");
             if (end < 0) return;
             Request request = parse(buffer->left(end));
+            const qsizetype length = request.header("Content-Length").toLongLong();
+            if (buffer->size() < end + 4 + length) return;
+            request.body = buffer->mid(end + 4, length);
             buffer->clear();
             requests_.append(request);
             const Response response = handler_(request);

@@ -297,3 +297,34 @@ TEST_F(SettingsViewTest, AChangedOSCPortRestartsTheServerWhenItsEditingEnds)
 
 } // namespace
 } // namespace vantle
+
+namespace vantle {
+namespace {
+
+TEST_F(SettingsViewTest, TheWebServiceTokenGoesToTheCredentialStoreAndItsAddressToTheSettings)
+{
+    const QString token = QStringLiteral("acct-7f3e-token");
+    {
+        SettingsView view(settings);
+        view.show();
+        auto* address = view.findChild<QLineEdit*>(QStringLiteral("Web Service Address"));
+        auto* secret = view.findChild<QLineEdit*>(QStringLiteral("Account Token"));
+        ASSERT_NE(address, nullptr);
+        ASSERT_NE(secret, nullptr);
+        EXPECT_EQ(address->text(), QStringLiteral("https://oskavel.example"));
+        EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+        retype(address, QStringLiteral("https://service.example"));
+        retype(secret, token);
+        QTest::keyClick(secret, Qt::Key_Return);
+        EXPECT_EQ(test::readNow(credentials, QStringLiteral("studio-account-token")), token);
+    }
+    EXPECT_EQ(settings.studioWebsiteURL.get(), QStringLiteral("https://service.example"));
+    const QByteArray defaultsFile = fileText(dir.filePath(QStringLiteral("defaults.json")));
+    EXPECT_FALSE(defaultsFile.contains(token.toUtf8()));
+    EXPECT_FALSE(log.contains(token));
+    const auto view = reopened();
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("Account Token"))->text(), token);
+}
+
+} // namespace
+} // namespace vantle
