@@ -1,9 +1,7 @@
 // The desktop thumbnail of a large script: 1000 cards, as a package and as the older
-// single file, read and drawn as the thumbnailer does for one request (target: under
-// 100 ms at 256 x 256); and once with a first card without a slide, so that all the
-// cards' texts are laid out. Reports the median and the 99th percentile of the requests.
-#include "app/model/Card.h"
-#include "app/model/Script.h"
+// single file, read and all the cards' texts laid out and drawn as the thumbnailer does
+// for one request (target: under 100 ms at 256 x 256). Reports the median and the 99th
+// percentile of the requests.
 #include "app/model/TarquelleDoc.h"
 #include "quicklook/thumbnail/ThumbnailProvider.h"
 
@@ -34,12 +32,11 @@ QString largeScriptText()
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-void thumbnailOfLargeScript(benchmark::State& state, TarquelleDoc::ContentType type, bool firstSlide)
+void thumbnailOfLargeScript(benchmark::State& state, TarquelleDoc::ContentType type)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(type == TarquelleDoc::ContentType::package ? "Large.vantle" : "Large.tarquelle");
     const auto doc = TarquelleDoc::fromText(largeScriptText());
-    if (!firstSlide) doc->script()->cards().front()->slide = nullptr;
     doc->write(path, type);
     const QSize size(256, 256);
 
@@ -64,7 +61,5 @@ void thumbnailOfLargeScript(benchmark::State& state, TarquelleDoc::ContentType t
 
 } // namespace
 
-BENCHMARK_CAPTURE(thumbnailOfLargeScript, package, TarquelleDoc::ContentType::package, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(thumbnailOfLargeScript, single_file, TarquelleDoc::ContentType::singleFile, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(thumbnailOfLargeScript, all_texts, TarquelleDoc::ContentType::package, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailOfLargeScript, package, TarquelleDoc::ContentType::package)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailOfLargeScript, single_file, TarquelleDoc::ContentType::singleFile)->Unit(benchmark::kMillisecond);

@@ -3,14 +3,14 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/render/SlideLayoutView.h"
-#include "app/render/SlideSnapshot.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QStringList>
+#include <QTextOption>
 
 #include <exception>
 
@@ -36,30 +36,18 @@ QImage ThumbnailProvider::drawThumbnail(const TarquelleDoc& doc, bool package, Q
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const auto& cards = doc.script()->cards();
-    const auto& slide = cards.empty() ? nullptr : cards.front()->slide.get();
-    if (slide) {
-        const QRectF face = faceRect(maximumSize);
-        QPainterPath rounded;
-        rounded.addRoundedRect(face, 3, 3);
-        painter.fillPath(rounded, Qt::black);
-        const SlideLayoutView view(SlideSnapshot::make(*slide, &doc), face.width() / SlideLayoutView::designWidth);
-        painter.save();
-        painter.translate(face.topLeft());
-        painter.setClipRect(QRectF(QPointF(0, 0), face.size()));
-        view.render(painter, 1.0, nullptr);
-        painter.restore();
-    } else {
-        painter.save();
-        painter.setFont(textFont());
-        painter.setPen(Qt::black);
-        const QRectF rect = textRect(maximumSize);
-        painter.setClipRect(rect);
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, joinedText(doc));
-        painter.restore();
-    }
+    // Lines break between words, and inside a word too long for a line; whatever does
+    // not fit the rectangle is cut off at its edge.
+    painter.save();
+    painter.setFont(textFont());
+    painter.setPen(Qt::black);
+    const QRectF rect = textRect(maximumSize);
+    painter.setClipRect(rect);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(rect, joinedText(doc), option);
+    painter.restore();
     drawBadge(painter, badgeRect(maximumSize), package);
     painter.end();
     return picture;
@@ -73,17 +61,6 @@ QRectF ThumbnailProvider::textRect(QSize size)
 QRectF ThumbnailProvider::badgeRect(QSize size)
 {
     return {size.width() - badgeSize, size.height() - badgeSize, badgeSize, badgeSize};
-}
-
-QRectF ThumbnailProvider::faceRect(QSize size)
-{
-    double w = size.width();
-    double h = w / faceAspectRatio;
-    if (h > size.height()) {
-        h = size.height();
-        w = h * faceAspectRatio;
-    }
-    return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
 }
 
 QString ThumbnailProvider::joinedText(const TarquelleDoc& doc)

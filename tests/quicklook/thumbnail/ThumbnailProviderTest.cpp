@@ -1,11 +1,12 @@
-// The thumbnail's picture: the first card's slide as the renderer draws it, or the card
-// texts where the first card has no slide, the badge telling the two document forms
-// apart, and no picture at all for a document that does not read.
+// The thumbnail's picture: every card's text, in order, inside the inset rectangle and
+// cut off at its edge, the badge telling the two document forms apart in the lower
+// right, and no picture at all for a document that does not read.
 #include "quicklook/thumbnail/ThumbnailProvider.h"
 
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "tests/quicklook/thumbnail/ThumbnailInk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -15,46 +16,23 @@
 #include <gtest/gtest.h>
 
 using namespace vantle;
+using vantle::test::inkIn;
+using vantle::test::inkOutsideTextAndBadge;
 
 namespace {
 
 using ContentType = TarquelleDoc::ContentType;
 
-bool transparentAt(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) == 0; }
-
-// Pixels inside `rect` that are not fully transparent.
-int inkIn(const QImage& image, const QRect& rect)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) ink += transparentAt(image, x, y) ? 0 : 1;
-    return ink;
-}
-
-// Pixels of the face that are neither black nor transparent: what the slide drew on it.
-int slideInk(const QImage& image)
-{
-    const QRect face = ThumbnailProvider::faceRect(image.size()).toAlignedRect() & image.rect();
-    const QRect badge = ThumbnailProvider::badgeRect(image.size()).toAlignedRect();
-    int ink = 0;
-    for (int y = face.top(); y <= face.bottom(); ++y)
-        for (int x = face.left(); x <= face.right(); ++x) {
-            if (badge.contains(x, y)) continue;
-            const QRgb p = image.pixel(x, y);
-            ink += (qAlpha(p) > 0 && (qRed(p) > 40 || qGreen(p) > 40 || qBlue(p) > 40)) ? 1 : 0;
-        }
-    return ink;
-}
-
 class ThumbnailProviderTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
-    QString write(const std::shared_ptr<TarquelleDoc>& doc, const QString& name, ContentType type)
+    std::optional<QImage> thumbnailOf(const std::shared_ptr<TarquelleDoc>& doc, const QString& name, ContentType type,
+                                      QSize size)
     {
         const QString path = dir.filePath(name);
         doc->write(path, type);
-        return path;
+        return ThumbnailProvider::drawThumbnail(path, size);
     }
     QString writeBytes(const QString& name, const QByteArray& bytes)
     {
@@ -64,105 +42,109 @@ protected:
         file.write(bytes);
         return path;
     }
-    // A document whose first card has no slide: its texts are drawn instead.
-    static std::shared_ptr<TarquelleDoc> withoutFirstSlide(const QString& text)
-    {
-        auto doc = TarquelleDoc::fromText(text);
-        doc->script()->cards().front()->slide = nullptr;
-        return doc;
-    }
 };
 
-TEST_F(ThumbnailProviderTest, EveryFixtureDocumentGivesAPictureOfTheSizeAskedFor)
+TEST_F(ThumbnailProviderTest, EveryFixtureDocumentGivesItsTextsInsideTheInsetRectangle)
 {
-    // The damaged document's first slide is of a newer version: this one reads the card
-    // without it, so its text is drawn.
-    const struct {
-        const char* document;
-        bool hasSlide;
-        bool slideDrawsSomething;
-    } cases[] = {{"documents/Lecture.vantle", true, true},
-                 {"documents/Notes.tarquelle", true, true},
-                 {"documents/Damaged.vantle", false, false},
-                 {"documents/Older Talk.bundle", true, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.document);
-        for (const QSize size : {QSize(128, 128), QSize(256, 256), QSize(64, 64)}) {
-            const auto picture = ThumbnailProvider::drawThumbnail(test::fixturePath(QString::fromUtf8(c.document)), size);
+    // Slides, media and the damaged document's slide of a newer version change nothing:
+    // only the texts are drawn.
+    const char* documents[] = {"documents/Lecture.vantle", "documents/Notes.tarquelle", "documents/Damaged.vantle",
+                               "documents/Older Talk.bundle"};
+    for (const char* document : documents) {
+        for (const QSize size : {QSize(64, 64), QSize(128, 128), QSize(256, 256), QSize(200, 120)}) {
+            SCOPED_TRACE(std::string(document) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            const auto picture = ThumbnailProvider::drawThumbnail(test::fixturePath(QString::fromUtf8(document)), size);
             ASSERT_TRUE(picture.has_value());
             EXPECT_EQ(picture->size(), size);
-            if (c.hasSlide) {
-                EXPECT_EQ(qAlpha(picture->pixel(size.width() / 2, size.height() / 2)), 255) << "no face";
-                if (c.slideDrawsSomething) {
-                    EXPECT_GT(slideInk(*picture), 0) << "the first slide draws nothing on its face";
-                }
-                // Above the face the ground stays transparent.
-                EXPECT_TRUE(transparentAt(*picture, size.width() / 2, 1));
-            } else {
-                EXPECT_GT(inkIn(*picture, ThumbnailProvider::textRect(size).toAlignedRect()), 0) << "no text";
-                EXPECT_TRUE(transparentAt(*picture, 2, 2));
-            }
+            // The first line starts at the inset corner.
+            EXPECT_GT(inkIn(*picture, QRect(8, 8, 24, 12)), 0) << "no text at the top left";
+            EXPECT_EQ(inkOutsideTextAndBadge(*picture), 0);
         }
     }
 }
 
-TEST_F(ThumbnailProviderTest, OnlyTheFirstCardsSlideIsDrawn)
+TEST_F(ThumbnailProviderTest, TheTextsOfAllCardsAreJoinedByABlankLineAndNoSlideIsDrawn)
 {
     const QSize size(256, 256);
-    const auto first = ThumbnailProvider::drawThumbnail(
-        write(TarquelleDoc::fromText("# Opening words\n\nSomething else entirely, much longer"), "a.vantle", ContentType::package),
-        size);
-    const auto alone = ThumbnailProvider::drawThumbnail(
-        write(TarquelleDoc::fromText("# Opening words"), "b.vantle", ContentType::package), size);
-    const auto swapped = ThumbnailProvider::drawThumbnail(
-        write(TarquelleDoc::fromText("Something else entirely, much longer\n\n# Opening words"), "c.vantle", ContentType::package),
-        size);
-    ASSERT_TRUE(first && alone && swapped);
-    EXPECT_EQ(*first, *alone);
-    EXPECT_NE(*first, *swapped);
+    const auto cards = TarquelleDoc::fromText("# Opening words\n\nA second card\n\nThe third");
+    EXPECT_EQ(ThumbnailProvider::joinedText(*cards), QStringLiteral("# Opening words\n\nA second card\n\nThe third"));
+    const auto drawn = thumbnailOf(cards, "cards.vantle", ContentType::package, size);
+
+    // One card holding the joined text draws the same picture.
+    const auto oneCard = TarquelleDoc::fromText("placeholder");
+    oneCard->script()->cards().front()->setText(QStringLiteral("# Opening words\n\nA second card\n\nThe third"));
+    oneCard->script()->cards().front()->slide = nullptr;
+    const auto joined = thumbnailOf(oneCard, "joined.vantle", ContentType::package, size);
+
+    // The same cards in another order do not.
+    const auto reordered =
+        thumbnailOf(TarquelleDoc::fromText("The third\n\nA second card\n\n# Opening words"), "reordered.vantle", ContentType::package, size);
+    // Nor the first card alone: the later cards' lines are there.
+    const auto first = thumbnailOf(TarquelleDoc::fromText("# Opening words"), "first.vantle", ContentType::package, size);
+
+    ASSERT_TRUE(drawn && joined && reordered && first);
+    EXPECT_EQ(*drawn, *joined);
+    EXPECT_NE(*drawn, *reordered);
+    EXPECT_NE(*drawn, *first);
 }
 
-TEST_F(ThumbnailProviderTest, WithoutAFirstSlideTheCardTextsStayInsideTheInsetRectangle)
+TEST_F(ThumbnailProviderTest, ALongTextIsCutOffAtTheInsetEdge)
 {
     const QSize size(64, 64);
-    const QString longText = QString(QStringLiteral("word ")).repeated(400);
-    const auto picture = ThumbnailProvider::drawThumbnail(
-        write(withoutFirstSlide(longText + "\n\nsecond"), "long.tarquelle", ContentType::singleFile), size);
-    ASSERT_TRUE(picture);
     EXPECT_EQ(ThumbnailProvider::textRect(size), QRectF(8, 8, 48, 48));
     EXPECT_EQ(ThumbnailProvider::badgeRect(size), QRectF(32, 32, 32, 32));
-    // The text fills its rectangle down to the bottom edge and is cut off there.
-    EXPECT_GT(inkIn(*picture, QRect(8, 8, 24, 8)), 0);
-    EXPECT_GT(inkIn(*picture, QRect(8, 48, 24, 8)), 0);
-    // Nothing outside the text rectangle and the badge.
-    QImage outside = *picture;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const bool inText = x >= 8 && x < 56 && y >= 8 && y < 56;
-            const bool inBadge = x >= 32 && y >= 32;
-            if (!inText && !inBadge) {
-                EXPECT_TRUE(transparentAt(outside, x, y)) << x << "," << y;
-            }
+    const struct {
+        const char* name;
+        QString text;
+        bool reachesRightEdge;
+    } cases[] = {
+        {"words", QString(QStringLiteral("word ")).repeated(400), false},
+        {"many lines", QString(QStringLiteral("line\n")).repeated(100), false},
+        {"one long word", QString(QStringLiteral("W")).repeated(2000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = thumbnailOf(TarquelleDoc::fromText(c.text), "long.tarquelle", ContentType::singleFile, size);
+        ASSERT_TRUE(picture);
+        // The text reaches the inset rectangle's bottom edge and stops there.
+        EXPECT_GT(inkIn(*picture, QRect(8, 8, 24, 8)), 0);
+        EXPECT_GT(inkIn(*picture, QRect(8, 50, 24, 6)), 0);
+        EXPECT_EQ(inkIn(*picture, QRect(0, 56, 32, 8)), 0);
+        // A line that is too long is cut off at the right edge, not drawn past it.
+        if (c.reachesRightEdge) {
+            EXPECT_GT(inkIn(*picture, QRect(50, 8, 6, 24)), 0);
         }
+        EXPECT_EQ(inkOutsideTextAndBadge(*picture), 0);
+    }
+    // Where a line stops too early to reach the right edge, the words wrap onto the next lines.
+    const auto words = thumbnailOf(TarquelleDoc::fromText(QString(QStringLiteral("word ")).repeated(400)), "w.tarquelle",
+                                   ContentType::singleFile, size);
+    ASSERT_TRUE(words);
+    EXPECT_GT(inkIn(*words, QRect(8, 24, 24, 8)), 0);
 }
 
 TEST_F(ThumbnailProviderTest, AScriptWithoutCardsDrawsOnlyTheBadge)
 {
     const QSize size(64, 64);
-    const auto picture = ThumbnailProvider::drawThumbnail(
-        write(TarquelleDoc::fromText(QString()), "empty.vantle", ContentType::package), size);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(inkIn(*picture, QRect(0, 0, 64, 32)), 0);
-    EXPECT_EQ(inkIn(*picture, QRect(0, 32, 32, 32)), 0);
-    EXPECT_GT(inkIn(*picture, QRect(32, 32, 32, 32)), 0);
+    for (const ContentType type : {ContentType::package, ContentType::singleFile}) {
+        SCOPED_TRACE(TarquelleDoc::identifier(type).toStdString());
+        const auto picture = thumbnailOf(TarquelleDoc::fromText(QString()), type == ContentType::package ? "e.vantle" : "e.tarquelle",
+                                         type, size);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(inkIn(*picture, QRect(0, 0, 64, 32)), 0);
+        EXPECT_EQ(inkIn(*picture, QRect(0, 32, 32, 32)), 0);
+        EXPECT_GT(inkIn(*picture, QRect(32, 32, 32, 32)), 0);
+    }
 }
 
 TEST_F(ThumbnailProviderTest, TheBadgeTellsAPackageFromASingleFile)
 {
     const QSize size(128, 128);
-    for (const auto& doc : {TarquelleDoc::fromText("# Title\n\nMore"), withoutFirstSlide("Plain words\n\nMore")}) {
-        const auto package = ThumbnailProvider::drawThumbnail(write(doc, "same.vantle", ContentType::package), size);
-        const auto single = ThumbnailProvider::drawThumbnail(write(doc, "same.tarquelle", ContentType::singleFile), size);
+    for (const QString& text : {QStringLiteral("# Title\n\nMore"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        const auto doc = TarquelleDoc::fromText(text);
+        const auto package = thumbnailOf(doc, "same.vantle", ContentType::package, size);
+        const auto single = thumbnailOf(doc, "same.tarquelle", ContentType::singleFile, size);
         ASSERT_TRUE(package && single);
         const QRect badge = ThumbnailProvider::badgeRect(size).toAlignedRect();
         int differentInBadge = 0;

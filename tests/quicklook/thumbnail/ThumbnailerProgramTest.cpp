@@ -2,6 +2,8 @@
 // package installs: a PNG of the size asked for, or a non-zero exit and no file at all.
 #include "quicklook/thumbnail/ThumbnailCommand.h"
 
+#include "quicklook/thumbnail/ThumbnailProvider.h"
+#include "tests/quicklook/thumbnail/ThumbnailInk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -75,7 +77,7 @@ TEST(ThumbnailerProgramTest, TheEntryNamesTheProgramAndTheDocumentTypes)
         EXPECT_TRUE(declared.contains("type=\"" + type + "\"")) << type.toStdString() << " is not a declared type";
 }
 
-TEST(ThumbnailerProgramTest, WritesAPngOfTheSizeAskedForForEveryFixtureDocument)
+TEST(ThumbnailerProgramTest, WritesTheTextPictureOfTheSizeAskedForForEveryFixtureDocument)
 {
     QTemporaryDir out;
     const char* documents[] = {"Lecture.vantle", "Notes.tarquelle", "Damaged.vantle", "Older Talk.bundle"};
@@ -83,11 +85,18 @@ TEST(ThumbnailerProgramTest, WritesAPngOfTheSizeAskedForForEveryFixtureDocument)
         for (const int size : {128, 256}) {
             SCOPED_TRACE(std::string(document) + " at " + std::to_string(size));
             const QString output = out.filePath(QStringLiteral("%1-%2.png").arg(QString::fromUtf8(document)).arg(size));
-            const ProgramRun run = runAsTheDesktopDoes(size, test::fixturePath("documents/" + QString::fromUtf8(document)), output);
+            const QString input = test::fixturePath("documents/" + QString::fromUtf8(document));
+            const ProgramRun run = runAsTheDesktopDoes(size, input, output);
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
             QImage picture;
             ASSERT_TRUE(picture.load(output, "PNG"));
             EXPECT_EQ(picture.size(), QSize(size, size));
+            EXPECT_GT(test::inkIn(picture, ThumbnailProvider::textRect(picture.size()).toAlignedRect()), 0);
+            EXPECT_EQ(test::inkOutsideTextAndBadge(picture), 0);
+            // The file holds the drawing itself, transparency included.
+            const auto drawn = ThumbnailProvider::drawThumbnail(input, QSize(size, size));
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), drawn->convertToFormat(QImage::Format_ARGB32));
         }
     }
     // Nothing but the pictures is left beside them.
