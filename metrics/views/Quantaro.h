@@ -40,15 +40,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void refreshNetwork();
 
     MetricsState& state_;
-    const int limit_ = 30;   // the sampler's own limit rules; kept as the view's default
     const float memoryUsageExpected_ = 150;
     Style style_;
+    int cornerRadius_ = 0;
     QLabel* cpuTitle_ = nullptr;
     QLabel* memoryTitle_ = nullptr;
     QChart* cpuChart_ = nullptr;
