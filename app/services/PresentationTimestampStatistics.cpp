@@ -39,9 +39,16 @@ double PresentationTimestampStatistics::now() const
 void PresentationTimestampStatistics::addFrame(const MediaTime& pts)
 {
     std::lock_guard lock(mutex);
-    // Observers refresh at most once per 30 frames, always on the main thread.
+    // Observers refresh at most once per 30 frames, always on the main thread; views that
+    // refresh after a change hear `changed` right behind the notice.
     if (samples.writeCount >= 1 && samples.writeCount % 30 == 0)
-        QMetaObject::invokeMethod(this, [this] { emit willChange(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit willChange();
+                emit changed();
+            },
+            Qt::QueuedConnection);
 
     static const MediaTime horizon{1000, 1, MediaTime::Valid, 0};
     std::erase_if(samples.array, [&](const std::pair<double, MediaTime>& sample) {

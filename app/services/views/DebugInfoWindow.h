@@ -37,6 +37,8 @@ public:
     static QString clientsText(const std::vector<std::int32_t>& processIdentifiers);
 
     Quantaro* metricsView() const { return metrics_; }
+    // Room for the three charts side by side.
+    QSize sizeHint() const override;
 
 private:
     void refreshCameraExtension();
