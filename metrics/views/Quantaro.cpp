@@ -281,8 +281,19 @@ void Quantaro::refreshNetwork()
         x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(up.front().x())),
                     QDateTime::fromMSecsSinceEpoch(qint64(std::max(up.back().x(), up.front().x() + 1000))));
     auto* y = static_cast<QValueAxis*>(networkChart_->axes(Qt::Vertical).front());
-    y->setRange(std::min(low, -0.1), std::max(high, 0.1));
-    y->applyNiceNumbers();
+    // Ticks a whole number of steps apart, at least 0.1 MB (the labels' precision), with
+    // the zero line on a tick.
+    const double rough = std::max((std::max(high, 0.1) - std::min(low, -0.1)) / 4, 0.1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = magnitude;
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * magnitude >= rough) {
+            step = factor * magnitude;
+            break;
+        }
+    const double bottom = std::floor(std::min(low, -0.1) / step) * step, top = std::ceil(std::max(high, 0.1) / step) * step;
+    y->setRange(bottom, top);
+    y->setTickCount(int(std::lround((top - bottom) / step)) + 1);
 }
 
 } // namespace vantle
