@@ -130,34 +130,31 @@ Quantaro::Quantaro(Style style, MetricsState& state, QWidget* parent) : QWidget(
         return stack;
     };
 
-    QChartView* view = nullptr;
-    QVBoxLayout* cpu = column(Qt::AlignLeft);
-    cpuTitle_ = title(this, true);
-    cpuTitle_->setObjectName(QStringLiteral("cpuTitle"));
-    cpu->addWidget(cpuTitle_);
-    cpuChart_ = makeChart(p, view, this);
-    view->setObjectName(QStringLiteral("cpuChart"));
-    QAreaSeries* cpuSeries = areaSeries(cpuChart_, QStringLiteral("User"), levelColor(0));
-    attach(cpuSeries, valueAxis(cpuChart_, Qt::AlignBottom, QStringLiteral("Time"), p.axes),
-           valueAxis(cpuChart_, Qt::AlignLeft, QStringLiteral("User"), p.axes));
-    cpu->addWidget(view);
-
-    QVBoxLayout* memory = column(Qt::AlignLeft);
-    memoryTitle_ = title(this, true);
-    memoryTitle_->setObjectName(QStringLiteral("memoryTitle"));
-    memory->addWidget(memoryTitle_);
-    memoryChart_ = makeChart(p, view, this);
-    view->setObjectName(QStringLiteral("memoryChart"));
-    QAreaSeries* memorySeries = areaSeries(memoryChart_, QStringLiteral("Memory"), levelColor(0));
-    attach(memorySeries, valueAxis(memoryChart_, Qt::AlignBottom, QStringLiteral("T"), p.axes),
-           valueAxis(memoryChart_, Qt::AlignLeft, QString(), p.axes));
-    memory->addWidget(view);
+    // A level-coloured column: its bold title over one area chart with its axis labels.
+    const auto levelColumn = [&](const QString& name, const QString& series, const QString& xLabel,
+                                 const QString& yLabel, QLabel*& titleLabel, QChart*& chart) {
+        QVBoxLayout* stack = column(Qt::AlignLeft);
+        titleLabel = title(this, true);
+        titleLabel->setObjectName(name + QStringLiteral("Title"));
+        stack->addWidget(titleLabel);
+        QChartView* chartView = nullptr;
+        chart = makeChart(p, chartView, this);
+        chartView->setObjectName(name + QStringLiteral("Chart"));
+        attach(areaSeries(chart, series, levelColor(0)), valueAxis(chart, Qt::AlignBottom, xLabel, p.axes),
+               valueAxis(chart, Qt::AlignLeft, yLabel, p.axes));
+        stack->addWidget(chartView);
+    };
+    levelColumn(QStringLiteral("cpu"), QStringLiteral("User"), QStringLiteral("Time"), QStringLiteral("User"), cpuTitle_,
+                cpuChart_);
+    levelColumn(QStringLiteral("memory"), QStringLiteral("Memory"), QStringLiteral("T"), QString(), memoryTitle_,
+                memoryChart_);
 
     if (p.network) {
         QVBoxLayout* network = column(Qt::AlignHCenter);
         auto* networkTitle = title(this, false);
         networkTitle->setText(QStringLiteral("Network Traffic"));
         network->addWidget(networkTitle, 0, Qt::AlignHCenter);
+        QChartView* view = nullptr;
         networkChart_ = makeChart(p, view, this);
         view->setObjectName(QStringLiteral("networkChart"));
         networkChart_->setLocalizeNumbers(true);
