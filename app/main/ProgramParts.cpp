@@ -8,6 +8,7 @@
 #include "app/dashboard/DashboardView.h"
 #include "app/dashboard/URLCommandReference.h"
 #include "app/services/views/ServicesInstaller.h"
+#include "app/services/views/DebugInfoWindow.h"
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
@@ -521,9 +522,7 @@ public:
         const MediaTime time = ProgramFrameClock::hostTime();
         copy->setPresentationTime(time);
         if (!client.sendDrawingReferenceFrame(copy)) return;
-        std::lock_guard lock(stats_.mutex);
-        stats_.samples.append({stats_.clock(), time});
-        ++stats_.totalFrames;
+        stats_.addFrame(time);
     }
 
 private:
@@ -703,7 +702,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // The Help menu's "URL Commands" window lists the deep links with rows that run them.
     SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
                                      QString::fromLatin1(URLCommandReference::windowTitleText),
-                                     [] { return new URLCommandReference; }}});
+                                     [] { return new URLCommandReference; }},
+                        // The "Debug Panel" window shows the diagnostics list.
+                        {QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"),
+                         [] { return new DebugInfoWindow; }}});
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());
     });

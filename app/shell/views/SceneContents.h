@@ -22,6 +22,9 @@ public:
     // For every application made afterwards.
     static void set(QList<Content> contents);
     static const QList<Content>& all();
+    // The content named so, for a scene the application declares itself (the debug panel);
+    // nullptr when none was named.
+    static const Content* find(const QString& identifier);
 };
 
 } // namespace vantle

@@ -21,7 +21,6 @@
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/AppDelegate.h"
-#include "app/shell/views/DebugInfoWindow.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/FocusedDocument.h"
@@ -180,8 +179,9 @@ void TarquelleApp::declareScenes()
                         return window;
                     }});
     scenes_.append({QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"), {QStringLiteral("debug")}, {}, [this] {
-                        auto* content = new DebugInfoWindow(DebugInfo::shared(), AudioState::shared(),
-                                                            VideoSourcesState::shared(), ScreenCaptureState::shared());
+                        // Its content, the diagnostics list, is made above the shell.
+                        const SceneContents::Content* made = SceneContents::find(QStringLiteral("debug-panel"));
+                        QWidget* content = made ? made->makeContent() : new QWidget;
                         scaleText(content);
                         // A window without a title bar; the window manager keeps its border.
                         auto* window = new SceneWindow(QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"),
@@ -196,7 +196,8 @@ void TarquelleApp::declareScenes()
                         commands_->installShortcuts(window);
                         return window;
                     }});
-    for (const SceneContents::Content& content : SceneContents::all())
+    for (const SceneContents::Content& content : SceneContents::all()) {
+        if (scene(content.identifier)) continue;   // the content of a scene declared above
         scenes_.append({content.identifier, content.title, {}, {}, [this, content] {
                             auto* view = content.makeContent();
                             scaleText(view);
@@ -204,6 +205,7 @@ void TarquelleApp::declareScenes()
                             commands_->installShortcuts(window);
                             return window;
                         }});
+    }
 }
 
 const Scene* TarquelleApp::scene(const QString& identifier) const
