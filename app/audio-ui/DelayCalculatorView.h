@@ -5,12 +5,12 @@
 // close it). Main thread.
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QDialog;
 class QLabel;
 class QStackedLayout;
 
@@ -36,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

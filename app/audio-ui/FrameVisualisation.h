@@ -51,12 +51,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showWidth();
     void tapMark(int index);
     void dragMark(QPoint location);
     void mark(const DelayCalculatorFrameInfo& frame);

@@ -41,10 +41,11 @@ public:
     void save();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    void buildMedia();
     void showMovieMenu(const QPoint& at);
 
     std::shared_ptr<DelayCalculator> delayCalculator_;
