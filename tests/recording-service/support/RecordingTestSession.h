@@ -20,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSize>
 
 #include <cstdlib>
 #include <memory>
@@ -93,32 +92,6 @@ public:
                              QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
                              QStringLiteral("stream-properties=\"p,media.class=Audio/Source,node.name=%1\"").arg(uid)});
         return waitForNode(uid);
-    }
-
-    // A recording played live as both nodes by one pipeline, so picture and sound keep
-    // their timing: raw BGRx frames of `size` at 30 frames a second as the camera helper's
-    // video source, and a WAV as the virtual microphone.
-    bool startPlayback(const QString& rawVideo, QSize size, const QString& wav,
-                       const QString& uid = QStringLiteral("VantleAudioDevice_UID"))
-    {
-        stopCamera();
-        stop(microphone_.get());
-        microphone_.reset();
-        cameraNode_ = QStringLiteral("vantle-kestrune-stream");
-        camera_ = start(QStringLiteral("gst-launch-1.0"),
-                        {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + rawVideo, QStringLiteral("!"),
-                         QStringLiteral("rawvideoparse"), QStringLiteral("width=%1").arg(size.width()),
-                         QStringLiteral("height=%1").arg(size.height()), QStringLiteral("format=bgrx"),
-                         QStringLiteral("framerate=30/1"), QStringLiteral("!"), QStringLiteral("pipewiresink"),
-                         QStringLiteral("mode=provide"),
-                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
-                                        "node.description=(string)\\\"Vantle Kestrune Stream\\\"\"").arg(cameraNode_),
-                         QStringLiteral("filesrc"), QStringLiteral("location=") + wav, QStringLiteral("!"), QStringLiteral("wavparse"),
-                         QStringLiteral("!"), QStringLiteral("audioconvert"), QStringLiteral("!"),
-                         QStringLiteral("audio/x-raw,format=F32LE,rate=48000,channels=2"), QStringLiteral("!"),
-                         QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
-                         QStringLiteral("stream-properties=\"p,media.class=Audio/Source,node.name=%1\"").arg(uid)});
-        return waitForNode(cameraNode_) && waitForNode(uid);
     }
 
     // The recording service, owning its name on the bus.
