@@ -31,7 +31,7 @@ public:
     // The text of the face shown now; empty once recorded.
     QString faceText() const;
     // The marking sheet while this view holds it open.
-    QDialog* sheet() const { return sheet_; }
+    QDialog* sheet() const { return qobject_cast<QDialog*>(sheet_.data()); }
     DelayCalculatorMarkupView* markupView() const;
 
 protected:
@@ -47,7 +47,8 @@ private:
     QWidget* getReady_;
     QWidget* clap_;
     QWidget* recorded_;
-    QPointer<QDialog> sheet_;
+    // As a QObject: events reach the filter while the dialog is being destroyed.
+    QPointer<QObject> sheet_;
 };
 
 } // namespace vantle

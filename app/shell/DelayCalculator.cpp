@@ -1,11 +1,11 @@
 #include "app/shell/DelayCalculator.h"
 
+#include "app/shell/DelayAnalysis.h"
 #include "app/shell/Recorder.h"
 #include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
-#include "platform/media/AudioFileDecoder.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/MovieReader.h"
 
@@ -15,10 +15,8 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
-#include <numeric>
 
 namespace vantle {
 
@@ -88,7 +86,8 @@ void DelayCalculator::record(double duration)
         // The scheduled stop keeps the recorder alive, not the run: a run dropped meanwhile
         // still ends its recording, and its completion then does nothing.
         MainQueue::asyncAfter(int(std::lround(duration * 1000)), [weakSelf, started] {
-            started->finishRecording([weakSelf, started] {
+            // The completion holds neither: a recorder keeping it would keep itself.
+            started->finishRecording([weakSelf] {
                 if (const auto run = weakSelf.lock()) run->recordingFinished();
             });
         });
@@ -120,57 +119,12 @@ void DelayCalculator::recordingFinished()
 
 std::optional<std::vector<DelayCalculator::FrameInfo>> DelayCalculator::analyse(const QString& path)
 {
-    std::optional<double> duration;
-    try {
-        duration = MovieReader::open(path, false)->info().duration;
-    } catch (const MovieError&) {
-        return std::nullopt;
-    }
-    if (!duration || !std::isfinite(*duration) || *duration < 0) return std::nullopt;
-    const auto frameCount = std::int64_t(*duration * FPS);
-    const auto energies = frameEnergies(path, 0);
-    if (!energies) return std::nullopt;
-    const float loudest = std::accumulate(energies->begin(), energies->end(), 0.0f,
-                                          [](float m, float e) { return std::max(m, e); });
-    if (!(loudest > 0)) return std::nullopt;
-    std::vector<FrameInfo> frames;
-    const auto usable = std::int64_t(energies->size()) - 1;
-    for (std::int64_t i = 0; i < frameCount && i < usable; ++i)
-        frames.push_back({MediaTime{i, FPS, MediaTime::Valid, 0}, (*energies)[std::size_t(i)] / loudest});
-    return frames;
+    return DelayAnalysis::frames(QFile::encodeName(path).toStdString(), FPS);
 }
 
 std::optional<std::vector<float>> DelayCalculator::frameEnergies(const QString& path, int channel)
 {
-    std::string error;
-    const auto decoder = AudioFileDecoder::open(QFile::encodeName(path).toStdString(), &error);
-    if (!decoder || channel < 0 || channel >= decoder->channels()) return std::nullopt;
-    const long perFrame = long(decoder->sampleRate() / FPS);
-    // Fewer samples a second than frames: no frame has a sound of its own.
-    if (perFrame <= 0) return std::nullopt;
-    std::vector<std::vector<float>> buffer(std::size_t(decoder->channels()));
-    for (auto& plane : buffer) plane.resize(std::size_t(perFrame));
-    std::vector<float*> planes;
-    for (auto& plane : buffer) planes.push_back(plane.data());
-
-    // One video frame's samples at a time into one reused buffer, read straight through:
-    // the samples after the last whole frame are left out.
-    std::vector<float> energies;
-    for (;;) {
-        long filled = 0;
-        while (filled < perFrame) {
-            std::vector<float*> at;
-            for (float* plane : planes) at.push_back(plane + filled);
-            const long got = decoder->read(at.data(), perFrame - filled);
-            if (got <= 0) break;
-            filled += got;
-        }
-        if (filled < perFrame) break;
-        float sum = 0;
-        for (float sample : buffer[std::size_t(channel)]) sum += std::fabs(sample);
-        energies.push_back(sum / float(perFrame));
-    }
-    return energies;
+    return DelayAnalysis::frameEnergies(QFile::encodeName(path).toStdString(), channel, FPS);
 }
 
 } // namespace vantle
