@@ -16,6 +16,8 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
+#include "app/audio-ui/AudioDelayPanel.h"
+#include "app/audio-ui/DelayCalculatorView.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio-ui/WarningsOverlay.h"
 #include "app/audio/engine/LUFSMeter.h"
@@ -80,6 +82,7 @@
 #include "app/render/views/WidgetWindowGrab.h"
 #include "app/shell/AppleDeviceFrames.h"
 #include "app/shell/AppState.h"
+#include "app/shell/DelayCalculator.h"
 #include "app/shell/DebugInfo.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/IsRunningForPreviews.h"
@@ -698,6 +701,15 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
     // The camera preview window shows the presenting dashboard beside its picture.
     previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
+    // The delay calibration's faces and marking sheet lie over every camera preview; the
+    // audio delay panel's "Calculate" starts it, recording through the recording service.
+    previewViews.delayCalculation = [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
+        return new DelayCalculatorView(calculator, parent);
+    };
+    DelayCalculator::setRecorderMaker([](const QString& path) { return std::make_shared<output::Recorder>(path); });
+    AudioDelayPanel::setCalculationStarter([](const AudioSourceSelection& source) {
+        AppState::shared().startDelayCalculation(source);
+    });
     CameraPreview::setViews(std::move(previewViews));
     // The Help menu's "URL Commands" window lists the deep links with rows that run them.
     SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
@@ -754,6 +766,9 @@ ProgramParts::~ProgramParts()
     p.streamDeck.reset();
     p.streamDeckState.reset();
     AppState::setRecorderFactory({});
+    AudioDelayPanel::setCalculationStarter({});
+    AppState::shared().delayCalculator = nullptr;
+    DelayCalculator::setRecorderMaker({});
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();

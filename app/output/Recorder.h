@@ -58,6 +58,8 @@ public:
     // `completion` runs after the movie is at outputPath() (or at once when there is
     // nothing to stop, or when the service does not answer in time).
     void stopRecording(std::function<void()> completion);
+    void finishRecording(std::function<void()> completion) override { stopRecording(std::move(completion)); }
+    bool isRecording() const override { return recording.get(); }
     void appendCardLog(const Card& card) override;
     bool isPreparing() const override { return preparing.get(); }
     ObservableObject* changes() override { return this; }

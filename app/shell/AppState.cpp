@@ -87,6 +87,13 @@ void AppState::makeRecorder(std::function<void()> done)
     });
 }
 
+void AppState::startDelayCalculation(const AudioSourceSelection& source)
+{
+    auto calculator = std::make_shared<DelayCalculator>(source);
+    delayCalculator = calculator;
+    calculator->record(3.0);
+}
+
 void AppState::setRecorderFactory(RecorderFactory factory)
 {
     recorderFactory() = factory ? std::move(factory) : RecorderFactory(makeLoggingRecorder);

@@ -14,6 +14,7 @@
 
 namespace vantle {
 
+class AudioSourceSelection;
 class DelayCalculator;
 class Recorder;
 
@@ -32,6 +33,7 @@ public:
     // The recorder of the running or prepared recording; replacing or clearing it
     // releases the previous one, which ends that recording without keeping it.
     Published<std::shared_ptr<Recorder>> recorder{this};
+    // The delay calibration in progress; none ends it.
     Published<std::shared_ptr<DelayCalculator>> delayCalculator{this};
     Published<bool> popoverVisible{this, false};
 
@@ -47,6 +49,9 @@ public:
     // Makes a new recorder, publishes it and starts it recording; `done` runs once it
     // is published.
     void makeRecorder(std::function<void()> done = {});
+    // Starts a delay calibration of `source`: a new calculator replaces the current one
+    // and records three seconds. Main thread.
+    void startDelayCalculation(const AudioSourceSelection& source);
 
     // How recorders are made: the recording service client plugs in here. The factory
     // may hand over the recorder on any thread. An empty factory restores the stand-in.

@@ -19,6 +19,16 @@ public:
     virtual void startRecording(std::function<void()> completion) { if (completion) completion(); }
     // Stops the running recording; the finished movie goes to the recordings folder.
     virtual void stopRecording() = 0;
+    // Stops the running recording; `completion` runs on the main thread once the movie
+    // is in its place (or at once when nothing runs).
+    virtual void finishRecording(std::function<void()> completion)
+    {
+        stopRecording();
+        if (completion) completion();
+    }
+    // Whether the service confirmed that it records (the start's completion also runs
+    // when the start failed).
+    virtual bool isRecording() const { return true; }
     // Adds the card to the recording's card log beside the movie: the elapsed time and
     // the slide's title. A card whose slide has no title adds nothing.
     virtual void appendCardLog(const Card& card) = 0;

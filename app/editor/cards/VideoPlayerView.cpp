@@ -24,7 +24,7 @@ constexpr double kEndMargin = 0.001;              // s before the end that still
 
 } // namespace
 
-VideoPlayerView::VideoPlayerView(std::unique_ptr<MoviePlayer> player, Binding<bool> trimming,
+VideoPlayerView::VideoPlayerView(std::shared_ptr<MoviePlayer> player, Binding<bool> trimming,
                                  Binding<std::optional<TrimResult>> trimResult, QWidget* parent)
     : QWidget(parent), player_(std::move(player)), trimming_(std::move(trimming)), trimResult_(std::move(trimResult)),
       controls_(new QWidget(this)), play_(new QToolButton(controls_)), position_(new QSlider(Qt::Horizontal, controls_))
@@ -170,7 +170,7 @@ void VideoPlayerView::refresh()
         controls_->hide();
     } else if (!trimming && isTrimming()) {
         bar_->hide();
-        controls_->show();
+        controls_->setVisible(!controlsHidden_);
     }
 }
 
@@ -190,14 +190,24 @@ void VideoPlayerView::endTrimming(std::optional<TrimResult> result)
 QSize VideoPlayerView::sizeHint() const
 {
     const QSize picture = player_->info().hasVideo ? QSize(480, 270) : QSize(480, 0);
-    return picture + QSize(0, controls_->sizeHint().height());
+    return picture + QSize(0, controlsHidden_ ? 0 : controls_->sizeHint().height());
 }
+
+void VideoPlayerView::setControlsHidden(bool hidden)
+{
+    controlsHidden_ = hidden;
+    if (!isTrimming()) controls_->setVisible(!hidden);
+    updateGeometry();
+    update();
+}
+
+int VideoPlayerView::controlsHeight() const { return controlsHidden_ ? 0 : controls_->height(); }
 
 void VideoPlayerView::paintEvent(QPaintEvent*)
 {
     const QImage frame = currentFrame();
     if (frame.isNull()) return;
-    const int below = isTrimming() ? bar_->height() : controls_->height();
+    const int below = isTrimming() ? bar_->height() : controlsHeight();
     const QRectF box(0, 0, width(), std::max(0, height() - below));
     const QSizeF placed = QSizeF(frame.size()).scaled(box.size(), Qt::KeepAspectRatio);
     QPainter painter(this);

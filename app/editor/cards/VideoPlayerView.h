@@ -30,7 +30,8 @@ class VideoPlayerView : public QWidget {
 public:
     using TrimResult = MediaTrim;
 
-    VideoPlayerView(std::unique_ptr<MoviePlayer> player, Binding<bool> trimming,
+    // The player may be shared with whoever else seeks it (the view repaints on seeked()).
+    VideoPlayerView(std::shared_ptr<MoviePlayer> player, Binding<bool> trimming,
                     Binding<std::optional<TrimResult>> trimResult, QWidget* parent = nullptr);
     ~VideoPlayerView() override;
 
@@ -43,6 +44,10 @@ public:
     std::optional<double> forwardPlaybackEndTime() const { return forwardEnd_; }
     // Seeks and repaints once the picture at `seconds` is ready.
     void seek(double seconds);
+
+    // Without controls the view shows only the picture (no play button, no slider).
+    void setControlsHidden(bool hidden);
+    bool controlsHidden() const { return controlsHidden_; }
 
     void setOpacity(qreal opacity);
     qreal opacity() const { return opacity_; }
@@ -77,7 +82,9 @@ private:
     void endTrimming(std::optional<TrimResult> result);
     double duration() const;
 
-    std::unique_ptr<MoviePlayer> player_;
+    int controlsHeight() const;
+
+    std::shared_ptr<MoviePlayer> player_;
     Binding<bool> trimming_;
     Binding<std::optional<TrimResult>> trimResult_;
     double reverseEnd_ = 0;
@@ -89,6 +96,7 @@ private:
     TrimmingBar* bar_ = nullptr;
     QTimer frames_;
     bool scrubbing_ = false;
+    bool controlsHidden_ = false;
 };
 
 } // namespace vantle

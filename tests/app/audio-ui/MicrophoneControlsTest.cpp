@@ -4,16 +4,23 @@
 #include "app/audio-ui/AudioControlPanel.h"
 #include "app/audio-ui/AudioDelayPanel.h"
 #include "app/audio-ui/AudioFader.h"
+#include "app/audio-ui/FrameVisualisation.h"
+#include "app/audio-ui/WaveformClicker.h"
 
 #include "Features/Audio/AEModules/VKDelayedInputModule.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "platform/core/Defaults.h"
+#include "app/shell/AppState.h"
+#include "tests/app/audio-ui/support/CalibrationRun.h"
 #include "tests/support/AudioSession.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +98,33 @@ TEST_F(MicrophoneControls, TheFaderMovesTheMicrophonesOwnVolumeNotTheMix)
         << "device volume " << device->deviceVolume().value_or(-1) << ", wanted " << wanted;
     EXPECT_EQ(router->outputVolume(), mixVolume);
     EXPECT_NEAR(fader->knobCentreY(), y - track.top(), track.height() * 0.02);
+}
+
+// The calibration's saved delay is the measured one added to the delay in effect while
+// the clap was recorded, stored and applied through the microphone.
+TEST_F(MicrophoneControls, SavingACalibrationAddsTheMeasuredDelayToTheStoredOneAndAppliesIt)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("ffmpeg")}));
+    entry()->setDelay(120);
+    auto calculator = test::finishedCalibration(AudioSourceSelection::device(entry()));
+    ASSERT_TRUE(calculator);
+    AppState::shared().delayCalculator = calculator;
+    WaveformClicker clicker(calculator);
+    clicker.resize(640, 480);
+    clicker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clicker));
+    FrameVisualisation* strip = clicker.frameStrip();
+    ASSERT_TRUE(strip);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->barRect(30).center().toPoint());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->barRect(31).center().toPoint());
+    EXPECT_EQ(clicker.result()->text(), QStringLiteral("Your video is delayed by 33ms"));
+    EXPECT_EQ(clicker.saveButton()->text(), QStringLiteral("Save Delay (153ms)"));
+    clicker.saveButton()->click();
+    EXPECT_EQ(Defaults::standard().intValue(AvailableAudioInputDevice::delayKey(mic), 0), 153);
+    auto channel = std::dynamic_pointer_cast<VKDelayedInputModule>(entry()->audioRouter()->channelModule());
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(test::spinUntil([&] { return std::abs(channel->delayTime() - 0.153) < 1e-9; })) << channel->delayTime();
+    EXPECT_TRUE(test::spinUntil([] { return AppState::shared().delayCalculator.get() == nullptr; }));
 }
 
 } // namespace
