@@ -6,7 +6,7 @@
 // message naming the file instead, and changes nothing. Main thread.
 #pragma once
 
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/VideoPlayerView.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "app/editor/cards/MediaItemEditor.h"
 
 #include "app/editor/cards/EnclosingWindowState.h"
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/VideoPlayerView.h"
 #include "app/editor/inspector/IngestionProgressView.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "platform/media/MoviePlayer.h"

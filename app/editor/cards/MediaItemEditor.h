@@ -5,7 +5,7 @@
 // through the document's undo manager, one step per write. Main thread.
 #pragma once
 
-#include "app/editor/cards/MediaTrim.h"
+#include "app/shell/MediaTrim.h"
 #include "app/shell/Binding.h"
 #include "app/shell/UndoProvider.h"
 #include "app/model/MediaItemFollowAction.h"

@@ -4,7 +4,7 @@
 #include "app/audio-ui/DelayCalculatorView.h"
 #include "app/audio-ui/FrameVisualisation.h"
 #include "app/audio-ui/WaveformClicker.h"
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/VideoPlayerView.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Recorder.h"
 #include "tests/app/audio-ui/support/CalibrationRun.h"

@@ -3,7 +3,7 @@
 // delay shown and saved follows the marks.
 #include "app/audio-ui/FrameVisualisation.h"
 #include "app/audio-ui/WaveformClicker.h"
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/VideoPlayerView.h"
 #include "app/shell/AppState.h"
 #include "platform/media/MoviePlayer.h"
 #include "tests/app/audio-ui/support/CalibrationRun.h"

@@ -3,7 +3,7 @@
 #include "app/editor/inspector/DesignSystemPicker.h"
 #include "app/editor/inspector/FontManager.h"
 #include "app/editor/inspector/SlideFontPicker.h"
-#include "app/editor/inspector/panel/FileReveal.h"
+#include "app/shell/FileReveal.h"
 #include "app/editor/inspector/panel/InspectorImageDropZones.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/SystemSymbol.h"

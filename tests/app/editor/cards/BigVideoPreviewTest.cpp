@@ -4,7 +4,7 @@
 // step (undo and redo round-trip, cancel writes nothing), and shows a message for a movie
 // that is missing or unreadable without touching the document.
 #include "app/editor/cards/BigVideoPreview.h"
-#include "app/editor/cards/TrimmingBar.h"
+#include "app/sources/views/TrimmingBar.h"
 #include "app/model/MediaItem.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/FileWrapper.h"

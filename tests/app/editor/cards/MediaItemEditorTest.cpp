@@ -3,8 +3,8 @@
 // missing.
 #include "app/editor/cards/CardEditorViews.h"
 #include "app/editor/cards/MediaItemEditor.h"
-#include "app/editor/cards/TrimmingBar.h"
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/TrimmingBar.h"
+#include "app/sources/views/VideoPlayerView.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/OpenPanel.h"
 #include "app/editor/window/SharedMoviePanel.h"

@@ -1,4 +1,4 @@
-#include "app/editor/cards/MediaTrim.h"
+#include "app/shell/MediaTrim.h"
 
 #include "app/model/MediaItem.h"
 #include "platform/core/UndoManager.h"

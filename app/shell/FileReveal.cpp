@@ -1,4 +1,4 @@
-#include "app/editor/inspector/panel/FileReveal.h"
+#include "app/shell/FileReveal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

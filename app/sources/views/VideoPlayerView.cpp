@@ -1,6 +1,6 @@
-#include "app/editor/cards/VideoPlayerView.h"
+#include "app/sources/views/VideoPlayerView.h"
 
-#include "app/editor/cards/TrimmingBar.h"
+#include "app/sources/views/TrimmingBar.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/media/MoviePlayer.h"
 

@@ -7,7 +7,7 @@
 // player's decoding runs on its own worker.
 #pragma once
 
-#include "app/editor/cards/MediaTrim.h"
+#include "app/shell/MediaTrim.h"
 #include "app/shell/Binding.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/editor/cards/TrimmingBar.h"
+#include "app/sources/views/TrimmingBar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
