@@ -22,6 +22,7 @@
 namespace vantle {
 
 class AEAudioDevice;
+class AudioDebugTimeline;
 class AudioRouter;
 class AvailableAudioInputDevice;
 class LUFSMeter;
@@ -62,6 +63,10 @@ public:
     // Stored under "headphone-muted" (true on a fresh installation); the headphone mix
     // follows at once.
     PublishedAppStorage<bool> isHeadphoneMuted;
+    // The last captured audio timing record; none until the first capture.
+    Published<std::shared_ptr<AudioDebugTimeline>> audioDebugTimeline{this};
+    // Publishes a fresh timing record in audioDebugTimeline, dropping the previous one.
+    void captureAudioDebugInfo();
     // The microphones the audio inputs panel added.
     Published<InputDevices> selectedDevices{this};
     // The routers of the audio sources, held weakly: a freed router's entry reads as empty.
