@@ -3,7 +3,7 @@
 // tab-separated timing report. Every field announces its change. Main thread.
 #pragma once
 
-#include "app/audio/AudioTimeStamp.h"
+#include "app/audio/engine/AEAudioTypes.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

@@ -3,6 +3,7 @@
 #include "Features/Audio/AEModules/VKAudioMeteringModule.h"
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
+#include "app/audio/AudioDebugTimeline.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
@@ -57,6 +58,8 @@ AudioState& AudioState::shared()
 }
 
 MusicActor& AudioState::musicActor() const { return MusicActor::shared(); }
+
+void AudioState::captureAudioDebugInfo() { audioDebugTimeline.set(std::make_shared<AudioDebugTimeline>()); }
 
 void AudioState::setUp()
 {
