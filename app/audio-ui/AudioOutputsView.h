@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -26,8 +28,8 @@ public:
     static constexpr const char* virtualMicDeepLink = "vantle://virtual-mic/toggle-mute";
     static constexpr const char* headphonesDeepLink = "vantle://audio-monitoring/toggle";
     static constexpr const char* installingText = "Installing virtual mic...";
-    static constexpr const char* installedText =
-        "Virtual mic installed: Please restart your Mac (or just coreaudiod if you know how).";
+    // The installer publishes the node itself, so its success needs no restart.
+    static constexpr const char* installedText = "Virtual mic installed";
     static constexpr const char* failedText = "Installation cancelled.";
 
     AudioOutputsView(AudioPadLayout layout, AudioState& audioState, QWidget* parent = nullptr);
@@ -89,9 +91,10 @@ private:
     QWidget* makeVirtualMicSection();
     QWidget* makeSetUpRow();
     QWidget* makeHeadphonePad();
-    void openVirtualMicPopover();
-    void openHeadphonePopover();
-    std::shared_ptr<AEAudioDevice> headphoneDevice() const;
+    QWidget* makeVirtualMicPopover();
+    QWidget* makeHeadphonePopover();
+    QWidget* makeHeadphoneControls();
+    void scheduleRefresh();
 
     AudioPadLayout layout_;
     AudioState& audioState_;
@@ -104,6 +107,7 @@ private:
     QWidget* virtualMicPopover_ = nullptr;
     QWidget* headphonePopover_ = nullptr;
     QMenu* contextMenu_ = nullptr;
+    QObject* virtualMicWatch_ = nullptr;
     bool refreshQueued_ = false;
 };
 

@@ -78,6 +78,8 @@ public:
     void setUp();
     bool isSetUp() const { return setUp_; }
 
+    // The device the headphone output plays on now; none without one.
+    std::shared_ptr<AEAudioDevice> headphoneDevice() const;
     // The headphone device's own volume; 0 without a device.
     float headphoneVolume() const;
     void setHeadphoneVolume(float volume);
@@ -115,7 +117,6 @@ private:
     void selectionChanged(const AudioSourceSelection& previous);
     void magicWandTick(float target, float delta, float factor);
     void restoreDefaultMicrophone();
-    std::shared_ptr<AEAudioDevice> headphoneDevice() const;
 
     std::unique_ptr<VantleAudioController> audioController_;
     std::unique_ptr<VirtualMic> virtualMic_;

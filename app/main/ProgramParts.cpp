@@ -14,6 +14,9 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
+#include "app/audio-ui/AudioEngineGraphView.h"
+#include "app/audio-ui/AudioOutputsView.h"
+#include "app/audio-ui/AudioSyncDebugView.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio-ui/WarningsOverlay.h"
 #include "app/audio/engine/LUFSMeter.h"
@@ -700,7 +703,15 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // The Help menu's "URL Commands" window lists the deep links with rows that run them.
     SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
                                      QString::fromLatin1(URLCommandReference::windowTitleText),
-                                     [] { return new URLCommandReference; }}});
+                                     [] { return new URLCommandReference; }},
+                        // The Window menu's audio windows: the two outputs, the audio sync
+                        // timing record and the engine's graph.
+                        {QStringLiteral("audio-outputs"), QStringLiteral("Audio Outputs"),
+                         [] { return new AudioOutputsView(AudioPadLayout::vertical, AudioState::shared()); }},
+                        {QStringLiteral("audio-sync"), QStringLiteral("Audio Sync"),
+                         [] { return new AudioSyncDebugView(AudioState::shared()); }},
+                        {QStringLiteral("audio-graph"), QStringLiteral("Audio Graph"),
+                         [] { return new AudioEngineGraphView(AudioState::shared()); }}});
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());
     });

@@ -1,0 +1,56 @@
+// The outputs panel as a user sees it on the X display, on a private PipeWire: the pad
+// row (headphone tile, virtual-microphone tile) above the column layout. The muted
+// headphone tile is drawn faded; the picture is written to $VANTLE_SCREENSHOT_DIR when set.
+#include "app/audio-ui/AudioOutputsView.h"
+
+#include "app/audio/AudioState.h"
+#include "app/audio/VirtualMic.h"
+#include "tests/support/AudioSession.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+class AudioOutputsPicture : public test::AudioSessionSuite {};
+
+TEST_F(AudioOutputsPicture, ThePadRowAndTheColumnShowBothOutputs)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("picture-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Picture Phones")));
+    AudioState& audio = AudioState::shared();
+    audio.setUp();
+    audio.preferredHeadphoneOutputName.set(QStringLiteral("Picture Phones"));
+    audio.selectHeadphoneOutput();
+    audio.isHeadphoneMuted.set(true);
+    ASSERT_TRUE(test::spinUntil([&] { return audio.virtualMic() && audio.virtualMic()->isAvailable.get() &&
+                                             audio.isPreferredHeadphoneOutputActive(); }));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Audio Outputs"));
+    auto* column = new QVBoxLayout(&window);
+    auto* pads = new AudioOutputsView(AudioPadLayout::pad, audio, &window);
+    auto* list = new AudioOutputsView(AudioPadLayout::vertical, audio, &window);
+    column->addWidget(pads);
+    column->addWidget(list);
+    window.resize(360, 240);
+    window.show();
+    ASSERT_TRUE(test::spinUntil([&] { return window.isVisible() && pads->headphoneButton() && pads->virtualMicControl(); }));
+    test::spinEvents();
+
+    const QImage picture = window.grab().toImage();
+    if (const QByteArray dir = qgetenv("VANTLE_SCREENSHOT_DIR"); !dir.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-outputs.png")));
+    EXPECT_EQ(pads->height(), 100);
+    EXPECT_TRUE(pads->headphoneButton()->property("muted").toBool());
+    EXPECT_NE(pads->headphoneButton()->graphicsEffect(), nullptr) << "a muted output is faded";
+    EXPECT_EQ(pads->virtualMicControl()->graphicsEffect(), nullptr);
+    ASSERT_TRUE(list->headphonePicker());
+    EXPECT_EQ(list->headphonePicker()->text(), QStringLiteral("Picture Phones"));
+}
+
+} // namespace
+} // namespace vantle
