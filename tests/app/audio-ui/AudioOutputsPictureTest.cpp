@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,9 @@ TEST_F(AudioOutputsPicture, ThePadRowAndTheColumnShowBothOutputs)
     audio.isHeadphoneMuted.set(true);
     ASSERT_TRUE(test::spinUntil([&] { return audio.virtualMic() && audio.virtualMic()->isAvailable.get() &&
                                              audio.isPreferredHeadphoneOutputActive(); }));
+    // The icons a desktop session's theme gives.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
     QWidget window;
     window.setWindowTitle(QStringLiteral("Audio Outputs"));
     auto* column = new QVBoxLayout(&window);
