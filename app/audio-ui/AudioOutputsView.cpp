@@ -253,9 +253,9 @@ void AudioOutputsView::installVirtualMic()
 void AudioOutputsView::setShowingVirtualMicPopover(bool showing)
 {
     if (showing == showingVirtualMicPopover_) return;
+    if (showing && (!virtualMicControl_ || !showsVirtualMicControl())) return;   // nothing to show it for
     showingVirtualMicPopover_ = showing;
     if (showing) {
-        if (!virtualMicControl_ || !showsVirtualMicControl()) return;
         virtualMicPopover_ = makeVirtualMicPopover();
         static_cast<Popover*>(virtualMicPopover_)->showBelow(virtualMicControl_);
     } else if (QWidget* popover = std::exchange(virtualMicPopover_, nullptr)) {
