@@ -430,6 +430,7 @@ QWidget* AudioOutputsView::makeVirtualMicSection()
     row->addWidget(symbol(QStringLiteral("mic.and.signal.meter.fill"), button));
     row->addWidget(new QLabel(QStringLiteral("Vantle Audio Output"), button));
     row->addWidget(new LUFSMeterView(unowned(mic->lufsMeter()), LUFSMeterView::Style::horizontal(), button));
+    row->addStretch(1);
     button->setMinimumSize(row->sizeHint());
     connect(button, &QPushButton::clicked, this, open);
     virtualMicControl_ = button;
@@ -528,6 +529,7 @@ QWidget* AudioOutputsView::makeHeadphoneControls()
     box->addWidget(picker);
     if (const LUFSMeter* meter = audioState_.headphonesMeter())
         box->addWidget(new LUFSMeterView(unowned(meter), LUFSMeterView::Style::horizontal(), row));
+    box->addStretch(1);
     headphonePicker_ = picker;
     return row;
 }
