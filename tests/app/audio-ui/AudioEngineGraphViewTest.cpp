@@ -9,6 +9,7 @@
 #include "tests/support/AudioSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,10 @@ TEST_F(AudioEngineGraphViewTest, ItDrawsTheEnginesNodesAndRefreshesThem)
     view.refreshButton()->click();
     EXPECT_EQ(count(view.model(), QStringLiteral("Delay")), 1);
     view.resize(view.minimumSize());
-    EXPECT_FALSE(view.grab().isNull());
+    const QImage picture = view.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    if (const QByteArray dir = qgetenv("VANTLE_SCREENSHOT_DIR"); !dir.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-graph.png")));
 }
 
 } // namespace
