@@ -2,6 +2,7 @@
 
 #include "app/audio-ui/AudioDelayPanel.h"
 #include "app/audio-ui/AudioFader.h"
+#include "app/audio-ui/AudioHealthMeter.h"
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSInfoView.h"
 #include "app/audio/AudioCaptureSource.h"
@@ -11,6 +12,7 @@
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/engine/LUFSMeterable.h"
+#include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/core/ObservableObject.h"
 
@@ -120,6 +122,8 @@ AudioControlPanel::AudioControlPanel(std::shared_ptr<AudioRoutable> router, std:
     right->setContentsMargins(8, 0, 8, 0);
     readout_ = new LUFSInfoView(meter, this);
     right->addWidget(readout_);
+    health_ = new QVBoxLayout;
+    right->addLayout(health_);
     right->addStretch(1);
     delay_ = new AudioDelayPanel(router_, [this] { dismiss_(); }, this);
     right->addWidget(delay_);
@@ -142,7 +146,13 @@ AudioControlPanel::AudioControlPanel(std::shared_ptr<AudioRoutable> router, std:
     column->addLayout(footer);
 
     connect(&router_->observable(), &ObservableObject::changed, this, &AudioControlPanel::refresh);
+    connect(&Settings::shared(), &ObservableObject::changed, this, &AudioControlPanel::refreshHealth);
     refresh();
+}
+
+void AudioControlPanel::refreshHealth()
+{
+    if (AudioHealthMeter* made = AudioHealthMeter::follow(healthMeter_, router_, false, this)) health_->addWidget(made);
 }
 
 void AudioControlPanel::refresh()
@@ -153,6 +163,7 @@ void AudioControlPanel::refresh()
     monitoring_->setIcon(headphonesImage(on));
     monitoring_->setProperty("imageName", monitoringImageName(on));
     fader_->refresh();
+    refreshHealth();
 }
 
 void AudioControlPanel::disconnectSource()

@@ -10,12 +10,14 @@
 #include <memory>
 
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 
 namespace vantle {
 
 class AudioDelayPanel;
+class AudioHealthMeter;
 class AudioFader;
 class AudioRoutable;
 class AudioSourceSelection;
@@ -45,6 +47,8 @@ public:
     QPushButton* monitoringButton() const { return monitoring_; }
     QPushButton* disconnectButton() const { return disconnect_; }
     QToolButton* closeButton() const { return close_; }
+    // The drift counters, shown while "Show Audio Health Meters" is on and the router has a channel.
+    AudioHealthMeter* healthMeter() const { return healthMeter_; }
 
     // Monitoring label text for a state: "Headphone Monitoring | On" or "... | Off".
     static QString monitoringText(bool on);
@@ -53,6 +57,7 @@ public:
 private:
     void refresh();
     void disconnectSource();
+    void refreshHealth();
 
     std::shared_ptr<AudioRoutable> router_;
     std::function<void()> dismiss_;
@@ -64,6 +69,8 @@ private:
     AudioDelayPanel* delay_;
     QPushButton* monitoring_;
     QPushButton* disconnect_;
+    QVBoxLayout* health_;
+    AudioHealthMeter* healthMeter_ = nullptr;
 };
 
 } // namespace vantle

@@ -1,5 +1,6 @@
 // The inline meter of one router in its pad: a horizontal segmented meter of the
-// router's channel, shown while the router has one; nothing otherwise. It looks again
+// router's channel, shown while the router has one, and beside it the compact health
+// meter while "Show Audio Health Meters" is on; nothing otherwise. It looks again
 // whenever the router announces a change (its channel comes and goes). Main thread.
 #pragma once
 
@@ -10,6 +11,7 @@
 namespace vantle {
 
 class AudioRoutable;
+class AudioHealthMeter;
 class LUFSMeterView;
 
 class AudioMeter : public QWidget {
@@ -18,11 +20,15 @@ public:
     explicit AudioMeter(std::shared_ptr<AudioRoutable> router, QWidget* parent = nullptr);
 
     LUFSMeterView* meterView() const { return meterView_; }
+    AudioHealthMeter* healthMeter() const { return healthMeter_; }
     void reevaluate();
 
 private:
     std::shared_ptr<AudioRoutable> router_;
+    void reevaluateHealth();
+
     LUFSMeterView* meterView_ = nullptr;
+    AudioHealthMeter* healthMeter_ = nullptr;
     const void* meter_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "app/dashboard/DashboardView.h"
 
+#include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/views/AudioInputsView.h"
@@ -55,9 +56,10 @@ QWidget* makeHeader(QWidget* parent)
 DashboardView::DashboardView(bool horizontal, QWidget* parent) : QWidget(parent), horizontal_(horizontal)
 {
     setObjectName(QStringLiteral("DashboardView"));
-    pads_ = {new AudioInputsView(horizontal ? AudioPadLayout::horizontal : AudioPadLayout::pad, AudioState::shared(),
-                                 MusicActor::shared(), ScreenCaptureState::shared(), this),
-             new DashboardCameraButton(this), new DashboardShareButton(this), new DashboardSlideButton(this),
+    QWidget* audio = horizontal ? static_cast<QWidget*>(new AudioInputsView(AudioPadLayout::horizontal, AudioState::shared(),
+                                                                            MusicActor::shared(), ScreenCaptureState::shared(), this))
+                                : new DashboardAudioControls(AudioState::shared(), ScreenCaptureState::shared(), this);
+    pads_ = {audio, new DashboardCameraButton(this), new DashboardShareButton(this), new DashboardSlideButton(this),
              new DashboardAsideButton(this)};
     // The dashboard tip shows beside the dashboard until it is closed.
     tip_ = new TipModifier(this, VantleTip::dashboard);

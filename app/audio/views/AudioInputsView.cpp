@@ -1,8 +1,10 @@
 #include "app/audio/views/AudioInputsView.h"
 
 #include "app/audio/AudioCaptureSource.h"
+#include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/FakeRouter.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/MusicPlaybackSource.h"
@@ -17,8 +19,6 @@
 namespace vantle {
 
 namespace {
-constexpr int gridColumns = 2;
-
 using Kind = AudioSourceSelection::Kind;
 
 // Whether the router's source is still there to be heard.
@@ -81,9 +81,15 @@ AudioInputsView::Content AudioInputsView::content()
         if (const auto& device = selected.device(); device && device->audioRouter())
             routers.push_back(device->audioRouter());
         break;
+    case Kind::placeholder:
+        // A placeholder with a router of its own shows a pad over it.
+        if (const auto& placeholder = selected.placeholder(); placeholder && placeholder->router) {
+            routers.push_back(placeholder->router);
+            break;
+        }
+        [[fallthrough]];
     case Kind::screen:
     case Kind::movie:
-    case Kind::placeholder:
         for (const auto& router : liveRouters(audioState_, selected.kind()))
             if (router->source() == selected) {
                 routers.push_back(router);
@@ -140,28 +146,38 @@ void AudioInputsView::rebuild(Content content)
     if (picker_) picker_->deleteLater();
     picker_ = nullptr;
 
+    if (content.picker) picker_ = new PickMicButton(layout_, audioState_, this);
+    for (const auto& router : content.routers) {
+        QWidget* accessory =
+            router == content.musicRouter ? new MusicAccessoryView(content.musicRouter, musicActor_, 0.0) : nullptr;
+        pads_.push_back(new AudioPad(router, layout_, accessory, this));
+    }
+    shown_ = std::move(content);
+    placePads();
+}
+
+void AudioInputsView::setColumns(int columns)
+{
+    if (columns < 1 || columns == columns_) return;
+    columns_ = columns;
+    placePads();
+}
+
+void AudioInputsView::placePads()
+{
     QLayout* box = QWidget::layout();
     while (QLayoutItem* item = box->takeAt(0)) delete item;
-    auto place = [&](QWidget* widget) {
+    std::vector<QWidget*> shown;
+    if (picker_) shown.push_back(picker_);
+    shown.insert(shown.end(), pads_.begin(), pads_.end());
+    for (QWidget* widget : shown) {
         if (auto* grid = qobject_cast<QGridLayout*>(box)) {
             const int index = grid->count();
-            grid->addWidget(widget, index / gridColumns, index % gridColumns);
+            grid->addWidget(widget, index / columns_, index % columns_);
         } else {
             box->addWidget(widget);
         }
-    };
-
-    if (content.picker) {
-        picker_ = new PickMicButton(layout_, audioState_, this);
-        place(picker_);
     }
-    for (const auto& router : content.routers) {
-        QWidget* accessory = router == content.musicRouter ? new MusicAccessoryView(router, musicActor_, 0.0) : nullptr;
-        auto* pad = new AudioPad(router, layout_, accessory, this);
-        pads_.push_back(pad);
-        place(pad);
-    }
-    shown_ = std::move(content);
 }
 
 } // namespace vantle

@@ -18,6 +18,7 @@
 namespace vantle {
 
 class AudioPad;
+class AudioRoutable;
 class AudioRouter;
 class AudioState;
 class MusicActor;
@@ -34,6 +35,9 @@ public:
     // The pads shown, in order, and the picker (none unless shown).
     const std::vector<AudioPad*>& pads() const { return pads_; }
     PickMicButton* picker() const { return picker_; }
+    // The pad layout's column count (2 until set); the pads are placed again on a change.
+    int columns() const { return columns_; }
+    void setColumns(int columns);
 
     // What the panel would show now; rebuilds it when that differs from what it shows.
     void refresh();
@@ -41,13 +45,14 @@ public:
 private:
     struct Content {
         bool picker = false;
-        std::vector<std::shared_ptr<AudioRouter>> routers;
+        std::vector<std::shared_ptr<AudioRoutable>> routers;
         std::shared_ptr<AudioRouter> musicRouter;   // the one of `routers` with the stop button
         bool operator==(const Content&) const = default;
     };
     Content content();
     void rebuild(Content content);
     void scheduleRefresh();
+    void placePads();
 
     AudioPadLayout layout_;
     AudioState& audioState_;
@@ -58,6 +63,7 @@ private:
     PickMicButton* picker_ = nullptr;
     QTimer poll_;
     bool refreshQueued_ = false;
+    int columns_ = 2;
 };
 
 } // namespace vantle

@@ -9,7 +9,7 @@
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSInfoView.h"
 #include "app/audio-ui/LUFSMeterView.h"
-#include "app/audio-ui/VolumeSymbol.h"
+#include "app/audio/views/VolumeSymbol.h"
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"

@@ -2,6 +2,7 @@
 // person looked at (VANTLE_UPDATE_SCREENSHOTS=1 writes a new reference instead).
 #include "app/dashboard/DashboardView.h"
 
+#include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio/views/AudioInputsView.h"
 #include "app/dashboard/DashboardAsideButton.h"
 #include "app/dashboard/DashboardCameraButton.h"
@@ -62,7 +63,9 @@ TEST_F(DashboardViewTest, VerticalHasTheHeaderFirstAndCameraSettingsLastHorizont
 {
     DashboardView vertical(false);
     ASSERT_EQ(vertical.pads().size(), 5);
-    EXPECT_NE(qobject_cast<AudioInputsView*>(vertical.pads()[0]), nullptr);
+    auto* audio = qobject_cast<DashboardAudioControls*>(vertical.pads()[0]);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->inputs()->padLayout(), AudioPadLayout::pad);
     EXPECT_NE(qobject_cast<DashboardCameraButton*>(vertical.pads()[1]), nullptr);
     EXPECT_NE(qobject_cast<DashboardShareButton*>(vertical.pads()[2]), nullptr);
     EXPECT_NE(qobject_cast<DashboardSlideButton*>(vertical.pads()[3]), nullptr);

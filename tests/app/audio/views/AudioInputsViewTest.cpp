@@ -119,7 +119,7 @@ protected:
     static std::vector<AudioRouter*> routersOf(const AudioInputsView& view)
     {
         std::vector<AudioRouter*> routers;
-        for (AudioPad* pad : view.pads()) routers.push_back(pad->router().get());
+        for (AudioPad* pad : view.pads()) routers.push_back(dynamic_cast<AudioRouter*>(pad->router().get()));
         return routers;
     }
 
@@ -192,7 +192,7 @@ TEST_F(AudioInputsViewTest, MuteMonitoringAndFaderReachTheRouterAndItsChannel)
     AudioInputsView view(AudioPadLayout::vertical, audio(), actor, windows);
     ASSERT_EQ(view.pads().size(), 1u);
     AudioPad& pad = *view.pads().front();
-    AudioRouter& router = *pad.router();
+    AudioRouter& router = dynamic_cast<AudioRouter&>(*pad.router());
     ASSERT_TRUE(test::spinUntil([&] { return router.channelModule() != nullptr; }));
     const auto channel = router.channelModule();
 
@@ -215,6 +215,7 @@ TEST_F(AudioInputsViewTest, MuteMonitoringAndFaderReachTheRouterAndItsChannel)
     // The pad follows a change made elsewhere (a URL command, another panel).
     router.isMuted = true;
     EXPECT_TRUE(pad.muteButton()->isChecked());
+    EXPECT_EQ(pad.muteSymbolName(), QStringLiteral("speaker.slash"));
     router.isMuted = false;
     pad.monitorButton()->click();   // back as it was stored
 }

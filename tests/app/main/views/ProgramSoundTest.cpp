@@ -16,9 +16,11 @@
 #include "app/audio/AudioRouter.h"
 #include "app/audio-ui/AudioControlPanel.h"
 #include "app/audio-ui/AudioFader.h"
+#include "app/audio-ui/AudioInputControlPad.h"
 #include "app/audio-ui/AudioMeter.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio/views/AudioPad.h"
+#include "app/audio/views/PadButton.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
@@ -175,7 +177,7 @@ TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
         MediaTime::zero(), MediaItemFollowAction::pause, 1.0f, 1.0f, 1.0f));
     routing.connect();
     ASSERT_TRUE(routing.router()->channelModule());
-    AudioPad pad(routing.router()->shared_from_this(), AudioPadLayout::pad);
+    AudioPad pad(routing.router()->shared_from_this(), AudioPadLayout::vertical);
     auto* meter = qobject_cast<AudioMeter*>(pad.meter());
     ASSERT_NE(meter, nullptr) << "the program installed no meter into the pads";
     EXPECT_NE(meter->meterView(), nullptr);
@@ -193,6 +195,15 @@ TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
     EXPECT_NEAR(routing.router()->outputVolume(), 0.0, 0.01);
     routing.router()->setOutputVolume(before);
     panel->close();
+
+    // On the dashboard the pad is the program's input tile, its body muting the router.
+    AudioPad tile(routing.router()->shared_from_this(), AudioPadLayout::pad);
+    auto* inputTile = qobject_cast<AudioInputControlPad*>(tile.tile());
+    ASSERT_NE(inputTile, nullptr) << "the program installed no input tile into the pads";
+    inputTile->body()->click();
+    EXPECT_TRUE(routing.router()->isMuted.get());
+    inputTile->body()->click();
+    EXPECT_FALSE(routing.router()->isMuted.get());
     routing.disconnect();
 }
 

@@ -1,4 +1,4 @@
-#include "app/audio-ui/VolumeSymbol.h"
+#include "app/audio/views/VolumeSymbol.h"
 
 #include <cmath>
 
