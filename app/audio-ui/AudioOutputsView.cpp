@@ -2,12 +2,16 @@
 
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/audio-ui/AudioFader.h"
+#include "app/audio-ui/AudioOutputControlPad.h"
+#include "app/audio-ui/HeadphoneMonitoringHelp.h"
+#include "app/audio-ui/VirtualMicHelp.h"
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/engine/LUFSMeter.h"
+#include "app/shell/Binding.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -16,7 +20,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -108,43 +111,6 @@ private:
     std::function<void()> closed_;
 };
 
-// An output's tile for the pad layout: symbol, title and meter, with a drop-down that
-// opens the detail popover; the whole tile is faded while the output is muted.
-QPushButton* outputTile(const QString& imageName, const QString& title, const LUFSMeter* meter, bool muted,
-                        bool warning, std::function<void()> open, QWidget* parent)
-{
-    auto* tile = new QPushButton(parent);
-    tile->setFlat(true);
-    tile->setMinimumSize(90, 90);
-    tile->setAccessibleName(title);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(8, 6, 8, 6);
-    auto* top = new QHBoxLayout;
-    top->addWidget(symbol(imageName, tile, 22));
-    top->addStretch(1);
-    if (warning) top->addWidget(symbol(QStringLiteral("exclamationmark.triangle.fill"), tile, 12));
-    auto* dropDown = new QToolButton(tile);
-    dropDown->setObjectName(QStringLiteral("open"));
-    dropDown->setAutoRaise(true);
-    dropDown->setIcon(SystemSymbol::icon(QStringLiteral("chevron.down")));
-    dropDown->setText(QStringLiteral("\u25BE"));
-    QObject::connect(dropDown, &QToolButton::clicked, tile, std::move(open));
-    top->addWidget(dropDown);
-    column->addLayout(top);
-    auto* name = new QLabel(title, tile);
-    name->setObjectName(QStringLiteral("title"));
-    name->setText(elidedMiddle(title, name->font(), 80));
-    column->addWidget(name);
-    if (meter) column->addWidget(new LUFSMeterView(unowned(meter), LUFSMeterView::Style::horizontal(), tile));
-    column->addStretch(1);
-    tile->setProperty("muted", muted);
-    if (muted) {
-        auto* faded = new QGraphicsOpacityEffect(tile);
-        faded->setOpacity(0.5);
-        tile->setGraphicsEffect(faded);
-    }
-    return tile;
-}
 } // namespace
 
 AudioOutputsView::AudioOutputsView(AudioPadLayout layout, AudioState& audioState, QWidget* parent)
@@ -413,14 +379,15 @@ QWidget* AudioOutputsView::makeVirtualMicSection()
     if (!showsVirtualMicControl()) return makeSetUpRow();
     const VirtualMic* mic = audioState_.virtualMic();
     const bool muted = audioState_.audioController().outputMuted();
-    auto open = [this] { setShowingVirtualMicPopover(!showingVirtualMicPopover_); };
     if (layout_ == AudioPadLayout::pad) {
-        auto* tile = outputTile(QStringLiteral("mic.fill"), QStringLiteral("Output"), mic->lufsMeter(), muted, false,
-                                open, this);
-        tile->setObjectName(QStringLiteral("virtualMicPad"));
-        connect(tile, &QPushButton::clicked, this, open);
-        virtualMicControl_ = tile;
-        return tile;
+        auto* pad = new AudioOutputControlPad(
+            SystemSymbol::icon(QStringLiteral("mic.fill")).pixmap(AudioOutputControlPad::iconExtent), QStringLiteral("Output"),
+            unowned(mic->lufsMeter()), nullptr, muted,
+            Binding<bool>([this] { return showingVirtualMicPopover_; }, [this](bool open) { setShowingVirtualMicPopover(open); }),
+            false, false, false, [] { return new VirtualMicHelp; }, this);
+        pad->setObjectName(QStringLiteral("virtualMicPad"));
+        virtualMicControl_ = pad;
+        return pad;
     }
     auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("virtualMicButton"));
@@ -432,7 +399,7 @@ QWidget* AudioOutputsView::makeVirtualMicSection()
     row->addWidget(new LUFSMeterView(unowned(mic->lufsMeter()), LUFSMeterView::Style::horizontal(), button));
     row->addStretch(1);
     button->setMinimumSize(row->sizeHint());
-    connect(button, &QPushButton::clicked, this, open);
+    connect(button, &QPushButton::clicked, this, [this] { setShowingVirtualMicPopover(!showingVirtualMicPopover_); });
     virtualMicControl_ = button;
     return button;
 }
@@ -492,13 +459,27 @@ QWidget* AudioOutputsView::makeSetUpRow()
 QWidget* AudioOutputsView::makeHeadphonePad()
 {
     const bool active = audioState_.isPreferredHeadphoneOutputActive();
-    auto* tile = outputTile(QStringLiteral("headphones"), headphoneDeviceName(), audioState_.headphonesMeter(),
-                            audioState_.isHeadphoneMuted.get(), !active,
-                            [this] { setShowingHeadphonePopover(!showingHeadphonePopover_); }, this);
-    tile->setObjectName(QStringLiteral("headphonePad"));
-    connect(tile, &QPushButton::clicked, this, &AudioOutputsView::toggleHeadphones);
-    headphoneButton_ = tile;
-    return tile;
+    // The whole tile is the monitoring switch; its drop-down and help keep their own clicks.
+    auto* button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("headphonePad"));
+    button->setFlat(true);
+    auto* box = new QVBoxLayout(button);
+    box->setContentsMargins(0, 0, 0, 0);
+    QWidget* warning = active ? new QWidget : symbol(QStringLiteral("exclamationmark.triangle.fill"), nullptr, 12);
+    if (!active && static_cast<QLabel*>(warning)->pixmap().isNull()) {
+        static_cast<QLabel*>(warning)->setText(QStringLiteral("\u26A0"));
+        warning->setStyleSheet(QStringLiteral("color: #e6b800"));
+    }
+    auto* pad = new AudioOutputControlPad(
+        SystemSymbol::icon(QStringLiteral("headphones")).pixmap(AudioOutputControlPad::iconExtent), headphoneDeviceName(),
+        unowned(audioState_.headphonesMeter()), warning, audioState_.isHeadphoneMuted.get(),
+        Binding<bool>([this] { return showingHeadphonePopover_; }, [this](bool open) { setShowingHeadphonePopover(open); }),
+        false, false, false, [] { return new HeadphoneMonitoringHelp; }, button);
+    box->addWidget(pad);
+    button->setMinimumSize(pad->sizeHint());
+    connect(button, &QPushButton::clicked, this, &AudioOutputsView::toggleHeadphones);
+    headphoneButton_ = button;
+    return button;
 }
 
 QWidget* AudioOutputsView::makeHeadphoneControls()

@@ -3,6 +3,8 @@
 // headphone tile is drawn faded; the picture is written to $VANTLE_SCREENSHOT_DIR when set.
 #include "app/audio-ui/AudioOutputsView.h"
 
+#include "app/audio-ui/AudioOutputControlPad.h"
+
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
 #include "tests/support/AudioSession.h"
@@ -49,9 +51,14 @@ TEST_F(AudioOutputsPicture, ThePadRowAndTheColumnShowBothOutputs)
     if (const QByteArray dir = qgetenv("VANTLE_SCREENSHOT_DIR"); !dir.isEmpty())
         picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-outputs.png")));
     EXPECT_EQ(pads->height(), 100);
-    EXPECT_TRUE(pads->headphoneButton()->property("muted").toBool());
-    EXPECT_NE(pads->headphoneButton()->graphicsEffect(), nullptr) << "a muted output is faded";
-    EXPECT_EQ(pads->virtualMicControl()->graphicsEffect(), nullptr);
+    auto* phones = pads->headphoneButton()->findChild<AudioOutputControlPad*>();
+    auto* mic = qobject_cast<AudioOutputControlPad*>(pads->virtualMicControl());
+    ASSERT_TRUE(phones);
+    ASSERT_TRUE(mic);
+    EXPECT_TRUE(phones->muted());
+    EXPECT_LT(phones->opacity(), 1.0) << "a muted output is faded";
+    EXPECT_FALSE(mic->muted());
+    EXPECT_EQ(mic->opacity(), 1.0);
     ASSERT_TRUE(list->headphonePicker());
     EXPECT_EQ(list->headphonePicker()->text(), QStringLiteral("Picture Phones"));
 }

@@ -5,6 +5,8 @@
 // switch and set-up row follow its publication; the pad layout's deep-link menus.
 #include "app/audio-ui/AudioOutputsView.h"
 
+#include "app/audio-ui/AudioOutputControlPad.h"
+
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
@@ -260,6 +262,20 @@ TEST_F(AudioOutputsViewTest, ThePadRowOffersEachOutputsDeepLink)
         menu->actions().front()->trigger();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.url));
     }
+    // Each tile's drop-down opens its output's popover.
+    auto* micPad = qobject_cast<AudioOutputControlPad*>(pads.virtualMicControl());
+    ASSERT_TRUE(micPad);
+    ASSERT_TRUE(micPad->dropdownButton());
+    micPad->dropdownButton()->click();
+    EXPECT_TRUE(pads.showingVirtualMicPopover());
+    EXPECT_TRUE(pads.virtualMicPopover());
+    pads.setShowingVirtualMicPopover(false);
+    auto* phonesPad = pads.headphoneButton()->findChild<AudioOutputControlPad*>();
+    ASSERT_TRUE(phonesPad);
+    ASSERT_TRUE(phonesPad->dropdownButton());
+    phonesPad->dropdownButton()->click();
+    EXPECT_TRUE(pads.showingHeadphonePopover());
+    pads.setShowingHeadphonePopover(false);
     // Clicking the headphone tile toggles monitoring.
     const bool muted = audio().isHeadphoneMuted.get();
     static_cast<QPushButton*>(pads.headphoneButton())->click();
