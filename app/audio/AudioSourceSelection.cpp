@@ -76,7 +76,15 @@ QString AudioSourceSelection::name() const
 {
     switch (kind_) {
     case Kind::device: return QStringLiteral("Mic");
-    case Kind::screen: return QStringLiteral("Screen");
+    case Kind::screen:
+        if (const auto capture = screen()) {
+            switch (capture->captured()) {
+            case AudioCaptureSource::Captured::window: return QStringLiteral("Window");
+            case AudioCaptureSource::Captured::application: return QStringLiteral("App");
+            case AudioCaptureSource::Captured::display: break;
+            }
+        }
+        return QStringLiteral("Screen");
     case Kind::movie: return QStringLiteral("Video");
     case Kind::music: return QStringLiteral("Music");
     case Kind::placeholder: return placeholder_->name;
@@ -112,6 +120,13 @@ QString AudioSourceSelection::iconName() const
     case Kind::none: break;
     }
     return QStringLiteral("exclamationmark.circle");
+}
+
+QString AudioSourceSelection::applicationIdentifier() const
+{
+    if (kind_ != Kind::screen) return {};
+    const auto capture = screen();
+    return capture ? capture->applicationIdentifier() : QString();
 }
 
 int AudioSourceSelection::delayInMilliseconds() const

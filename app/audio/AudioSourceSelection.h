@@ -43,7 +43,8 @@ public:
     const std::shared_ptr<MusicPlaybackSource>& music() const { return music_; }
     const std::shared_ptr<const AudioPlaceholderSource>& placeholder() const { return placeholder_; }
 
-    // The short kind name: "Mic", "Screen", "Video", "Music", the placeholder's name, "none".
+    // The short kind name: "Mic", "Window", "App" or "Screen" for a capture, "Video",
+    // "Music", the placeholder's name, "none".
     QString name() const;
     // The line under the name: the microphone's name, the capture's name, the movie's or
     // music file's base name (empty once the movie is gone), the placeholder's details;
@@ -51,6 +52,9 @@ public:
     QString details() const;
     // The symbol shown for the source.
     QString iconName() const;
+    // For a window or application capture: the program whose icon stands for the source
+    // (the window's owning application, else the captured one); empty when none is known.
+    QString applicationIdentifier() const;
     // The microphone's stored delay ("<UID>-delay-in-ms"); 0 for every other source.
     int delayInMilliseconds() const;
 

@@ -3,6 +3,7 @@
 // microphone's stored delay (0 for any other source, whatever is stored).
 #include "app/audio/AudioSourceSelection.h"
 
+#include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioMovieSource.h"
 #include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AvailableAudioInputDevice.h"
@@ -28,6 +29,25 @@ public:
 
 private:
     QUrl url_;
+};
+
+class Capture final : public AudioCaptureSource {
+public:
+    Capture(QString name, Captured captured, QString application)
+        : name_(std::move(name)), captured_(captured), application_(std::move(application))
+    {
+    }
+    QString audioSourceName() const override { return name_; }
+    QString audioChannelIdentifier() const override { return name_; }
+    Captured captured() const override { return captured_; }
+    QString applicationIdentifier() const override { return application_; }
+    bool capturesAudio() const override { return true; }
+    void setAudioSink(AudioSink) override {}
+
+private:
+    QString name_;
+    Captured captured_;
+    QString application_;
 };
 
 std::shared_ptr<const AudioPlaceholderSource> placeholder(const QString& id)
@@ -86,6 +106,32 @@ TEST(AudioSourceSelection, EachKindNamesItselfAndAReleasedMovieGivesNeutralAnswe
     EXPECT_EQ(film.name(), QStringLiteral("Video"));
     EXPECT_EQ(film.details(), QString());
     EXPECT_EQ(film.iconName(), QStringLiteral("film"));
+}
+
+TEST(AudioSourceSelection, ACaptureIsNamedByWhatItCaptures)
+{
+    using Captured = AudioCaptureSource::Captured;
+    struct Case {
+        Captured captured;
+        const char* application;
+        const char* name;
+    };
+    const Case cases[] = {{Captured::display, "", "Screen"},
+                          {Captured::application, "org.example.Editor", "App"},
+                          {Captured::window, "org.example.Browser", "Window"}};
+    for (const Case& c : cases) {
+        auto capture = std::make_shared<Capture>(QStringLiteral("1920x1080"), c.captured, QString::fromLatin1(c.application));
+        const auto selection = AudioSourceSelection::screen(capture);
+        EXPECT_EQ(selection.name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(selection.id(), QStringLiteral("1920x1080"));
+        EXPECT_EQ(selection.details(), QStringLiteral("1920x1080"));
+        EXPECT_EQ(selection.applicationIdentifier(), QString::fromLatin1(c.application));
+        EXPECT_EQ(selection.iconName(), QStringLiteral("macwindow"));
+    }
+    // Two displays of one size are one source.
+    auto left = std::make_shared<Capture>(QStringLiteral("1920x1080"), Captured::display, QString());
+    auto right = std::make_shared<Capture>(QStringLiteral("1920x1080"), Captured::display, QString());
+    EXPECT_TRUE(AudioSourceSelection::screen(left) == AudioSourceSelection::screen(right));
 }
 
 TEST(AudioSourceSelection, OnlyAMicrophoneHasAStoredDelay)
