@@ -1,5 +1,7 @@
 #include "app/audio-ui/DashboardAudioControls.h"
 
+#include "app/audio-ui/AudioOutputsView.h"
+
 #include "app/audio/AudioState.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/views/AddAudioSourceButton.h"
@@ -18,6 +20,8 @@ DashboardAudioControls::DashboardAudioControls(AudioState& audioState, ScreenCap
     setObjectName(QStringLiteral("DashboardAudioControls"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setAlignment(Qt::AlignTop);
+    outputs_ = new AudioOutputsView(AudioPadLayout::pad, audioState_, this);
+    column_->addWidget(outputs_);
     inputs_ = new AudioInputsView(AudioPadLayout::pad, audioState_, MusicActor::shared(), screenCaptureState, this);
     inputs_->setColumns(columnCount(width()));
     column_->addWidget(inputs_);
@@ -42,7 +46,7 @@ void DashboardAudioControls::refreshPicker()
         return;
     }
     picker_ = new PickMicButton(AudioPadLayout::pad, audioState_, this);
-    column_->insertWidget(0, picker_);
+    column_->insertWidget(column_->indexOf(outputs_) + 1, picker_);
 }
 
 void DashboardAudioControls::resizeEvent(QResizeEvent* event)

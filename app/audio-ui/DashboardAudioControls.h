@@ -12,6 +12,7 @@ namespace vantle {
 
 class AddAudioSourceButton;
 class AudioInputsView;
+class AudioOutputsView;
 class AudioState;
 class PickMicButton;
 class ScreenCaptureState;
@@ -26,6 +27,7 @@ public:
     // The grid's column count for a cell width.
     static int columnCount(int width) { return width > threeColumnsAbove ? 3 : 2; }
 
+    AudioOutputsView* outputs() const { return outputs_; }
     PickMicButton* picker() const { return picker_; }
     AudioInputsView* inputs() const { return inputs_; }
     AddAudioSourceButton* addButton() const { return add_; }
@@ -38,6 +40,7 @@ private:
 
     AudioState& audioState_;
     QVBoxLayout* column_;
+    AudioOutputsView* outputs_;
     PickMicButton* picker_ = nullptr;
     AudioInputsView* inputs_;
     AddAudioSourceButton* add_;

@@ -18,6 +18,11 @@ public:
     virtual QString audioSourceName() const = 0;
     // The identifier of the stream's channel in the mix; fixed for the stream's life.
     virtual QString audioChannelIdentifier() const = 0;
+    // What the stream captures, and the desktop-entry id of the captured window's owning
+    // application or of the captured application (empty when not known).
+    enum class Captured { display, application, window };
+    virtual Captured captured() const { return Captured::display; }
+    virtual QString applicationIdentifier() const { return {}; }
     // Whether the stream captures application audio at all.
     virtual bool capturesAudio() const = 0;
 

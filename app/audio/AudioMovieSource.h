@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ public:
     // The format of the sound the source hands over.
     virtual double sampleRate() const = 0;
     virtual unsigned channelCount() const = 0;
+    // The file being played; empty when the source does not say.
+    virtual QUrl currentURL() const { return {}; }
 };
 
 } // namespace vantle

@@ -2,7 +2,12 @@
 
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioPlaceholderSource.h"
+#include "app/audio/AudioMovieSource.h"
 #include "app/audio/AvailableAudioInputDevice.h"
+#include "app/audio/MusicPlaybackSource.h"
+#include "platform/core/Defaults.h"
+
+#include <QFileInfo>
 
 namespace vantle {
 
@@ -63,18 +68,71 @@ QString AudioSourceSelection::id() const
     return QStringLiteral("none");
 }
 
-bool operator==(const AudioSourceSelection& a, const AudioSourceSelection& b)
+bool operator==(const AudioSourceSelection& a, const AudioSourceSelection& b) { return a.id() == b.id(); }
+
+size_t qHash(const AudioSourceSelection& selection, size_t seed) { return qHash(selection.id(), seed); }
+
+QString AudioSourceSelection::name() const
 {
-    if (a.kind_ != b.kind_) return false;
-    switch (a.kind_) {
-    case AudioSourceSelection::Kind::device: return a.device_ == b.device_;
-    case AudioSourceSelection::Kind::screen: return a.screen_ == b.screen_;
-    case AudioSourceSelection::Kind::movie: return a.movie_ == b.movie_;
-    case AudioSourceSelection::Kind::music: return a.music_ == b.music_;
-    case AudioSourceSelection::Kind::placeholder: return a.placeholder_ == b.placeholder_;
-    case AudioSourceSelection::Kind::none: break;
+    switch (kind_) {
+    case Kind::device: return QStringLiteral("Mic");
+    case Kind::screen:
+        if (const auto capture = screen()) {
+            switch (capture->captured()) {
+            case AudioCaptureSource::Captured::window: return QStringLiteral("Window");
+            case AudioCaptureSource::Captured::application: return QStringLiteral("App");
+            case AudioCaptureSource::Captured::display: break;
+            }
+        }
+        return QStringLiteral("Screen");
+    case Kind::movie: return QStringLiteral("Video");
+    case Kind::music: return QStringLiteral("Music");
+    case Kind::placeholder: return placeholder_->name;
+    case Kind::none: break;
     }
-    return true;
+    return QStringLiteral("none");
+}
+
+QString AudioSourceSelection::details() const
+{
+    switch (kind_) {
+    case Kind::device: return device_->name();
+    case Kind::screen: return screenName_;
+    case Kind::movie: {
+        const auto movie = movie_.wrappedReference();
+        return movie ? QFileInfo(movie->currentURL().path()).completeBaseName() : QString();
+    }
+    case Kind::music: return QFileInfo(music_->url().path()).completeBaseName();
+    case Kind::placeholder: return placeholder_->details;
+    case Kind::none: break;
+    }
+    return {};
+}
+
+QString AudioSourceSelection::iconName() const
+{
+    switch (kind_) {
+    case Kind::device: return QStringLiteral("mic.fill");
+    case Kind::screen: return QStringLiteral("macwindow");
+    case Kind::movie: return QStringLiteral("film");
+    case Kind::music: return QStringLiteral("music.quarternote.3");
+    case Kind::placeholder: return placeholder_->icon;
+    case Kind::none: break;
+    }
+    return QStringLiteral("exclamationmark.circle");
+}
+
+QString AudioSourceSelection::applicationIdentifier() const
+{
+    if (kind_ != Kind::screen) return {};
+    const auto capture = screen();
+    return capture ? capture->applicationIdentifier() : QString();
+}
+
+int AudioSourceSelection::delayInMilliseconds() const
+{
+    if (kind_ != Kind::device) return 0;
+    return Defaults::standard().intValue(AvailableAudioInputDevice::delayKey(device_->id()), 0);
 }
 
 } // namespace vantle

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vantle {
@@ -42,7 +43,23 @@ public:
     const std::shared_ptr<MusicPlaybackSource>& music() const { return music_; }
     const std::shared_ptr<const AudioPlaceholderSource>& placeholder() const { return placeholder_; }
 
-    // Same kind and, where there is one, the same object.
+    // The short kind name: "Mic", "Window", "App" or "Screen" for a capture, "Video",
+    // "Music", the placeholder's name, "none".
+    QString name() const;
+    // The line under the name: the microphone's name, the capture's name, the movie's or
+    // music file's base name (empty once the movie is gone), the placeholder's details;
+    // empty for none.
+    QString details() const;
+    // The symbol shown for the source.
+    QString iconName() const;
+    // For a window or application capture: the program whose icon stands for the source
+    // (the window's owning application, else the captured one); empty when none is known.
+    QString applicationIdentifier() const;
+    // The microphone's stored delay ("<UID>-delay-in-ms"); 0 for every other source.
+    int delayInMilliseconds() const;
+
+    // Equal exactly when the identifiers are: two movies are the same source, and so are
+    // two entries of one microphone.
     friend bool operator==(const AudioSourceSelection& a, const AudioSourceSelection& b);
 
 private:
@@ -55,4 +72,11 @@ private:
     std::shared_ptr<const AudioPlaceholderSource> placeholder_;
 };
 
+size_t qHash(const AudioSourceSelection& selection, size_t seed = 0);
+
 } // namespace vantle
+
+template <>
+struct std::hash<vantle::AudioSourceSelection> {
+    size_t operator()(const vantle::AudioSourceSelection& selection) const { return vantle::qHash(selection); }
+};

@@ -3,6 +3,7 @@
 #include "Features/Audio/AEModules/VKAudioMeteringModule.h"
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
+#include "app/audio/AudioDebugTimeline.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/MusicActor.h"
@@ -58,6 +59,8 @@ AudioState& AudioState::shared()
 
 MusicActor& AudioState::musicActor() const { return MusicActor::shared(); }
 
+void AudioState::captureAudioDebugInfo() { audioDebugTimeline.set(std::make_shared<AudioDebugTimeline>()); }
+
 void AudioState::setUp()
 {
     MainQueue::precondition("AudioState::setUp");
@@ -95,8 +98,10 @@ void AudioState::selectionChanged(const AudioSourceSelection& previous)
 {
     // The microphone switched away from leaves the mix at once (its entry's router takes
     // its channel out as it goes).
+    // Compared by entry, not by identifier: another entry of the same UID must not leave
+    // the previous one recording.
     if (previous.kind() == AudioSourceSelection::Kind::device && previous.device() &&
-        !(selectedSource_ == previous))
+        previous.device() != selectedSource_.device())
         previous.device()->setRecordingEnabled(false);
     if (selectedSource_.kind() != AudioSourceSelection::Kind::device || !selectedSource_.device()) return;
     const auto& device = selectedSource_.device();

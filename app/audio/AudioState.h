@@ -22,6 +22,7 @@
 namespace vantle {
 
 class AEAudioDevice;
+class AudioDebugTimeline;
 class AudioRouter;
 class AvailableAudioInputDevice;
 class LUFSMeter;
@@ -62,6 +63,10 @@ public:
     // Stored under "headphone-muted" (true on a fresh installation); the headphone mix
     // follows at once.
     PublishedAppStorage<bool> isHeadphoneMuted;
+    // The last captured audio timing record; none until the first capture.
+    Published<std::shared_ptr<AudioDebugTimeline>> audioDebugTimeline{this};
+    // Publishes a fresh timing record in audioDebugTimeline, dropping the previous one.
+    void captureAudioDebugInfo();
     // The microphones the audio inputs panel added.
     Published<InputDevices> selectedDevices{this};
     // The routers of the audio sources, held weakly: a freed router's entry reads as empty.
@@ -73,6 +78,8 @@ public:
     void setUp();
     bool isSetUp() const { return setUp_; }
 
+    // The device the headphone output plays on now; none without one.
+    std::shared_ptr<AEAudioDevice> headphoneDevice() const;
     // The headphone device's own volume; 0 without a device.
     float headphoneVolume() const;
     void setHeadphoneVolume(float volume);
@@ -110,7 +117,6 @@ private:
     void selectionChanged(const AudioSourceSelection& previous);
     void magicWandTick(float target, float delta, float factor);
     void restoreDefaultMicrophone();
-    std::shared_ptr<AEAudioDevice> headphoneDevice() const;
 
     std::unique_ptr<VantleAudioController> audioController_;
     std::unique_ptr<VirtualMic> virtualMic_;

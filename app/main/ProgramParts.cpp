@@ -18,6 +18,9 @@
 #include "app/audio-ui/AudioControlsInstaller.h"
 #include "app/audio-ui/AudioDelayPanel.h"
 #include "app/audio-ui/DelayCalculatorView.h"
+#include "app/audio-ui/AudioEngineGraphView.h"
+#include "app/audio-ui/AudioOutputsView.h"
+#include "app/audio-ui/AudioSyncDebugView.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio-ui/WarningsOverlay.h"
 #include "app/audio/engine/LUFSMeter.h"
@@ -717,7 +720,17 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
                                      [] { return new URLCommandReference; }},
                         // The "Debug Panel" window shows the diagnostics list.
                         {QStringLiteral("debug-panel"), QStringLiteral("Debug Panel"),
-                         [] { return new DebugInfoWindow; }}});
+                         [] { return new DebugInfoWindow; }},
+                        // The Window menu's audio windows: the two outputs, the audio sync
+                        // timing record and the engine's graph.
+                        {QStringLiteral("audio-outputs"), QStringLiteral("Audio Outputs"),
+                         [] { return new AudioOutputsView(AudioPadLayout::vertical, AudioState::shared()); }},
+                        {QStringLiteral("audio-sync"), QStringLiteral("Audio Sync"),
+                         [] { return new AudioSyncDebugView(AudioState::shared()); }},
+                        {QStringLiteral("audio-graph"), QStringLiteral("Audio Graph"),
+                         [] { return new AudioEngineGraphView(AudioState::shared()); }}});
+    // The diagnostics window's "Audio Sync" section is the audio sync timing record.
+    DebugInfoWindow::setAudioSyncViewFactory([](AudioState& state) { return new AudioSyncDebugView(state); });
     AppState::setRecorderFactory([](std::function<void(std::shared_ptr<Recorder>)> made) {
         made(std::make_shared<output::Recorder>());
     });

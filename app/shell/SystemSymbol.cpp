@@ -17,6 +17,14 @@ QStringList SystemSymbol::themeNames(const QString& symbolName)
         {QStringLiteral("ipad"), {QStringLiteral("tablet")}},
         {QStringLiteral("rectangle.on.rectangle"), {QStringLiteral("video-display")}},
         {QStringLiteral("mic"), {QStringLiteral("audio-input-microphone")}},
+        {QStringLiteral("mic.fill"), {QStringLiteral("audio-input-microphone"), QStringLiteral("audio-input-microphone-symbolic")}},
+        {QStringLiteral("mic.slash.fill"), {QStringLiteral("microphone-sensitivity-muted-symbolic"), QStringLiteral("microphone-disabled-symbolic")}},
+        {QStringLiteral("mic.and.signal.meter.fill"), {QStringLiteral("audio-input-microphone"), QStringLiteral("audio-input-microphone-symbolic")}},
+        {QStringLiteral("headphones"), {QStringLiteral("audio-headphones"), QStringLiteral("audio-headphones-symbolic")}},
+        {QStringLiteral("exclamationmark.triangle.fill"), {QStringLiteral("dialog-warning"), QStringLiteral("dialog-warning-symbolic")}},
+        {QStringLiteral("exclamationmark.triangle"), {QStringLiteral("dialog-warning-symbolic"), QStringLiteral("dialog-warning")}},
+        {QStringLiteral("arrow.triangle.2.circlepath"), {QStringLiteral("view-refresh"), QStringLiteral("view-refresh-symbolic")}},
+        {QStringLiteral("chevron.down"), {QStringLiteral("pan-down-symbolic"), QStringLiteral("go-down")}},
     };
     QStringList names = table.value(symbolName);
     names.append(symbolName);

@@ -79,6 +79,15 @@ public:
 
     // AudioCaptureSource
     QString audioSourceName() const override { return name(); }
+    Captured captured() const override
+    {
+        return window ? Captured::window : application ? Captured::application : Captured::display;
+    }
+    QString applicationIdentifier() const override
+    {
+        if (window) return window->owningApplication ? window->owningApplication->bundleIdentifier : QString();
+        return application ? application->bundleIdentifier : QString();
+    }
     QString audioChannelIdentifier() const override { return id.toString(QUuid::WithoutBraces); }
     bool capturesAudio() const override { return audioEnabled; }
 

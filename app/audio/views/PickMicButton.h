@@ -1,5 +1,8 @@
-// The choice of the main microphone: a menu of the available microphones, the selected
-// one checked; choosing one makes it the selected audio source. Main thread.
+// The choice of the main microphone: the microphone symbol (a yellow warning, naming the
+// remembered microphone, while one is remembered) and a menu whose first entry,
+// "Pick Microphone...", selects nothing, followed by every available microphone and, while
+// a microphone is remembered, an entry naming it that cannot be chosen. The button shows
+// the current choice; choosing an entry makes it the selected audio source. Main thread.
 #pragma once
 
 #include "app/audio/views/AudioPadLayout.h"
@@ -18,7 +21,16 @@ public:
     // Fills the menu from the current device list (also done each time it opens).
     void rebuildMenu();
 
+    // The symbol shown before the choice: "mic.fill", or "exclamationmark.triangle.fill"
+    // while a remembered microphone is named.
+    QString imageName() const;
+    // The text of the entry naming a remembered microphone that is not chosen: its first
+    // 20 characters and " not found".
+    static QString notFoundEntry(const QString& identifier);
+
 private:
+    void refresh();
+
     AudioPadLayout layout_;
     AudioState& audioState_;
 };

@@ -177,7 +177,13 @@ void AppCommands::buildWindowMenu()
     programWindow_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     QAction* debug = window->addAction(QStringLiteral("&Debug Panel"), this,
                                        [this] { deps_.openWindow(QStringLiteral("debug-panel")); });
-    windowActions_ = {landing, programWindow_, debug};
+    window->addSeparator();
+    QAction* outputs = window->addAction(QStringLiteral("Audio &Outputs"), this,
+                                         [this] { deps_.openWindow(QStringLiteral("audio-outputs")); });
+    QAction* sync = window->addAction(QStringLiteral("Audio &Sync"), this, [this] { deps_.openWindow(QStringLiteral("audio-sync")); });
+    QAction* graph = window->addAction(QStringLiteral("Audio &Graph"), this,
+                                       [this] { deps_.openWindow(QStringLiteral("audio-graph")); });
+    windowActions_ = {landing, programWindow_, debug, outputs, sync, graph};
 }
 
 void AppCommands::buildHelpMenu()

@@ -35,7 +35,7 @@ TEST(DashboardAudioControlsTest, ThreeColumnsOnlyAbove288Pixels)
     EXPECT_NE(controls.addButton(), nullptr);
 }
 
-TEST(DashboardAudioControlsTest, ThePickerStandsAboveTheTilesOnlyWhileNoSourceIsSelected)
+TEST(DashboardAudioControlsTest, ThePickerStandsBetweenTheOutputAndInputTilesOnlyWhileNoSourceIsSelected)
 {
     AudioState& audio = AudioState::shared();
     audio.setSelectedSource(AudioSourceSelection::none());
@@ -45,6 +45,8 @@ TEST(DashboardAudioControlsTest, ThePickerStandsAboveTheTilesOnlyWhileNoSourceIs
     ASSERT_NE(controls.picker(), nullptr);
     auto* column = qobject_cast<QVBoxLayout*>(controls.layout());
     ASSERT_NE(column, nullptr);
+    ASSERT_NE(controls.outputs(), nullptr);
+    EXPECT_EQ(column->indexOf(controls.outputs()), 0) << "the output tiles head the cell";
     EXPECT_LT(column->indexOf(controls.picker()), column->indexOf(controls.inputs()));
     EXPECT_EQ(controls.inputs()->picker(), nullptr) << "the tile grid shows no picker of its own";
     const int withPicker = controls.sizeHint().height();
@@ -59,7 +61,7 @@ TEST(DashboardAudioControlsTest, ThePickerStandsAboveTheTilesOnlyWhileNoSourceIs
     audio.setSelectedSource(AudioSourceSelection::none());
     test::spinEvents();
     ASSERT_NE(controls.picker(), nullptr);
-    EXPECT_EQ(column->indexOf(controls.picker()), 0);
+    EXPECT_EQ(column->indexOf(controls.picker()), 1) << "between the output tiles and the input grid";
 }
 
 } // namespace
