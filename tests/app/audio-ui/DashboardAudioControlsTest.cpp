@@ -2,6 +2,7 @@
 // three beyond, the microphone picker above them only while no source is selected, and a
 // height that follows what it stacks.
 #include "app/audio-ui/DashboardAudioControls.h"
+#include "app/audio-ui/AudioOutputsView.h"
 
 #include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AudioState.h"
