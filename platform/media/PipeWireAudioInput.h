@@ -1,6 +1,9 @@
 // Reads one PipeWire audio node (a microphone, another program's virtual microphone) as
 // interleaved 32-bit float samples at the rate and channel count asked for; PipeWire
-// converts on its side. Samples are handed to the callback on PipeWire's thread.
+// converts on its side. Samples are handed to the callback on PipeWire's thread. When
+// nothing else in the node's graph drives it (a source that only calls itself a driver,
+// as another program's published stream may), the input drives the graph itself, so such
+// a source still delivers its sound.
 #pragma once
 
 #include "platform/media/PipeWireConnection.h"

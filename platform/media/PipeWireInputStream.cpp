@@ -29,6 +29,11 @@ QString PipeWireInputStream::connectStream(const Target& target, const pw_stream
     PipeWireConnection::Lock lock(connection_);
     stream_ = connection_.makeCaptureStream(target.streamName, target.mediaType, target.role, target.nodeSerial);
     if (!stream_) return QStringLiteral("Cannot create a PipeWire stream");
+    if (target.timerDriven) {
+        const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_NODE_GROUP, "pipewire.dummy");
+        const spa_dict dict = SPA_DICT_INIT(&item, 1);
+        pw_stream_update_properties(stream_, &dict);
+    }
     listener_ = std::make_unique<spa_hook>();
     pw_stream_add_listener(stream_, listener_.get(), &events, data);
     const int result = pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY,

@@ -26,6 +26,12 @@ public:
         const char* mediaType = nullptr;    // "Audio", "Video"
         const char* role = nullptr;         // media.role
         std::uint64_t nodeSerial = 0;       // the only node it links to
+        // Joins the daemon's timer driver ("Dummy-Driver", group "pipewire.dummy"), so the
+        // graph runs on its clock whatever the node offers: a source that calls itself a
+        // driver but waits to be asked for data (a stream another program publishes, such
+        // as GStreamer's in its provide mode) then delivers its data too. Hardware sources
+        // follow that clock as they follow any other driver.
+        bool timerDriven = false;
     };
 
     PipeWireInputStream();

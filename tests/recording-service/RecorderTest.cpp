@@ -6,6 +6,7 @@
 #include "app/output/Recorder.h"
 #include "recording-service/ReelkeepProtocol.h"
 #include "tests/recording-service/support/RecordingTestSession.h"
+#include "tests/support/WavTone.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -240,6 +241,33 @@ TEST_F(RecorderWithServiceTest, TheMovieAndItsCardLogLandInTheRecordingsFolder)
     // service's folder does not fill the disk.
     ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(working.first()));
+}
+
+TEST_F(RecorderWithServiceTest, TheMicrophonesToneIsInTheMovie)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("ffmpeg")}));
+    VideosFolder videos;
+    Recorder recorder;
+    bool started = false, stopped = false;
+    recorder.startRecording([&] { started = true; });
+    ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
+    ASSERT_TRUE(recorder.recording.get()) << recorder.failure.get().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return recorder.timeRecorded.get() >= 3; }, 15000));
+    recorder.stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(spinUntil([&] { return stopped; }, 60000));
+    ASSERT_TRUE(recorder.recordingAvailable.get()) << recorder.failure.get().toStdString();
+
+    const QString movie = recorder.outputPath();
+    const auto probe = session_->probe(movie);
+    ASSERT_TRUE(probe.codecTypes.contains(QStringLiteral("audio")));
+    // 48 kHz sound in packets of at most a few thousand frames: over two seconds, well over a hundred.
+    EXPECT_GT(session_->audioPacketCount(movie), 20);
+    // The last two seconds carry the tone throughout, at its pitch and level (a sine's RMS
+    // is its peak over the square root of two).
+    const test::WavTone tone = test::WavTone::measure(session_->soundAsWav(movie), 48000, 2, 2.0);
+    EXPECT_NEAR(tone.hz, RecordingTestSession::toneHz, 10.0);
+    EXPECT_NEAR(tone.rms, RecordingTestSession::toneLevel * 32767 / std::sqrt(2.0), 0.1 * 32767);
+    EXPECT_GT(tone.loudFraction, 0.95);
 }
 
 TEST_F(RecorderWithServiceTest, AMovieThatCannotBeCopiedStaysWithTheServiceAndIsRecoveredLater)

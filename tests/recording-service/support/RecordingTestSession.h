@@ -28,6 +28,9 @@ namespace vantle::test {
 
 class RecordingTestSession {
 public:
+    static constexpr int toneHz = 440;
+    static constexpr double toneLevel = 0.8;
+
     static QString missingPrograms()
     {
         return test::missingPrograms({QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("pw-cli"),
@@ -82,12 +85,14 @@ public:
         daemon_.waitForNode(cameraNode_, false);
     }
 
-    // A test tone published as an audio source node named `uid`.
+    // A test tone published as an audio source node named `uid`: a sine of toneHz at
+    // toneLevel of full scale.
     bool startMicrophone(const QString& uid = QStringLiteral("VantleAudioDevice_UID"))
     {
         stop(microphone_.get());
         microphone_ = start(QStringLiteral("gst-launch-1.0"),
-                            {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"), QStringLiteral("!"),
+                            {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"),
+                             QStringLiteral("freq=%1").arg(toneHz), QStringLiteral("volume=%1").arg(toneLevel), QStringLiteral("!"),
                              QStringLiteral("audio/x-raw,format=F32LE,rate=48000,channels=2"), QStringLiteral("!"),
                              QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
                              QStringLiteral("stream-properties=\"p,media.class=Audio/Source,node.name=%1\"").arg(uid)});
@@ -171,6 +176,24 @@ public:
         result.duration = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
         result.readable = !result.codecTypes.isEmpty();
         return result;
+    }
+
+    // How many packets the movie's sound track holds.
+    int audioPacketCount(const QString& file) const
+    {
+        const QByteArray output = run(QStringLiteral("ffprobe"),
+                                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                       QStringLiteral("a"), QStringLiteral("-show_entries"), QStringLiteral("packet=stream_index"),
+                                       QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+        return int(output.count('\n'));
+    }
+    // The movie's sound decoded to a 16-bit 48 kHz stereo WAV.
+    QByteArray soundAsWav(const QString& file) const
+    {
+        return run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                              QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-ac"), QStringLiteral("2"),
+                                              QStringLiteral("-ar"), QStringLiteral("48000"), QStringLiteral("-c:a"),
+                                              QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
     }
 
     static void stop(QProcess* process) { PipeWireDaemon::end(process, 5000); }
