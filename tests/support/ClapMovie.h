@@ -22,6 +22,9 @@ struct ClapMovie {
     double clickAt = 1.0;       // seconds
     double flashDelay = 0.12;   // the picture's flash comes this much later
     double period = 0;          // 0: one clap; else one every `period` seconds
+    // With a period: the flash of every second clap (the odd ones) comes this much after
+    // its click instead, so that one clip holds two known offsets.
+    std::optional<double> oddFlashDelay;
     int width = 64;
     int height = 48;
 
@@ -33,12 +36,19 @@ struct ClapMovie {
         const QString phase = period > 0 ? QStringLiteral("mod(t,%1)").arg(period) : QStringLiteral("t");
         return QStringLiteral("between(%1,%2,%3)").arg(phase).arg(start, 0, 'f', 4).arg(start + length, 0, 'f', 4);
     }
+    // The ffmpeg expression that is true while the picture flashes.
+    QString flashing() const
+    {
+        const QString even = during(clickAt + flashDelay, 0.1);
+        if (!oddFlashDelay || period <= 0) return even;
+        return QStringLiteral("if(mod(floor(t/%1),2),%2,%3)").arg(period).arg(during(clickAt + *oddFlashDelay, 0.1), even);
+    }
     QStringList sources() const
     {
         const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
         return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("color=c=black:s=%1:r=%2:d=%3,drawbox=c=white:t=fill:enable='%4'")
-                    .arg(size).arg(frameRate).arg(duration).arg(during(clickAt + flashDelay, 0.1)),
+                    .arg(size).arg(frameRate).arg(duration).arg(flashing()),
                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("aevalsrc='if(%1,0.8*sin(2*PI*1500*t),0)':s=48000:d=%2").arg(during(clickAt, 0.006)).arg(duration)};
     }

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSize>
 
 #include <cstdlib>
 #include <memory>
@@ -70,11 +71,10 @@ public:
         stopCamera();
         cameraNode_ = node;
         camera_ = start(QStringLiteral("gst-launch-1.0"),
-                        {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"), QStringLiteral("!"),
-                         QStringLiteral("video/x-raw,format=BGRx,width=640,height=360,framerate=30/1"), QStringLiteral("!"),
-                         QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
-                         QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
-                                        "node.description=(string)\\\"%2\\\"\"").arg(node, description)});
+                        videoSourceNode({QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),
+                                         QStringLiteral("!"),
+                                         QStringLiteral("video/x-raw,format=BGRx,width=640,height=360,framerate=30/1")},
+                                        node, description));
         return waitForNode(node);
     }
     void stopCamera()
@@ -91,12 +91,33 @@ public:
     {
         stop(microphone_.get());
         microphone_ = start(QStringLiteral("gst-launch-1.0"),
-                            {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"),
-                             QStringLiteral("freq=%1").arg(toneHz), QStringLiteral("volume=%1").arg(toneLevel), QStringLiteral("!"),
-                             QStringLiteral("audio/x-raw,format=F32LE,rate=48000,channels=2"), QStringLiteral("!"),
-                             QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
-                             QStringLiteral("stream-properties=\"p,media.class=Audio/Source,node.name=%1\"").arg(uid)});
+                            audioSourceNode({QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"),
+                                             QStringLiteral("freq=%1").arg(toneHz), QStringLiteral("volume=%1").arg(toneLevel)},
+                                            uid));
         return waitForNode(uid);
+    }
+
+    // A clap test played live by one pipeline, so that picture and sound keep their timing:
+    // raw BGRx frames of `size` at 30 frames a second (played from running time 0) as the
+    // camera helper's video source, and a short 1500 Hz tick at every whole second of the
+    // same clock as the virtual microphone.
+    bool startClapPlayback(const QString& rawVideo, QSize size, const QString& uid = QStringLiteral("VantleAudioDevice_UID"))
+    {
+        stopCamera();
+        stop(microphone_.get());
+        microphone_.reset();
+        cameraNode_ = QStringLiteral("vantle-kestrune-stream");
+        const QStringList ticks = audioSourceNode({QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"),
+                                                   QStringLiteral("wave=ticks"), QStringLiteral("freq=1500"),
+                                                   QStringLiteral("volume=0.8")},
+                                                  uid);
+        const QStringList frames = videoSourceNode({QStringLiteral("filesrc"), QStringLiteral("location=") + rawVideo, QStringLiteral("!"),
+                                                    QStringLiteral("rawvideoparse"), QStringLiteral("width=%1").arg(size.width()),
+                                                    QStringLiteral("height=%1").arg(size.height()), QStringLiteral("format=bgrx"),
+                                                    QStringLiteral("framerate=30/1")},
+                                                   cameraNode_, QStringLiteral("Vantle Kestrune Stream"), {QStringLiteral("async=false")});
+        camera_ = start(QStringLiteral("gst-launch-1.0"), ticks + frames);
+        return waitForNode(cameraNode_) && waitForNode(uid);
     }
 
     // The recording service, owning its name on the bus.
@@ -205,6 +226,21 @@ private:
         for (const QFileInfo& file : QDir(folder).entryInfoList({pattern}, QDir::Files))
             if (!earlier.contains(file.filePath())) found << file.filePath();
         return found;
+    }
+    // gst-launch elements that publish what `source` plays as an Audio/Source node named `uid`.
+    static QStringList audioSourceNode(QStringList source, const QString& uid)
+    {
+        return source << QStringLiteral("!") << QStringLiteral("audio/x-raw,format=F32LE,rate=48000,channels=2") << QStringLiteral("!")
+                      << QStringLiteral("pipewiresink") << QStringLiteral("mode=provide")
+                      << QStringLiteral("stream-properties=\"p,media.class=Audio/Source,node.name=%1\"").arg(uid);
+    }
+    // gst-launch elements that publish what `source` plays as a Video/Source node.
+    static QStringList videoSourceNode(QStringList source, const QString& node, const QString& description,
+                                       const QStringList& sinkOptions = {})
+    {
+        return source << QStringLiteral("!") << QStringLiteral("pipewiresink") << QStringLiteral("mode=provide") << sinkOptions
+                      << QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
+                                        "node.description=(string)\\\"%2\\\"\"").arg(node, description);
     }
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const
     {
