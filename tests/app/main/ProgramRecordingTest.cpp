@@ -17,6 +17,8 @@
 #include "tests/recording-service/support/PrivateSessionBus.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +57,13 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return QFile::exists(socket) || helper_->state() == QProcess::NotRunning; }, 10000));
         ASSERT_EQ(helper_->state(), QProcess::Running) << "the camera helper did not start";
         service_ = session_.launch(QStringLiteral(VANTLE_REELKEEP), {});
+        // Recording starts as soon as the test begins: the service must own its name by then
+        // (a busy machine can take a while to start it).
+        ASSERT_TRUE(spinUntil([&] {
+            return service_->state() != QProcess::Running ||
+                   QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("oskavel.Vantle.Reelkeep"));
+        }, 10000));
+        ASSERT_EQ(service_->state(), QProcess::Running) << "the recording service did not start";
     }
     void TearDown() override
     {
