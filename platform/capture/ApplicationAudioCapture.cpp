@@ -1,5 +1,7 @@
 #include "platform/capture/ApplicationAudioCapture.h"
 
+#include "platform/media/PipeWireContextShutdown.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 #include <spa/utils/dict.h>
@@ -288,7 +290,7 @@ void ApplicationAudioCapture::Session::teardown()
     pw_thread_loop_unlock(loop);
     pw_thread_loop_stop(loop);
     if (core) pw_core_disconnect(core);
-    if (context) pw_context_destroy(context);
+    PipeWireContextShutdown::destroy(context);
     pw_thread_loop_destroy(loop);
     loop = nullptr;
     core = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/media/CameraMode.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/media/PipeWireContextShutdown.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
@@ -74,7 +75,7 @@ struct Connection {
     {
         if (loop) pw_thread_loop_stop(loop);
         if (core) pw_core_disconnect(core);
-        if (context) pw_context_destroy(context);
+        PipeWireContextShutdown::destroy(context);
         if (loop) pw_thread_loop_destroy(loop);
         core = nullptr;
         context = nullptr;

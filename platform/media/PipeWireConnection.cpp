@@ -1,5 +1,7 @@
 #include "platform/media/PipeWireConnection.h"
 
+#include "platform/media/PipeWireContextShutdown.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/utils/dict.h>
 
@@ -80,7 +82,7 @@ void PipeWireConnection::close()
 {
     if (loop_) pw_thread_loop_stop(loop_);
     if (core_) pw_core_disconnect(core_);
-    if (context_) pw_context_destroy(context_);
+    PipeWireContextShutdown::destroy(context_);
     if (loop_) pw_thread_loop_destroy(loop_);
     core_ = nullptr;
     context_ = nullptr;
