@@ -71,16 +71,19 @@ public:
         return owner_ == nullptr;
     }
 
-    // The owner's destructor: cuts the tie (waiting for a delegate call in progress on
-    // another thread), then lets the last reference to `core` go where it may join the
-    // queues.
+    // The owner's destructor, given the owner's own reference: cuts the tie (waiting for a
+    // delegate call in progress on another thread), then takes the reference from the
+    // owner and lets it go where it may join the queues. The owner keeps its reference
+    // until the tie is cut, as a delegate call in progress may still use the owner
+    // (its queues, its settings) until it returns.
     template <typename Core>
-    static void release(std::shared_ptr<Core> core)
+    static void release(std::shared_ptr<Core>& ownersCore)
     {
         {
-            std::lock_guard lock(core->ownerMutex_);
-            core->owner_ = nullptr;
+            std::lock_guard lock(ownersCore->ownerMutex_);
+            ownersCore->owner_ = nullptr;
         }
+        std::shared_ptr<Core> core = std::move(ownersCore);
         if (core->workQueue->isCurrent() || core->callBackQueue->isCurrent())
             std::thread([c = std::move(core)]() mutable { c.reset(); }).detach();
     }

@@ -199,7 +199,7 @@ VideoStreamDecoder::VideoStreamDecoder(CMVideoCodecType codecType, std::int32_t 
     this->height = core_->height;
 }
 
-VideoStreamDecoder::~VideoStreamDecoder() { Core::release(std::move(core_)); }
+VideoStreamDecoder::~VideoStreamDecoder() { Core::release(core_); }
 
 void VideoStreamDecoder::setDelegate(std::weak_ptr<VideoDecoderDelegate> delegate)
 {

@@ -121,7 +121,7 @@ VideoStreamEncoder::VideoStreamEncoder(CMVideoCodecType codecType, std::int32_t 
     createSession();
 }
 
-VideoStreamEncoder::~VideoStreamEncoder() { Core::release(std::move(core_)); }
+VideoStreamEncoder::~VideoStreamEncoder() { Core::release(core_); }
 
 void VideoStreamEncoder::setDelegate(std::weak_ptr<VideoEncoderDelegate> delegate)
 {

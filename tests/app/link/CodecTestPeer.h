@@ -9,13 +9,18 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QStringList>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace vantle::test {
 
@@ -81,6 +86,58 @@ public:
 
     std::mutex mutex;
     std::condition_variable changed;
+};
+
+// A thread that lets an encoder or decoder go once told to. A delegate call can wait
+// until that thread is asleep inside the release (on the codec's lock, as it waits for the
+// call to return) and then check that the owner it was handed is still whole. Before it is
+// told, the thread spins, so asleep means blocked in the release.
+class ReleasingThread {
+public:
+    explicit ReleasingThread(std::function<void()> release) : release_(std::move(release)) {}
+    ~ReleasingThread() { join(); }
+    ReleasingThread(const ReleasingThread&) = delete;
+    ReleasingThread& operator=(const ReleasingThread&) = delete;
+
+    void start() { go_ = true; }
+    // True once the thread sleeps; false when the bound passes first (a broken build).
+    bool waitUntilBlocked(std::chrono::seconds bound = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (std::chrono::steady_clock::now() < end) {
+            if (const pid_t tid = tid_.load(); tid != 0 && asleep(tid)) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+    // Starts the release when nothing did, and waits for it to end.
+    void join()
+    {
+        start();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    static bool asleep(pid_t tid)
+    {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        // "tid (name) state ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size()) return false;
+        const char state = line.at(close + 2);
+        return state == 'S' || state == 'D';
+    }
+
+    std::function<void()> release_;
+    std::atomic<pid_t> tid_{0};
+    std::atomic<bool> go_{false};
+    std::thread thread_{[this] {
+        tid_ = ::gettid();
+        while (!go_) std::this_thread::yield();
+        release_();
+    }};
 };
 
 class RecordingEncoderDelegate : public VideoEncoderDelegate, public Recorder {

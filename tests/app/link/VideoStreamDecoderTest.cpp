@@ -212,5 +212,40 @@ TEST(VideoStreamDecoder, CountsTheBytesOfEveryFrameItDecodes)
     EXPECT_TRUE(test::spinUntil([&] { return t.decoder.totalBytesDecoded.get() == total; }));
 }
 
+TEST(VideoStreamDecoder, ReleasedOnAnotherThreadDuringADelegateCallItStaysWholeUntilTheCallReturns)
+{
+    // The companion connection closes while the callback queue hands on a picture: the
+    // release waits for the call, and the call may still use the decoder (the recording
+    // delegate asks it for its callback queue) after the release began.
+    struct Holder : RecordingDecoderDelegate {
+        test::ReleasingThread* releaser = nullptr;
+        std::atomic<bool> first = true;
+        std::atomic<bool> releaseBlocked = false;
+        void videoDecoderDidDecodeImageBuffer(VideoStreamDecoder& d, const PixelBufferRef& image, MediaTime t) override
+        {
+            if (first.exchange(false)) {
+                releaser->start();
+                releaseBlocked = releaser->waitUntilBlocked();
+            }
+            RecordingDecoderDelegate::videoDecoderDidDecodeImageBuffer(d, image, t);
+        }
+    };
+    const SentStream stream = makeStream(kCMVideoCodecType_H264, 320, 180, 1);
+    ASSERT_EQ(stream.frames.size(), 1);
+    auto delegate = std::make_shared<Holder>();
+    auto decoder = std::make_unique<VideoStreamDecoder>(kCMVideoCodecType_H264, 320, 180);
+    decoder->setDelegate(delegate);
+    decoder->setParameterSet(stream.parameterSets);
+    test::ReleasingThread releaser([&] { decoder.reset(); });
+    delegate->releaser = &releaser;
+    decoder->decode(stream.frames[0]);   // the last call here: the releaser may run from now on
+    ASSERT_TRUE(delegate->waitUntil([&] { return delegate->imageCount + delegate->failures.size() > 0; }));
+    releaser.join();
+    EXPECT_TRUE(delegate->releaseBlocked) << "the release did not wait for the delegate call";
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_EQ(delegate->imageCount, 1);
+    EXPECT_TRUE(delegate->imagesOnCallBackQueue);
+}
+
 } // namespace
 } // namespace vantle

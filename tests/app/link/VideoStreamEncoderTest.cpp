@@ -144,6 +144,37 @@ TEST(VideoStreamEncoder, ReleasedWithFramesInFlightItHandsNoneOfThemOn)
     EXPECT_EQ(delegate->frames.size(), seen);
 }
 
+TEST(VideoStreamEncoder, ReleasedOnAnotherThreadDuringADelegateCallItStaysWholeUntilTheCallReturns)
+{
+    // The companion connection closes while the callback queue hands on a frame: the
+    // release waits for the call, and the call may still use the encoder (the recording
+    // delegate asks it for its callback queue) after the release began.
+    struct Holder : RecordingEncoderDelegate {
+        test::ReleasingThread* releaser = nullptr;
+        std::atomic<bool> first = true;
+        std::atomic<bool> releaseBlocked = false;
+        void videoEncoderDidEncodeFrame(VideoStreamEncoder& e, const QByteArray& f) override
+        {
+            if (first.exchange(false)) {
+                releaser->start();
+                releaseBlocked = releaser->waitUntilBlocked();
+            }
+            RecordingEncoderDelegate::videoEncoderDidEncodeFrame(e, f);
+        }
+    };
+    auto delegate = std::make_shared<Holder>();
+    auto encoder = std::make_unique<VideoStreamEncoder>(kCMVideoCodecType_H264, 320, 180, std::nullopt, delegate);
+    test::ReleasingThread releaser([&] { encoder.reset(); });
+    delegate->releaser = &releaser;
+    encoder->encode(test::codecTestFrame(320, 180));   // the only call here: the releaser may run from now on
+    ASSERT_TRUE(delegate->waitUntil([&] { return !delegate->frames.isEmpty(); }));
+    releaser.join();
+    EXPECT_TRUE(delegate->releaseBlocked) << "the release did not wait for the delegate call";
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_EQ(delegate->frames.size(), 1);
+    EXPECT_TRUE(delegate->allOnCallBackQueue);
+}
+
 TEST(VideoStreamEncoder, AnOwnerMayDropItsEncoderFromADelegateCall)
 {
     auto delegate = std::make_shared<RecordingEncoderDelegate>();
@@ -155,10 +186,14 @@ TEST(VideoStreamEncoder, AnOwnerMayDropItsEncoderFromADelegateCall)
     struct Dropper : RecordingEncoderDelegate {
         std::shared_ptr<VideoStreamEncoder>* slot = nullptr;
         std::atomic<bool>* dropped = nullptr;
+        bool testLetGo = false;   // under the recorder's mutex
         void videoEncoderDidEncodeFrame(VideoStreamEncoder& e, const QByteArray& f) override
         {
             RecordingEncoderDelegate::videoEncoderDidEncodeFrame(e, f);
             if (slot && *slot) {
+                // The test's own reference goes first, however the threads are scheduled,
+                // so that this call drops the last one.
+                waitUntil([this] { return testLetGo; });
                 slot->reset();
                 record([this] { *dropped = true; });   // wakes the waiting test
             }
@@ -171,6 +206,7 @@ TEST(VideoStreamEncoder, AnOwnerMayDropItsEncoderFromADelegateCall)
     encoder->encode(test::codecTestFrame(320, 180));
     encoder->encode(test::codecTestFrame(320, 180, 2));
     encoder.reset();   // the slot now holds the last reference
+    dropper->record([&] { dropper->testLetGo = true; });
     ASSERT_TRUE(dropper->waitUntil([&] { return dropped.load(); }));
     std::lock_guard lock(dropper->mutex);
     EXPECT_EQ(dropper->frames.size(), 1);
