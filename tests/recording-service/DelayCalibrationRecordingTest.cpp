@@ -92,7 +92,9 @@ TEST_F(DelayCalibrationRecording, TwoClapsAKnownTimeApartMeasureThatMuchApartWit
     // The clip's later flash shows from its first frame at or after 120 ms; which of the two
     // ticks has it depends on where the recording began.
     const double apart = std::ceil(*clap.oddFlashDelay * test::ClapMovie::frameRate - 1e-6) * 1000.0 / test::ClapMovie::frameRate;
-    EXPECT_NEAR(std::abs(delays[1] - delays[0]), apart, 1000.0 / DelayCalculator::FPS)
+    // Both marks fall on whole frames, so one frame either way (inclusive) is the resolution
+    // of a measurement; a small margin keeps exactly one frame from failing on rounding.
+    EXPECT_NEAR(std::abs(delays[1] - delays[0]), apart, 1000.0 / DelayCalculator::FPS + 0.5)
         << "measured " << delays[0] << " ms and " << delays[1] << " ms:" << marks.toStdString();
 }
 
