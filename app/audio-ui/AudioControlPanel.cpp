@@ -5,8 +5,6 @@
 #include "app/audio-ui/AudioHealthMeter.h"
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSInfoView.h"
-#include "app/audio/AudioCaptureSource.h"
-#include "app/audio/AudioPlaceholderSource.h"
 #include "app/audio/AudioRoutable.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
@@ -46,23 +44,6 @@ QIcon headphonesImage(bool on)
 std::shared_ptr<const LUFSMeterable> AudioControlPanel::placeholderMeter()
 {
     return std::make_shared<TestLUFSMeterable>(-300, -300, -300, -10, -10);
-}
-
-QString AudioControlPanel::sourceName(const AudioSourceSelection& source)
-{
-    switch (source.kind()) {
-    case AudioSourceSelection::Kind::device: return QStringLiteral("Mic");
-    case AudioSourceSelection::Kind::screen: {
-        auto capture = source.screen();
-        return capture ? capture->audioSourceName() : QStringLiteral("Screen");
-    }
-    case AudioSourceSelection::Kind::movie: return QStringLiteral("Video");
-    case AudioSourceSelection::Kind::music: return QStringLiteral("Music");
-    case AudioSourceSelection::Kind::placeholder:
-        return source.placeholder() ? source.placeholder()->name : QString();
-    case AudioSourceSelection::Kind::none: return QStringLiteral("none");
-    }
-    return {};
 }
 
 QString AudioControlPanel::monitoringText(bool on)
@@ -157,7 +138,7 @@ void AudioControlPanel::refreshHealth()
 
 void AudioControlPanel::refresh()
 {
-    title_->setText(sourceName(router_->source()));
+    title_->setText(router_->source().name());
     const bool on = router_->headphoneMonitoring();
     monitoring_->setText(monitoringText(on));
     monitoring_->setIcon(headphonesImage(on));
@@ -179,7 +160,7 @@ AudioControlPanel* AudioControlPanel::popUp(std::shared_ptr<AudioRoutable> route
     auto* panel = new AudioControlPanel(std::move(router));
     panel->setWindowFlag(Qt::Popup);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowTitle(sourceName(panel->router_->source()));
+    panel->setWindowTitle(panel->router_->source().name());
     if (anchor) {
         QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
         if (QScreen* screen = anchor->screen()) {

@@ -20,7 +20,6 @@ class AudioDelayPanel;
 class AudioHealthMeter;
 class AudioFader;
 class AudioRoutable;
-class AudioSourceSelection;
 class FullAudioMeter;
 class LUFSInfoView;
 class LUFSMeterable;
@@ -37,8 +36,6 @@ public:
 
     // The readings shown for a router with no meter.
     static std::shared_ptr<const LUFSMeterable> placeholderMeter();
-    // The short name shown in the header.
-    static QString sourceName(const AudioSourceSelection& source);
 
     AudioFader* fader() const { return fader_; }
     FullAudioMeter* fullMeter() const { return fullMeter_; }

@@ -5,6 +5,7 @@
 #include "app/audio-ui/AudioOutputControlPad.h"
 #include "app/audio-ui/HeadphoneMonitoringHelp.h"
 #include "app/audio-ui/VirtualMicHelp.h"
+#include "app/audio-ui/WrappingToolButton.h"
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio/AudioState.h"
@@ -407,21 +408,38 @@ QWidget* AudioOutputsView::makeVirtualMicSection()
 QWidget* AudioOutputsView::makeSetUpRow()
 {
     const SetUpRow shown = setUpRow(audioState_.restartMessage.get());
+    // In the dashboard's narrow cell the row fits the room it has: the menu above, its
+    // text broken over lines, the status and the symbol below. Elsewhere it is one line
+    // at its natural size.
+    const bool narrow = layout_ == AudioPadLayout::pad;
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("setUpRow"));
-    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(4, 2, 4, 2);
+    auto* outer = narrow ? static_cast<QBoxLayout*>(new QVBoxLayout(row)) : new QHBoxLayout(row);
+    outer->setContentsMargins(4, 2, 4, 2);
+    QBoxLayout* box = outer;
+    if (narrow) {
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        outer->addStretch(1);
+        box = new QHBoxLayout;
+    } else {
+        row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     if (shown.menu) {
-        auto* menuButton = new QToolButton(row);
+        const QString title = QStringLiteral("Please set up Virtual Mic");
+        QToolButton* menuButton = narrow ? new WrappingToolButton(title, row) : new QToolButton(row);
         menuButton->setObjectName(QStringLiteral("setUpMenu"));
-        menuButton->setText(QStringLiteral("Please set up Virtual Mic"));
+        menuButton->setText(title);
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
         menu->addAction(QStringLiteral("Install Virtual Mic..."), this, &AudioOutputsView::installVirtualMic);
         menuButton->setMenu(menu);
-        box->addWidget(menuButton);
+        outer->addWidget(menuButton);
+    }
+    if (narrow) {
+        box->addStretch(1);
+        outer->addLayout(box);
+        outer->addStretch(1);
     }
     if (!shown.status.isEmpty() || audioState_.restartMessage.get()) {
         auto* status = new QLabel(shown.status, row);
@@ -429,6 +447,7 @@ QWidget* AudioOutputsView::makeSetUpRow()
         QFont bold = status->font();
         bold.setBold(true);
         status->setFont(bold);
+        status->setWordWrap(narrow);
         box->addWidget(status);
     }
     switch (shown.symbol) {
@@ -452,6 +471,7 @@ QWidget* AudioOutputsView::makeSetUpRow()
         break;
     }
     }
+    if (narrow) box->addStretch(1);
     setUp_ = row;
     return row;
 }

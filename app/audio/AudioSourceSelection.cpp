@@ -97,12 +97,16 @@ QString AudioSourceSelection::details() const
 {
     switch (kind_) {
     case Kind::device: return device_->name();
-    case Kind::screen: return screenName_;
+    case Kind::screen: {
+        // A live capture answers its current name; a closed one the name it was selected by.
+        const auto capture = screen();
+        return capture ? capture->audioSourceName() : screenName_;
+    }
     case Kind::movie: {
         const auto movie = movie_.wrappedReference();
         return movie ? QFileInfo(movie->currentURL().path()).completeBaseName() : QString();
     }
-    case Kind::music: return QFileInfo(music_->url().path()).completeBaseName();
+    case Kind::music: return music_ ? QFileInfo(music_->url().path()).completeBaseName() : QString();
     case Kind::placeholder: return placeholder_->details;
     case Kind::none: break;
     }

@@ -46,8 +46,9 @@ public:
     // The short kind name: "Mic", "Window", "App" or "Screen" for a capture, "Video",
     // "Music", the placeholder's name, "none".
     QString name() const;
-    // The line under the name: the microphone's name, the capture's name, the movie's or
-    // music file's base name (empty once the movie is gone), the placeholder's details;
+    // The line under the name: the microphone's name, the capture's current name (the one
+    // it was selected by once it is gone), the movie's or music file's base name (empty
+    // once the movie is gone or without a music player), the placeholder's details;
     // empty for none.
     QString details() const;
     // The symbol shown for the source.

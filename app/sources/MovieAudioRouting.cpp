@@ -15,18 +15,6 @@ namespace vantle {
 
 namespace {
 
-// The movie as its router sees it: the decoded sound arrives at 48 kHz stereo.
-class MovieSound : public AudioMovieSource {
-public:
-    explicit MovieSound(QString identifier) : identifier_(std::move(identifier)) {}
-    QString presentationIdentifier() const override { return identifier_; }
-    double sampleRate() const override { return 48000; }
-    unsigned channelCount() const override { return 2; }
-
-private:
-    QString identifier_;
-};
-
 std::mutex connectorMutex;
 MovieAudioRouting::Connector& connectorSlot()
 {
@@ -35,6 +23,22 @@ MovieAudioRouting::Connector& connectorSlot()
 }
 
 } // namespace
+
+// The movie as its router sees it: the decoded sound arrives at 48 kHz stereo, from the
+// file the publisher opened (empty until it has). Read and set on the main thread.
+class MovieAudioRouting::Sound : public AudioMovieSource {
+public:
+    explicit Sound(QString identifier) : identifier_(std::move(identifier)) {}
+    QString presentationIdentifier() const override { return identifier_; }
+    double sampleRate() const override { return 48000; }
+    unsigned channelCount() const override { return 2; }
+    QUrl currentURL() const override { return url_; }
+    void setCurrentURL(const QUrl& url) { url_ = url; }
+
+private:
+    QString identifier_;
+    QUrl url_;
+};
 
 void MovieAudioRouting::installConnector(Connector connector)
 {
@@ -48,7 +52,7 @@ MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObje
     MediaItem& item = *mediaItem_;
     volume_ = item.volume.get();
     itemMuted_ = item.mute.get();
-    movieSource_ = std::make_shared<MovieSound>(item.filename.get());
+    movieSource_ = std::make_shared<Sound>(item.filename.get());
     if (!item.mute.get())
         router_ = AudioRouter::make(item.filename.get(), AudioSourceSelection::movie(movieSource_), false,
                                     AudioState::shared().audioController());
@@ -74,6 +78,15 @@ MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObje
 }
 
 MovieAudioRouting::~MovieAudioRouting() = default;
+
+void MovieAudioRouting::setCurrentURL(const QUrl& url)
+{
+    movieSource_->setCurrentURL(url);
+    // The pads show the file's name under the source: tell them it changed.
+    if (!router_) return;
+    emit router_->observable().willChange();
+    emit router_->observable().changed();
+}
 
 void MovieAudioRouting::connect()
 {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -17,7 +18,6 @@
 
 namespace vantle {
 
-class AudioMovieSource;
 class AudioRouter;
 class MediaItem;
 
@@ -42,6 +42,10 @@ public:
     AudioRouter* router() const { return router_.get(); }
     std::shared_ptr<AudioRouter> sharedRouter() const { return router_; }
 
+    // Main thread. The file being played, which the router's source names (its base name
+    // is the source's detail line); empty until the movie is opened.
+    void setCurrentURL(const QUrl& url);
+
     // Opens the mixer's movie input (when there is a router).
     void connect();
     // Closes the input, takes the movie's channel out of the mix and drops the router for good.
@@ -60,7 +64,8 @@ public:
 private:
     std::shared_ptr<MediaItem> mediaItem_;
     // What the router knows of the movie (it holds it weakly).
-    std::shared_ptr<AudioMovieSource> movieSource_;
+    class Sound;
+    std::shared_ptr<Sound> movieSource_;
     std::shared_ptr<AudioRouter> router_;
     std::atomic<std::shared_ptr<const Input>> input_;
     std::atomic<float> volume_{1.0f};

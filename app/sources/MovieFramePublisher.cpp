@@ -171,6 +171,7 @@ void MovieFramePublisher::load(const std::optional<QUrl>& documentURL, LoadCompl
 void MovieFramePublisher::finishLoad(std::shared_ptr<MoviePlayer> player, const QString& path, LoadCompletion done)
 {
     player_.store(player);
+    audioRouting_->setCurrentURL(QUrl::fromLocalFile(path));
     audioRouting_->connect();
     player->setAudioSink([routing = audioRouting_](const float* samples, int frames, double seconds) {
         routing->deliver(samples, frames, seconds);

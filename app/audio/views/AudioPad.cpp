@@ -131,7 +131,7 @@ bool AudioPad::sourceFound() const
 {
     const AudioSourceSelection& source = router_->source();
     if (source.kind() == Kind::music) return true;
-    const QString details = AudioSourceLabels::details(source);
+    const QString details = source.details();
     for (const auto& device : audioState_.availableInputDevices.get())
         if (device && device->name() == details) return true;
     bool movie = false;
@@ -148,7 +148,7 @@ bool AudioPad::sourceFound() const
 
 QString AudioPad::sourceIconName() const
 {
-    return sourceFound() ? AudioSourceLabels::iconName(router_->source())
+    return sourceFound() ? router_->source().iconName()
                          : QStringLiteral("exclamationmark.triangle.fill");
 }
 
@@ -291,8 +291,8 @@ void AudioPad::buildTile()
         icon_->setAlignment(Qt::AlignCenter);
         slot = icon_;
     }
-    InputTile tile{AudioSourceLabels::name(source),
-                   AudioSourceLabels::details(source),
+    InputTile tile{source.name(),
+                   source.details(),
                    router_->headphoneMonitoring(),
                    Binding<bool>([this] { return router_->muted(); }, [this](bool muted) { router_->setMuted(muted); }),
                    Binding<bool>([this] { return popoverVisible_; }, [this](bool open) { setPopoverVisible(open); }),
@@ -311,7 +311,7 @@ void AudioPad::buildTile()
 void AudioPad::refresh()
 {
     const AudioSourceSelection& source = router_->source();
-    const QString name = AudioSourceLabels::name(source);
+    const QString name = source.name();
     if (icon_) {
         const QString iconName = sourceIconName();
         icon_->setPixmap(sourcePixmap(iconName, this, layout_ == AudioPadLayout::pad ? 32 : symbolExtent));
@@ -348,7 +348,7 @@ QMenu* AudioPad::contextMenu()
     if (layout_ != AudioPadLayout::pad) return nullptr;
     delete menu_;
     menu_ = new QMenu(this);
-    const QString name = AudioSourceLabels::name(router_->source());
+    const QString name = router_->source().name();
     // The links go on the clipboard as plain text, exactly as the router builds them.
     auto copy = [this](const QString& title, const QString& url) {
         QAction* action = menu_->addAction(title);

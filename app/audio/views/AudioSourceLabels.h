@@ -1,7 +1,6 @@
-// What the pads show of an audio source: its short name ("Mic", "Window", "Video", ...),
-// its detail line (the device's or capture's name, the movie's or track's file name),
-// the symbol standing for it, and the title the side-by-side pads write. Computed from
-// the source at each call. Main thread.
+// The title the side-by-side pads write for an audio source: a captured window's own
+// title, nothing for a whole application or a display, the short name for every other
+// kind. The name, details and symbol themselves come from the selection. Main thread.
 #pragma once
 
 #include "app/audio/AudioSourceSelection.h"
@@ -11,11 +10,9 @@
 namespace vantle {
 
 struct AudioSourceLabels {
-    static QString name(const AudioSourceSelection& source);
-    static QString details(const AudioSourceSelection& source);
-    static QString iconName(const AudioSourceSelection& source);
-    // A captured window's title, empty for a whole application or a display; the short
-    // name for every other kind.
+    // A captured window's title (the part of the capture's "App: Title" name after the
+    // application), empty for a whole application, a display or a window without a
+    // title; the selection's short name for every other kind.
     static QString title(const AudioSourceSelection& source);
 };
 

@@ -285,5 +285,48 @@ TEST_F(AudioOutputsViewTest, ThePadRowOffersEachOutputsDeepLink)
     EXPECT_EQ(row.contextMenuAt(QPoint(1, 1)), nullptr);
 }
 
+TEST_F(AudioOutputsViewTest, ThePadSetUpRowFitsItsHalfOfANarrowCell)
+{
+    audio().uninstallVirtualMic();
+    // As wide as the dashboard's audio cell: the headphones take one half, the set-up row the other.
+    AudioOutputsView pads(AudioPadLayout::pad, audio());
+    pads.resize(200, 100);
+    pads.show();
+    ASSERT_TRUE(test::spinUntil([&] { return pads.setUpRowWidget() != nullptr; }));
+    const std::optional<QString> statuses[] = {std::nullopt, QString::fromLatin1(AudioOutputsView::failedText)};
+    for (const auto& status : statuses) {
+        SCOPED_TRACE(status.value_or(QStringLiteral("(none)")).toStdString());
+        audio().restartMessage.set(status);
+        test::spinEvents();
+        QWidget* row = pads.setUpRowWidget();
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(pads.headphoneButton());
+        EXPECT_LE(row->geometry().right(), pads.width() - 1);
+        EXPECT_FALSE(row->geometry().intersects(pads.headphoneButton()->geometry()));
+        // The menu keeps its whole text and breaks it over lines to stay inside the row.
+        auto* menu = row->findChild<QToolButton*>(QStringLiteral("setUpMenu"));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->text(), QStringLiteral("Please set up Virtual Mic"));
+        EXPECT_GE(menu->height(), 2 * menu->fontMetrics().height());
+        for (QWidget* part : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible()) continue;
+            EXPECT_TRUE(row->rect().contains(part->geometry())) << part->objectName().toStdString();
+        }
+        if (status) {
+            auto* shown = row->findChild<QLabel*>(QStringLiteral("status"));
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->text(), *status);
+        }
+    }
+    audio().restartMessage.set(std::nullopt);
+    test::spinEvents();
+    auto* menu = pads.setUpRowWidget()->findChild<QToolButton*>(QStringLiteral("setUpMenu"));
+    ASSERT_TRUE(menu);
+    QAction* install = test::findAction({menu->menu()}, QStringLiteral("Install Virtual Mic..."));
+    ASSERT_TRUE(install);
+    install->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return pads.virtualMicControl() != nullptr; }));
+}
+
 } // namespace
 } // namespace vantle

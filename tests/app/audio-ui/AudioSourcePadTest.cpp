@@ -36,16 +36,19 @@
 namespace vantle {
 namespace {
 
+// A capture as the video sources make them: a window's is named "App: Title".
 class Capture : public AudioCaptureSource {
 public:
-    explicit Capture(QString name) : name_(std::move(name)) {}
+    explicit Capture(QString name, Captured captured = Captured::window) : name_(std::move(name)), captured_(captured) {}
     QString audioSourceName() const override { return name_; }
+    Captured captured() const override { return captured_; }
     QString audioChannelIdentifier() const override { return QStringLiteral("stream-") + name_; }
     bool capturesAudio() const override { return true; }
     void setAudioSink(AudioSink) override {}
 
 private:
     QString name_;
+    Captured captured_;
 };
 
 class Movie : public AudioMovieSource {
@@ -218,17 +221,21 @@ TEST_F(AudioSourcePadTest, ASourceThatCannotBeFoundShowsTheWarning)
 
 TEST_F(AudioSourcePadTest, TheTitleIsTheWindowTitleEmptyForAWholeApplicationElseTheName)
 {
+    using Captured = AudioCaptureSource::Captured;
     struct Case {
         const char* stream;
+        Captured captured;
         const char* name;
         const char* title;
     } cases[] = {
-        {"Editor: notes.txt", "Window", "notes.txt"},
-        {"Editor", "App", ""},
-        {"Display 1920 x 1080", "Screen", ""},
+        {"Editor: notes.txt", Captured::window, "Window", "notes.txt"},
+        {"Editor: ", Captured::window, "Window", ""},
+        {"Editor", Captured::application, "App", ""},
+        {"Editor: of notes", Captured::application, "App", ""},
+        {"Display 1920 x 1080", Captured::display, "Screen", ""},
     };
     for (const Case& c : cases) {
-        auto capture = std::make_shared<Capture>(QString::fromUtf8(c.stream));
+        auto capture = std::make_shared<Capture>(QString::fromUtf8(c.stream), c.captured);
         AudioPad pad(fakeOver(AudioSourceSelection::screen(capture)), AudioPadLayout::horizontal);
         EXPECT_EQ(pad.title()->text(), QString::fromUtf8(c.title)) << c.stream;
         EXPECT_EQ(pad.title()->toolTip(), QString::fromUtf8(c.name));
@@ -283,7 +290,13 @@ TEST_F(AudioSourcePadTest, TheTileMutesTheEnginesRouterAndItsChannel)
     auto* tile = qobject_cast<AudioInputControlPad*>(pad.tile());
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->nameLabel()->text(), QStringLiteral("Window"));
+    EXPECT_EQ(tile->detailsLabel()->toolTip(), QStringLiteral("Player: song"));
     EXPECT_TRUE(test::spinUntil([&] { return pad.sourceFound(); })) << "its own capture is running";
+    // Its control panel is headed by the same short name.
+    AudioControlPanel* header = AudioControlPanel::popUp(router, &pad);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->windowTitle(), QStringLiteral("Window"));
+    header->close();
 
     pad.muteButton()->click();
     EXPECT_TRUE(router->isMuted.get());

@@ -43,6 +43,7 @@ public:
     QString applicationIdentifier() const override { return application_; }
     bool capturesAudio() const override { return true; }
     void setAudioSink(AudioSink) override {}
+    void rename(QString name) { name_ = std::move(name); }
 
 private:
     QString name_;
@@ -93,6 +94,8 @@ TEST(AudioSourceSelection, EachKindNamesItselfAndAReleasedMovieGivesNeutralAnswe
         {film, "Video", "Video", "intro.take2", "film"},
         {guest, "guest-1", "Guest", "Not connected", "person"},
         {AudioSourceSelection::none(), "none", "none", "", "exclamationmark.circle"},
+        // A music selection made before there is a player has no file to name.
+        {AudioSourceSelection::music(nullptr), "music", "Music", "", "music.quarternote.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -128,6 +131,16 @@ TEST(AudioSourceSelection, ACaptureIsNamedByWhatItCaptures)
         EXPECT_EQ(selection.applicationIdentifier(), QString::fromLatin1(c.application));
         EXPECT_EQ(selection.iconName(), QStringLiteral("macwindow"));
     }
+    // A window whose title changes is described by its new name; the identity stays the
+    // one it was selected by, and so does the description once the capture is gone.
+    auto window = std::make_shared<Capture>(QStringLiteral("Editor: draft"), Captured::window, QString());
+    const auto selected = AudioSourceSelection::screen(window);
+    window->rename(QStringLiteral("Editor: final"));
+    EXPECT_EQ(selected.details(), QStringLiteral("Editor: final"));
+    EXPECT_EQ(selected.id(), QStringLiteral("Editor: draft"));
+    window.reset();
+    EXPECT_EQ(selected.details(), QStringLiteral("Editor: draft"));
+
     // Two displays of one size are one source.
     auto left = std::make_shared<Capture>(QStringLiteral("1920x1080"), Captured::display, QString());
     auto right = std::make_shared<Capture>(QStringLiteral("1920x1080"), Captured::display, QString());

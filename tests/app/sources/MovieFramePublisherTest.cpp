@@ -1,6 +1,8 @@
 #include "app/sources/MovieFramePublisher.h"
 
+#include "app/audio/AudioRouter.h"
 #include "app/model/MediaItem.h"
+#include "app/sources/MovieAudioRouting.h"
 #include "app/render/RenderQueue.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
@@ -258,6 +260,30 @@ TEST_F(MovieFramePublisherTest, opensTheFileBesideTheDocument)
     const Loaded loaded = loadAndWait(*nowhere);
     EXPECT_FALSE(loaded.error);
     EXPECT_FALSE(nowhere->hasPlayer());
+}
+
+TEST_F(MovieFramePublisherTest, theMoviesSoundIsNamedAfterTheOpenedFile)
+{
+    QDir document(movies->path("Named.vantle"));
+    ASSERT_TRUE(document.mkpath("Media"));
+    ASSERT_TRUE(QFile::copy(movies->path("colours.mp4"), document.filePath("Media/opening.take2.mp4")));
+    const auto publisher = MovieFramePublisher::make(itemFor("opening.take2.mp4", std::nullopt));
+    AudioRouter* router = publisher->audioRouting()->router();
+    ASSERT_NE(router, nullptr);
+    // Nothing opened yet: the source has no file to name.
+    EXPECT_EQ(router->source().details(), QString());
+
+    int changes = 0;
+    QObject::connect(&router->observable(), &ObservableObject::changed, [&] { ++changes; });
+    ASSERT_FALSE(loadAndWait(*publisher, QUrl::fromLocalFile(document.path())).error);
+    EXPECT_EQ(router->source().name(), QStringLiteral("Video"));
+    EXPECT_EQ(router->source().details(), QStringLiteral("opening.take2"));
+    EXPECT_GE(changes, 1);   // the pads showing the source redraw
+
+    // A sound-only file is named as well, though it shows no picture.
+    const auto sound = MovieFramePublisher::make(itemFor("sound.m4a", url("sound.m4a")));
+    ASSERT_FALSE(loadAndWait(*sound).error);
+    EXPECT_EQ(sound->audioRouting()->router()->source().details(), QStringLiteral("sound"));
 }
 
 TEST_F(MovieFramePublisherTest, rotatedMovieCarriesItsTurnInTheTransform)

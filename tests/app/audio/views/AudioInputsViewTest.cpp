@@ -50,6 +50,7 @@ public:
     explicit WindowCapture(QString name) : name_(std::move(name)) {}
     QString audioSourceName() const override { return name_; }
     QString audioChannelIdentifier() const override { return QStringLiteral("window-") + name_; }
+    Captured captured() const override { return Captured::window; }
     bool capturesAudio() const override { return true; }
     void setAudioSink(AudioSink) override {}
 
