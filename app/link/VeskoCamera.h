@@ -22,6 +22,11 @@ public:
     // The sub-sources the device offers (its cameras and screens), in its order; none
     // until the device has described them.
     virtual std::vector<VideoSourceProxy> sources() const { return {}; }
+    // The sub-source the device reports as the one it shows; none until it says so.
+    virtual std::optional<VideoSourceProxy> selectedSource() const { return std::nullopt; }
+    // Asks the device to show the sub-source with that id; the device answers with its
+    // new selection.
+    virtual void selectSource(const QString& /*subsourceId*/) {}
     // Tells the webcam app the slide layout and program arrangement now shown; returns
     // at once when both equal what it was told last.
     virtual void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) = 0;

@@ -66,6 +66,10 @@ public:
 
     // VeskoCamera
     QString name() const override { return cameraName.get(); }
+    // The sub-sources and the selection as the device last announced them (controls()).
+    std::vector<VideoSourceProxy> sources() const override { return controls_.sources.get(); }
+    std::optional<VideoSourceProxy> selectedSource() const override { return controls_.selectedSource.get(); }
+    void selectSource(const QString& subsourceId) override { controls_.selectSource(subsourceId); }
     void applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout) override;
     void selectPreset(const QString& presetId) override;
     void sendTeleprompterText(const QString& caption) override;

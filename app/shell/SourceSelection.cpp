@@ -74,8 +74,9 @@ QString SourceSelection::displayName() const
 
 std::optional<QString> SourceSelection::selectedSubsourceID() const
 {
-    // The webcam-app camera does not tell the shell its sub-sources yet.
-    return std::nullopt;
+    if (kind_ != Kind::veskoCamera || !camera_) return std::nullopt;
+    const std::optional<VideoSourceProxy> selected = camera_->selectedSource();
+    return selected ? std::optional<QString>(selected->id) : std::nullopt;
 }
 
 bool SourceSelection::isRunning() const

@@ -58,6 +58,7 @@ public:
     QString name() const;          // the key of the source's stored data ("none", "debug")
     QString displayName() const;   // what lists and look-ups by name compare ("Select camera...", "Debug")
     QString id() const { return name(); }
+    // The id of the sub-source a webcam-app camera reports as selected; none otherwise.
     std::optional<QString> selectedSubsourceID() const;
     // A debug picture counts as running; no camera never runs.
     bool isRunning() const;

@@ -33,6 +33,18 @@ bool displayNameBefore(const SourceSelection& a, const SourceSelection& b)
     return a.displayName().normalized(QString::NormalizationForm_C) < b.displayName().normalized(QString::NormalizationForm_C);
 }
 
+// A webcam-app camera is asked to show the requested sub-source when it offers one of
+// that id; an id it does not (or no longer) offers leaves its selection alone.
+void selectSubsource(const SourceSelection& entry, const std::optional<QString>& subsource)
+{
+    const auto& camera = entry.veskoCameraObject();
+    if (!camera || !subsource) return;
+    const std::vector<VideoSourceProxy> offered = camera->sources();
+    const auto found = std::find_if(offered.begin(), offered.end(),
+                                    [&](const VideoSourceProxy& s) { return s.id == *subsource; });
+    if (found != offered.end()) camera->selectSource(found->id);
+}
+
 } // namespace
 
 VideoSources::VideoSources(Dependencies dependencies)
@@ -217,8 +229,7 @@ void VideoSources::setMainCamera(const QString& name, bool persist, const std::o
         storeText(kPreferredCamera, name);
         storeText(kPreferredSubsource, subsource);
     }
-    // Selecting a webcam-app camera's sub-source waits for the companion link to say
-    // which it has.
+    selectSubsource(*entry, subsource);
     // An unknown virtual camera counts as watched, so the program window shows the camera.
     const bool watched = !extensionDevice_ || extensionDevice_->activeStreamsCount() >= 1;
     if (!entry->isRunning() && watched) {
@@ -231,12 +242,13 @@ void VideoSources::setMainCamera(const QString& name, bool persist, const std::o
     logLine(QStringLiteral("🟣 Selected source ") + entry->description());
 }
 
-bool VideoSources::setSharedCamera(const QString& name, const std::optional<QString>& /*subsource*/)
+bool VideoSources::setSharedCamera(const QString& name, const std::optional<QString>& subsource)
 {
     MainQueue::precondition("VideoSources.setSharedCamera");
     const auto entry = source(name);
     if (!entry) return false;
     sharedCamera = *entry;
+    selectSubsource(*entry, subsource);
     if (!entry->isRunning()) {
         entry->start();
         logLine(QStringLiteral("📸 Selected source for the first time and started it running ") + entry->description());

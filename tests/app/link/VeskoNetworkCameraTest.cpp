@@ -8,6 +8,8 @@
 #include "app/link/VideoEncoderDelegate.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "platform/capture/ScreenSample.h"
+#include "platform/core/Json.h"
+#include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
 
@@ -187,6 +189,45 @@ TEST_F(VeskoNetworkCameraTest, VanishingMidStreamRemovesTheCamera)
     EXPECT_FALSE(held->decoderIsH264().has_value());
     held->startVideoStream();   // sends into a closed connection: nothing happens
     held.reset();
+}
+
+// The device's lenses, as the camera menus meet them through the camera as a video
+// source: listed as the device announces them, the device's own selection reported, and
+// a choice sent to the device as its selectedSource command.
+TEST_F(VeskoNetworkCameraTest, TheDevicesSubsourcesAreSelectableSourcesOfTheCamera)
+{
+    WebcamPeer peer(server_.port());
+    const std::shared_ptr<VeskoNetworkCamera> network = connect(peer);
+    ASSERT_TRUE(network);
+    const VeskoCamera& camera = *network;
+    EXPECT_TRUE(camera.sources().empty());
+    EXPECT_FALSE(camera.selectedSource());
+
+    const QString wide = R"({"id":"wide lens","title":"Wide","iconName":"camera"})";
+    const QString tele = R"({"id":"tele","title":"Telephoto","iconName":"camera.aperture"})";
+    peer.send(9, test::controlBody(QStringLiteral("availableSources"), QStringList{wide, tele}));
+    peer.send(9, test::controlBody(QStringLiteral("selectedSource"), QStringList{wide}));
+    ASSERT_TRUE(test::spinUntil([&] { return camera.sources().size() == 2 && camera.selectedSource(); }));
+    EXPECT_EQ(camera.sources()[0], (VideoSourceProxy{QStringLiteral("wide lens"), QStringLiteral("Wide"), QStringLiteral("camera")}));
+    EXPECT_EQ(camera.sources()[1].title, QStringLiteral("Telephoto"));
+    EXPECT_EQ(camera.selectedSource()->id, QStringLiteral("wide lens"));
+
+    network->selectSource(QStringLiteral("tele"));
+    const auto sent = peer.receiveOf({9});
+    ASSERT_TRUE(sent);
+    const Json body = json::parse(sent->body);
+    EXPECT_EQ(body.at("command"), "selectedSource");
+    EXPECT_EQ(body.at("stringArguments"), Json::array({"tele"}));
+
+    // The device changes its lenses: the camera follows, the old selection stays until
+    // the device reports another.
+    const QString ultra = R"({"id":"ultra","title":"Ultra Wide","iconName":"camera"})";
+    peer.send(9, test::controlBody(QStringLiteral("availableSources"), QStringList{ultra, tele}));
+    ASSERT_TRUE(test::spinUntil([&] { return !camera.sources().empty() && camera.sources()[0].id == QStringLiteral("ultra"); }));
+    EXPECT_EQ(camera.sources().size(), 2u);
+    EXPECT_EQ(camera.selectedSource()->id, QStringLiteral("wide lens"));
+    peer.send(9, test::controlBody(QStringLiteral("selectedSource"), QStringList{tele}));
+    EXPECT_TRUE(test::spinUntil([&] { return camera.selectedSource()->id == QStringLiteral("tele"); }));
 }
 
 } // namespace

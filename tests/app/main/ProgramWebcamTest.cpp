@@ -7,6 +7,8 @@
 // it leaves.
 #include "app/main/ProgramParts.h"
 
+#include "app/dashboard/DashboardCameraButton.h"
+#include "app/dashboard/DashboardShareButton.h"
 #include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/views/ToolbarPopover.h"
@@ -34,8 +36,10 @@
 #include "tests/app/link/CodecTestPeer.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
+#include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
@@ -291,6 +295,74 @@ TEST(ProgramWebcamTest, ADeviceIsSeenControlledFedAndPromptedThroughTheRunningPr
     EXPECT_EQ(prompted, std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("Welcome, everyone")));
 
     ProgramFrameTap::shared().removeWatcher();
+}
+
+// The device's lenses in the dashboard's camera menus: listed under the device as it
+// announces them, and choosing one makes the device the main (or shared) camera and asks
+// the device for that lens.
+TEST(ProgramWebcamTest, TheDevicesLensesAreChosenFromTheDashboardsCameraMenus)
+{
+    ProgramParts parts;
+    WebcamPeer peer(programServer()->port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    const QString name = QStringLiteral("Desk Phone");
+    peer.send(kCameraAvailable, name.toUtf8());
+    const QString wide = R"({"id":"wide","title":"Wide","iconName":"camera"})";
+    const QString tele = R"({"id":"tele lens","title":"Telephoto","iconName":"camera"})";
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{wide, tele}));
+    peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{wide}));
+    ASSERT_TRUE(spinUntil([&] { return listed(name) && programServer()->cameraList->front()->sources().size() == 2; }));
+
+    const auto entries = [](QMenu& menu) {
+        emit menu.aboutToShow();
+        QStringList texts;
+        for (const QAction* action : menu.actions()) texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        return texts;
+    };
+    const auto nextSelection = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const auto [command, argument] = nextControl(peer);
+            if (command.isEmpty() || command == QStringLiteral("selectedSource")) return argument;
+        }
+        return QString();
+    };
+
+    DashboardCameraButton cameraButton;
+    QMenu& mainMenu = *cameraButton.cameraMenu();
+    QStringList shown = entries(mainMenu);
+    ASSERT_TRUE(shown.contains(name)) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.mid(shown.indexOf(name) - 1, 4), (QStringList{"---", name, "Wide", "Telephoto"}));
+
+    test::findAction({&mainMenu}, QStringLiteral("Telephoto"))->trigger();
+    EXPECT_EQ(VideoSourcesState::shared().mainCamera->displayName(), name);
+    EXPECT_EQ(nextSelection(), QStringLiteral("tele lens"));
+    // Remembered with the camera, the chosen lens is the one marked.
+    entries(mainMenu);
+    EXPECT_EQ(test::findAction({&mainMenu}, QStringLiteral("Telephoto"))->property("symbol").toString(),
+              QStringLiteral("smallcircle.fill.circle"));
+    EXPECT_EQ(test::findAction({&mainMenu}, QStringLiteral("Wide"))->property("symbol").toString(), QStringLiteral("circle"));
+
+    // The device reports the new lens, then offers another set: the menu follows.
+    peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{tele}));
+    ASSERT_TRUE(spinUntil([] { return VideoSourcesState::shared().mainCamera->selectedSubsourceID() == QStringLiteral("tele lens"); }));
+    const QString ultra = R"({"id":"ultra","title":"Ultra Wide","iconName":"camera"})";
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{ultra, wide}));
+    ASSERT_TRUE(spinUntil([&] { return programServer()->cameraList->front()->sources().front().id == QStringLiteral("ultra"); }));
+    shown = entries(mainMenu);
+    EXPECT_EQ(shown.mid(shown.indexOf(name), 3), (QStringList{name, "Ultra Wide", "Wide"}));
+    test::findAction({&mainMenu}, QStringLiteral("Ultra Wide"))->trigger();
+    EXPECT_EQ(nextSelection(), QStringLiteral("ultra"));
+
+    // The share menu's cameras offer the same lenses for the shared camera.
+    DashboardShareButton shareButton;
+    shareButton.fillShareMenu();
+    QMenu* cameras = test::findAction({shareButton.shareMenu()}, QStringLiteral("Cameras"))->menu();
+    ASSERT_NE(cameras, nullptr);
+    QAction* shareWide = test::findAction({cameras}, QStringLiteral("Wide"));
+    ASSERT_NE(shareWide, nullptr);
+    shareWide->trigger();
+    EXPECT_EQ(VideoSourcesState::shared().sharedCamera->displayName(), name);
+    EXPECT_EQ(nextSelection(), QStringLiteral("wide"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/sources/VideoSources.h"
 
+#include "app/link/VeskoCamera.h"
 #include "app/shell/Settings.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/CaptureDeviceStream.h"
@@ -295,4 +296,70 @@ TEST_F(VideoSourcesTest, ActivateAndToggle)
     sources->toggleMainCamera();
     EXPECT_FALSE(sources->mainCamera->isRunning());
     EXPECT_EQ(layer.visibility.back(), false);
+}
+
+namespace {
+
+// A webcam-app camera with two lenses that records what it is asked to select.
+struct TwoLensCamera final : VeskoCamera {
+    QString name() const override { return QStringLiteral("Phone"); }
+    std::vector<VideoSourceProxy> sources() const override
+    {
+        return {{QStringLiteral("wide"), QStringLiteral("Wide"), QStringLiteral("camera")},
+                {QStringLiteral("tele lens"), QStringLiteral("Telephoto"), QStringLiteral("camera")}};
+    }
+    std::optional<VideoSourceProxy> selectedSource() const override { return selected; }
+    void selectSource(const QString& id) override { requests << id; }
+    void applyPresentationLayout(std::optional<SlideLayout>, SceneLayout) override {}
+    std::optional<VideoSourceProxy> selected;
+    QStringList requests;
+};
+
+} // namespace
+
+// Choosing a webcam-app camera with a lens asks the camera for that lens when it offers
+// it, as main camera and as shared camera; the camera's reported lens counts as what is
+// selected, so asking again for it does nothing and another lens of the same camera is
+// asked for.
+TEST_F(VideoSourcesTest, AWebcamAppCamerasLensIsSelectedWhenItOffersIt)
+{
+    start();
+    struct Case {
+        std::optional<QString> requested;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {QStringLiteral("tele lens"), {"tele lens"}},
+        {QStringLiteral("zoom"), {}},   // a lens the camera does not offer
+        {std::nullopt, {}},
+    };
+    for (const bool shared : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE((shared ? "shared " : "main ") + c.requested.value_or(QStringLiteral("none")).toStdString());
+            sources->mainCamera = SourceSelection::none();
+            sources->rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>{});
+            auto camera = std::make_shared<TwoLensCamera>();
+            sources->rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>{camera});
+            if (shared)
+                EXPECT_TRUE(sources->setSharedCamera(QStringLiteral("Phone"), c.requested));
+            else
+                sources->setMainCamera(QStringLiteral("Phone"), true, c.requested);
+            EXPECT_EQ((shared ? sources->sharedCamera : sources->mainCamera)->displayName(), QStringLiteral("Phone"));
+            EXPECT_EQ(camera->requests, c.asked);
+            if (!shared) {
+                EXPECT_EQ(sources->preferredSubsourceName(), c.requested) << "remembered as asked, offered or not";
+            }
+        }
+
+    sources->mainCamera = SourceSelection::none();
+    sources->rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>{});
+    auto camera = std::make_shared<TwoLensCamera>();
+    sources->rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>{camera});
+    sources->setMainCamera(QStringLiteral("Phone"), false, std::nullopt);
+    camera->selected = camera->sources().front();
+    EXPECT_EQ(sources->mainCamera->selectedSubsourceID(), QStringLiteral("wide"));
+    sources->setMainCamera(QStringLiteral("Phone"), false, QStringLiteral("wide"));
+    EXPECT_TRUE(camera->requests.isEmpty()) << "the device already shows it";
+    sources->setMainCamera(QStringLiteral("Phone"), false, QStringLiteral("tele lens"));
+    EXPECT_EQ(camera->requests, QStringList{"tele lens"});
 }
