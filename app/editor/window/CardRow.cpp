@@ -9,6 +9,7 @@
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/MarkdownSlideEditor.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/model/Card.h"
 #include "app/model/CardCopies.h"
 #include "app/model/CardCopy.h"
@@ -16,6 +17,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Color.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "platform/core/Log.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -49,6 +51,7 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
                                      list.undoManager(), list.dropHooks(), this))
 {
     setAcceptDrops(true);
+    setMouseTracking(true);   // for the I-beam over the text column
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
@@ -116,6 +119,13 @@ int CardRow::preferredHeight() const
     const int zone = editZone_ ? editZone_->sizeHint().height() : 0;
     const int content = std::max({editor_->textEditor()->contentHeight(), playButton_->sizeHint().height(), zone});
     return top + AddCardHoverZone::zoneHeight + 2 * contentMargin + content;
+}
+
+QRect CardRow::textColumn() const
+{
+    const QRect text = editor_->geometry();
+    const int right = editZone_ && editZone_->isVisibleTo(this) ? editZone_->geometry().left() : text.right() + 1;
+    return QRect(QPoint(text.left(), text.top()), QPoint(right - 1, height() - contentMargin - 1));
 }
 
 EditedCard CardRow::editedCard() const
@@ -189,6 +199,12 @@ void CardRow::mousePressEvent(QMouseEvent* event)
 
 void CardRow::mouseMoveEvent(QMouseEvent* event)
 {
+    if (event->buttons() == Qt::NoButton) {
+        if (textColumn().contains(event->position().toPoint()))
+            setCursor(Qt::IBeamCursor);
+        else
+            unsetCursor();
+    }
     if (pressed_ && card_ && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
         pressed_ = false;
@@ -205,12 +221,31 @@ void CardRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (pressed_ && event->button() == Qt::LeftButton && card_) {
         pressed_ = false;
-        list_.tapCard(card_, event->modifiers());
+        if (textColumn().contains(event->position().toPoint()))
+            focusText();
+        else
+            list_.tapCard(card_, event->modifiers());
         event->accept();
         return;
     }
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+void CardRow::leaveEvent(QEvent* event)
+{
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void CardRow::focusText()
+{
+    DocumentWindowState& state = list_.windowState();
+    const auto& focus = state.focus.get();
+    logLine(QStringLiteral("Focusing ") +
+            (focus && focus->card ? QStringLiteral("markdown(%1)").arg(focus->card->id().toString(QUuid::WithoutBraces))
+                                  : QStringLiteral("none")));
+    TextEditorNavigationDelegate::of(state, card_)->takeFocus();
 }
 
 CardDropDelegate* CardRow::dropDelegateFor(const QMimeData* data) const

@@ -2,6 +2,8 @@
 // and its text editor, on the card background (framed while selected). It is the drag
 // source of its card and a drop target: a card dragged onto it (or onto its hover zone)
 // lands before its card; files, text and pictures dropped on it join its card.
+// A click in the text column beside the text (below a short text, say) gives the card's
+// text the focus; a click elsewhere on the row selects the card as the list's tap does.
 // Rows are recycled while the list scrolls, so setCard() rebinds one to another card.
 #pragma once
 
@@ -50,6 +52,11 @@ public:
     bool isTargetedForCardDrop() const { return cardDropTargeted_; }
     bool isTargetedForURLDrop() const { return urlDropTargeted_; }
 
+    // The part of the row that belongs to the card's text: from the editor's leading edge
+    // to the edit zone, as tall as the row's content. The editor covers its top; clicks
+    // in the rest of it go to the text, under an I-beam pointer.
+    QRect textColumn() const;
+
     // The height the row needs at its current width.
     int preferredHeight() const;
     EditedCard editedCard() const;
@@ -71,6 +78,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -78,6 +86,8 @@ protected:
 
 private:
     void clearDropTargeting();
+    // Logs the focus as it is, then has the card's navigation delegate give its text the focus.
+    void focusText();
     // The handler a drag of this data goes to: cards land before the row's card, files,
     // text and pictures join it.
     CardDropDelegate* dropDelegateFor(const QMimeData* data) const;

@@ -165,7 +165,10 @@ void VideoPlayerView::refresh()
             });
             connect(bar_, &TrimmingBar::cancelled, this, [this] { endTrimming(std::nullopt); });
         }
-        bar_->begin(duration(), reverseEnd_, forwardEnd_.value_or(duration()));
+        // The handles open where the kept stretch is; without one, on what the view plays.
+        const std::optional<TrimResult> kept = trimResult_.get();
+        bar_->begin(duration(), kept ? kept->start.seconds() : reverseEnd_,
+                    kept ? kept->end.seconds() : forwardEnd_.value_or(duration()));
         bar_->show();
         controls_->hide();
     } else if (!trimming && isTrimming()) {

@@ -1,7 +1,8 @@
 // A movie player with inline controls (play/pause and a position slider) and a trimming
 // bar: it paints the player's picture fitted into its box at its opacity, plays between
 // the reverse and forward playback end times, and while `trimming` is raised shows the
-// trimming bar in place of the controls. Confirming writes the chosen stretch into
+// trimming bar in place of the controls, its handles on the stretch `trimResult` holds
+// (else on the playback end times). Confirming writes the chosen stretch into
 // `trimResult` (and plays only that stretch from then on); confirming or cancelling
 // lowers `trimming`. Whoever raises `trimming` calls refresh(). Main thread; the
 // player's decoding runs on its own worker.

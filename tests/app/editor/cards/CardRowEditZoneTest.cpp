@@ -4,24 +4,18 @@
 #include "app/editor/cards/LozengePopover.h"
 #include "app/editor/cards/StudioEditZoneTriggersRow.h"
 #include "app/editor/window/CardTagsToolbarButtons.h"
-#include "app/editor/cards/CardEditZoneInstaller.h"
-#include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/InlineCardImageButton.h"
 #include "app/editor/window/CardRow.h"
 #include "app/model/MusicControl.h"
 #include "app/model/URLTrigger.h"
-#include "tests/app/editor/window/CardListFixture.h"
+#include "tests/app/editor/cards/EditZoneCardListFixture.h"
 
 #include <QToolButton>
 
 namespace vantle::test {
 namespace {
 
-class CardRowEditZoneTest : public CardListFixture {
-protected:
-    void SetUp() override { CardEditZoneInstaller::install(); }
-    void TearDown() override { CardEditorViewMakers::installed().editZone = nullptr; }
-};
+class CardRowEditZoneTest : public EditZoneCardListFixture {};
 
 TEST_F(CardRowEditZoneTest, EachRowShowsItsCardsLozengesAndEditsThemWithTheWindowsUndo)
 {

@@ -57,9 +57,49 @@ protected:
     DocumentSnapshot snapshot() const { return DocumentSnapshot::of(*document.doc); }
     std::shared_ptr<MediaItem> shownItem() const { return document.card(0)->slide.get()->mediaItem.get(); }
 
+    // Puts a playable three-second movie into the package as "clip.mp4" and shows a new
+    // panel, whose editor finds the movie through the window; true when it plays it.
+    bool showPlayableMovie()
+    {
+        if (!QFile::exists(movies.path(QStringLiteral("colours.mp4"))) &&
+            !movies.makeColourMovie(QStringLiteral("colours.mp4"), 0))
+            return false;
+        QFile file(movies.path(QStringLiteral("colours.mp4")));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        document.doc->container()->setChild(QStringLiteral("clip.mp4"), FileWrapper::regularFile(file.readAll()));
+        windowState = std::make_unique<DocumentWindowState>(document.doc, std::nullopt);
+        panel = std::make_unique<SharedMoviePanel>(document.doc, document.card(0),
+                                                   Binding<std::shared_ptr<MediaIngestion>>::to(&ingestion));
+        editor()->setDocumentWindowState(windowState.get());
+        panel->show();
+        return editor()->playerView() != nullptr;
+    }
+    // Opens the trimming bar with the editor's trim button.
+    TrimmingBar* openTrimmingBar() const
+    {
+        editor()->trimButton()->click();
+        return editor()->playerView()->isTrimming() ? editor()->playerView()->trimmingBar() : nullptr;
+    }
+
+    // The handles stand on `start` and `end` seconds (to a millisecond, or `slack`).
+    static void expectHandles(const TrimmingBar& bar, double start, double end, double slack = 0.002)
+    {
+        EXPECT_NEAR(bar.start(), start, slack);
+        EXPECT_NEAR(bar.end(), end, slack);
+    }
+    // The item keeps the stretch from `start` to `end` seconds.
+    static void expectTrim(const std::optional<MediaTrim>& trim, double start, double end)
+    {
+        ASSERT_TRUE(trim);
+        EXPECT_NEAR(trim->start.seconds(), start, 0.002);
+        EXPECT_NEAR(trim->end.seconds(), end, 0.002);
+    }
+
     PanelDocument document{1};
     std::shared_ptr<MediaItem> item;
     std::shared_ptr<MediaIngestion> ingestion;
+    GeneratedMovies movies;
+    std::unique_ptr<DocumentWindowState> windowState;
     std::unique_ptr<SharedMoviePanel> panel;
 };
 
@@ -272,30 +312,55 @@ TEST_F(MediaItemEditorTest, PlaysAReadableMovieAndItsTrimButtonOpensTheTrimmingB
     // The package's "clip.mp4" is no movie: the editor shows no player, only its rows.
     EXPECT_EQ(editor()->playerView(), nullptr);
 
-    GeneratedMovies movies;
-    ASSERT_TRUE(movies.makeColourMovie(QStringLiteral("colours.mp4"), 0));
-    QFile file(movies.path(QStringLiteral("colours.mp4")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    document.doc->container()->setChild(QStringLiteral("clip.mp4"), FileWrapper::regularFile(file.readAll()));
-    DocumentWindowState state(document.doc, std::nullopt);
-    panel = std::make_unique<SharedMoviePanel>(document.doc, document.card(0),
-                                               Binding<std::shared_ptr<MediaIngestion>>::to(&ingestion));
-    qobject_cast<MediaItemEditor*>(panel->child())->setDocumentWindowState(&state);
-    panel->show();
-    ASSERT_TRUE(editor()->playerView());
+    ASSERT_TRUE(showPlayableMovie());
     EXPECT_FALSE(editor()->playerView()->isTrimming());
 
-    editor()->trimButton()->click();
-    ASSERT_TRUE(editor()->playerView()->isTrimming());
-    TrimmingBar* bar = editor()->playerView()->trimmingBar();
+    TrimmingBar* bar = openTrimmingBar();
+    ASSERT_TRUE(bar);
+    // An untrimmed movie opens on its whole length.
+    expectHandles(*bar, 0.0, 3.0, 0.05);
     bar->setStart(1.0);
     bar->setEnd(2.5);
     const DocumentSnapshot before = snapshot();
     bar->trimButton()->click();
     EXPECT_FALSE(item->trimming.get());
-    ASSERT_TRUE(editor()->trimResult());
-    EXPECT_NEAR(editor()->trimResult()->start.seconds(), 1.0, 0.002);
-    EXPECT_NEAR(editor()->trimResult()->end.seconds(), 2.5, 0.002);
+    expectTrim(editor()->trimResult(), 1.0, 2.5);
     document.undo().undo();
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MediaItemEditorTest, ATrimmedMovieReopensOnItsTrimAndCancelKeepsIt)
+{
+    MediaTrim::write(item, MediaTrim{MediaTime::fromSeconds(1.0, 600), MediaTime::fromSeconds(2.5, 600)}, nullptr);
+    ASSERT_TRUE(showPlayableMovie());
+
+    // A new editor's bar opens on the stored stretch, not on the whole movie.
+    TrimmingBar* bar = openTrimmingBar();
+    ASSERT_TRUE(bar);
+    expectHandles(*bar, 1.0, 2.5);
+
+    // Handles moved and then cancelled leave the trim as it was, with nothing to undo.
+    bar->setStart(0.2);
+    bar->setEnd(2.9);
+    const DocumentSnapshot before = snapshot();
+    bar->cancelButton()->click();
+    EXPECT_FALSE(item->trimming.get());
+    EXPECT_FALSE(editor()->playerView()->isTrimming());
+    expectTrim(MediaTrim::read(*item), 1.0, 2.5);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(document.undo().canUndo());
+
+    // Opening again shows the kept stretch, not the cancelled handles.
+    bar = openTrimmingBar();
+    ASSERT_TRUE(bar);
+    expectHandles(*bar, 1.0, 2.5);
+
+    // A trim confirmed here is where the handles of the next editor open.
+    bar->setStart(0.5);
+    bar->setEnd(2.0);
+    bar->trimButton()->click();
+    ASSERT_TRUE(showPlayableMovie());
+    bar = openTrimmingBar();
+    ASSERT_TRUE(bar);
+    expectHandles(*bar, 0.5, 2.0);
 }
