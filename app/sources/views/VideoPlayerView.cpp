@@ -4,6 +4,7 @@
 #include "app/shell/SystemSymbol.h"
 #include "platform/media/MoviePlayer.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -73,8 +74,11 @@ void VideoPlayerView::setForwardPlaybackEndTime(std::optional<double> seconds)
 void VideoPlayerView::seek(double seconds)
 {
     QPointer<VideoPlayerView> self = this;
+    // The player finishes its seek on its own thread, where the view may be going away:
+    // the answer goes through the application object and looks at the view only on the
+    // main thread.
     player_->seek(seconds, [self] {
-        QMetaObject::invokeMethod(self.data(), [self] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
             if (!self) return;
             self->tick();
             emit self->seeked();
@@ -95,7 +99,7 @@ void VideoPlayerView::play()
     if (player_->reachedEnd() || now < reverseEnd_) {
         QPointer<VideoPlayerView> self = this;
         player_->seek(reverseEnd_, [self] {
-            QMetaObject::invokeMethod(self.data(), [self] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
                 if (self) self->play();
             }, Qt::QueuedConnection);
         });
