@@ -12,6 +12,8 @@
 #include "tests/app/shell/LoopbackHttpPeer.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/app/services/TakingOpener.h"
+
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -19,15 +21,7 @@ namespace {
 
 using Peer = test::LoopbackHttpPeer;
 
-// Takes the waiting document as the window's factory would.
-struct TakingOpener final : UntitledDocumentOpener {
-    std::shared_ptr<TarquelleDoc> opened;
-    std::optional<QString> openUntitledDocument() override
-    {
-        opened = makeNewDocument();
-        return std::nullopt;
-    }
-};
+using test::TakingOpener;
 
 struct CloudStateTest : ::testing::Test {
     void SetUp() override { UntitledDocumentOpener::install(&opener); }

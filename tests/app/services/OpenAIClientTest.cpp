@@ -9,6 +9,8 @@
 #include "tests/app/shell/LoopbackHttpPeer.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/app/services/TakingOpener.h"
+
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -16,14 +18,7 @@ namespace {
 
 using Peer = test::LoopbackHttpPeer;
 
-struct TakingOpener final : UntitledDocumentOpener {
-    std::shared_ptr<TarquelleDoc> opened;
-    std::optional<QString> openUntitledDocument() override
-    {
-        opened = makeNewDocument();
-        return std::nullopt;
-    }
-};
+using test::TakingOpener;
 
 struct OpenAIClientTest : ::testing::Test {
     void SetUp() override { UntitledDocumentOpener::install(&opener); }

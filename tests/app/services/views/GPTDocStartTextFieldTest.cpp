@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "tests/app/services/TakingOpener.h"
+
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -23,14 +25,7 @@ namespace {
 
 using Peer = test::LoopbackHttpPeer;
 
-struct TakingOpener final : UntitledDocumentOpener {
-    std::shared_ptr<TarquelleDoc> opened;
-    std::optional<QString> openUntitledDocument() override
-    {
-        opened = makeNewDocument();
-        return std::nullopt;
-    }
-};
+using test::TakingOpener;
 
 struct GPTDocStartTextFieldTest : ::testing::Test {
     void SetUp() override
