@@ -20,10 +20,12 @@ function(vantle_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  # The sanitizer tree links them shared: hundreds of test programs, each with its own
-  # instrumented copy of every library it uses, would not fit on a CI disk.
+  # Shared by default: hundreds of test programs, each with its own copy of every library
+  # it uses, take long to link and would not fit on a CI disk. The installed programs find
+  # them in their private folder (vantle_program sets the run path).
   if(VANTLE_SHARED_LIBRARIES)
     add_library(${name} SHARED ${_sources})
+    install(TARGETS ${name} LIBRARY DESTINATION ${VANTLE_INSTALL_LIBRARY_DIR})
   else()
     add_library(${name} STATIC ${_sources})
   endif()
@@ -54,6 +56,11 @@ function(vantle_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  # Installed, the program finds the project's shared libraries relative to itself, so the
+  # tree works under any prefix it is installed or moved to.
+  file(RELATIVE_PATH _to_libraries ${CMAKE_INSTALL_PREFIX}/${ARG_INSTALL_DESTINATION}
+       ${CMAKE_INSTALL_PREFIX}/${VANTLE_INSTALL_LIBRARY_DIR})
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${_to_libraries}")
   install(TARGETS ${name} RUNTIME DESTINATION ${ARG_INSTALL_DESTINATION})
   if(NOT TARGET vantle-programs)
     add_custom_target(vantle-programs)
@@ -84,7 +91,9 @@ function(vantle_tests)
     get_filename_component(_stem ${_source} NAME_WE)
     set(_name test_${_folder}_${_stem})
     add_executable(${_name} ${_source})
-    target_compile_options(${_name} PRIVATE -Wall -Wextra)
+    # The code under test is optimised as it ships; the tests' own code needs no more than
+    # -O1, which compiles it in two thirds of the time.
+    target_compile_options(${_name} PRIVATE -Wall -Wextra $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     target_compile_definitions(${_name} PRIVATE VANTLE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     target_link_libraries(${_name} PRIVATE ${ARG_DEPS} ${_main} GTest::gtest GTest::gmock)
     # Tests of core libraries must build without any views library.

@@ -130,7 +130,7 @@ void MimoLiveRestClient::fetch(const AnyRequest& request, std::function<void(Out
 void MimoLiveRestClient::requestDocuments(std::function<void(Outcome<std::vector<DocumentPtr>>)> done)
 {
     fetch(Documents{}, [this, done = std::move(done)](const Outcome<QByteArray>& fetched) {
-        done(decoded<std::vector<DocumentPtr>>(fetched, [this](const QByteArray& body) {
+        done(decoded<std::vector<DocumentPtr>>(fetched, [](const QByteArray& body) {
             std::vector<DocumentPtr> made;
             for (auto& record : MimoLive::Reply::documents(body))
                 made.push_back(std::make_shared<Document>(record.id, record.attributes, record.relationships));
