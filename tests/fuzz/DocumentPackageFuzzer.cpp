@@ -62,10 +62,16 @@ void writePackage(const QString& root, const QByteArray& bytes)
     }
 }
 
+// The document as a save writes it, but for the cards' format versions: a card of the
+// original form whose text makes a slide is saved as it was read and marked migrated when
+// it is next read, as the migration of its slide (which adds nothing) then runs.
 std::string stored(const vantle::TarquelleDoc& doc)
 {
-    return vantle::json::dump(doc.script()->toJson()).toStdString() + '\n' +
-           vantle::json::dump(doc.configuration()->toJson()).toStdString();
+    vantle::Json script = doc.script()->toJson();
+    if (auto cards = script.find("cards"); cards != script.end() && cards->is_array())
+        for (auto& card : *cards)
+            if (card.is_object()) card.erase("version");
+    return vantle::json::dump(script).toStdString() + '\n' + vantle::json::dump(doc.configuration()->toJson()).toStdString();
 }
 
 } // namespace
