@@ -41,35 +41,46 @@ struct CheckingCommands final : DraftoraCommandTarget {
     }
 };
 
-struct Peers {
+// The drawing-app client keeps nothing from one message to the next that the messages
+// could build on (its lists are replaced whole, its log is bounded), so one serves every
+// input; a camera keeps what its device announced, so each input gets a fresh one, and
+// what an input finds never hangs on the inputs before it.
+struct Drawing {
     CheckingCommands commands;
-    std::unique_ptr<DraftoraClientImpl> drawing;
-    NetworkConnection* cameraConnection = nullptr;   // the camera's; it lives on the camera's thread
-    std::unique_ptr<VeskoNetworkCamera> camera;
+    std::unique_ptr<DraftoraClientImpl> client;
 
-    Peers()
+    Drawing()
     {
         // No browser: the client never connects, and its answers go nowhere.
         DraftoraClientImpl::Options options;
         options.commands = &commands;
         options.hostName = QStringLiteral("Studio");
-        drawing = std::make_unique<DraftoraClientImpl>(std::move(options));
+        client = std::make_unique<DraftoraClientImpl>(std::move(options));
+    }
+};
+
+struct Camera {
+    NetworkConnection* connection = nullptr;   // the camera's; it lives on the camera's thread
+    std::unique_ptr<VeskoNetworkCamera> camera;
+
+    Camera()
+    {
         // A connection to no address: it fails as it starts, without a packet, and the
         // camera goes on handling what its connection reports.
-        auto connection = std::make_unique<NetworkConnection>(QHostAddress(), 0, applicationServiceParameters());
-        cameraConnection = connection.get();
-        camera = std::make_unique<VeskoNetworkCamera>(std::move(connection), nullptr);
+        auto made = std::make_unique<NetworkConnection>(QHostAddress(), 0, applicationServiceParameters());
+        connection = made.get();
+        camera = std::make_unique<VeskoNetworkCamera>(std::move(made), nullptr);
     }
 
     void deliver(const FramedMessage& message)
     {
-        drawing->receive(message);
-        emit cameraConnection->messageReceived(message);
+        emit connection->messageReceived(message);
         // Handled once the camera's thread has come round to this.
-        QMetaObject::invokeMethod(cameraConnection, [] {}, Qt::BlockingQueuedConnection);
-        QCoreApplication::sendPostedEvents();
+        QMetaObject::invokeMethod(connection, [] {}, Qt::BlockingQueuedConnection);
     }
 };
+
+Drawing* drawing = nullptr;
 
 bool leftOut(const FramedMessage& message)
 {
@@ -81,15 +92,13 @@ bool leftOut(const FramedMessage& message)
     }
 }
 
-Peers* peers = nullptr;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    static Peers made;
-    peers = &made;
+    static Drawing made;
+    drawing = &made;
     return 0;
 }
 
@@ -99,7 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<FramedMessage> messages;
     QString error;
     framer.parse(QByteArrayView(data, qsizetype(size)), messages, error);
-    for (const FramedMessage& message : messages)
-        if (!leftOut(message)) peers->deliver(message);
+    Camera camera;
+    for (const FramedMessage& message : messages) {
+        if (leftOut(message)) continue;
+        drawing->client->receive(message);
+        camera.deliver(message);
+        QCoreApplication::sendPostedEvents();
+    }
     return 0;
 }
