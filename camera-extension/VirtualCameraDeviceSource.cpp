@@ -2,6 +2,7 @@
 
 #include "camera-extension/CameraLog.h"
 #include "camera-extension/ClientConnection.h"
+#include "camera-extension/PropertyWrite.h"
 #include "camera-extension/TimeStampOverlay.h"
 
 #include <nlohmann/json.hpp>
@@ -23,18 +24,6 @@ std::uint32_t newStreamId()
 void onSinkTimer(void* data, std::uint64_t)
 {
     static_cast<VirtualCameraDeviceSource*>(data)->consumeSinkFrame();
-}
-
-// A written debugging flag counts only as a number that is exactly 0 or 1.
-std::optional<bool> flagValue(const nlohmann::json& value)
-{
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number()) {
-        const double n = value.get<double>();
-        if (n == 0.0) return false;
-        if (n == 1.0) return true;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -224,23 +213,13 @@ void VirtualCameraDeviceSource::release(const StreamSink::QueuedFrame& frame, ca
 
 void VirtualCameraDeviceSource::setProperties(std::string_view text)
 {
-    const nlohmann::json written = nlohmann::json::parse(text, nullptr, false);
-    if (!written.is_object()) return;   // a write never reports an error
-    if (auto it = written.find(std::string(camera::kDbng)); it != written.end())
-        if (auto flag = flagValue(*it)) debugging_ = *flag;
-    if (auto it = written.find(std::string(camera::kFpsi)); it != written.end() && it->is_number()) {
-        const double value = it->get<double>();
-        // Any client may write the rate; one that gives no sane period is ignored.
-        if (value < 1 || value > 120) {
-            cameraLog("Vantle Virtual Camera ignoring frame rate " + it->dump());
-            return;
-        }
-        const std::int32_t fps = std::int32_t(value);
-        if (fps != fps_) {
-            fps_ = fps;
-            cameraLog("Vantle Frame duration changed, restarting streams");
-            restartStreams();
-        }
+    const PropertyWrite written = PropertyWrite::read(text);
+    if (written.debugging) debugging_ = *written.debugging;
+    if (!written.refusedFps.empty()) cameraLog("Vantle Virtual Camera ignoring frame rate " + written.refusedFps);
+    if (written.fps && *written.fps != fps_) {
+        fps_ = *written.fps;
+        cameraLog("Vantle Frame duration changed, restarting streams");
+        restartStreams();
     }
 }
 

@@ -426,6 +426,11 @@ QByteArray DraftoraClientImpl::greeting(const QString& hostName)
     return bytes;
 }
 
+void DraftoraClientImpl::receive(const FramedMessage& message)
+{
+    QMetaObject::invokeMethod(d_->context, [d = d_.get(), &message] { d->dispatch(message); }, Qt::BlockingQueuedConnection);
+}
+
 std::optional<QString> DraftoraClientImpl::connectedEndpoint() const
 {
     std::lock_guard lock(d_->endpointMutex);

@@ -15,6 +15,7 @@
 #include "app/link/DraftoraClient.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
+#include "platform/net/FramedMessage.h"
 #include "platform/net/ServiceEndpoint.h"
 
 #include <QColor>
@@ -62,6 +63,10 @@ public:
     // The greeting every new connection starts with: "Vantle Kestrune:" and the host
     // name, as UTF-16 in this machine's byte order behind a byte-order mark.
     static QByteArray greeting(const QString& hostName);
+    // Handles one message as a message from the connected app is handled, on "NW In", and
+    // returns once it has been; what that changes on the main thread follows through the
+    // main queue. Main thread.
+    void receive(const FramedMessage& message);
     // The service name of the endpoint connected to; none without a connection.
     std::optional<QString> connectedEndpoint() const;
 

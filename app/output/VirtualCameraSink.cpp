@@ -200,20 +200,9 @@ void VirtualCameraSink::handle(const camera::Message& message)
     using camera::MessageType;
     switch (message.type) {
     case MessageType::Device: {
-        const Json json = Json::parse(message.textPayload(), nullptr, false);
-        if (!json.is_object()) return logLine(QStringLiteral("Virtual camera: unreadable device description"));
-        Device device;
-        device.name = text(camera::memberOr(json, "name", std::string()));
-        device.model = text(camera::memberOr(json, "model", std::string()));
-        device.uniqueID = text(camera::memberOr(json, "deviceID", std::string()));
-        if (auto node = json.find("node"); node != json.end() && node->is_object()) {
-            device.nodeName = text(camera::memberOr(*node, "name", std::string()));
-            device.nodeId = camera::memberOr(*node, "id", 0u);
-            device.nodeSerial = camera::memberOr(*node, "serial", std::uint64_t(0));
-        }
-        if (auto streams = json.find("streams"); streams != json.end() && streams->is_array())
-            for (const auto& s : *streams)
-                if (s.is_object()) device.streams.push_back({camera::memberOr(s, "id", 0u), text(camera::memberOr(s, "name", std::string()))});
+        auto read = VirtualCameraNotice::readDevice(message.textPayload());
+        if (!read) return logLine(QStringLiteral("Virtual camera: unreadable device description"));
+        const Device& device = *read;
         std::lock_guard lock(mutex_);
         device_ = device;
         // The sink is the second of exactly two streams. Streams replaced by the helper
@@ -229,18 +218,13 @@ void VirtualCameraSink::handle(const camera::Message& message)
         return;
     }
     case MessageType::Properties: {
-        Json json = Json::parse(message.textPayload(), nullptr, false);
-        if (!json.is_object()) return logLine(QStringLiteral("Virtual camera: unreadable property notice"));
-        std::vector<Reader> readers;
-        if (auto list = json.find("readers"); list != json.end() && list->is_array())
-            for (const auto& r : *list)
-                if (r.is_object()) readers.push_back({camera::memberOr(r, "pid", 0), text(camera::memberOr(r, "name", std::string()))});
-        if (auto stco = json.find("stco"); stco != json.end() && stco->is_number_integer())
-            activeStreams_ = int(stco->get<std::int64_t>());
+        auto notice = VirtualCameraNotice::readProperties(message.textPayload());
+        if (!notice) return logLine(QStringLiteral("Virtual camera: unreadable property notice"));
+        if (notice->activeStreams) activeStreams_ = *notice->activeStreams;
         {
             std::lock_guard lock(mutex_);
-            properties_ = std::move(json);
-            readers_ = std::move(readers);
+            properties_ = std::move(notice->values);
+            readers_ = std::move(notice->readers);
         }
         post(&VirtualCameraSink::propertiesChanged);
         return;

@@ -7,6 +7,7 @@
 // kept up by a thread of its own that reconnects whenever the helper (re)appears.
 #pragma once
 
+#include "app/output/VirtualCameraNotice.h"
 #include "platform/core/Json.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
@@ -48,23 +49,9 @@ public:
         Unsupported,   // not a BGRA frame
     };
 
-    struct Stream {
-        std::uint32_t id = 0;
-        QString name;
-    };
-    struct Device {
-        QString name;
-        QString model;
-        QString uniqueID;   // the helper's own device id; the camera list names its node instead
-        QString nodeName;
-        std::uint32_t nodeId = 0;
-        std::uint64_t nodeSerial = 0;
-        std::vector<Stream> streams;   // the source first, the sink second
-    };
-    struct Reader {
-        std::int32_t pid = 0;
-        QString name;
-    };
+    using Stream = VirtualCameraNotice::Stream;
+    using Device = VirtualCameraNotice::Device;
+    using Reader = VirtualCameraNotice::Reader;
     struct Counters {
         std::uint64_t sent = 0;
         std::uint64_t published = 0;

@@ -1,6 +1,6 @@
 #include "app/shell/SingleInstance.h"
 
-#include "platform/core/Json.h"
+#include "app/shell/InstanceRequest.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
@@ -8,7 +8,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtEndian>
 
 #include <memory>
 
@@ -20,13 +19,6 @@ constexpr int kAnswerTimeoutMs = 10000;
 // A client that sends nothing useful is dropped after this long.
 constexpr int kIdleClientMs = 10000;
 constexpr char kAcknowledge = 'k';
-
-QByteArray frame(const QByteArray& body)
-{
-    QByteArray out(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(body.size()), out.data());
-    return out + body;
-}
 } // namespace
 
 QString SingleInstance::defaultSocketPath()
@@ -44,46 +36,6 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(pa
 SingleInstance::~SingleInstance()
 {
     if (server_) server_->close();   // removes the socket file
-}
-
-QByteArray SingleInstance::encodeRequest(const QStringList& documentPaths, const QStringList& urlTexts)
-{
-    Json documents = Json::array();
-    for (const QString& path : documentPaths) documents.push_back(path);
-    Json links = Json::array();
-    for (const QString& url : urlTexts) links.push_back(url);
-    return json::dump(Json{{"documents", documents}, {"urls", links}});
-}
-
-bool SingleInstance::decodeRequest(const QByteArray& body, QStringList* documentPaths, QStringList* urlTexts)
-{
-    Json request;
-    try {
-        request = json::parse(body);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!request.is_object()) return false;
-    const auto strings = [&request](const char* key, const std::function<void(const QString&)>& take) {
-        const auto it = request.find(key);
-        if (it == request.end()) return true;
-        if (!it->is_array()) return false;
-        for (const Json& item : *it)
-            if (item.is_string()) take(QString::fromStdString(item.get<std::string>()));
-        return true;
-    };
-    QStringList paths;
-    QStringList links;
-    const bool ok = strings("documents", [&paths](const QString& p) {
-        if (QDir::isAbsolutePath(p)) paths.append(QDir::cleanPath(p));
-    }) && strings("urls", [&links](const QString& text) {
-        const QUrl url(text, QUrl::StrictMode);
-        if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0) links.append(text);
-    });
-    if (!ok) return false;
-    if (documentPaths) *documentPaths = paths;
-    if (urlTexts) *urlTexts = links;
-    return true;
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, const QStringList& urlTexts, QString* error)
@@ -112,7 +64,7 @@ SingleInstance::Forward SingleInstance::forward(const QStringList& documentPaths
         if (error) *error = QStringLiteral("Could not reach the running instance: ") + socket.errorString();
         return Forward::failed;
     }
-    socket.write(frame(encodeRequest(documentPaths, urlTexts)));
+    socket.write(InstanceRequest{documentPaths, urlTexts}.frame());
     if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) {
         if (error) *error = QStringLiteral("Could not send to the running instance: ") + socket.errorString();
         return Forward::failed;
@@ -164,21 +116,17 @@ void SingleInstance::accept()
 
 void SingleInstance::readFrom(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() < 4) return;
-    uchar header[4];
-    socket->peek(reinterpret_cast<char*>(header), 4);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length > quint32(maximumRequestSize)) {
+    if (socket->bytesAvailable() < InstanceRequest::headerSize) return;
+    const quint32 length = InstanceRequest::bodyLength(socket->peek(InstanceRequest::headerSize));
+    if (length > quint32(InstanceRequest::maximumSize)) {
         logLine(QStringLiteral("SingleInstance: dropped an oversized request"));
         socket->abort();
         return;
     }
-    if (socket->bytesAvailable() < qint64(4 + length)) return;
-    socket->skip(4);
-    const QByteArray body = socket->read(length);
-    QStringList paths;
-    QStringList urls;
-    if (!decodeRequest(body, &paths, &urls)) {
+    if (socket->bytesAvailable() < qint64(InstanceRequest::headerSize + length)) return;
+    socket->skip(InstanceRequest::headerSize);
+    const auto request = InstanceRequest::decode(socket->read(length));
+    if (!request) {
         logLine(QStringLiteral("SingleInstance: dropped a malformed request"));
         socket->abort();
         return;
@@ -186,7 +134,7 @@ void SingleInstance::readFrom(QLocalSocket* socket)
     socket->putChar(kAcknowledge);
     socket->flush();
     socket->disconnectFromServer();
-    emit requestReceived(paths, urls);
+    emit requestReceived(request->documentPaths, request->urlTexts);
 }
 
 } // namespace vantle

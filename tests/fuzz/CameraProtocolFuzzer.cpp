@@ -1,47 +1,18 @@
 // A packet from the camera socket, read as either end reads it: the header, the record
-// its type names, and the JSON texts with the fields the application and the helper take
-// from them. The peer is ours, but a broken or hostile one must not bring either down.
+// its type names, and the JSON texts through the readers the application's sink and the
+// helper use. The peer is ours, but a broken or hostile one must not bring either down.
+#include "app/output/VirtualCameraNotice.h"
+#include "camera-extension/PropertyWrite.h"
 #include "camera-extension/protocol/CameraProtocol.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
-
-namespace {
-
-using nlohmann::ordered_json;
-
-// The members the application's sink takes from the helper's texts, read as it reads
-// them: through memberOr, since a member of another type must cost only that field.
-void readTextPayload(std::string_view text)
-{
-    using vantle::camera::memberOr;
-    const ordered_json json = ordered_json::parse(text, nullptr, false);
-    if (!json.is_object()) return;
-    (void)memberOr(json, "name", std::string());
-    (void)memberOr(json, "deviceID", std::string());
-    if (auto node = json.find("node"); node != json.end() && node->is_object()) {
-        (void)memberOr(*node, "name", std::string());
-        (void)memberOr(*node, "id", 0u);
-        (void)memberOr(*node, "serial", std::uint64_t(0));
-    }
-    for (const char* list : {"streams", "readers"})
-        if (auto items = json.find(list); items != json.end() && items->is_array())
-            for (const auto& item : *items) {
-                (void)memberOr(item, "id", 0u);
-                (void)memberOr(item, "pid", 0);
-                (void)memberOr(item, "name", std::string());
-            }
-    if (auto pids = json.find(std::string(vantle::camera::kPids)); pids != json.end() && pids->is_string())
-        (void)vantle::camera::decodeProcessIds(pids->get<std::string>());
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace vantle;
     using namespace vantle::camera;
     std::string error;
     const auto message = decode(data, size, &error);
@@ -56,9 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case MessageType::SinkState: (void)message->as<SinkCommand>(); break;
     case MessageType::Frame: (void)message->as<FrameAnnouncement>(); break;
     case MessageType::ReleaseBuffer: (void)message->as<BufferRelease>(); break;
-    case MessageType::SetProperties:
-    case MessageType::Device:
-    case MessageType::Properties: readTextPayload(message->textPayload()); break;
+    case MessageType::SetProperties: {
+        // The helper restarts its streams at the rate written: never one it cannot pace.
+        const PropertyWrite written = PropertyWrite::read(message->textPayload());
+        if (written.fps && (*written.fps < 1 || *written.fps > 120)) __builtin_trap();
+        break;
+    }
+    case MessageType::Device: (void)VirtualCameraNotice::readDevice(message->textPayload()); break;
+    case MessageType::Properties:
+        if (const auto notice = VirtualCameraNotice::readProperties(message->textPayload())) {
+            // The camera's client list reads the pids text of the notice the sink kept.
+            if (auto pids = notice->values.find(std::string(kPids)); pids != notice->values.end() && pids->is_string())
+                (void)decodeProcessIds(pids->get<std::string>());
+        }
+        break;
     }
     // What decodes encodes back to the same packet.
     const auto again = encode(*message);

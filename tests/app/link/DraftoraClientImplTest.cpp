@@ -130,6 +130,17 @@ TEST_F(DraftoraClientImplTest, CommandsFromTheAppActOnTheProgramWithCheckedValue
     EXPECT_TRUE(logged(QStringLiteral("Ignoring zoomTransform")));
 }
 
+// Without any connection, a message handed on is handled as one the app sent.
+TEST_F(DraftoraClientImplTest, AMessageHandedOnIsHandledAsOneFromTheApp)
+{
+    start();
+    client->receive({rawValue(VideoMessageType::control), BasicControlMessage(CrossDeviceCommandType::next, QStringList{}).encode()});
+    client->receive({rawValue(VideoMessageType::clock), QByteArray("{}")});
+    ASSERT_TRUE(spinUntil([&] { return commands.calls == QStringList{"next"} && logged(QStringLiteral("Ignoring CLOCK")); }));
+    EXPECT_TRUE(client->hasReceivedControlMessage.get());
+    EXPECT_FALSE(client->hasConnection());
+}
+
 TEST_F(DraftoraClientImplTest, PublishesTheAppsListsAndAnswersTheSourcesList)
 {
     start();

@@ -1,5 +1,6 @@
 #include "app/shell/SingleInstance.h"
 
+#include "app/shell/InstanceRequest.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -20,35 +21,6 @@
 
 namespace vantle::test {
 namespace {
-
-TEST(SingleInstanceTest, RequestsKeepOnlyAbsolutePathsAndVantleURLs)
-{
-    const QByteArray body = SingleInstance::encodeRequest(
-        {QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("relative/Talk.vantle"), QStringLiteral("/a/../b/Notes.tarquelle")},
-        {QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"), QStringLiteral("https://example.org"),
-         QStringLiteral("vantle://camera/Studio%20Cam"), QStringLiteral("vantle://camera/100%"),
-         QStringLiteral("vantle://NEXT")});
-    QStringList paths;
-    QStringList urls;
-    ASSERT_TRUE(SingleInstance::decodeRequest(body, &paths, &urls));
-    EXPECT_EQ(paths, (QStringList{QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("/b/Notes.tarquelle")}));
-    // URLs arrive as they were written: the command word keeps its letter case.
-    EXPECT_EQ(urls, (QStringList{QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"),
-                                 QStringLiteral("vantle://camera/Studio%20Cam"), QStringLiteral("vantle://NEXT")}));
-}
-
-TEST(SingleInstanceTest, MalformedRequestsAreRefused)
-{
-    const char* bodies[] = {"", "[]", "{\"documents\":\"/x\"}", "{\"urls\":{}}", "{\"documents\":[", "\xff\xfe"};
-    for (const char* body : bodies) {
-        SCOPED_TRACE(body);
-        EXPECT_FALSE(SingleInstance::decodeRequest(QByteArray(body), nullptr, nullptr));
-    }
-    // Unknown members and non-text entries are ignored, not fatal.
-    QStringList paths;
-    EXPECT_TRUE(SingleInstance::decodeRequest("{\"documents\":[1,null,\"/x.vantle\"],\"extra\":true}", &paths, nullptr));
-    EXPECT_EQ(paths, QStringList{QStringLiteral("/x.vantle")});
-}
 
 // A socket file left behind by an instance that died: bound, but nobody listens.
 void leaveStaleSocket(const QString& path)
@@ -95,7 +67,7 @@ TEST(SingleInstanceTest, OversizedAndMalformedRequestsAreDroppedWithoutReachingT
         return client.readAll();
     };
     QByteArray oversized(4, 0);
-    qToBigEndian<quint32>(quint32(SingleInstance::maximumRequestSize + 1), oversized.data());
+    qToBigEndian<quint32>(quint32(InstanceRequest::maximumSize + 1), oversized.data());
     EXPECT_TRUE(send(oversized).isEmpty());
 
     const QByteArray garbage = "not json";
@@ -105,12 +77,10 @@ TEST(SingleInstanceTest, OversizedAndMalformedRequestsAreDroppedWithoutReachingT
     EXPECT_EQ(received.count(), 0);
 
     // A well-formed request still gets through afterwards.
-    const QByteArray body = SingleInstance::encodeRequest({QStringLiteral("/x/Talk.vantle")}, {});
-    qToBigEndian<quint32>(quint32(body.size()), framed.data());
     QLocalSocket client;
     client.connectToServer(path);
     ASSERT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
-    client.write(framed + body);
+    client.write(InstanceRequest{{QStringLiteral("/x/Talk.vantle")}, {}}.frame());
     ASSERT_TRUE(spinUntil([&] { return received.count() == 1; }));
     EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("/x/Talk.vantle")});
 }

@@ -1,0 +1,64 @@
+#include "app/shell/InstanceRequest.h"
+
+#include "platform/core/Json.h"
+
+#include <QDir>
+#include <QUrl>
+#include <QtEndian>
+
+#include <functional>
+
+namespace vantle {
+
+QByteArray InstanceRequest::frame() const
+{
+    const QByteArray text = body();
+    QByteArray out(headerSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(text.size()), out.data());
+    return out + text;
+}
+
+QByteArray InstanceRequest::body() const
+{
+    Json documents = Json::array();
+    for (const QString& path : documentPaths) documents.push_back(path);
+    Json links = Json::array();
+    for (const QString& url : urlTexts) links.push_back(url);
+    return json::dump(Json{{"documents", documents}, {"urls", links}});
+}
+
+quint32 InstanceRequest::bodyLength(QByteArrayView header)
+{
+    return qFromBigEndian<quint32>(header.data());
+}
+
+std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& body)
+{
+    Json request;
+    try {
+        request = json::parse(body);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!request.is_object()) return std::nullopt;
+    const auto strings = [&request](const char* key, const std::function<void(const QString&)>& take) {
+        const auto it = request.find(key);
+        if (it == request.end()) return true;
+        if (!it->is_array()) return false;
+        for (const Json& item : *it)
+            if (item.is_string()) take(QString::fromStdString(item.get<std::string>()));
+        return true;
+    };
+    InstanceRequest decoded;
+    const bool ok = strings("documents", [&decoded](const QString& p) {
+        if (QDir::isAbsolutePath(p)) decoded.documentPaths.append(QDir::cleanPath(p));
+    }) && strings("urls", [&decoded](const QString& text) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0)
+            decoded.urlTexts.append(text);
+    });
+    if (!ok) return std::nullopt;
+    return decoded;
+}
+
+} // namespace vantle
