@@ -71,8 +71,10 @@ endfunction()
 # Each test source in a folder is its own executable (test_<folder>_<File>), so a test
 # being written cannot break the others; CTest runs each GoogleTest case on its own.
 # VIEWS: tests of a folder outside views/ that still build widgets (the composition root's).
+# THREAD_TESTS (ALL or file stems): tests of code that crosses threads, labelled `threads`
+# for the ThreadSanitizer run (ctest -L threads).
 function(vantle_tests)
-  cmake_parse_arguments(ARG "VIEWS" "" "DEPS;PROPERTIES;DISPLAY_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "VIEWS" "" "DEPS;PROPERTIES;DISPLAY_TESTS;THREAD_TESTS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(_main vantle_test_main)
   if(ARG_VIEWS)
@@ -104,6 +106,10 @@ function(vantle_tests)
     set(_properties ${ARG_PROPERTIES})
     if(ARG_DISPLAY_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_DISPLAY_TESTS)
       list(APPEND _properties RESOURCE_LOCK x-display)
+    endif()
+    if(ARG_THREAD_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_THREAD_TESTS)
+      list(APPEND _properties LABELS threads)
+      set_property(GLOBAL APPEND PROPERTY VANTLE_THREAD_TEST_TARGETS ${_name})
     endif()
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
   endforeach()

@@ -1,6 +1,7 @@
 #include "app/render/ChromaKeyComposite.h"
 
 #include "app/render/LookupTable.h"
+#include "app/render/VectorClones.h"
 #include "platform/core/ParallelWork.h"
 #include "platform/media/PixelBuffer.h"
 
@@ -18,7 +19,6 @@ static_assert(std::endian::native == std::endian::little, "texels are read as li
 // The loops below work on blocks of texels, one pass per step, written so the compiler can
 // work several texels at once: no branches (selects rather than ifs) and one build per
 // vector width.
-#define VANTLE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
 constexpr int kBlock = 16;
 

@@ -1,5 +1,6 @@
 #include "app/render/ChromaKeyMatte.h"
 
+#include "app/render/VectorClones.h"
 #include "platform/core/ParallelWork.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ Taps taps(float x, int extent)
 
 // The loops below are written so the compiler can work several texels at once: no
 // branches (min and max rather than clamp) and one build per vector width.
-#define VANTLE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
 inline float clamp01(float value)
 {

@@ -1,5 +1,6 @@
 #include "app/render/HalfSizeFrame.h"
 
+#include "app/render/VectorClones.h"
 #include "platform/core/ParallelWork.h"
 
 namespace vantle {
@@ -8,9 +9,8 @@ namespace {
 
 // Rounded means of four bytes, channel by channel; a loop the compiler works several
 // texels at once.
-__attribute__((target_clones("avx2", "default"))) void halveRow(const std::uint8_t* __restrict top,
-                                                                 const std::uint8_t* __restrict bottom, int texels,
-                                                                 std::uint8_t* __restrict out)
+VANTLE_VECTOR_CLONES void halveRow(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int texels,
+                                   std::uint8_t* __restrict out)
 {
     for (int x = 0; x < texels; ++x)
         for (int k = 0; k < 4; ++k)

@@ -2,6 +2,10 @@
 // start + n * interval (a late tick does not push the later ones back), and never
 // re-enters its handler. The leeway lets the deadline slip by that much before a tick
 // counts as missed; missed ticks are skipped, not queued up.
+//
+// A tick handed to the queue holds the timer's shared state, not the timer: the timer may
+// be destroyed on its own queue with a tick still waiting there, and that tick then finds
+// the state stopped and does nothing.
 #pragma once
 
 #include "platform/dispatch/SerialQueue.h"
@@ -10,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,22 +27,25 @@ public:
     RepeatingTimer(SerialQueue& queue, std::chrono::nanoseconds interval, std::chrono::nanoseconds leeway,
                    std::function<void()> handler);
     ~RepeatingTimer();   // cancels and waits for a running tick to finish
+    RepeatingTimer(const RepeatingTimer&) = delete;
+    RepeatingTimer& operator=(const RepeatingTimer&) = delete;
 
     void start();
     void cancel();
-    bool isRunning() const { return running_; }
+    bool isRunning() const;
     std::chrono::nanoseconds interval() const { return interval_; }
     std::uint64_t missedTicks() const { return missed_; }
 
 private:
+    // What a queued tick reads: it outlives the timer while a tick is on the queue.
+    struct State;
+
     void loop();
 
     SerialQueue& queue_;
     std::chrono::nanoseconds interval_;
     std::chrono::nanoseconds leeway_;
-    std::function<void()> handler_;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> inTick_{false};
+    std::shared_ptr<State> state_;
     std::atomic<std::uint64_t> missed_{0};
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -104,6 +106,32 @@ TEST(RepeatingTimer, ACancelIsHeardWhereverTheTimerIs)
         rounds.detach();
         ADD_FAILURE() << "a cancel went unheard";
     }
+}
+
+TEST(RepeatingTimer, ATickLeftOnTheQueueByATimerDestroyedThereDoesNothing)
+{
+    // A timer destroyed on its own queue cannot wait there for the tick it has already
+    // queued, so that tick runs once the timer is gone. Another timer takes the freed
+    // place, as the allocator may well have it: a tick that still read the old timer would
+    // find this one running and call its handler.
+    SerialQueue q(QStringLiteral("slide"));
+    alignas(RepeatingTimer) std::byte storage[sizeof(RepeatingTimer)];
+    std::atomic<int> strayTicks{0};
+    RepeatingTimer* successor = nullptr;
+    q.sync([&] {
+        auto* first = new (storage) RepeatingTimer(q, std::chrono::milliseconds(1), std::chrono::milliseconds(1), [] {});
+        first->start();
+        // The queue is busy with this very work, so the first tick waits behind it and the
+        // deadlines after that are missed: once one is, a tick is on the queue (or handed to
+        // it before the timer's thread stops).
+        while (first->missedTicks() == 0) std::this_thread::yield();
+        first->~RepeatingTimer();
+        successor = new (storage) RepeatingTimer(q, std::chrono::hours(1), std::chrono::milliseconds(1), [&] { ++strayTicks; });
+        successor->start();
+    });
+    q.sync([] {});   // the left tick has run
+    EXPECT_EQ(strayTicks, 0) << "a tick of a destroyed timer ran the handler of what took its place";
+    successor->~RepeatingTimer();
 }
 
 TEST(MainQueue, HopsBackToTheMainThread)

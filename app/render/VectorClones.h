@@ -1,0 +1,10 @@
+// Marks a function to be built once per vector width, the build picked when the program
+// loads. Not under ThreadSanitizer: the picking runs before the sanitizer's runtime is up,
+// and its instrumented code would crash the program as it loads.
+#pragma once
+
+#if defined(__SANITIZE_THREAD__)
+#define VANTLE_VECTOR_CLONES
+#else
+#define VANTLE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
