@@ -1,7 +1,7 @@
 // Shared main of the test executables: an application object (offscreen unless a display
 // is chosen; a QApplication only for tests of views), a private user-defaults file, so
-// tests never touch the user's settings, and the same faces on every machine whatever
-// fonts it has. The programs the tests start inherit all of it.
+// tests never touch the user's settings, and the same faces and data folders on every
+// machine whatever it has installed. The programs the tests start inherit all of it.
 #ifdef VANTLE_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -114,6 +114,20 @@ void useTestFonts(const QDir& home)
     setenv("FONTCONFIG_FILE", QFile::encodeName(path).constData(), 1);
 }
 
+// The data folders without those that hold an installed copy of the program: the tests use
+// the build tree's data files and their own folders, never what is installed.
+void hideInstalledData(const QDir& home)
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");   // the XDG default
+    QStringList kept;
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
+        if (!QFileInfo(QDir(dir).filePath(QStringLiteral("vantle-kestrune"))).exists()) kept << dir;
+    // An empty list would mean the default again.
+    if (kept.isEmpty()) kept << home.filePath(QStringLiteral("no-data"));
+    setenv("XDG_DATA_DIRS", QFile::encodeName(kept.join(u':')).constData(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,6 +141,7 @@ int main(int argc, char** argv)
     setenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit().constData(), 1);
     setenv("VANTLE_DEFAULTS_FILE", home.filePath("defaults.json").toLocal8Bit().constData(), 1);
     useTestFonts(home);
+    hideInstalledData(home);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
