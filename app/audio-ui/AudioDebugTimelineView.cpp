@@ -2,9 +2,9 @@
 
 #include "app/audio-ui/AudioDebugBarChart.h"
 #include "app/audio/AudioDebugTimeline.h"
+#include "platform/fonts/FixedPitchFont.h"
 
 #include <QBoxLayout>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 
 namespace vantle {
@@ -29,7 +29,7 @@ void showText(QPlainTextEdit* editor, const QString& text)
 AudioDebugTimelineView::AudioDebugTimelineView(std::shared_ptr<AudioDebugTimeline> timeline, QWidget* parent)
     : QWidget(parent), timeline_(std::move(timeline))
 {
-    QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont monospaced = FixedPitchFont::system();
     monospaced.setPointSize(12);
     setFont(monospaced);
     auto* row = new QHBoxLayout(this);

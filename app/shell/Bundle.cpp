@@ -25,17 +25,24 @@ const Bundle::Info& Bundle::main() { return mainInfo(); }
 
 std::optional<QString> Bundle::resourcePath(const QString& name, const QString& extension)
 {
-    const QString fileName = name + u'.' + extension;
-    // An installed or relocated tree first: <prefix>/bin/vantle-kestrune beside
-    // <prefix>/share/vantle-kestrune/.
+    return dataPath(name + u'.' + extension, Entry::file);
+}
+
+std::optional<QString> Bundle::dataPath(const QString& relativePath, Entry entry)
+{
+    const auto found = [entry](const QFileInfo& info) -> std::optional<QString> {
+        if (entry == Entry::folder ? info.isDir() : info.isFile()) return info.canonicalFilePath();
+        return std::nullopt;
+    };
     if (QCoreApplication::instance()) {
-        const QDir appDir(QCoreApplication::applicationDirPath());
-        const QString beside = appDir.filePath(QStringLiteral("../share/") + kResourceFolder + u'/' + fileName);
-        if (QFileInfo(beside).isFile()) return QFileInfo(beside).canonicalFilePath();
+        const QDir own(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + kResourceFolder);
+        if (own.exists()) return found(QFileInfo(own.filePath(relativePath)));
     }
-    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, kResourceFolder + u'/' + fileName);
-    if (!found.isEmpty()) return found;
-    return std::nullopt;
+    const QString located =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, kResourceFolder + u'/' + relativePath,
+                               entry == Entry::folder ? QStandardPaths::LocateDirectory : QStandardPaths::LocateFile);
+    if (located.isEmpty()) return std::nullopt;
+    return found(QFileInfo(located));
 }
 
 } // namespace vantle

@@ -1,6 +1,6 @@
 // The application's identity and its installed resources: the name, version and build
-// number the entry point records, and the read-only data files installed beside it
-// (share/vantle-kestrune/ next to the executable's prefix, or in the XDG data dirs).
+// number the entry point records, and the read-only data files installed with it
+// (share/vantle-kestrune/ of the program's own tree, or in the XDG data dirs).
 #pragma once
 
 #include <QString>
@@ -27,6 +27,14 @@ public:
 
     // The path of the resource `name`.`extension`, or nothing when it is not installed.
     static std::optional<QString> resourcePath(const QString& name, const QString& extension);
+
+    enum class Entry { file, folder };
+    // The file or folder at `relativePath` below share/vantle-kestrune/, or nothing. A program
+    // whose own tree has that folder (<prefix>/bin beside <prefix>/share in an install, bin
+    // beside share in the build tree) reads it alone, so it never mixes in the data of
+    // another copy installed on the machine; any other (a test, say) finds the first in the
+    // XDG data folders.
+    static std::optional<QString> dataPath(const QString& relativePath, Entry entry);
 };
 
 } // namespace vantle

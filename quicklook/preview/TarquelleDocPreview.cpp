@@ -3,10 +3,10 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
+#include "platform/fonts/FixedPitchFont.h"
 #include "quicklook/preview/CardBackground.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -28,7 +28,7 @@ QFont largeTitleFont(const QFont& base)
 
 QFont monospacedBodyFont(const QFont& base)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFont::system();
     font.setPointSizeF(base.pointSizeF());
     return font;
 }

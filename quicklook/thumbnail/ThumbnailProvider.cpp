@@ -3,9 +3,9 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "platform/fonts/FixedPitchFont.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -73,7 +73,7 @@ QString ThumbnailProvider::joinedText(const TarquelleDoc& doc)
 QFont ThumbnailProvider::textFont()
 {
     // 12 units of the picture, whatever the screen's resolution: the thumbnail's own scale.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFont::system();
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     return font;

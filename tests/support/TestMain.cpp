@@ -1,6 +1,7 @@
 // Shared main of the test executables: an application object (offscreen unless a display
-// is chosen; a QApplication only for tests of views) and a private user-defaults file, so
-// tests never touch the user's settings.
+// is chosen; a QApplication only for tests of views), a private user-defaults file, so
+// tests never touch the user's settings, and the same faces and data folders on every
+// machine whatever it has installed. The programs the tests start inherit all of it.
 #ifdef VANTLE_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -9,21 +10,138 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The faces fonts-dejavu-core installs (scripts/setup-deps): every text the tests draw,
+// and every reference picture, is made with them.
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
+const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
+const char* const kFamilies[] = {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"};
+
+// A fontconfig configuration that knows those files alone, renders them as Debian does by
+// default (antialiased, slight hinting, none below 7.5 pixels, synthetic oblique and bold)
+// and sends the generic families to them. "monospace" goes to a proportional face on
+// purpose, as on a desktop whose monospaced face declares no spacing: the product's
+// monospaced text must find a fixed-pitch family all the same.
+QByteArray fontConfiguration(const QString& cacheFolder)
+{
+    const QString folder = QString::fromLatin1(kFontFolder);
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                  "<fontconfig>\n  <dir>%1</dir>\n  <cachedir>%2</cachedir>\n"
+                                  "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                                  "  <selectfont>\n    <rejectfont><glob>%1/*</glob></rejectfont>\n    <acceptfont>\n")
+                       .arg(folder, cacheFolder);
+    for (const char* file : kFontFiles) text += QStringLiteral("      <glob>%1/%2</glob>\n").arg(folder, QLatin1String(file));
+    text += QStringLiteral("    </acceptfont>\n  </selectfont>\n");
+
+    const std::pair<const char*, const char*> spellings[] = {
+        {"mono", "monospace"}, {"sans serif", "sans-serif"}, {"sans", "sans-serif"}, {"system ui", "system-ui"}};
+    for (const auto& [written, generic] : spellings)
+        text += QStringLiteral("  <match target=\"pattern\"><test qual=\"any\" name=\"family\"><string>%1</string></test>"
+                               "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%2</string></edit></match>\n")
+                    .arg(QLatin1String(written), QLatin1String(generic));
+    const std::pair<const char*, const char*> generics[] = {
+        {"sans-serif", "DejaVu Sans"}, {"system-ui", "DejaVu Sans"}, {"serif", "DejaVu Serif"}, {"monospace", "DejaVu Sans"}};
+    for (const auto& [generic, family] : generics)
+        text += QStringLiteral("  <alias binding=\"same\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
+                    .arg(QLatin1String(generic), QLatin1String(family));
+    // A family the machine lacks falls back to sans-serif.
+    text += QStringLiteral(R"(  <match target="pattern">
+    <test qual="all" name="family" compare="not_eq"><string>sans-serif</string></test>
+    <test qual="all" name="family" compare="not_eq"><string>serif</string></test>
+    <test qual="all" name="family" compare="not_eq"><string>monospace</string></test>
+    <edit name="family" mode="append_last"><string>sans-serif</string></edit>
+  </match>
+  <match target="pattern">
+    <edit name="antialias" mode="append"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
+  </match>
+)");
+    for (const char* family : kFamilies)
+        text += QStringLiteral("  <match target=\"font\"><test name=\"family\"><string>%1</string></test>"
+                               "<test compare=\"less\" name=\"pixelsize\"><double>7.5</double></test>"
+                               "<edit name=\"hinting\"><bool>false</bool></edit></match>\n")
+                    .arg(QLatin1String(family));
+    text += QStringLiteral(R"(  <match target="font">
+    <test name="slant"><const>roman</const></test>
+    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix></times>
+    </edit>
+    <edit name="slant" mode="assign"><const>oblique</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+</fontconfig>
+)");
+    return text.toUtf8();
+}
+
+void useTestFonts(const QDir& home)
+{
+    for (const char* file : kFontFiles) {
+        if (!QFileInfo::exists(QDir(QString::fromLatin1(kFontFolder)).filePath(QString::fromLatin1(file)))) {
+            std::fprintf(stderr, "%s/%s is missing: the tests draw text with it (apt-get install fonts-dejavu-core)\n",
+                         kFontFolder, file);
+            break;
+        }
+    }
+    const QString path = home.filePath(QStringLiteral("fonts.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(fontConfiguration(home.filePath(QStringLiteral("fontconfig")))) < 0) {
+        std::fprintf(stderr, "cannot write the tests' font configuration %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    file.close();
+    setenv("FONTCONFIG_FILE", QFile::encodeName(path).constData(), 1);
+}
+
+// The data folders without those that hold an installed copy of the program: the tests use
+// the build tree's data files and their own folders, never what is installed.
+void hideInstalledData(const QDir& home)
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");   // the XDG default
+    QStringList kept;
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
+        if (!QFileInfo(QDir(dir).filePath(QStringLiteral("vantle-kestrune"))).exists()) kept << dir;
+    // An empty list would mean the default again.
+    if (kept.isEmpty()) kept << home.filePath(QStringLiteral("no-data"));
+    setenv("XDG_DATA_DIRS", QFile::encodeName(kept.join(u':')).constData(), 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toLocal8Bit().constData(), 1);
-    setenv("XDG_STATE_HOME", QDir(home.path()).filePath("state").toLocal8Bit().constData(), 1);
-    setenv("VANTLE_DEFAULTS_FILE", QDir(home.path()).filePath("defaults.json").toLocal8Bit().constData(), 1);
+    QTemporaryDir temporary;
+    const QDir home(temporary.path());
+    setenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit().constData(), 1);
+    setenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit().constData(), 1);
+    setenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit().constData(), 1);
+    setenv("VANTLE_DEFAULTS_FILE", home.filePath("defaults.json").toLocal8Bit().constData(), 1);
+    useTestFonts(home);
+    hideInstalledData(home);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
 #include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "platform/core/Log.h"
+#include "platform/fonts/FixedPitchFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -67,7 +68,7 @@ CardTextView::CardTextView(QWidget* parent) : QTextEdit(parent), highlighter_(ne
 
 void CardTextView::configureAppearance()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = FixedPitchFont::system();
     font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
     document()->setDefaultFont(font);
     setFont(font);

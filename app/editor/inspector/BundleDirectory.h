@@ -1,5 +1,5 @@
-// The folders installed among the application's resources (share/vantle-kestrune/ beside
-// the program's prefix, or in the XDG data folders), read whole into a file wrapper.
+// The folders installed among the application's resources (share/vantle-kestrune/ of the
+// program's own tree, or in the XDG data folders), read whole into a file wrapper.
 #pragma once
 
 #include <QString>

@@ -13,8 +13,8 @@
 #include "app/shell/UndoableWrite.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
+#include "platform/fonts/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -94,7 +94,7 @@ TriggersListEditor::Row TriggersListEditor::makeRow(const std::shared_ptr<Trigge
 {
     Row made;
     made.row = new QWidget(this);
-    made.row->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    made.row->setFont(FixedPitchFont::system());
     auto* line = new QHBoxLayout(made.row);
     line->setContentsMargins(0, 0, 0, 0);
     UndoManager* undo = undoManager_.data();

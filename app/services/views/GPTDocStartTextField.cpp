@@ -3,8 +3,8 @@
 #include "app/editor/window/ProgressTimer.h"
 #include "app/services/OpenAIClient.h"
 #include "app/services/ScriptPrompt.h"
+#include "platform/fonts/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -74,7 +74,7 @@ GPTDocStartTextField::GPTDocStartTextField(QWidget* parent, StudioWebsiteClient*
     workingColumn->addWidget(new QLabel(QStringLiteral("Working..."), working_));
     prompt_ = new QPlainTextEdit(working_);
     prompt_->setReadOnly(true);
-    prompt_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    prompt_->setFont(FixedPitchFont::system());
     prompt_->setMaximumHeight(60);
     auto* faded = new QGraphicsOpacityEffect(prompt_);
     faded->setOpacity(0.3);

@@ -1,6 +1,7 @@
 #include "app/shell/views/ResizableFont.h"
 
 #include "app/shell/FontScale.h"
+#include "platform/fonts/FixedPitchFont.h"
 
 #include <QFontDatabase>
 
@@ -38,7 +39,7 @@ ResizableFont::ResizableFont(QWidget* target, Style style, Design design, double
 
 QFont ResizableFont::font(Style style, Design design, double fontScale)
 {
-    QFont f = design == Design::monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+    QFont f = design == Design::monospaced ? FixedPitchFont::system()
                                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (design == Design::serif) {
         f.setFamilies({QStringLiteral("serif")});

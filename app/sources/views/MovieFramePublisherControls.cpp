@@ -3,9 +3,9 @@
 #include "app/audio/AudioRouter.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "app/sources/MovieFramePublisher.h"
+#include "platform/fonts/FixedPitchFont.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -91,7 +91,7 @@ MovieFramePublisherControls::MovieFramePublisherControls(std::shared_ptr<MovieFr
     playPause_ = makeButton(this, QStringLiteral("Play"));
     scrubber_ = new QSlider(Qt::Horizontal, this);
     scrubber_->setRange(0, scrubberSteps);
-    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont mono = FixedPitchFont::system();
     currentTime_ = new QLabel(this);
     duration_ = new QLabel(this);
     currentTime_->setFont(mono);

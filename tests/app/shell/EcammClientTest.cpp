@@ -351,10 +351,8 @@ TEST_F(EcammClientTest, AServiceFoundAtAnAddressOfEitherFamilyIsReachedThere)
     for (const QHostAddress& address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
         SCOPED_TRACE(address.toString().toStdString());
         LoopbackHttpPeer service(ecammLive, address);
-        if (!service.isListening()) {
-            ASSERT_EQ(address.protocol(), QAbstractSocket::IPv6Protocol);
-            GTEST_SKIP() << "::1 cannot be bound: this kernel has no IPv6 loopback";
-        }
+        // The machines the tests run on have the IPv6 loopback as well as the IPv4 one.
+        ASSERT_TRUE(service.isListening()) << "cannot listen on " << address.toString().toStdString();
         ServiceEndpoint endpoint;
         endpoint.name = QStringLiteral("Ecamm Live");
         endpoint.address = address;

@@ -140,8 +140,10 @@ TEST_F(Texture2DTest, ReadBackRefusesFramesOfAnotherSize)
 
 TEST_F(Texture2DTest, ContentsAreCopiedOnlyBetweenTexturesOfOneSizeAndFormat)
 {
-    if (!GpuContext::ofThisThread()->copyImage() || !GpuContext::ofThisThread()->canUploadBGRA())
-        GTEST_SKIP() << "this GPU copies no images";
+    // Mesa's llvmpipe, the renderer of the machines the tests run on, has both.
+    const GpuContext& gpu = *GpuContext::ofThisThread();
+    ASSERT_TRUE(gpu.copyImage()) << gpu.renderer().toStdString() << " has no GL_EXT_copy_image";
+    ASSERT_TRUE(gpu.canUploadBGRA()) << gpu.renderer().toStdString() << " has no GL_EXT_texture_format_BGRA8888";
     const auto frame = pattern(37, 21);
     Texture2D picture;
     ASSERT_TRUE(picture.upload(*frame));

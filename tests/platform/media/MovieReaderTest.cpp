@@ -152,13 +152,14 @@ TEST_F(MovieReaderTest, cutShortMovieDeliversWhatItHasThenEnds)
     QFile whole(movies->path("colours.mp4"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
-    // The index is at the front: a third of the file still opens.
+    // The index is at the front: a third of the file still opens (FFmpeg reports the
+    // file as partial and reads on).
     ASSERT_TRUE(movies->writeBytes("cut.mp4", bytes.left(bytes.size() / 3)));
     std::unique_ptr<MovieReader> reader;
     try {
         reader = MovieReader::open(movies->path("cut.mp4"));
-    } catch (const MovieError&) {
-        GTEST_SKIP() << "this FFmpeg refuses the cut file outright, which is also sound";
+    } catch (const MovieError& error) {
+        FAIL() << "the cut file is refused: " << error.what();
     }
     int frames = 0;
     for (auto item = reader->next(); item.kind != MovieReader::Item::Kind::End; item = reader->next())

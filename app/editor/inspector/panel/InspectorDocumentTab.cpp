@@ -9,8 +9,8 @@
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/fonts/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -80,7 +80,7 @@ void InspectorDocumentTab::refreshMedia()
     mediaRows_.clear();
     const auto& container = document_ ? document_->container() : nullptr;
     if (!container || !container->isDirectory()) return;
-    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont mono = FixedPitchFont::system();
     for (const auto& [name, wrapper] : container->children()) {
         auto* row = new QWidget(mediaBox_);
         auto* rowLayout = new QHBoxLayout(row);

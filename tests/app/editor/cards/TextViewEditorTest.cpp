@@ -60,7 +60,8 @@ TEST_F(TextViewEditorTest, RowsGetTheRichEditorNeverLowerThan28AndGrowingWithTex
     EXPECT_GT(editorOf(1)->height(), oneLine);
     // Text from the model arrives in the card text look.
     const QTextBlock first = editorOf(1)->textView()->document()->begin();
-    EXPECT_TRUE(first.charFormat().font().fixedPitch() || QFontInfo(first.charFormat().font()).fixedPitch());
+    const QFontInfo shown(first.charFormat().font());
+    EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
     EXPECT_EQ(first.blockFormat().lineHeight(), 130);
     EXPECT_EQ(first.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
 }

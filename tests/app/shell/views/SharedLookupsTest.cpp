@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -79,8 +80,11 @@ TEST(ResizableFontTest, TextStylesScaleWithTheFontScale)
     }
     EXPECT_GT(ResizableFont::font(S::largeTitle, D::standard, 1.0).pointSizeF(), body);
     EXPECT_FALSE(ResizableFont::font(S::headline, D::standard, 1.0).bold()) << "sizes only, the weight stays regular";
-    EXPECT_EQ(ResizableFont::font(S::body, D::monospaced, 1.0).fixedPitch(),
-              QFontDatabase::systemFont(QFontDatabase::FixedFont).fixedPitch());
+    // Monospaced text is fixed pitch even where the desktop's fixed font is not (as in the
+    // tests' font configuration), at the size of that font.
+    const QFont monospaced = ResizableFont::font(S::body, D::monospaced, 1.0);
+    EXPECT_TRUE(QFontInfo(monospaced).fixedPitch()) << QFontInfo(monospaced).family().toStdString();
+    EXPECT_DOUBLE_EQ(monospaced.pointSizeF(), QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF());
 }
 
 QByteArray png()
