@@ -185,9 +185,10 @@ void StudioEditZoneTriggersRow::reconcile()
     }
 
     std::vector<Entry> next;
-    for (const auto& [key, filename] : wanted) {
+    for (const auto& want : wanted) {
+        const auto& [key, filename] = want;
         auto kept = std::find_if(entries_.begin(), entries_.end(),
-                                 [&key](const Entry& e) { return e.widget && e.key == key; });
+                                 [&want](const Entry& e) { return e.widget && e.key == want.first; });
         QWidget* widget = kept != entries_.end() ? std::exchange(kept->widget, nullptr) : nullptr;
         if (widget && !refreshKept(widget)) {
             entries_.push_back({QString(), widget});

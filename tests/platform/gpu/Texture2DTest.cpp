@@ -62,11 +62,11 @@ TEST_F(Texture2DTest, UploadAndReadBackGiveTheSamePixels)
     expectSamePixels(*now, *frame);
 
     PixelReadback readback;
-    ASSERT_TRUE(readback.start(target, MediaTime(7, 30)));
+    ASSERT_TRUE(readback.start(target, MediaTime{7, 30}));
     const PixelBufferRef later = readback.take(pool, true);
     ASSERT_TRUE(later);
     expectSamePixels(*later, *frame);
-    EXPECT_EQ(later->presentationTime(), MediaTime(7, 30));
+    EXPECT_EQ(later->presentationTime(), (MediaTime{7, 30}));
 }
 
 TEST_F(Texture2DTest, TopRowComesFirstInImagesAndReadBacks)

@@ -12,7 +12,7 @@ using namespace vantle;
 
 TEST(BadgeTest, EmptyTextStillShowsThePaddedShape)
 {
-    Badge badge(QString(), QBrush(Qt::red));
+    Badge badge{QString(), QBrush(Qt::red)};
     const QSize hint = badge.sizeHint();
     EXPECT_EQ(hint.width(), 16);
     EXPECT_EQ(hint.height(), QFontMetrics(badge.font()).height() + 8);
