@@ -129,7 +129,7 @@ void MimoLiveRestClient::fetch(const AnyRequest& request, std::function<void(Out
 
 void MimoLiveRestClient::requestDocuments(std::function<void(Outcome<std::vector<DocumentPtr>>)> done)
 {
-    fetch(Documents{}, [this, done = std::move(done)](const Outcome<QByteArray>& fetched) {
+    fetch(Documents{}, [done = std::move(done)](const Outcome<QByteArray>& fetched) {
         done(decoded<std::vector<DocumentPtr>>(fetched, [](const QByteArray& body) {
             std::vector<DocumentPtr> made;
             for (auto& record : MimoLive::Reply::documents(body))

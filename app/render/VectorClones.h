@@ -3,7 +3,9 @@
 // and its instrumented code would crash the program as it loads.
 #pragma once
 
-#if defined(__SANITIZE_THREAD__)
+#include "platform/core/Sanitizers.h"
+
+#if defined(VANTLE_THREAD_SANITIZER)
 #define VANTLE_VECTOR_CLONES
 #else
 #define VANTLE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))

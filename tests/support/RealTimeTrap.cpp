@@ -5,6 +5,8 @@
 // back in (dlsym, say) from being counted twice.
 #include "tests/support/RealTimeTrap.h"
 
+#include "platform/core/Sanitizers.h"
+
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
@@ -47,7 +49,7 @@ void RealTimeTrap::reset()
 
 bool RealTimeTrap::trapCatchesMalloc()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VANTLE_ADDRESS_SANITIZER) || defined(VANTLE_THREAD_SANITIZER)
     return false;
 #else
     return true;
@@ -100,7 +102,7 @@ Fn nextSymbol(std::atomic<Fn>& slot, const char* name, const char* version = nul
 
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(VANTLE_ADDRESS_SANITIZER) && !defined(VANTLE_THREAD_SANITIZER)
 
 extern "C" {
 void* __libc_malloc(std::size_t size);

@@ -189,7 +189,7 @@ void AppCommands::buildWindowMenu()
 void AppCommands::buildHelpMenu()
 {
     QMenu* help = makeMenu(QStringLiteral("&Help"));
-    const auto link = [this](ExternalLink::Kind kind) { return [kind] { ExternalLink(kind).open(); }; };
+    const auto link = [](ExternalLink::Kind kind) { return [kind] { ExternalLink(kind).open(); }; };
     help->addAction(QStringLiteral("&Online Manual"), this, link(ExternalLink::Kind::userGuide));
     help->addAction(QStringLiteral("&YouTube Channel"), this, link(ExternalLink::Kind::youTubeChannel));
     help->addAction(QStringLiteral("&Discord Server"), this, link(ExternalLink::Kind::discordServer));

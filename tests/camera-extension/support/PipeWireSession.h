@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/output/VirtualCameraSink.h"
+#include "platform/core/Sanitizers.h"
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/SessionSuite.h"
 #include "tests/support/TestSupport.h"
@@ -54,7 +55,7 @@ public:
         stop(helper_.get());
         QFile::remove(socketPath());
         daemon_.setVariable(QStringLiteral("LD_PRELOAD"), preload);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANTLE_ADDRESS_SANITIZER)
         // A preloaded library comes before the sanitizer's runtime, which the helper still
         // loads itself; the sanitizer only has to be told not to insist on being first.
         const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
@@ -64,7 +65,7 @@ public:
 #endif
         helper_ = start(QStringLiteral(VANTLE_CAMERA_HELPER), {QStringLiteral("--socket"), socketPath()});
         daemon_.setVariable(QStringLiteral("LD_PRELOAD"), {});
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANTLE_ADDRESS_SANITIZER)
         daemon_.setVariable(QStringLiteral("ASAN_OPTIONS"), sanitizer);
 #endif
         return spinUntil([&] { return QFile::exists(socketPath()) || helper_->state() == QProcess::NotRunning; }, 10000) &&

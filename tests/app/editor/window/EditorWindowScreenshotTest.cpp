@@ -39,10 +39,11 @@ TEST_F(EditorWindowScreenshotTest, TheSampleScriptLooksAsTheReferencesShow)
 
     const std::pair<QString, std::shared_ptr<Card>> shots[] = {{QStringLiteral("SampleScriptFirstCard"), cards[0]},
                                                                {QStringLiteral("SampleScriptThirdCard"), cards[2]}};
-    for (const auto& [name, card] : shots) {
+    for (const auto& shot : shots) {
+        const auto& [name, card] = shot;
         SCOPED_TRACE(name.toStdString());
         editor->windowState().selectedCards = std::vector<std::shared_ptr<Card>>{card};
-        ASSERT_TRUE(test::spinUntil([&] { return editor->editedCard() == card; }));
+        ASSERT_TRUE(test::spinUntil([&] { return editor->editedCard() == shot.second; }));
         spinEvents();
         const QImage picture = window->grab().toImage();
         ASSERT_EQ(picture.size(), QSize(1280, 800));

@@ -25,8 +25,8 @@ std::shared_ptr<const ScreenSample> sample(QColor colour, qint64 frame)
     QImage image(32, 18, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
     auto buffer = PixelBuffer::fromImage(image);
-    buffer->setPresentationTime(MediaTime(frame, 30));
-    return std::make_shared<const ScreenSample>(ScreenSample{buffer, MediaTime(frame, 30)});
+    buffer->setPresentationTime(MediaTime{frame, 30});
+    return std::make_shared<const ScreenSample>(ScreenSample{buffer, MediaTime{frame, 30}});
 }
 
 // A source whose newest sample the test sets, counting how often it is read.
@@ -100,7 +100,7 @@ TEST_F(SampleBufferPlayerTest, EachRequestHandsOverTheNewestSampleOnceTheLastOne
     EXPECT_TRUE(view.isReadyForMoreMediaData());
 
     // An idle sample keeps the picture.
-    source->latest = std::make_shared<const ScreenSample>(ScreenSample{nullptr, MediaTime(3, 30)});
+    source->latest = std::make_shared<const ScreenSample>(ScreenSample{nullptr, MediaTime{3, 30}});
     view.requestMediaData();
     EXPECT_EQ(view.picture(), second->imageBuffer);
     EXPECT_TRUE(view.isReadyForMoreMediaData());
