@@ -31,10 +31,11 @@ LookupTable warmTable(int n)
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r) {
                 const double rf = double(r) / (n - 1), gf = double(g) / (n - 1), bf = double(b) / (n - 1);
-                data.append(char(std::min(255.0, rf * 255 + 20)));
-                data.append(char(std::sqrt(gf) * 255));
-                data.append(char(std::max(0.0, bf * 255 - 30)));
-                data.append(char(255));
+                // Through an unsigned byte: a value above 127 does not fit a char.
+                data.append(char(quint8(std::min(255.0, rf * 255 + 20))));
+                data.append(char(quint8(std::sqrt(gf) * 255)));
+                data.append(char(quint8(std::max(0.0, bf * 255 - 30))));
+                data.append(char(quint8(255)));
             }
     return LookupTable::fromStored(data, n);
 }
