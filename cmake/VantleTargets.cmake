@@ -25,6 +25,8 @@ function(vantle_library name)
   # them in their private folder (vantle_program sets the run path).
   if(VANTLE_SHARED_LIBRARIES)
     add_library(${name} SHARED ${_sources})
+    # A library finds the others it needs beside itself (a run path is not inherited).
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${name} LIBRARY DESTINATION ${VANTLE_INSTALL_LIBRARY_DIR})
   else()
     add_library(${name} STATIC ${_sources})
