@@ -8,6 +8,7 @@
 #include "app/model/URLTrigger.h"
 #include "app/model/VantleTrigger.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 
 #include <QTemporaryDir>
 

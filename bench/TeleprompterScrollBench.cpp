@@ -12,6 +12,7 @@
 #include "app/shell/HUDService.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

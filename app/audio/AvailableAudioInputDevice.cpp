@@ -7,6 +7,7 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "platform/audio/AudioDeviceRegistry.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace vantle {

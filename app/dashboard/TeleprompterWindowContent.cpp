@@ -19,6 +19,7 @@
 #include "app/shell/views/DesktopHUDBackground.h"
 #include "app/shell/views/TeleprompterWindowController.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

@@ -1,5 +1,7 @@
 #include "app/link/ClockMessage.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 QByteArray ClockMessage::encode() const

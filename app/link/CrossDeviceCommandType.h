@@ -2,7 +2,7 @@
 // object with one key, the case name, holding an empty object: {"next":{}}.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -17,6 +17,7 @@
 #include "app/model/VideoSourceControlProxy.h"
 #include "app/model/VideoSourceProxy.h"
 #include "app/shell/SceneLayout.h"
+#include "platform/core/Json.h"
 #include "platform/core/Published.h"
 
 #include <QByteArray>

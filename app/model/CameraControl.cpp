@@ -1,5 +1,7 @@
 #include "app/model/CameraControl.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 namespace {

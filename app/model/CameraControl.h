@@ -1,7 +1,7 @@
 // The remotely adjustable controls of a webcam-app camera, by their wire strings.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

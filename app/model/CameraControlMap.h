@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/model/CameraControl.h"
+#include "platform/core/Json.h"
 
 #include <map>
 

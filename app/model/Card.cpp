@@ -1,6 +1,7 @@
 #include "app/model/Card.h"
 
 #include "app/model/SlideSyntax.h"
+#include "platform/core/Json.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/UndoManager.h"
 
@@ -115,6 +116,8 @@ Card::Card(QString text, std::shared_ptr<Slide> slide_, std::optional<TriggerLis
     version.setSilently(Version::moveAllSlideContentIntoMarkdown);
     deriveFromText();
 }
+
+Card::~Card() = default;
 
 std::shared_ptr<Card> Card::withPlaceholderText(QString placeholderText)
 {
@@ -351,6 +354,11 @@ QStringList Card::preservedMediaFilenames() const
 }
 
 // --- JSON ---------------------------------------------------------------------------------
+
+bool Card::holdsUndecoded(const char* key) const
+{
+    return undecoded_.count(key) != 0;
+}
 
 Json Card::written(const char* key, Json value) const
 {

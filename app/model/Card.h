@@ -16,7 +16,7 @@
 #include "app/model/TextRange.h"
 #include "app/model/Trigger.h"
 #include "platform/core/AffineTransform.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 
@@ -52,6 +52,8 @@ public:
                   std::optional<QString> cameraSourceName = std::nullopt,
                   std::optional<QString> sharedSourceName = std::nullopt,
                   std::shared_ptr<MusicControl> musicControl = nullptr);
+    // Out of line: the kept JSON is complete only in the source file.
+    ~Card() override;
     // An empty card that carries a prompt (cards made from a template's placeholders).
     static std::shared_ptr<Card> withPlaceholderText(QString placeholderText);
 
@@ -142,7 +144,7 @@ private:
     // Keeps the JSON of a member that could not be read, until the member is assigned.
     template <typename T>
     void keepUndecoded(Published<T>& member, const char* key, const Json& value);
-    bool holdsUndecoded(const char* key) const { return undecoded_.count(key) != 0; }
+    bool holdsUndecoded(const char* key) const;
     Json written(const char* key, Json value) const;
     void deriveFromText();
     void deriveBullets(const QList<QStringView>& lines);

@@ -1,6 +1,7 @@
 #include "app/model/CardCopies.h"
 
 #include "app/model/Card.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

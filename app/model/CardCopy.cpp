@@ -3,6 +3,7 @@
 #include "app/model/Card.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

@@ -3,7 +3,7 @@
 // paste into any document recreates the card with its pictures and movies.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "app/model/Script.h"
 #include "app/model/ScriptCardEdits.h"
 #include "app/model/TarquelleDoc.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 
 #include <QClipboard>

@@ -1,5 +1,6 @@
 // A camera control value with the origin that produced it. The origin takes no part in
-// equality or hashing: the same value from two parties is the same value.
+// equality or hashing: the same value from two parties is the same value. The coding is
+// compiled once for each slider type, in the source file.
 #pragma once
 
 #include "app/model/ControlValueOrigin.h"
@@ -14,30 +15,17 @@ struct ControlValue {
 
     friend bool operator==(const ControlValue& a, const ControlValue& b) { return a.value == b.value; }
 
-    Json toJson() const
-    {
-        Json j = Json::object();
-        j["value"] = SliderValueType<T>::toJson(value);
-        j["origin"] = vantle::toJson(origin);
-        return j;
-    }
+    Json toJson() const;
 
     // "value" is first read as a 32-bit float and built into T from it (so a time may be
     // given as bare seconds, and a 64-bit value keeps only 32-bit precision); when that
     // fails it is read in T's own form. "origin" is required.
-    static ControlValue fromJson(const Json& j)
-    {
-        const Json& v = json::require(j, "value");
-        ControlValue result;
-        try {
-            result.value = SliderValueType<T>::fromFloat(SliderValueType<float>::fromJson(v));
-        } catch (const CodingError&) {
-            result.value = SliderValueType<T>::fromJson(v);
-        }
-        result.origin = controlValueOriginFromJson(json::require(j, "origin"));
-        return result;
-    }
+    static ControlValue fromJson(const Json& j);
 };
+
+extern template struct ControlValue<float>;
+extern template struct ControlValue<double>;
+extern template struct ControlValue<MediaTime>;
 
 } // namespace vantle
 

@@ -1,5 +1,7 @@
 #include "app/model/ControlValueOrigin.h"
 
+#include "platform/core/Json.h"
+
 #include <array>
 
 namespace vantle {

@@ -3,7 +3,7 @@
 // that belong to a card (stored in the card, not the source).
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

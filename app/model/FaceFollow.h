@@ -1,7 +1,7 @@
 // The face-follow settings of the webcam app.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 namespace vantle {
 

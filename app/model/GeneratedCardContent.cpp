@@ -1,5 +1,7 @@
 #include "app/model/GeneratedCardContent.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 GeneratedCardContent::GeneratedCardContent(QString initialText, std::optional<QString> initialImagePrompt,

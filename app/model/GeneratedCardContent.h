@@ -2,7 +2,7 @@
 // generated image's file name and whether it is a background image.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Published.h"
 
 #include <QString>

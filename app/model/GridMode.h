@@ -1,7 +1,7 @@
 // The grid overlays of the webcam app; raw strings equal the case names.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "app/model/KeystrokeTrigger.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 KeystrokeTrigger::KeystrokeTrigger(QUuid id, QString initialKeystroke, QString initialAppBundleIdentifier)

@@ -5,7 +5,7 @@
 
 #include "app/model/MediaItemFollowAction.h"
 #include "app/model/VideoMetadata.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/MediaTime.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"

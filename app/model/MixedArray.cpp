@@ -1,5 +1,7 @@
 #include "app/model/MixedArray.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json MixedArray::toJson() const

@@ -1,5 +1,7 @@
 #include "app/model/MixedType.h"
 
+#include "platform/core/Json.h"
+
 #include <limits>
 
 namespace vantle {

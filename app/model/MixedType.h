@@ -1,7 +1,7 @@
 // One argument of an OSC message as stored: a text or a signed 64-bit integer.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // code reads and changes it through the accessors below.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Published.h"
 
 #include <QString>

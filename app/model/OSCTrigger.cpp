@@ -2,6 +2,7 @@
 
 #include "app/model/MixedArray.h"
 #include "platform/core/FreshId.h"
+#include "platform/core/Json.h"
 
 #include <QStringList>
 

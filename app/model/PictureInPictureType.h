@@ -2,7 +2,7 @@
 // renderer keeps the style in use.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

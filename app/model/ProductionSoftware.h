@@ -2,7 +2,7 @@
 // raw value; an unknown text does not decode.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

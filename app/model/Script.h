@@ -7,7 +7,7 @@
 #include "app/model/Card.h"
 #include "app/model/ProductionSoftware.h"
 #include "app/model/TarquelleInfo.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

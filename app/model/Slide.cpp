@@ -1,6 +1,7 @@
 #include "app/model/Slide.h"
 
 #include "platform/core/FreshId.h"
+#include "platform/core/Json.h"
 
 #include <QFileInfo>
 

@@ -11,7 +11,7 @@
 #include "app/model/SlideLayout.h"
 #include "app/model/SlideQuotation.h"
 #include "platform/core/FileWrapper.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

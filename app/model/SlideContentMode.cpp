@@ -1,5 +1,7 @@
 #include "app/model/SlideContentMode.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 QString rawValue(SlideContentMode mode)

@@ -1,7 +1,7 @@
 // How a slide's background image fills the slide; `Slide::ContentMode`.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "app/model/SlideDesign.h"
 
+#include "platform/core/Json.h"
+
 #include <QHash>
 
 namespace vantle {

@@ -5,7 +5,7 @@
 
 #include "app/model/SlideDesignBackgroundStyle.h"
 #include "app/model/SlideDesignColor.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

@@ -1,5 +1,7 @@
 #include "app/model/SlideDesignColor.h"
 
+#include "platform/core/Json.h"
+
 #include <cmath>
 
 namespace vantle {

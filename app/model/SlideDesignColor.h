@@ -2,7 +2,7 @@
 // colours); `SlideDesign::Color`.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 // Where a slide's elements are placed on the picture; `Slide::Layout`.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

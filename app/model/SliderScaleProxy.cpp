@@ -1,5 +1,7 @@
 #include "app/model/SliderScaleProxy.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 namespace {

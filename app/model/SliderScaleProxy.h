@@ -2,7 +2,7 @@
 // of `minorTickValues`, and its slider moves between the positions of that list.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QList>
 

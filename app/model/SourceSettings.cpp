@@ -1,5 +1,7 @@
 #include "app/model/SourceSettings.h"
 
+#include "platform/core/Json.h"
+
 #include <stdexcept>
 
 namespace vantle {

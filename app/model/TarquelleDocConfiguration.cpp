@@ -1,5 +1,7 @@
 #include "app/model/TarquelleDocConfiguration.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 // The application id is the subsystem of the signposter, "app" its category.

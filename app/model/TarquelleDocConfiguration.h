@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/model/SlideDesign.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

@@ -1,5 +1,7 @@
 #include "app/model/TarquelleInfo.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 TarquelleInfo TarquelleInfo::unused() { return {QStringLiteral("Not used!"), std::nullopt}; }

@@ -2,7 +2,7 @@
 // content pack, the pack's source path.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

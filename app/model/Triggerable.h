@@ -2,7 +2,7 @@
 // one-line title and symbol image, and the card stores each through `Trigger`.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "app/model/URLTrigger.h"
 
 #include "platform/core/FreshId.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

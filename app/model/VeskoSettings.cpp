@@ -1,5 +1,7 @@
 #include "app/model/VeskoSettings.h"
 
+#include "platform/core/Json.h"
+
 #include <array>
 #include <utility>
 

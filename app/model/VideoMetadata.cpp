@@ -1,5 +1,7 @@
 #include "app/model/VideoMetadata.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 VideoMetadata::VideoMetadata(QList<MediaTime> initialPauses) : pauses(this, std::move(initialPauses)) {}

@@ -2,7 +2,7 @@
 // the media item's stored form; whoever builds an item may attach one.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/MediaTime.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"

@@ -3,6 +3,7 @@
 
 #include "app/model/ControlValue.h"
 #include "app/model/VideoSourceControlChangeJSON.h"
+#include "platform/core/Json.h"
 
 #include <QString>
 

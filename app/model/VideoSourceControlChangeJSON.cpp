@@ -1,5 +1,7 @@
 #include "app/model/VideoSourceControlChangeJSON.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json VideoSourceControlChangeJSON::toJson() const

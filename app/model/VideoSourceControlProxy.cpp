@@ -1,5 +1,7 @@
 #include "app/model/VideoSourceControlProxy.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json VideoSourceControlProxy::toJson() const

@@ -1,5 +1,7 @@
 #include "app/model/VideoSourceControlToggle.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json VideoSourceControlToggle::toJson() const

@@ -1,7 +1,7 @@
 // The switch of one camera control's automatic mode, by the control's id.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "app/model/VideoSourceProxy.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json VideoSourceProxy::toJson() const

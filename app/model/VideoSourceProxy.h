@@ -1,7 +1,7 @@
 // One selectable video sub-source of a webcam-app device, as the device describes it.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

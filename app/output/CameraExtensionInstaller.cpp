@@ -1,6 +1,7 @@
 #include "app/output/CameraExtensionInstaller.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -4,7 +4,7 @@
 // entries, 1 <= N <= kLargestDimension), so uploading it never reads past its bytes.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "app/services/CardGenerationResult.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 std::optional<CardGenerationResult> CardGenerationResult::fromJson(const Json& object)

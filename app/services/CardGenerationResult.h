@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/model/GeneratedCardContent.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <memory>
 #include <optional>

@@ -4,6 +4,7 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/services/OpenAIClient.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 

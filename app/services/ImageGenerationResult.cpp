@@ -1,5 +1,7 @@
 #include "app/services/ImageGenerationResult.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 std::optional<ImageGenerationResult> ImageGenerationResult::fromJson(const Json& object)

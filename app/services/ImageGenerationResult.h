@@ -2,7 +2,7 @@
 // file name it suggests for it. Both are required.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "app/services/ScriptPrompt.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json ScriptPrompt::toJson() const

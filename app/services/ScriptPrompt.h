@@ -2,7 +2,7 @@
 // brief, the goal and how many cards. Written with its keys in this order.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

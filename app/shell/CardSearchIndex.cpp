@@ -1,6 +1,7 @@
 #include "app/shell/CardSearchIndex.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

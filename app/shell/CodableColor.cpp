@@ -1,5 +1,7 @@
 #include "app/shell/CodableColor.h"
 
+#include "platform/core/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 // {"red":r,"green":g,"blue":b,"alpha":a}, sRGB components from 0 to 1.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QColor>
 

@@ -1,5 +1,6 @@
 #include "app/shell/EcammResponse.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/JsonDepth.h"
 
 namespace vantle {

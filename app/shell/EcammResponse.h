@@ -3,7 +3,7 @@
 // A reply that lacks what its type needs throws CodingError from fromJson().
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

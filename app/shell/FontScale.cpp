@@ -1,6 +1,7 @@
 #include "app/shell/FontScale.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,6 +23,7 @@
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

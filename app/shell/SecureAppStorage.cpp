@@ -2,6 +2,7 @@
 
 #include "app/shell/CredentialStore.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

@@ -6,6 +6,7 @@
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
@@ -97,6 +98,8 @@ Settings::Settings(Defaults& store, CredentialStore& credentials, QObject* paren
     loadSources();
 }
 
+Settings::~Settings() = default;
+
 // Each entry is decoded on its own, so one damaged configuration costs only itself; the
 // entries (or the whole value) that cannot be read are kept to be written back.
 void Settings::loadSources()
@@ -110,7 +113,7 @@ void Settings::loadSources()
         object = json::parse(*bytes);
         if (!object.is_object()) throw CodingError("not an object");
     } catch (const std::exception&) {
-        unreadableSources_ = *stored;
+        unreadableSources_ = std::make_unique<Json>(*stored);
         return;
     }
     Sources loaded;

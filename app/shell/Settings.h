@@ -42,6 +42,8 @@ public:
     // Settings over stores of their own (tests). Reads the stored source configurations;
     // writes nothing.
     Settings(Defaults& store, CredentialStore& credentials, QObject* parent = nullptr);
+    // Out of line: the kept JSON is complete only in the source file.
+    ~Settings() override;
 
     // Stored, without change notification.
     AppStorage<int> obsPort;
@@ -107,7 +109,7 @@ private:
     // fail to encode, and the entries that did not decode, to write back untouched.
     std::map<QString, Json> storedEntries_;
     std::map<QString, Json> undecodedEntries_;
-    std::optional<Json> unreadableSources_;   // the whole stored value, when it was no object
+    std::unique_ptr<Json> unreadableSources_;   // the whole stored value, when it was no object
 
     // What configuration() hands out, for every thread: `sources` plus those made off
     // the main thread that the main thread has not inserted yet.

@@ -1,5 +1,7 @@
 #include "app/shell/SourceConfiguration.h"
 
+#include "platform/core/Json.h"
+
 #include <array>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "app/shell/SpotlightIndex.h"
 
 #include "app/shell/CardSearchIndex.h"
+#include "platform/core/Json.h"
 
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"

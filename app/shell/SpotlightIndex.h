@@ -4,7 +4,7 @@
 // which is how a card link finds its document again.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "app/shell/VantleTip.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

@@ -1,5 +1,7 @@
 #include "app/sources/DeviceFrame.h"
 
+#include "platform/core/Json.h"
+
 namespace vantle {
 
 Json DeviceFrame::toJson() const

@@ -2,7 +2,7 @@
 // hash (the entry's identity), where to download it and its size.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include "app/sources/CaptureDeviceStream.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"

@@ -4,6 +4,7 @@
 #include "app/shell/AppState.h"
 #include "platform/capture/ApplicationAudioCapture.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 

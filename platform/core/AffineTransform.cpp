@@ -1,5 +1,7 @@
 #include "platform/core/AffineTransform.h"
 
+#include "platform/core/Json.h"
+
 #include <cmath>
 
 namespace vantle {

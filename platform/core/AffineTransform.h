@@ -1,7 +1,7 @@
 // A 2-D affine transform, stored as the array [a, b, c, d, tx, ty].
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 namespace vantle {
 

@@ -1,6 +1,7 @@
 #include "platform/core/Defaults.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
@@ -24,14 +25,17 @@ Defaults& Defaults::standard()
     return *store;
 }
 
-Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath))
+Defaults::Defaults(QString filePath, QObject* parent)
+    : QObject(parent), path_(std::move(filePath)), store_(std::make_unique<Json>())
 {
     reload();
 }
 
+Defaults::~Defaults() = default;
+
 void Defaults::reload()
 {
-    store_ = Json::object();
+    *store_ = Json::object();
     QFile f(path_);
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -43,7 +47,7 @@ void Defaults::reload()
     try {
         Json parsed = json::parse(bytes);
         if (!parsed.is_object()) throw CodingError("settings file does not hold an object");
-        store_ = std::move(parsed);
+        *store_ = std::move(parsed);
     } catch (const std::exception& e) {
         // Keep the damaged file for the user instead of overwriting it with the next write.
         const QString aside = path_ + QStringLiteral(".corrupt");
@@ -53,18 +57,18 @@ void Defaults::reload()
     }
 }
 
-bool Defaults::contains(const QString& key) const { return store_.contains(key.toStdString()); }
+bool Defaults::contains(const QString& key) const { return store_->contains(key.toStdString()); }
 
 std::optional<Json> Defaults::value(const QString& key) const
 {
-    auto it = store_.find(key.toStdString());
-    if (it == store_.end()) return std::nullopt;
+    auto it = store_->find(key.toStdString());
+    if (it == store_->end()) return std::nullopt;
     return *it;
 }
 
 void Defaults::setValue(const QString& key, Json value)
 {
-    Json& stored = store_[key.toStdString()];
+    Json& stored = (*store_)[key.toStdString()];
     // The file already holds an equal value: writing (and syncing) it again would only
     // cost time, which adds up where a value is set on every document opened.
     const bool unchanged = stored == value && !stored.is_null();
@@ -75,7 +79,7 @@ void Defaults::setValue(const QString& key, Json value)
 
 void Defaults::remove(const QString& key)
 {
-    if (store_.erase(key.toStdString()) == 0) return;
+    if (store_->erase(key.toStdString()) == 0) return;
     save();
     emit valueChanged(key);
 }
@@ -127,7 +131,7 @@ void Defaults::save() const
     try {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         // It names the user's documents and folders: nobody else's business.
-        writeFileAtomically(path_, json::dump(store_), 0600);
+        writeFileAtomically(path_, json::dump(*store_), 0600);
         unsaved_ = false;
     } catch (const std::exception& e) {
         unsaved_ = true;

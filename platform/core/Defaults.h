@@ -4,11 +4,12 @@
 // defaults are never written.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vantle {
@@ -23,6 +24,7 @@ public:
     // A store on its own file; an unreadable file is kept aside (".corrupt") and the
     // store starts empty rather than losing the next write.
     explicit Defaults(QString filePath, QObject* parent = nullptr);
+    ~Defaults() override;
 
     bool contains(const QString& key) const;
     std::optional<Json> value(const QString& key) const;
@@ -46,7 +48,7 @@ private:
     void save() const;
 
     QString path_;
-    Json store_;
+    std::unique_ptr<Json> store_;   // never null; behind a pointer so that this header names JSON only
     mutable bool unsaved_ = false;   // the last write failed: the file lags behind the store
 };
 

@@ -4,6 +4,8 @@
 // seconds since 2001-01-01, shortest float text, enum payloads {"case":{"_0":v}}.
 #pragma once
 
+#include "platform/core/JsonFwd.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -14,20 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace vantle {
-
-using Json = nlohmann::ordered_json;
-
-// Raised by decoders for a record that cannot be read; callers decide whether the
-// enclosing record survives without it.
-class CodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 namespace json {
 
 // Parses text; throws CodingError on malformed input.

@@ -3,7 +3,7 @@
 // UTF-8), in a fraction of the time: documents are written on every save.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <string>
 

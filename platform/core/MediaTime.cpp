@@ -1,5 +1,7 @@
 #include "platform/core/MediaTime.h"
 
+#include "platform/core/Json.h"
+
 #include <cmath>
 #include <limits>
 

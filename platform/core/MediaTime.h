@@ -1,7 +1,7 @@
 // Exact rational time as stored in documents: {"value","timescale","flags","epoch"}.
 #pragma once
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 
 #include <cstdint>
 

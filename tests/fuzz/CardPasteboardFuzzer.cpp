@@ -4,6 +4,7 @@
 #include "app/model/Card.h"
 #include "app/model/CardCopies.h"
 #include "app/model/CardPasteboard.h"
+#include "platform/core/Json.h"
 
 #include <QByteArray>
 

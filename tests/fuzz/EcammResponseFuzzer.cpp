@@ -2,6 +2,8 @@
 // gives the fields or a CodingError.
 #include "app/shell/EcammResponse.h"
 
+#include "platform/core/Json.h"
+
 #include <QByteArray>
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 #include "app/shell/ExternalLink.h"
 #include "app/shell/VideoSourcesState.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 #include "platform/core/MediaTime.h"
 
 #include <QDebug>

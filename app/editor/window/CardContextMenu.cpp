@@ -8,6 +8,7 @@
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 
 #include <QAction>

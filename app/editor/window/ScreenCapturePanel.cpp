@@ -7,6 +7,7 @@
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/ScreenCapture.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "app/editor/window/WindowSceneStorage.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 namespace vantle {
 

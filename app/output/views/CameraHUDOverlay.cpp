@@ -7,6 +7,7 @@
 #include "app/shell/PresentingHost.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QLabel>
 #include <QMouseEvent>

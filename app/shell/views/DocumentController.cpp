@@ -4,6 +4,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 #include <QFileInfo>

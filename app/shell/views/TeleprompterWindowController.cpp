@@ -4,6 +4,7 @@
 #include "app/shell/views/TeleprompterWindow.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QGuiApplication>
 #include <QScreen>

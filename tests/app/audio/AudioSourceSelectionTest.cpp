@@ -9,6 +9,7 @@
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QSet>
 

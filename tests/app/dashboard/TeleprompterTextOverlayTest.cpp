@@ -9,6 +9,7 @@
 #include "app/shell/AppStorage.h"
 #include "app/shell/HUDService.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QApplication>
 #include <QLabel>

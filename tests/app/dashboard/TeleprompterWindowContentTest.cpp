@@ -20,6 +20,7 @@
 #include "app/shell/views/TeleprompterWindowController.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 
 #include <QApplication>
 #include <QImage>

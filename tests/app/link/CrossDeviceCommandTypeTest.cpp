@@ -1,6 +1,8 @@
 // The one-key object form of the drawing-app and Stream Deck commands.
 #include "app/link/CrossDeviceCommandType.h"
 
+#include "platform/core/Json.h"
+
 #include <gtest/gtest.h>
 
 namespace vantle {

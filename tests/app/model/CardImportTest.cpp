@@ -8,6 +8,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/InstanceTemporaryFolder.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 
 #include <QMimeData>
 

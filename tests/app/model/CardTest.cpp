@@ -3,6 +3,7 @@
 // undoable shared-source change, triggers and the content flags.
 #include "app/model/Card.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 #include "tests/support/TestSupport.h"
 

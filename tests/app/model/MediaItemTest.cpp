@@ -2,6 +2,7 @@
 // identity by file name.
 #include "app/model/MediaItem.h"
 #include "app/model/VideoMetadata.h"
+#include "platform/core/Json.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,7 @@
 #include "app/model/MusicControl.h"
 
+#include "platform/core/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>

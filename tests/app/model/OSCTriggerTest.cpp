@@ -1,6 +1,7 @@
 #include "app/model/MixedArray.h"
 #include "app/model/OSCTrigger.h"
 #include "app/model/Trigger.h"
+#include "platform/core/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "app/model/URLTrigger.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 #include "tests/support/TestSupport.h"
 

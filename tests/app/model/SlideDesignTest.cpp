@@ -1,6 +1,8 @@
 // Slide designs: stored form with its lenient style, identity by name, built-ins.
 #include "app/model/SlideDesign.h"
 
+#include "platform/core/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

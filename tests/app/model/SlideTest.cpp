@@ -2,6 +2,7 @@
 // full-screen slides), content test, derived-content storage and image lookups.
 #include "app/model/Slide.h"
 
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>

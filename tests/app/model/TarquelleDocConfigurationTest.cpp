@@ -2,6 +2,7 @@
 // documents without a configuration of their own do not share one mutable object.
 #include "app/model/TarquelleDocConfiguration.h"
 
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLoggingCategory>

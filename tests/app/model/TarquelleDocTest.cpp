@@ -9,6 +9,7 @@
 #include "app/model/PendingNewDocument.h"
 #include "app/model/Script.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/UndoManager.h"
 #include "platform/dispatch/MainQueue.h"

@@ -1,5 +1,6 @@
 #include "app/model/Keystroke.h"
 #include "app/model/Trigger.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // leaves behind. The real helper started as a child process is covered beside the helper.
 #include "app/output/CameraExtensionInstaller.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>

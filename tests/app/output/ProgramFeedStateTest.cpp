@@ -4,6 +4,7 @@
 #include "app/render/RenderQueue.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>

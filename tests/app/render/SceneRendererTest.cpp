@@ -5,6 +5,7 @@
 #include "app/shell/Presentable.h"
 #include "app/shell/Settings.h"
 #include "SceneTestSupport.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "app/shell/AppStorage.h"
+#include "app/shell/ArrayRawValue.h"
 #include "app/shell/PublishedAppStorage.h"
 #include "app/shell/StringListRawValue.h"
 #include "platform/core/Defaults.h"

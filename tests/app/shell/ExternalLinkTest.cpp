@@ -1,6 +1,7 @@
 #include "app/shell/Bundle.h"
 #include "app/shell/ExternalLink.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

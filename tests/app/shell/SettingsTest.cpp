@@ -3,6 +3,7 @@
 #include "app/shell/Settings.h"
 #include "app/shell/VideoSourcesService.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/CredentialWait.h"
 #include "tests/support/TestSupport.h"
 

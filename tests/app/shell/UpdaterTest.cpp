@@ -3,6 +3,7 @@
 #include "app/shell/UpdateFeedDelegate.h"
 #include "app/shell/Updater.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/app/shell/LoopbackHttpPeer.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "app/sources/CaptureDeviceStream.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "tests/app/sources/FakeCaptureSession.h"
 #include "tests/support/TestSupport.h"

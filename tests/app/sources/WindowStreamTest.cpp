@@ -5,6 +5,7 @@
 #include "platform/capture/DisplayList.h"
 #include "platform/capture/WindowList.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Prerequisites.h"

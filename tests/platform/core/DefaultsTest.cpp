@@ -1,5 +1,7 @@
 #include "platform/core/Defaults.h"
 
+#include "platform/core/Json.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+#include "platform/core/Json.h"
 #include "platform/core/JsonWriter.h"
 
 #include <QDirIterator>

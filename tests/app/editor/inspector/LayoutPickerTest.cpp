@@ -7,6 +7,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/model/URLTrigger.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
 #include "tests/app/editor/inspector/TemplateSampleContent.h"
 

@@ -8,6 +8,7 @@
 #include "app/shell/VideoSourcesState.h"
 #include "app/sources/ScreenCapture.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/Json.h"
 #include "tests/app/editor/inspector/TemplateSampleContent.h"
 
 #include <QCoreApplication>

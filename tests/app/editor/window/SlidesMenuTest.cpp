@@ -1,6 +1,7 @@
 // The menu bar's Slides menu on the focused document window: the size steps and the font
 // choice change the document's configuration, undo brings back the configuration as it
 // was and redo the changed one; the menu is there only while a document window is focused.
+#include "platform/core/Json.h"
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
 #include "app/editor/window/SlideFontMenu.h"

@@ -5,6 +5,7 @@
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VeskoToolbarPromoButton.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/OpenedURLs.h"
 
 #include <QClipboard>

@@ -3,6 +3,7 @@
 #include "app/model/Card.h"
 #include "app/output/TeleprompterTextService.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

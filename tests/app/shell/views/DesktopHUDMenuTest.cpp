@@ -7,6 +7,7 @@
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/MenuText.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+#include "platform/core/Json.h"
 #include "tests/app/shell/views/AppFixture.h"
 
 #include "app/shell/Presentation.h"

@@ -6,6 +6,7 @@
 #include "app/shell/views/TeleprompterWindowController.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>

@@ -6,6 +6,7 @@
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/views/ShaderControl.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "tests/support/TemporarySettings.h"
 #include "tests/support/TestSupport.h"
 
