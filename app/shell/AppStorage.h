@@ -3,39 +3,62 @@
 // default is returned, and the default itself is never written. A write stores at once.
 #pragma once
 
+#include "app/shell/ArrayRawValue.h"
 #include "app/shell/Binding.h"
+#include "app/shell/StringListRawValue.h"
 #include "platform/core/Defaults.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <utility>
+#include <vector>
 
 namespace vantle {
 
 namespace detail {
 
-// How a setting's type is kept in the store. A setting holding an array of any other
-// codable element is kept as app/shell/ArrayRawValue.h says.
+// How a setting's type is kept in the store.
 template <typename T>
 struct StoredValue;
 
 template <>
 struct StoredValue<bool> {
     static bool read(const Defaults& store, const QString& key, bool fallback) { return store.boolValue(key, fallback); }
-    static void write(Defaults& store, const QString& key, bool value);
+    static Json write(bool value) { return value; }
 };
 
 template <>
 struct StoredValue<int> {
-    static int read(const Defaults& store, const QString& key, int fallback);
-    static void write(Defaults& store, const QString& key, int value);
+    static int read(const Defaults& store, const QString& key, int fallback)
+    {
+        const auto stored = store.value(key);
+        if (!stored || !stored->is_number()) return fallback;
+        if (stored->is_number_unsigned()) {
+            const quint64 whole = stored->get<quint64>();
+            return whole > quint64(std::numeric_limits<int>::max()) ? fallback : int(whole);
+        }
+        if (stored->is_number_integer()) {
+            const qint64 whole = stored->get<qint64>();
+            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) return fallback;
+            return int(whole);
+        }
+        // Integral doubles (48.0) count; anything that would not survive the cast does not.
+        const double number = stored->get<double>();
+        if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) ||
+            number != std::trunc(number))
+            return fallback;
+        return int(number);
+    }
+    static Json write(int value) { return value; }
 };
 
 template <>
 struct StoredValue<double> {
     static double read(const Defaults& store, const QString& key, double fallback) { return store.doubleValue(key, fallback); }
-    static void write(Defaults& store, const QString& key, double value);
+    static Json write(double value) { return value; }
 };
 
 template <>
@@ -44,14 +67,31 @@ struct StoredValue<QString> {
     {
         return store.stringValue(key, fallback);
     }
-    static void write(Defaults& store, const QString& key, const QString& value);
+    static Json write(const QString& value) { return value; }
 };
 
 // Lists are kept as one text, the list's raw-value form.
 template <>
 struct StoredValue<QStringList> {
-    static QStringList read(const Defaults& store, const QString& key, const QStringList& fallback);
-    static void write(Defaults& store, const QString& key, const QStringList& value);
+    static QStringList read(const Defaults& store, const QString& key, const QStringList& fallback)
+    {
+        const auto stored = store.value(key);
+        if (!stored || !stored->is_string()) return fallback;
+        return stringListFromRawValue(QString::fromStdString(stored->get<std::string>())).value_or(fallback);
+    }
+    static Json write(const QStringList& value) { return rawValue(value); }
+};
+
+// Any other array of codable elements is kept the same way.
+template <typename Element>
+struct StoredValue<std::vector<Element>> {
+    static std::vector<Element> read(const Defaults& store, const QString& key, const std::vector<Element>& fallback)
+    {
+        const auto stored = store.value(key);
+        if (!stored || !stored->is_string()) return fallback;
+        return arrayFromRawValue<Element>(QString::fromStdString(stored->get<std::string>())).value_or(fallback);
+    }
+    static Json write(const std::vector<Element>& value) { return arrayRawValue(value); }
 };
 
 } // namespace detail
@@ -70,7 +110,7 @@ public:
     const T& defaultValue() const { return default_; }
 
     T get() const { return detail::StoredValue<T>::read(store_, key_, default_); }
-    void set(const T& value) { detail::StoredValue<T>::write(store_, key_, value); }
+    void set(const T& value) { store_.setValue(key_, detail::StoredValue<T>::write(value)); }
 
     Binding<T> binding()
     {

@@ -1,9 +1,7 @@
 // The raw-value form of a list setting: the whole array as one JSON text, so a list can
-// live under one key of the defaults store like any plain value; and an AppStorage of
-// such a list, kept in that form.
+// live under one key of the defaults store like any plain value.
 #pragma once
 
-#include "app/shell/AppStorage.h"
 #include "platform/core/Json.h"
 
 #include <QString>
@@ -64,21 +62,4 @@ std::optional<std::vector<T>> arrayFromRawValue(const QString& rawValue)
     }
 }
 
-namespace detail {
-
-template <typename Element>
-struct StoredValue<std::vector<Element>> {
-    static std::vector<Element> read(const Defaults& store, const QString& key, const std::vector<Element>& fallback)
-    {
-        const auto stored = store.value(key);
-        if (!stored || !stored->is_string()) return fallback;
-        return arrayFromRawValue<Element>(QString::fromStdString(stored->get<std::string>())).value_or(fallback);
-    }
-    static void write(Defaults& store, const QString& key, const std::vector<Element>& value)
-    {
-        store.setValue(key, arrayRawValue(value));
-    }
-};
-
-} // namespace detail
 } // namespace vantle

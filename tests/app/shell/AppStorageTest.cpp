@@ -1,5 +1,4 @@
 #include "app/shell/AppStorage.h"
-#include "app/shell/ArrayRawValue.h"
 #include "app/shell/PublishedAppStorage.h"
 #include "app/shell/StringListRawValue.h"
 #include "platform/core/Defaults.h"
