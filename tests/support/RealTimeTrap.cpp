@@ -259,19 +259,28 @@ int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
     return nextSymbol(next, "pthread_rwlock_wrlock")(lock);
 }
 
-// The condition variables of the current ABI (plain dlsym would find the 2.2.5 ones).
+// The condition variables of the current ABI (plain dlsym would find the 2.2.5 ones). Under
+// ThreadSanitizer the next definition is the sanitizer's, which carries no version: a
+// versioned look-up would pass it by, and the sanitizer would never see a wait give up its
+// mutex, taking the waiter and the thread that then locks it for holders at the same time.
+#if defined(__SANITIZE_THREAD__)
+constexpr const char* conditionVersion = nullptr;
+#else
+constexpr const char* conditionVersion = "GLIBC_2.3.2";
+#endif
+
 int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex)
 {
     static std::atomic<int (*)(pthread_cond_t*, pthread_mutex_t*)> next{nullptr};
     RealTimeTrap::recordLock("pthread_cond_wait");
-    return nextSymbol(next, "pthread_cond_wait", "GLIBC_2.3.2")(condition, mutex);
+    return nextSymbol(next, "pthread_cond_wait", conditionVersion)(condition, mutex);
 }
 
 int pthread_cond_timedwait(pthread_cond_t* condition, pthread_mutex_t* mutex, const struct timespec* deadline)
 {
     static std::atomic<int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> next{nullptr};
     RealTimeTrap::recordLock("pthread_cond_timedwait");
-    return nextSymbol(next, "pthread_cond_timedwait", "GLIBC_2.3.2")(condition, mutex, deadline);
+    return nextSymbol(next, "pthread_cond_timedwait", conditionVersion)(condition, mutex, deadline);
 }
 
 int sem_wait(sem_t* semaphore)

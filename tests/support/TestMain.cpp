@@ -130,6 +130,37 @@ void hideInstalledData(const QDir& home)
 
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <cstdarg>
+
+// Qt starts a child process vfork-style, clone(CLONE_VM | CLONE_VFORK): the child runs in
+// the parent's memory, on the parent thread's state, until it execs. ThreadSanitizer's
+// clone interceptor takes every clone for a fork and does its after-fork bookkeeping in the
+// child, so in a process with threads it lands on the launching thread itself: from the
+// first QProcess on, that thread's locks and waits (pw_thread_loop_lock, say) no longer
+// count as synchronisation, and the sanitizer's own locks are released twice. Such clones
+// go straight to the C library, which is what they are: a vfork; any other clone still goes
+// through the sanitizer. Defined here, in the executable, it comes before the sanitizer's.
+extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
+{
+    va_list rest;
+    va_start(rest, argument);
+    auto* parentTid = va_arg(rest, pid_t*);
+    void* tls = va_arg(rest, void*);
+    auto* childTid = va_arg(rest, pid_t*);
+    va_end(rest);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    static const auto sanitized = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+    static const auto direct =
+        reinterpret_cast<Clone>(dlsym(dlopen("libc.so.6", RTLD_NOLOAD | RTLD_LAZY), "clone"));
+    const bool vforkLike = (flags & CLONE_VM) && (flags & CLONE_VFORK);
+    return (vforkLike ? direct : sanitized)(function, stack, flags, argument, parentTid, tls, childTid);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
