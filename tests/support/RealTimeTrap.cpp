@@ -263,7 +263,7 @@ int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
 // ThreadSanitizer the next definition is the sanitizer's, which carries no version: a
 // versioned look-up would pass it by, and the sanitizer would never see a wait give up its
 // mutex, taking the waiter and the thread that then locks it for holders at the same time.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VANTLE_THREAD_SANITIZER)
 constexpr const char* conditionVersion = nullptr;
 #else
 constexpr const char* conditionVersion = "GLIBC_2.3.2";

@@ -9,6 +9,8 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include "platform/core/Sanitizers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +132,7 @@ void hideInstalledData(const QDir& home)
 
 } // namespace
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VANTLE_THREAD_SANITIZER)
 #include <dlfcn.h>
 #include <sched.h>
 
