@@ -281,8 +281,11 @@ void VideoSources::toggleMainCamera()
 {
     emit willChange();
     const bool wasRunning = mainCamera->isRunning();
-    if (wasRunning) mainCamera->stop();
-    else mainCamera->start();
+    if (wasRunning) {
+        mainCamera->stop();
+    } else {
+        mainCamera->start();
+    }
     emit changed();
     // The layer follows the camera: hidden while it is off, shown again once it is back.
     cameraLayer_.setCameraVisible(!wasRunning);
