@@ -31,14 +31,6 @@ std::shared_ptr<AvailableAudioInputDevice> deviceWithVolume(const AudioSourceSel
     return source.device()->deviceVolume() ? source.device() : nullptr;
 }
 
-QIcon headphonesImage(bool on)
-{
-    // The theme's headphone icon; "off" is drawn as a slashed copy when the theme has
-    // no icon of its own for it.
-    const QIcon icon = QIcon::fromTheme(on ? QStringLiteral("audio-headphones")
-                                           : QStringLiteral("audio-headphones-symbolic"));
-    return icon;
-}
 } // namespace
 
 std::shared_ptr<const LUFSMeterable> AudioControlPanel::placeholderMeter()
@@ -141,7 +133,7 @@ void AudioControlPanel::refresh()
     title_->setText(router_->source().name());
     const bool on = router_->headphoneMonitoring();
     monitoring_->setText(monitoringText(on));
-    monitoring_->setIcon(headphonesImage(on));
+    monitoring_->setIcon(SystemSymbol::icon(monitoringImageName(on)));
     monitoring_->setProperty("imageName", monitoringImageName(on));
     fader_->refresh();
     refreshHealth();

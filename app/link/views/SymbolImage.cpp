@@ -21,9 +21,12 @@ const std::map<QString, Symbol>& symbols()
         {QStringLiteral("ipad.gen2.landscape"),
          {{QStringLiteral("tablet-symbolic"), QStringLiteral("tablet"), QStringLiteral("computer-apple-ipad")}, QStringLiteral("▬")}},
         {QStringLiteral("checkmark.circle.fill"),
-         {{QStringLiteral("emblem-ok-symbolic"), QStringLiteral("emblem-default"), QStringLiteral("object-select")}, QStringLiteral("✓")}},
+         {{QStringLiteral("emblem-ok-symbolic"), QStringLiteral("emblem-default"), QStringLiteral("emblem-ok")}, QStringLiteral("✓")}},
         {QStringLiteral("arrow.counterclockwise"),
          {{QStringLiteral("edit-undo-symbolic"), QStringLiteral("edit-undo"), QStringLiteral("view-refresh")}, QStringLiteral("↺")}},
+        // The companion apps' own marks, shipped with the program.
+        {QStringLiteral("vesko-icon"), {{QStringLiteral("vesko-icon")}, QStringLiteral("V")}},
+        {QStringLiteral("draftora-icon"), {{QStringLiteral("draftora-icon")}, QStringLiteral("D")}},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 // The symbol images the companion-link views name (a phone, a tablet, a check mark, a
-// reset arrow): the desktop icon theme's picture for each where the theme has one, else a
-// simple picture of our own, so a button never goes blank.
+// reset arrow, the companion apps' marks): the desktop icon theme's picture for each where
+// the theme has one, else the one the program ships; a name it does not know gets its
+// first letter drawn, so a button never goes blank.
 #pragma once
 
 #include <QIcon>
