@@ -1,5 +1,7 @@
 #include "app/audio-ui/MeterRefresh.h"
 
+#include "app/audio/MixUse.h"
+
 #include <QEvent>
 
 namespace vantle {
@@ -10,7 +12,20 @@ MeterRefresh::MeterRefresh(QWidget* view, int intervalMs) : QObject(view), view_
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &MeterRefresh::tick);
     view->installEventFilter(this);
-    if (view->isVisible()) timer_.start();
+    if (view->isVisible()) run(true);
+}
+
+MeterRefresh::~MeterRefresh() { run(false); }
+
+void MeterRefresh::run(bool running)
+{
+    if (running) timer_.start();
+    else timer_.stop();
+    // A meter on screen reads the mix, which then has to run.
+    if (running == holdsMix_) return;
+    holdsMix_ = running;
+    if (running) MixUse::shared().hold();
+    else MixUse::shared().release();
 }
 
 void MeterRefresh::tick()
@@ -22,8 +37,8 @@ void MeterRefresh::tick()
 bool MeterRefresh::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_) {
-        if (event->type() == QEvent::Show) timer_.start();
-        else if (event->type() == QEvent::Hide) timer_.stop();
+        if (event->type() == QEvent::Show) run(true);
+        else if (event->type() == QEvent::Hide) run(false);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "app/audio/AudioDebugTimeline.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AvailableAudioInputDevice.h"
+#include "app/audio/MixUse.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/SleepWakeMonitor.h"
 #include "app/audio/VirtualMic.h"
@@ -45,6 +46,8 @@ AudioState::AudioState()
     // The headphone mix follows the stored switch from the start: a fresh installation
     // must not play into the headphones before anything chose an output.
     isHeadphoneMuted.sink(this, [this](const bool& muted) { audioController_->setHeadphonesMuted(muted); });
+    audioController_->setMixInUse(MixUse::shared().isInUse());
+    connect(&MixUse::shared(), &MixUse::inUseChanged, this, [this](bool inUse) { audioController_->setMixInUse(inUse); });
     magicWandSoundEffectTimer_.setTimerType(Qt::PreciseTimer);
     magicWandSoundEffectTimer_.setInterval(10);
 }

@@ -246,6 +246,21 @@ std::uint32_t AudioStream::nodeId() const
     return id == SPA_ID_INVALID ? 0 : id;
 }
 
+void AudioStream::setAlwaysProcess(bool always)
+{
+    if (options_.alwaysProcess == always) return;
+    options_.alwaysProcess = always;
+    if (!engine_ || !engine_->stream) return;
+    PipeWireConnection::Lock lock(engine_->connection);
+    const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_NODE_ALWAYS_PROCESS, always ? "true" : "false");
+    const spa_dict properties = SPA_DICT_INIT(&item, 1);
+    pw_stream_update_properties(engine_->stream, &properties);
+    // The graph reads the property when the node joins it: the node leaves and comes back
+    // at once, so a reader linked to it stays linked.
+    pw_stream_set_active(engine_->stream, false);
+    pw_stream_set_active(engine_->stream, true);
+}
+
 bool AudioStream::start(AudioIOCallback* callback, QString* error)
 {
     stop();

@@ -38,6 +38,9 @@ public:
     ~AudioStream() override;
 
     const AudioStreamOptions& options() const { return options_; }
+    // Whether the node keeps cycling while nothing is linked to it; takes effect at once
+    // on a started stream (the node stays published throughout).
+    void setAlwaysProcess(bool always);
 
     // Connects and starts calling `callback` (which must outlive the stream's running).
     // False with a reason when PipeWire is not reachable or refuses the stream.

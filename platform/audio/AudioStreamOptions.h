@@ -30,7 +30,8 @@ struct AudioStreamOptions {
     bool autoconnect = true;
 
     // The virtual microphone: an Audio/Source node "VantleAudioDevice_UID" that other
-    // programs record by name, clocked even while nobody records it.
+    // programs record by name, clocked even while nobody records it (until its owner says
+    // nothing needs it: AudioStream::setAlwaysProcess).
     static AudioStreamOptions virtualMicrophone();
 };
 

@@ -114,6 +114,7 @@ VantleAudioController::VantleAudioController(const QString& soundEffectPath) : g
 
     graph.rendererA->setBlock([this](const AERenderCycle* cycle) { renderProgramCycle(this, cycle); });
     graph.rendererB->setBlock([](const AERenderCycle*) {});
+    updateVirtualMicCycling();
 }
 
 VantleAudioController::~VantleAudioController()
@@ -177,6 +178,25 @@ std::vector<std::shared_ptr<VKMixableChannelModule>> VantleAudioController::chan
     return modules;
 }
 
+void VantleAudioController::setMagicWandVolume(float volume)
+{
+    const bool wasSounding = magicWandVolume_.exchange(volume, std::memory_order_relaxed) > 0;
+    if (wasSounding != (volume > 0)) updateVirtualMicCycling();
+}
+
+void VantleAudioController::setMixInUse(bool inUse)
+{
+    mixInUse_ = inUse;
+    updateVirtualMicCycling();
+}
+
+void VantleAudioController::updateVirtualMicCycling()
+{
+    const bool needed = mixInUse_ || magicWandVolume_.load(std::memory_order_relaxed) > 0 ||
+                        !graph_->channelModules->allValues().empty();
+    if (AEIOAudioUnit* unit = graph_->virtualMicOutput->ioUnit()) unit->setPublishedAlwaysProcess(needed);
+}
+
 void VantleAudioController::addChannelModule(const std::shared_ptr<VKMixableChannelModule>& module)
 {
     if (!module) return;
@@ -187,6 +207,7 @@ void VantleAudioController::addChannelModule(const std::shared_ptr<VKMixableChan
     list.push_back(std::static_pointer_cast<void>(std::shared_ptr<VKMixableChannelModule>(module)));
     graph_->channelModules->updateWithContentsOfArray(list);
     logLine(QStringLiteral("Added channel module %1: %2").arg(describe(*module), module->uid()));
+    updateVirtualMicCycling();
 }
 
 void VantleAudioController::removeChannelModule(const std::shared_ptr<VKMixableChannelModule>& module)
@@ -197,6 +218,7 @@ void VantleAudioController::removeChannelModule(const std::shared_ptr<VKMixableC
     graph_->channelModules->updateWithContentsOfArray(list);
     module->markRemoved();
     logLine(QStringLiteral("Removed %1: %2").arg(describe(*module), module->uid()));
+    updateVirtualMicCycling();
 }
 
 std::shared_ptr<VKDelayedInputModule>

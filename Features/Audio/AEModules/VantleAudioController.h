@@ -73,7 +73,12 @@ public:
     virtual void setOutputMuted(bool muted) { outputMuted_.store(muted, std::memory_order_relaxed); }
     // The sound effect's target level (0 = inaudible); the render block ramps towards it.
     float magicWandVolume() const { return magicWandVolume_.load(std::memory_order_relaxed); }
-    void setMagicWandVolume(float volume) { magicWandVolume_.store(volume, std::memory_order_relaxed); }
+    void setMagicWandVolume(float volume);
+    // Something in the program uses the mix itself (a level meter on screen). The virtual
+    // microphone cycles, and the mix with it, while an application records it, while the
+    // mix has a channel or the sound effect sounds, or while this is set; otherwise it
+    // rests.
+    void setMixInUse(bool inUse);
 
     AERenderer& rendererA() const;
     AERenderer& rendererB() const;
@@ -128,11 +133,13 @@ private:
     struct Graph;   // the renderers, outputs, meters, effect player and channel list
 
     void removeMusicModule(const std::shared_ptr<VKMusicPlayerModule>& module);
+    void updateVirtualMicCycling();
 
     std::atomic<bool> headphonesMuted_{false};
     std::atomic<bool> outputMuted_{false};
     std::atomic<float> magicWandVolume_{0.0f};
     std::shared_ptr<Graph> graph_;   // shared so deferred main-queue work can hold it weakly
+    bool mixInUse_ = false;
 };
 
 } // namespace vantle

@@ -185,6 +185,12 @@ void AEIOAudioUnit::reload()
     if (setup() && wasRunning) start();
 }
 
+void AEIOAudioUnit::setPublishedAlwaysProcess(bool always)
+{
+    publishedAlwaysProcess_ = always;
+    if (stream_ && !stream_->options().mediaClass.isEmpty()) stream_->setAlwaysProcess(always);
+}
+
 bool AEIOAudioUnit::startStream(QString* error)
 {
     stopStream();
@@ -194,6 +200,7 @@ bool AEIOAudioUnit::startStream(QString* error)
     AudioStreamOptions options;
     if (output && device->isPublishedByThisProcess()) {
         options = AudioStreamOptions::virtualMicrophone();
+        options.alwaysProcess = publishedAlwaysProcess_;
     } else {
         options.direction = output ? AudioStreamOptions::Direction::output : AudioStreamOptions::Direction::input;
         // A unit on the default device follows the default; one on a chosen device stays there.

@@ -73,6 +73,10 @@ public:
     bool start(QString* error = nullptr);
     void stop();
     void reload();
+    // For the output a unit publishes as a device (the virtual microphone): whether it
+    // keeps cycling while no application records it. On by default; kept across restarts.
+    void setPublishedAlwaysProcess(bool always);
+    bool publishedAlwaysProcess() const { return publishedAlwaysProcess_; }
     bool running() const { return running_; }
     bool isRunning() const { return running_; }
     bool isSetUp() const { return setUp_; }
@@ -186,6 +190,8 @@ private:
     std::atomic<double> inputStampSampleTime_{0};
     std::atomic<std::uint64_t> inputStampHostTime_{0};
     std::atomic<std::uint32_t> inputStampFlags_{0};
+
+    bool publishedAlwaysProcess_ = true;
 };
 
 } // namespace vantle

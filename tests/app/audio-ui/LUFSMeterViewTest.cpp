@@ -4,6 +4,7 @@
 
 #include "app/audio-ui/LoudnessColors.h"
 #include "app/audio-ui/MeterRefresh.h"
+#include "app/audio/MixUse.h"
 #include "app/audio/engine/LUFSMeterable.h"
 
 #include <gtest/gtest.h>
@@ -100,14 +101,23 @@ TEST(LUFSMeterViewWidget, RereadsItsMeterOnEveryTickAndPaintsLitSegmentsOpaque)
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(alphas[i], i < 3 ? 255 : 128, 2) << i;
 }
 
-TEST(LUFSMeterViewWidget, ItsTimerRunsOnlyWhileShown)
+TEST(LUFSMeterViewWidget, ItsTimerRunsAndItHoldsTheMixOnlyWhileShown)
 {
-    LUFSMeterView view(std::make_shared<Readings>(), LUFSMeterView::Style::vertical(10, 4, 2));
-    EXPECT_FALSE(view.refresh().timer().isActive());
-    view.show();
-    EXPECT_TRUE(view.refresh().timer().isActive());
-    view.hide();
-    EXPECT_FALSE(view.refresh().timer().isActive());
+    ASSERT_FALSE(MixUse::shared().isInUse());
+    {
+        LUFSMeterView view(std::make_shared<Readings>(), LUFSMeterView::Style::vertical(10, 4, 2));
+        EXPECT_FALSE(view.refresh().timer().isActive());
+        EXPECT_FALSE(MixUse::shared().isInUse());
+        view.show();
+        EXPECT_TRUE(view.refresh().timer().isActive());
+        EXPECT_TRUE(MixUse::shared().isInUse());
+        view.hide();
+        EXPECT_FALSE(view.refresh().timer().isActive());
+        EXPECT_FALSE(MixUse::shared().isInUse());
+        view.show();
+    }
+    // A meter that goes while shown lets the mix go too.
+    EXPECT_FALSE(MixUse::shared().isInUse());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "Features/Audio/AEModules/VKAudioMeteringModule.h"
 #include "Features/Audio/AEModules/VKSoundEffectResource.h"
+#include "app/audio/engine/AEAudioUnitOutput.h"
+#include "app/audio/engine/AEIOAudioUnit.h"
 #include "app/audio/engine/LUFSMeter.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <functional>
 
 namespace vantle::test {
 namespace {
@@ -155,6 +158,41 @@ TEST(ControllerChannels, aRemovedChannelIsSkippedAtOnceAndFreedAfterTheNextCycle
     // Once a cycle has passed the swap, the main thread lets the module go.
     runUntil([&] { harness.renderProgram(cycleFrames); }, [&] { return weak.expired(); });
     EXPECT_TRUE(weak.expired());
+}
+
+// The virtual microphone cycles (and the mix with it) only while something needs the mix;
+// an application recording it wakes it on its own.
+TEST(ControllerRest, theVirtualMicRestsOnlyWhileNothingNeedsTheMix)
+{
+    ControllerHarness harness;
+    const AEIOAudioUnit& unit = *harness.controller.virtualMicOutput().ioUnit();
+    EXPECT_FALSE(unit.publishedAlwaysProcess()) << "an empty mix";
+
+    struct Need {
+        const char* what;
+        std::function<void()> start, end;
+    };
+    const Need needs[] = {
+        {"a meter on screen", [&] { harness.controller.setMixInUse(true); }, [&] { harness.controller.setMixInUse(false); }},
+        {"the sound effect", [&] { harness.controller.setMagicWandVolume(0.5f); },
+         [&] { harness.controller.setMagicWandVolume(0.0f); }},
+        {"a channel", [&] { harness.addSource(QStringLiteral("mic"), false, true); },
+         [&] { harness.controller.removeBufferStreamWithIdentifier(QStringLiteral("mic")); }},
+    };
+    for (const Need& need : needs) {
+        need.start();
+        EXPECT_TRUE(unit.publishedAlwaysProcess()) << need.what;
+        need.end();
+        EXPECT_FALSE(unit.publishedAlwaysProcess()) << "after " << need.what;
+    }
+
+    // Two needs at once: the mix runs until both have gone.
+    harness.controller.setMixInUse(true);
+    harness.addSource(QStringLiteral("mic"), false, true);
+    harness.controller.setMixInUse(false);
+    EXPECT_TRUE(unit.publishedAlwaysProcess());
+    harness.controller.removeBufferStreamWithIdentifier(QStringLiteral("mic"));
+    EXPECT_FALSE(unit.publishedAlwaysProcess());
 }
 
 TEST(ControllerChannels, theMovieChannelIsReplacedWithTheSourcesFormat)
