@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPainter>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void registerShippedIcons()
@@ -166,6 +167,16 @@ QIcon SystemSymbol::icon(const QString& symbolName)
     for (const QString& name : themeNames(symbolName))
         if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
     return {};
+}
+
+QPixmap SystemSymbol::tinted(const QString& symbolName, int size, const QColor& colour, qreal scale)
+{
+    QPixmap pixmap = icon(symbolName).pixmap(QSize(size, size), scale);
+    if (pixmap.isNull()) return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
 }
 
 } // namespace vantle

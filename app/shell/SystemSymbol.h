@@ -5,7 +5,9 @@
 // looked up as they are; a null icon means neither the theme nor the program has one.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace vantle {
@@ -15,6 +17,9 @@ public:
     static QIcon icon(const QString& symbolName);
     // The icon-theme names tried for a symbol, best first.
     static QStringList themeNames(const QString& symbolName);
+    // The symbol drawn in one colour, as text of that colour around it is: a `size` point
+    // square at `scale` device pixels per point; null when there is no icon.
+    static QPixmap tinted(const QString& symbolName, int size, const QColor& colour, qreal scale = 1.0);
     // The symbols with a picture of their own (variants such as ".fill" share theirs).
     static QStringList knownSymbols();
     // The resource folder of the shipped pictures, one "<icon-theme name>.svg" each.

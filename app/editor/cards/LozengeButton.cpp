@@ -110,7 +110,8 @@ void LozengeButton::paintEvent(QPaintEvent*)
     if (showsSymbol_) {
         const int size = symbolSize();
         const QRect symbol(content.left(), content.top() + (content.height() - size) / 2, size, size);
-        icon().paint(&painter, symbol);
+        // A symbol takes the colour of the text beside it.
+        painter.drawPixmap(symbol, SystemSymbol::tinted(symbolName_, size, Qt::white, devicePixelRatioF()));
         content.setLeft(symbol.right() + 1 + spacing);
     }
     if (!trailingText_.isEmpty()) {

@@ -75,13 +75,7 @@ QSize TemplateIcon::sizeHint() const
 
 QPixmap TemplateIcon::tinted(bool filled, const QColor& colour) const
 {
-    const QIcon icon = SystemSymbol::icon(filled ? iconName_ + ".fill" : iconName_);
-    QPixmap pixmap = icon.pixmap(QSize(size_, size_), devicePixelRatioF());
-    if (pixmap.isNull()) return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
+    return SystemSymbol::tinted(filled ? iconName_ + ".fill" : iconName_, size_, colour, devicePixelRatioF());
 }
 
 void TemplateIcon::paintEvent(QPaintEvent*)
