@@ -71,6 +71,27 @@ DeckCardList::FirstResponderProxyMaker& installedProxyMaker()
     return maker;
 }
 
+// The scroll bar beside the cards in the list's own dark colours, its handle a lighter
+// grey, where the application's light colours would set a white handle in a white groove.
+void darkenScrollBar(QScrollBar* bar)
+{
+    const QColor ground = DeckCardListBody::background();
+    const QColor handle(0x6b, 0x6e, 0x78);
+    QPalette palette = bar->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+        palette.setColor(role, ground);
+    palette.setColor(QPalette::Button, handle);
+    palette.setColor(QPalette::Light, handle.lighter(130));
+    palette.setColor(QPalette::Midlight, handle.lighter(115));
+    palette.setColor(QPalette::Mid, handle.darker(130));
+    palette.setColor(QPalette::Dark, ground.darker(150));
+    palette.setColor(QPalette::Shadow, ground.darker(200));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, QColor(0xc8, 0xca, 0xd0));
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+}
+
 } // namespace
 
 void DeckCardList::setFirstResponderProxyMaker(FirstResponderProxyMaker maker)
@@ -88,6 +109,7 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    darkenScrollBar(scrollArea_->verticalScrollBar());
     body_ = new DeckCardListBody(*this);
     scrollArea_->setWidget(body_);
     auto* layout = new QVBoxLayout(this);

@@ -107,8 +107,15 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     top->setContentsMargins(8, 8, 8, 8);
     top->addWidget(new ScriptNavigationBar(doc_, false, presentation_, &windowState_, editorColumn_));
     auto* divider = new QFrame(editorColumn_);
+    divider->setObjectName(QStringLiteral("navigationDivider"));
     divider->setFrameShape(QFrame::VLine);
     divider->setMaximumHeight(30);
+    // One plain line in a separator grey: the sunken line of the light palette shows as a
+    // white bar on the black column.
+    divider->setFrameShadow(QFrame::Plain);
+    QPalette separator = divider->palette();
+    separator.setColor(QPalette::WindowText, QColor(0x48, 0x48, 0x4c));
+    divider->setPalette(separator);
     top->addWidget(divider);
     top->addWidget(new output::RecordingControls(doc_, editorColumn_));
     top->addStretch(1);
