@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGridLayout>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMargins>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
 
@@ -115,6 +118,17 @@ QRect WindowPlacement::beside(QSize size, const QRect& anchor, const QRect& area
 
 void WindowPlacement::show(QWidget* window, const QWidget* parent)
 {
+    // A message box fixes its size to its layout whenever that changes; a spacer as wide as
+    // its title bar needs keeps that size wide enough.
+    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->layout()) {
+        const int margins = box->layout()->contentsMargins().left() + box->layout()->contentsMargins().right();
+        auto* spacer = new QSpacerItem(std::max(0, titleWidth(box) - margins), 0, QSizePolicy::Fixed);
+        // A row of its own across the grid, so that it widens no column of the content.
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            box->layout()->addItem(spacer);
+    }
     const QSize wanted = wantedSize(window);
     QScreen* screen = screenFor(parent);
     const QRect available = screen->availableGeometry();
@@ -123,16 +137,19 @@ void WindowPlacement::show(QWidget* window, const QWidget* parent)
                                                                    : available.center();
     place(window, wanted, frame, centre, available);
     window->show();
-    if (window->width() < wanted.width() || window->height() < wanted.height()) {
-        // The window fixed a smaller size of its own while it was being shown.
+    const QMargins shownFrame = frameMargins(window, parent);
+    if (window->width() < wanted.width() || window->height() < wanted.height() || shownFrame != frame) {
+        // The window fixed a smaller size of its own while it was being shown, or its
+        // frame turned out other than the one foreseen.
         const QSize needed = window->size().expandedTo(wanted);
         if (window->minimumSize() == window->maximumSize()) window->setFixedSize(needed);
-        place(window, needed, frame, window->frameGeometry().center(), available);
+        place(window, needed, shownFrame, centre, available);
     }
     if (!window->findChild<WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly)) new WindowPlacement(window);
 }
 
-WindowPlacement::WindowPlacement(QWidget* window) : QObject(window), window_(window), placedSize_(window->size())
+WindowPlacement::WindowPlacement(QWidget* window)
+    : QObject(window), window_(window), givenSizes_{window->size()}
 {
     window_->installEventFilter(this);
 }
@@ -142,13 +159,25 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     if (watched != window_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::LayoutRequest:
-        // The window's layout has taken in the change of its content by now.
-        if (placedSize_.isValid() && window_->isVisible()) grow();
+        // Once the window has handled the request itself: its layout has then taken in the
+        // change of its content, and a window that sizes itself (a message box) has done so.
+        if (following_ && window_->isVisible() && !growQueued_) {
+            growQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                growQueued_ = false;
+                if (following_ && window_->isVisible()) grow();
+            }, Qt::QueuedConnection);
+        }
         break;
     case QEvent::Resize:
-        // A size the window manager reports that the program did not ask for is the
+        // A size the window system reports that the program did not give lately is the
         // user's: from then on the window keeps it.
-        if (event->spontaneous() && window_->size() != placedSize_) placedSize_ = QSize();
+        if (!event->spontaneous()) {
+            givenSizes_.append(window_->size());
+            if (givenSizes_.size() > 8) givenSizes_.removeFirst();
+        } else if (!givenSizes_.contains(window_->size())) {
+            following_ = false;
+        }
         break;
     default: break;
     }
@@ -164,8 +193,10 @@ void WindowPlacement::grow()
     const QSize size =
         window_->size().expandedTo(wanted).boundedTo(available.size().shrunkBy(frame)).boundedTo(window_->maximumSize());
     if (size == window_->size()) return;   // as large as its screen lets it be
-    window_->resize(size);
-    placedSize_ = window_->size();
+    if (window_->minimumSize() == window_->maximumSize())
+        window_->setFixedSize(size);
+    else
+        window_->resize(size);
     // It grows from where it is, and moves only as far as it must to stay on the screen.
     const QRect outer(window_->frameGeometry().topLeft(), window_->size().grownBy(frame));
     window_->move(within(outer, available).topLeft());

@@ -5,6 +5,7 @@
 // Main thread only, like the widgets it places.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -57,7 +58,9 @@ private:
     void grow();
 
     QWidget* window_;
-    QSize placedSize_;   // the size last given, told apart from one the user chose
+    bool following_ = true;     // until the user chooses a size
+    QList<QSize> givenSizes_;   // the sizes the program gave lately, which the window system confirms later
+    bool growQueued_ = false;
 };
 
 } // namespace vantle

@@ -85,7 +85,7 @@ TEST(WindowPlacementTest, AWindowOpensCentredOnItsScreenAtItsContentsSize)
     TextWindow tall(200);
     WindowPlacement::show(&tall.window);
     EXPECT_TRUE(available.contains(tall.window.frameGeometry()));
-    EXPECT_EQ(tall.window.height(), available.height());
+    EXPECT_EQ(tall.window.frameGeometry().height(), available.height());
 
     // A window opened over another is centred on it.
     TextWindow over(2);
@@ -107,7 +107,7 @@ TEST(WindowPlacementTest, AWindowGrowsWithItsContentWithinItsScreen)
     EXPECT_TRUE(available.contains(window.window.frameGeometry()));
 
     window.setLines(400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window.height() == available.height(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window.frameGeometry().height() == available.height(); }));
     EXPECT_TRUE(available.contains(window.window.frameGeometry()));
 }
 
@@ -117,6 +117,8 @@ TEST(WindowPlacementTest, AMessageBoxIsWideEnoughForItsTitle)
     // would cut the title.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About a program with a rather long name"), QStringLiteral("v1"));
     WindowPlacement::show(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    spinEvents();
     QFont bold = box.font();
     bold.setBold(true);
     const QFontMetrics title(bold);
