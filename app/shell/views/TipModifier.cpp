@@ -72,9 +72,9 @@ void TipModifier::showTip()
     close->setIcon(popover->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, popover, [this, popover] {
+    connect(close, &QToolButton::clicked, popover, [this] {
         VantleTip::Tip(type_).invalidate(VantleTip::Tip::InvalidationReason::tipClosed);
-        popover->close();
+        hideTip();
     });
     auto* row = new QHBoxLayout(popover);
     row->addLayout(text, 1);
@@ -98,7 +98,11 @@ void TipModifier::placeTip()
 
 void TipModifier::hideTip()
 {
-    if (popover_) popover_->close();
+    // Gone at once, though deleted later: the view may show again before then.
+    if (QWidget* popover = popover_.data()) {
+        popover_ = nullptr;
+        popover->close();
+    }
 }
 
 } // namespace vantle
