@@ -71,25 +71,17 @@ DeckCardList::FirstResponderProxyMaker& installedProxyMaker()
     return maker;
 }
 
-// The scroll bar beside the cards in the list's own dark colours, its handle a lighter
-// grey, where the application's light colours would set a white handle in a white groove.
+// The scroll bar beside the cards in the list's own dark ground with a lighter handle: the
+// style draws both groove and handle from the light button colour, white on white beside
+// the dark cards.
 void darkenScrollBar(QScrollBar* bar)
 {
-    const QColor ground = DeckCardListBody::background();
-    const QColor handle(0x6b, 0x6e, 0x78);
-    QPalette palette = bar->palette();
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
-        palette.setColor(role, ground);
-    palette.setColor(QPalette::Button, handle);
-    palette.setColor(QPalette::Light, handle.lighter(130));
-    palette.setColor(QPalette::Midlight, handle.lighter(115));
-    palette.setColor(QPalette::Mid, handle.darker(130));
-    palette.setColor(QPalette::Dark, ground.darker(150));
-    palette.setColor(QPalette::Shadow, ground.darker(200));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(role, QColor(0xc8, 0xca, 0xd0));
-    bar->setPalette(palette);
-    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: %1; width: 12px; margin: 0; }"
+                                      "QScrollBar::handle:vertical { background: %2; border-radius: 4px;"
+                                      " min-height: 24px; margin: 2px; }"
+                                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                           .arg(DeckCardListBody::background().name(), QColor(0x6b, 0x6e, 0x78).name()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/editor/window/CardEditActions.h"
 #include "app/editor/window/CardSlideMenu.h"
 #include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
 #include "app/editor/window/SidebarCardPreview.h"
@@ -135,6 +136,15 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 0);
     splitter_->setStretchFactor(2, 1);
+    // The handles between the dark list and the black column are dark too, not a light
+    // band beside Start.
+    for (int i = 1; i < splitter_->count(); ++i) {
+        QSplitterHandle* handle = splitter_->handle(i);
+        QPalette dark = handle->palette();
+        dark.setColor(QPalette::Window, DeckCardListBody::background());
+        handle->setPalette(dark);
+        handle->setAutoFillBackground(true);
+    }
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
         if (applyingWidth_) return;
         setListWidth(cardList_->width());

@@ -116,7 +116,7 @@ std::pair<QColor, int> groundAndLightest(const QImage& picture)
 TEST_F(DeckEditorWindowTest, TheDarkPartsOfTheWindowDrawNoLightBars)
 {
     Script::CardList cards;
-    for (int i = 0; i < 30; ++i) cards.push_back(std::make_shared<Card>(QStringLiteral("Card %1").arg(i)));
+    for (int i = 0; i < 200; ++i) cards.push_back(std::make_shared<Card>(QStringLiteral("Card %1").arg(i)));
     DocumentWindow* window =
         openActive(std::make_shared<TarquelleDoc>(std::make_shared<Script>(cards), TarquelleDoc::defaultConfiguration()));
     window->resize(1100, 700);
@@ -126,7 +126,7 @@ TEST_F(DeckEditorWindowTest, TheDarkPartsOfTheWindowDrawNoLightBars)
     auto* list = editor->findChild<DeckCardList*>();
     ASSERT_NE(list, nullptr);
     QScrollBar* bar = list->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "thirty cards scroll";
+    ASSERT_GT(bar->maximum(), 0) << "two hundred cards scroll, under a short handle";
     auto* divider = editor->findChild<QFrame*>(QStringLiteral("navigationDivider"));
     ASSERT_NE(divider, nullptr);
 
@@ -138,6 +138,13 @@ TEST_F(DeckEditorWindowTest, TheDarkPartsOfTheWindowDrawNoLightBars)
     const auto [column, dividerLightest] = groundAndLightest(divider->grab().toImage());
     EXPECT_LT(dividerLightest, 128) << "no white bar beside Start";
     EXPECT_GT(dividerLightest, column.lightness()) << "the divider still shows";
+    // Nor is the splitter handle between the list and the column a light band.
+    auto* splitter = editor->findChild<QSplitter*>(QStringLiteral("deckSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const int listIndex = splitter->indexOf(list);
+    ASSERT_GE(listIndex, 0);
+    const QColor handle = groundAndLightest(splitter->handle(listIndex + 1)->grab().toImage()).first;
+    EXPECT_LT(handle.lightness(), 80) << qPrintable(handle.name());
 }
 
 TEST_F(DeckEditorWindowTest, TheLivePreviewTakesOverWhileThisDocumentIsPresentedUnlessInDemoMode)
