@@ -12,13 +12,13 @@
 #include "app/audio/engine/LUFSMeterable.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "platform/core/ObservableObject.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace vantle {
@@ -153,16 +153,10 @@ AudioControlPanel* AudioControlPanel::popUp(std::shared_ptr<AudioRoutable> route
     panel->setWindowFlag(Qt::Popup);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowTitle(panel->router_->source().name());
-    if (anchor) {
-        QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-        if (QScreen* screen = anchor->screen()) {
-            const QRect available = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - panel->width())));
-            at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - panel->height())));
-        }
-        panel->move(at);
-    }
-    panel->show();
+    if (anchor)
+        WindowPlacement::showPopover(panel, anchor, Qt::AlignLeft | Qt::AlignBottom);
+    else
+        panel->show();
     return panel;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio/views/PadSymbol.h"
+#include "app/shell/views/WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QToolButton>
 
 namespace vantle {
@@ -181,16 +181,9 @@ void AudioOutputControlPad::setShowingHelp(bool showing)
     auto* box = new QVBoxLayout(helpPopup_);
     box->setContentsMargins(0, 0, 0, 0);
     if (QWidget* content = help_()) box->addWidget(content);
-    helpPopup_->adjustSize();
-    // Below the tile, its arrow edge on top.
-    QPoint at = mapToGlobal(QPoint((width() - helpPopup_->width()) / 2, height()));
-    if (QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - helpPopup_->width())));
-    }
-    helpPopup_->move(at);
     helpPopup_->installEventFilter(this);
-    helpPopup_->show();
+    // Below the tile, its arrow edge on top.
+    WindowPlacement::showPopover(helpPopup_, this);
 }
 
 void AudioOutputControlPad::resizeEvent(QResizeEvent* event)

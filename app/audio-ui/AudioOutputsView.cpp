@@ -14,6 +14,7 @@
 #include "app/audio/engine/LUFSMeter.h"
 #include "app/shell/Binding.h"
 #include "app/shell/SystemSymbol.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace vantle {
@@ -88,18 +88,7 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setFrameShape(QFrame::StyledPanel);
     }
-    void showBelow(QWidget* anchor)
-    {
-        adjustSize();
-        QPoint at = anchor->mapToGlobal(QPoint((anchor->width() - width()) / 2, anchor->height()));
-        if (QScreen* screen = anchor->screen()) {
-            const QRect available = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - width())));
-            at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - height())));
-        }
-        move(at);
-        show();
-    }
+    void showBelow(QWidget* anchor) { WindowPlacement::showPopover(this, anchor); }
 
 protected:
     void hideEvent(QHideEvent* event) override

@@ -1,7 +1,8 @@
 #include "app/editor/cards/LozengePopover.h"
 
+#include "app/shell/views/WindowPlacement.h"
+
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -16,15 +17,7 @@ LozengePopover::LozengePopover(QWidget* anchor)
 
 void LozengePopover::open()
 {
-    adjustSize();
-    QPoint at = anchor_->mapToGlobal(QPoint((anchor_->width() - width()) / 2, anchor_->height()));
-    if (const QScreen* screen = anchor_->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-    }
-    move(at);
-    show();
+    WindowPlacement::showPopover(this, anchor_);
 }
 
 void LozengePopover::hideEvent(QHideEvent* event)

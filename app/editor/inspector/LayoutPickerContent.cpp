@@ -5,14 +5,12 @@
 #include "app/model/Card.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "platform/core/UndoManager.h"
 
 #include <QFrame>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace vantle {
 
@@ -61,16 +59,7 @@ LayoutPickerContent* LayoutPickerContent::popUp(QWidget* anchor, Binding<bool> o
     QObject::connect(popover, &QObject::destroyed, anchor, [open] {
         if (open.get()) open.set(false);
     });
-    popover->adjustSize();
-    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, anchor->height()));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (at.y() + popover->height() > available.bottom())
-            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height());
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - popover->width())));
-    }
-    popover->move(at);
-    popover->show();
+    WindowPlacement::showPopover(popover, anchor);
     return content;
 }
 

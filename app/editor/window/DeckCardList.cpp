@@ -71,6 +71,19 @@ DeckCardList::FirstResponderProxyMaker& installedProxyMaker()
     return maker;
 }
 
+// The scroll bar beside the cards in the list's own dark ground with a lighter handle: the
+// style draws both groove and handle from the light button colour, white on white beside
+// the dark cards.
+void darkenScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: %1; width: 12px; margin: 0; }"
+                                      "QScrollBar::handle:vertical { background: %2; border-radius: 4px;"
+                                      " min-height: 24px; margin: 2px; }"
+                                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                           .arg(DeckCardListBody::background().name(), QColor(0x6b, 0x6e, 0x78).name()));
+}
+
 } // namespace
 
 void DeckCardList::setFirstResponderProxyMaker(FirstResponderProxyMaker maker)
@@ -88,6 +101,7 @@ DeckCardList::DeckCardList(std::shared_ptr<TarquelleDoc> document, DocumentWindo
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    darkenScrollBar(scrollArea_->verticalScrollBar());
     body_ = new DeckCardListBody(*this);
     scrollArea_->setWidget(body_);
     auto* layout = new QVBoxLayout(this);

@@ -301,6 +301,8 @@ void DeckCardListBody::resizeEvent(QResizeEvent* event)
     layoutRows();
 }
 
+QColor DeckCardListBody::background() { return cardBackground; }
+
 void DeckCardListBody::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

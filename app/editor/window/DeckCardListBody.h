@@ -5,6 +5,7 @@
 // focus is kept. The empty area below the cards is the end drop target.
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QUuid>
 #include <QWidget>
@@ -27,6 +28,8 @@ class DeckCardListBody : public QWidget {
 public:
     // Rows are built this far beyond the visible part, above and below.
     static constexpr int overscan = 400;
+    // The dark ground the cards lie on, which the list's scroll bar shares.
+    static QColor background();
 
     explicit DeckCardListBody(DeckCardList& list, QWidget* parent = nullptr);
     ~DeckCardListBody() override;

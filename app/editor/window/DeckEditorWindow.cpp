@@ -4,6 +4,7 @@
 #include "app/editor/window/CardEditActions.h"
 #include "app/editor/window/CardSlideMenu.h"
 #include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/EditorPanels.h"
 #include "app/editor/window/SidebarCardPreview.h"
@@ -107,8 +108,15 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     top->setContentsMargins(8, 8, 8, 8);
     top->addWidget(new ScriptNavigationBar(doc_, false, presentation_, &windowState_, editorColumn_));
     auto* divider = new QFrame(editorColumn_);
+    divider->setObjectName(QStringLiteral("navigationDivider"));
     divider->setFrameShape(QFrame::VLine);
     divider->setMaximumHeight(30);
+    // One plain line in a separator grey: the sunken line of the light palette shows as a
+    // white bar on the black column.
+    divider->setFrameShadow(QFrame::Plain);
+    QPalette separator = divider->palette();
+    separator.setColor(QPalette::WindowText, QColor(0x48, 0x48, 0x4c));
+    divider->setPalette(separator);
     top->addWidget(divider);
     top->addWidget(new output::RecordingControls(doc_, editorColumn_));
     top->addStretch(1);
@@ -128,6 +136,15 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 0);
     splitter_->setStretchFactor(2, 1);
+    // The handles between the dark list and the black column are dark too, not a light
+    // band beside Start.
+    for (int i = 1; i < splitter_->count(); ++i) {
+        QSplitterHandle* handle = splitter_->handle(i);
+        QPalette dark = handle->palette();
+        dark.setColor(QPalette::Window, DeckCardListBody::background());
+        handle->setPalette(dark);
+        handle->setAutoFillBackground(true);
+    }
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
         if (applyingWidth_) return;
         setListWidth(cardList_->width());

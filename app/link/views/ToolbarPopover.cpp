@@ -1,5 +1,7 @@
 #include "app/link/views/ToolbarPopover.h"
 
+#include "app/shell/views/WindowPlacement.h"
+
 namespace vantle {
 
 ToolbarPopover::ToolbarPopover(QWidget* anchor) : QFrame(anchor, Qt::Popup), anchor_(anchor)
@@ -13,12 +15,10 @@ void ToolbarPopover::toggle()
         hide();
         return;
     }
-    if (anchor_) {
-        adjustSize();
-        const QPoint below = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height()));
-        move(below.x() - width() / 2, below.y());
-    }
-    show();
+    if (anchor_)
+        WindowPlacement::showPopover(this, anchor_);
+    else
+        show();
 }
 
 } // namespace vantle

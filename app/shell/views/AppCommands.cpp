@@ -24,6 +24,7 @@
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/shell/views/StudioViewMenu.h"
 #include "app/shell/views/Vantle_2_0_VideoButtons.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "platform/core/UndoManager.h"
 
 #include <QApplication>
@@ -209,7 +210,7 @@ void AppCommands::buildHelpMenu()
                                     Bundle::name() + QStringLiteral("\nVersion ") + Bundle::shortVersionString() +
                                         QStringLiteral(" (") + Bundle::buildVersionString() + u')');
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        WindowPlacement::show(box, QApplication::activeWindow());
     });
     about->setMenuRole(QAction::AboutRole);
     checkForUpdates_ = new CheckForUpdatesView(deps_.updater, this);

@@ -17,7 +17,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantle {
 
@@ -59,11 +63,11 @@ SettingsView::SettingsView(Settings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings), oscServerPort_(settings.oscServerPort.get())
 {
     setObjectName(QStringLiteral("SettingsView"));
-    setMinimumSize(500, 500);
+    setMinimumHeight(500);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -267,6 +271,19 @@ bool SettingsView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QSize SettingsView::sizeHint() const
+{
+    const QSize list = scroll_->widget()->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    return QSize(list.width() + bar, list.height()).expandedTo(minimumSizeHint());
+}
+
+QSize SettingsView::minimumSizeHint() const
+{
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    return QSize(std::max(500, scroll_->widget()->minimumSizeHint().width() + bar), 500);
 }
 
 QList<OSCAppEditor*> SettingsView::oscAppRows() const

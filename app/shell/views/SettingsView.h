@@ -20,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vantle {
@@ -45,6 +46,11 @@ public:
     // The delete button of row `index`, or null.
     QPushButton* deleteButton(int index) const;
 
+    // As wide as the list of settings beside the vertical scroll bar, so that no line of it
+    // needs a horizontal one; as tall as the whole list (the window's screen limits that).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +69,7 @@ private:
     void addOSCApp();
 
     Settings& settings_;
+    QScrollArea* scroll_ = nullptr;
     QCheckBox* summaries_ = nullptr;
     QLineEdit* obsPort_ = nullptr;
     QLineEdit* obsPassword_ = nullptr;

@@ -32,6 +32,7 @@
 #include "app/shell/views/SettingsView.h"
 #include "app/shell/views/StudioLandingView.h"
 #include "app/shell/views/UpdateCheckAlert.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/Log.h"
@@ -232,8 +233,8 @@ SceneWindow* TarquelleApp::openWindow(const QString& identifier)
         if (!s) return nullptr;
         window = s->makeWindow();
         windows_.insert(identifier, window);
-        // Each window takes its size from its content.
-        if (auto* central = window->centralWidget()) window->resize(window->sizeHint().expandedTo(central->sizeHint()));
+        // Each window takes its size from its content, and opens wholly on the screen.
+        WindowPlacement::show(window);
     }
     window->show();
     window->raise();
@@ -281,7 +282,7 @@ void TarquelleApp::reportOpenFailure(const QString& error)
     // Not modal: a document handed over by another start must not block the others.
     auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), error);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    WindowPlacement::show(box, QApplication::activeWindow());
 }
 
 } // namespace vantle

@@ -1,5 +1,7 @@
 #include "app/shell/views/TipModifier.h"
 
+#include "app/shell/views/WindowPlacement.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,8 +27,12 @@ bool TipModifier::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Show: showTip(); break;
         case QEvent::Hide: hideTip(); break;
+        case QEvent::Move:
+        case QEvent::Resize: placeTip(); break;
         default: break;
         }
+    } else if (watched == window_ && event->type() == QEvent::Resize) {
+        placeTip();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -36,9 +42,17 @@ void TipModifier::showTip()
     const VantleTip::Tip tip(type_);
     if (popover_ || !tip.shouldDisplay()) return;
 
-    auto* popover = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    // A child of the view's window, not a window of its own: it moves, hides and closes
+    // with the window it explains, and never stands above the program's other windows.
+    QWidget* window = view_->window();
+    if (window != window_) {
+        if (window_) window_->removeEventFilter(this);
+        window_ = window;
+        window_->installEventFilter(this);
+    }
+    auto* popover = new QFrame(window);
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setAttribute(Qt::WA_ShowWithoutActivating);
+    popover->setAutoFillBackground(true);
     popover->setFrameShape(QFrame::StyledPanel);
     popover->setObjectName(QStringLiteral("tip-") + tip.id());
 
@@ -58,24 +72,37 @@ void TipModifier::showTip()
     close->setIcon(popover->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, popover, [this, popover] {
+    connect(close, &QToolButton::clicked, popover, [this] {
         VantleTip::Tip(type_).invalidate(VantleTip::Tip::InvalidationReason::tipClosed);
-        popover->close();
+        hideTip();
     });
     auto* row = new QHBoxLayout(popover);
     row->addLayout(text, 1);
     row->addWidget(close, 0, Qt::AlignTop);
 
     popover->adjustSize();
-    const QPoint below = view_->mapToGlobal(QPoint(view_->width() / 2, view_->height()));
-    popover->move(below.x() - popover->width() / 2, below.y() + 4);
     popover_ = popover;
+    placeTip();
+    popover->raise();
     popover->show();
+}
+
+void TipModifier::placeTip()
+{
+    if (!popover_ || !window_) return;
+    // Below the view and centred on it, inside its window.
+    const QRect view(view_->mapTo(window_, QPoint(0, 0)), view_->size());
+    popover_->setGeometry(WindowPlacement::beside(popover_->sizeHint(), view, window_->rect(),
+                                                  Qt::AlignHCenter | Qt::AlignBottom, 4));
 }
 
 void TipModifier::hideTip()
 {
-    if (popover_) popover_->close();
+    // Gone at once, though deleted later: the view may show again before then.
+    if (QWidget* popover = popover_.data()) {
+        popover_ = nullptr;
+        popover->close();
+    }
 }
 
 } // namespace vantle

@@ -1,5 +1,6 @@
-// Attaches a tip to a view as a small popover below it, pointing up at the view. The tip
-// shows whenever the view is shown, until it is closed or its action was performed.
+// Attaches a tip to a view as a small popover below it, pointing up at the view, inside the
+// view's window. The tip shows whenever the view is shown, until it is closed or its action
+// was performed.
 #pragma once
 
 #include "app/shell/VantleTip.h"
@@ -19,7 +20,7 @@ public:
     ~TipModifier() override;
 
     VantleTip type() const { return type_; }
-    // The popover while it shows.
+    // The popover while it shows: a child widget of the view's window.
     QWidget* popover() const { return popover_; }
 
 protected:
@@ -28,8 +29,10 @@ protected:
 private:
     void showTip();
     void hideTip();
+    void placeTip();
 
     QWidget* view_;
+    QPointer<QWidget> window_;
     VantleTip type_;
     QPointer<QWidget> popover_;
 };

@@ -2,6 +2,7 @@
 // selection, the card list width kept per window, the sidebar and the Teleprompter button.
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
+#include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/shell/Presentation.h"
@@ -14,13 +15,19 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QFrame>
+#include <QHash>
+#include <QImage>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QListWidget>
 
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace vantle {
 namespace {
@@ -87,6 +94,57 @@ TEST_F(DeckEditorWindowTest, AnEmptyScriptSelectsNothingAndShowsTheEmptyArea)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->windowState().selectedCards.get().empty());
     EXPECT_EQ(editor->mainArea(), MainArea::empty);
+}
+
+// The most common colour of a picture, and its lightest pixel's lightness.
+std::pair<QColor, int> groundAndLightest(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    int lightest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            ++counts[pixel];
+            lightest = std::max(lightest, QColor(pixel).lightness());
+        }
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground)) ground = it.key();
+    return {QColor(ground), lightest};
+}
+
+TEST_F(DeckEditorWindowTest, TheDarkPartsOfTheWindowDrawNoLightBars)
+{
+    Script::CardList cards;
+    for (int i = 0; i < 200; ++i) cards.push_back(std::make_shared<Card>(QStringLiteral("Card %1").arg(i)));
+    DocumentWindow* window =
+        openActive(std::make_shared<TarquelleDoc>(std::make_shared<Script>(cards), TarquelleDoc::defaultConfiguration()));
+    window->resize(1100, 700);
+    spinEvents();
+    DeckEditorWindow* editor = editorOf(window);
+    ASSERT_NE(editor, nullptr);
+    auto* list = editor->findChild<DeckCardList*>();
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "two hundred cards scroll, under a short handle";
+    auto* divider = editor->findChild<QFrame*>(QStringLiteral("navigationDivider"));
+    ASSERT_NE(divider, nullptr);
+
+    // The scroll bar's groove is as dark as the cards' ground, its handle stands out from it;
+    // the divider beside the navigation bar is a dim line on the black column.
+    const auto [groove, barLightest] = groundAndLightest(bar->grab().toImage());
+    EXPECT_LT(groove.lightness(), 80) << qPrintable(groove.name());
+    EXPECT_GT(barLightest - groove.lightness(), 40) << "the handle must show";
+    const auto [column, dividerLightest] = groundAndLightest(divider->grab().toImage());
+    EXPECT_LT(dividerLightest, 128) << "no white bar beside Start";
+    EXPECT_GT(dividerLightest, column.lightness()) << "the divider still shows";
+    // Nor is the splitter handle between the list and the column a light band.
+    auto* splitter = editor->findChild<QSplitter*>(QStringLiteral("deckSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const int listIndex = splitter->indexOf(list);
+    ASSERT_GE(listIndex, 0);
+    const QColor handle = groundAndLightest(splitter->handle(listIndex + 1)->grab().toImage()).first;
+    EXPECT_LT(handle.lightness(), 80) << qPrintable(handle.name());
 }
 
 TEST_F(DeckEditorWindowTest, TheLivePreviewTakesOverWhileThisDocumentIsPresentedUnlessInDemoMode)

@@ -58,7 +58,9 @@ TEST(TipModifierTest, PopsUpBelowItsViewUntilClosed)
     const QString key = VantleTip::Tip::stateKey(QStringLiteral("cameraPreviewButtons"));
     Defaults::standard().remove(key);
     QWidget window;
+    window.resize(640, 480);
     auto* buttons = new QLabel(QStringLiteral("Teleprompter"), &window);
+    buttons->move(200, 40);
     auto* modifier = new TipModifier(buttons, VantleTip::cameraPreviewButtons);
     EXPECT_EQ(modifier->popover(), nullptr) << "nothing shows before the view does";
     window.show();
@@ -66,7 +68,15 @@ TEST(TipModifierTest, PopsUpBelowItsViewUntilClosed)
     QWidget* popover = modifier->popover();
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->isVisible());
-    EXPECT_GE(popover->y(), buttons->mapToGlobal(QPoint(0, buttons->height())).y());
+    // Inside the view's window, which it moves and hides with.
+    EXPECT_FALSE(popover->isWindow());
+    EXPECT_EQ(popover->window(), &window);
+    EXPECT_TRUE(window.rect().contains(popover->geometry()));
+    EXPECT_GE(popover->mapToGlobal(QPoint(0, 0)).y(), buttons->mapToGlobal(QPoint(0, buttons->height())).y());
+
+    // The view moves within its window: the tip follows it.
+    buttons->move(200, 200);
+    EXPECT_GE(popover->y(), 200 + buttons->height());
 
     window.hide();
     spinEvents();
