@@ -356,7 +356,8 @@ TEST_F(RecorderWithServiceTest, AStartRecordingTriggerDuringARecordingKeepsBothM
     ASSERT_TRUE(spinUntil([&] { return first->timeRecorded.get() >= 1; }, 10000));
 
     // A card that starts a recording goes live meanwhile.
-    auto live = std::make_shared<Card>(QStringLiteral("Part two"), std::make_shared<Slide>(QStringLiteral("Part two")));
+    auto live = std::make_shared<Card>(QStringLiteral("The second half"),
+                                       std::make_shared<Slide>(QStringLiteral("The second half")));
     live->triggers = Card::TriggerList{
         Trigger(std::make_shared<VantleTrigger>(QUuid::createUuid(), VantleTrigger::TriggerType::startRecording))};
     const auto doc = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{live}),

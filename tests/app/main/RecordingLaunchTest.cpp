@@ -85,8 +85,8 @@ protected:
         QString text = QString::fromUtf8(script.readAll());
         script.close();
         const QString untitled = QStringLiteral("\"slide\":{\"text\":null");
-        for (int part = 1; text.contains(untitled); ++part)
-            text.replace(text.indexOf(untitled), untitled.size(), QStringLiteral("\"slide\":{\"text\":\"Part %1\"").arg(part));
+        for (int slide = 1; text.contains(untitled); ++slide)
+            text.replace(text.indexOf(untitled), untitled.size(), QStringLiteral("\"slide\":{\"text\":\"Slide %1\"").arg(slide));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
         script.write(text.toUtf8());
         script.close();
