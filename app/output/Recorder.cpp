@@ -4,6 +4,8 @@
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/output/RecordingServiceStarter.h"
+#include "app/shell/ExtensionState.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,9 +75,8 @@ Recorder::Recorder(std::optional<QString> outputPath, QObject* parent) : Observa
 Recorder::~Recorder()
 {
     if (timer_) timer_->stop();
-    // A copy under way finishes first: it touches no part of this object, and the movie
-    // lands where it was promised rather than half-way.
-    if (copier_.joinable()) copier_.join();
+    // A copy under way goes on without us: it holds its own copies of both paths and
+    // comes back only while we are there, so the movie still lands in its place.
     closeSession();
 }
 
@@ -121,6 +123,22 @@ void Recorder::startRecording(std::function<void()> completion)
     recordingProgress = true;
     if (Settings::shared().allowChatGPTSummaries.get()) startSummary();
 
+    RecordingServiceStarter::ensure(this, startTimeoutMs, [this](const QString& error) {
+        if (!error.isEmpty()) {
+            logLine(error);
+            fail(error);
+            return;
+        }
+        if (stopped_) {
+            if (auto done = std::exchange(startCompletion_, {})) done();
+            return;
+        }
+        openSession();
+    });
+}
+
+void Recorder::openSession()
+{
     call(QString::fromLatin1(ReelkeepProtocol::objectPath), QString::fromLatin1(ReelkeepProtocol::interfaceName),
          QStringLiteral("OpenSession"), {}, startTimeoutMs, [this](const QDBusMessage& reply) {
              if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -137,18 +155,34 @@ void Recorder::startRecording(std::function<void()> completion)
                  return;
              }
              logLine(QStringLiteral("We got a connection to the remote service ") + sessionPath_);
-             call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StartRecording"),
-                  {QString::fromLatin1(audioDeviceUID)}, startTimeoutMs, [this](const QDBusMessage& answer) {
-                      if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-                          logLine(QStringLiteral("Recording did not start: ") + answer.errorMessage());
-                          fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-                                   ? QString::fromLatin1(noAnswerText)
-                                   : answer.errorMessage());
-                          closeSession();
-                          return;
-                      }
-                      startReplied(answer.arguments().first().toString());
-                  });
+             askToStart(QDeadlineTimer(startTimeoutMs));
+         });
+}
+
+void Recorder::askToStart(QDeadlineTimer deadline)
+{
+    call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StartRecording"),
+         {QString::fromLatin1(audioDeviceUID)}, startTimeoutMs, [this, deadline](const QDBusMessage& answer) {
+             if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+                 logLine(QStringLiteral("Recording did not start: ") + answer.errorMessage());
+                 fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                          ? QString::fromLatin1(noAnswerText)
+                          : answer.errorMessage());
+                 closeSession();
+                 return;
+             }
+             const QString reply = answer.arguments().first().toString();
+             // A camera helper that was just installed publishes its camera moments after it
+             // starts: while it is installed, look again until the start's deadline.
+             if (reply == QLatin1String(ReelkeepProtocol::noCamera) && !stopped_ && !deadline.hasExpired() &&
+                 ExtensionState::shared().status.get() == ExtensionState::Status::installed) {
+                 QPointer<Recorder> self(this);
+                 MainQueue::asyncAfter(250, [self, deadline] {
+                     if (self && !self->sessionPath_.isEmpty()) self->askToStart(deadline);
+                 });
+                 return;
+             }
+             startReplied(reply);
          });
 }
 
@@ -241,8 +275,8 @@ void Recorder::stopReplied(const QString& url, const QString& error)
         QString error;
     };
     auto finish = [this, source](Copied copied) {
-        if (copier_.joinable()) copier_.join();
         if (copied.path) {
+            if (*copied.path != outputPath_) keepCardLogBeside(*copied.path);
             outputPath_ = *copied.path;
         } else if (failure.get().isEmpty()) {
             QString text = QStringLiteral("The movie could not be copied to ") + outputPath_;
@@ -264,12 +298,12 @@ void Recorder::stopReplied(const QString& url, const QString& error)
         return;
     }
     // Movies are large: copy off the main thread and come back with where it landed. The
-    // thread is joined, never detached, so it cannot outlive the recorder.
+    // thread owns everything it touches, so it may outlive the recorder: the main thread
+    // never waits for it, and the movie is finished and kept either way.
     QPointer<Recorder> self(this);
-    if (copier_.joinable()) copier_.join();
-    copier_ = std::thread([self, source, target = outputPath_, replace = !uniqueCopy_, finish]() mutable {
+    std::thread([self, source, target = outputPath_, cardLog = metadataOutputPath_, replace = !uniqueCopy_, finish]() mutable {
         Copied copied;
-        copied.path = RecordingsFolder::copyInto(source, target, replace, &copied.error);
+        copied.path = RecordingsFolder::copyInto(source, target, replace, &copied.error, cardLog);
         // The recorder owns the service's working copy once it has a verified copy of its
         // own: removing it here keeps the service's folder from filling the disk, and a
         // failed copy leaves it for the service to bring back.
@@ -278,7 +312,19 @@ void Recorder::stopReplied(const QString& url, const QString& error)
         MainQueue::async([self, copied = std::move(copied), finish = std::move(finish)]() mutable {
             if (self) finish(std::move(copied));
         });
-    });
+    }).detach();
+}
+
+void Recorder::keepCardLogBeside(const QString& movie)
+{
+    // The movie took another name than the one it was promised: its card log follows, so
+    // the two keep one name.
+    const QString log = withTextExtension(movie);
+    if (QFileInfo::exists(metadataOutputPath_) && !QFile::rename(metadataOutputPath_, log)) {
+        logLine(QStringLiteral("Cannot rename the card log ") + metadataOutputPath_ + QStringLiteral(" to ") + log);
+        return;
+    }
+    metadataOutputPath_ = log;
 }
 
 void Recorder::closeSession()

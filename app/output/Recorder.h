@@ -10,12 +10,12 @@
 #include "platform/core/ObservableObject.h"
 #include "platform/core/Published.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class QDBusMessage;
 class QTimer;
@@ -81,7 +81,12 @@ public:
 
 private:
     void startSummary();
+    void openSession();
+    // Asks the session to record; a camera that is installed but not there yet is asked
+    // for again until `deadline`.
+    void askToStart(QDeadlineTimer deadline);
     void startReplied(const QString& reply);
+    void keepCardLogBeside(const QString& movie);
     void stopReplied(const QString& url, const QString& error);
     void fail(const QString& text);
     void tick();
@@ -100,8 +105,6 @@ private:
     QString sessionPath_;
     std::function<void()> startCompletion_;
     std::function<void()> stopCompletion_;
-    // Copies the finished movie into place; joined before the recorder goes.
-    std::thread copier_;
 };
 
 } // namespace output

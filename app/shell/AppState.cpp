@@ -75,6 +75,19 @@ void AppState::makeRecorder(std::function<void()> done)
 {
     recorderFactory()([this, done = std::move(done)](std::shared_ptr<Recorder> made) mutable {
         MainQueue::async([this, made = std::move(made), done = std::move(done)] {
+            if (const auto previous = recorder.get()) {
+                if (previous->isPreparing()) {
+                    // The recording asked for moments ago is about to run: it stays.
+                    logLine(QStringLiteral("A recording is already starting: no second one"));
+                    if (done) done();
+                    return;
+                }
+                // A running recording is the user's: it is finished and kept, never thrown away
+                // by the new one taking its place. It lives until its movie is in place.
+                if (previous->isRecording()) previous->finishRecording([previous]() mutable {
+                    MainQueue::async([kept = std::move(previous)] {});
+                });
+            }
             recorder = made;
             if (const auto current = recorder.get()) {
                 current->startRecording([this] {

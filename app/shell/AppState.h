@@ -47,7 +47,8 @@ public:
     // Back to the current presenting host's stored transform, else the identity.
     void resetSharedContentTransform();
     // Makes a new recorder, publishes it and starts it recording; `done` runs once it
-    // is published.
+    // is published. A recording that runs is finished and kept first; one still starting
+    // is left alone and no new one is made.
     void makeRecorder(std::function<void()> done = {});
     // Starts a delay calibration of `source`: a new calculator replaces the current one
     // and records three seconds. Main thread.

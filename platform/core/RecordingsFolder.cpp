@@ -114,14 +114,16 @@ QString RecordingsFolder::path()
     return QDir(videos).filePath(QStringLiteral("Vantle Kestrune Recordings"));
 }
 
-QString RecordingsFolder::freePath(const QString& path)
+QString RecordingsFolder::freePath(const QString& path, const QString& ownCardLog)
 {
     const QFileInfo info(path);
     const QString base = info.dir().filePath(info.completeBaseName());
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    auto taken = [](const QString& candidate) {
+    const QString own = ownCardLog.isEmpty() ? QString() : QFileInfo(ownCardLog).absoluteFilePath();
+    auto taken = [&own](const QString& candidate) {
         const QFileInfo c(candidate);
-        return c.exists() || QFileInfo::exists(c.dir().filePath(c.completeBaseName() + QStringLiteral(".txt")));
+        const QFileInfo log(c.dir().filePath(c.completeBaseName() + QStringLiteral(".txt")));
+        return c.exists() || (log.exists() && log.absoluteFilePath() != own);
     };
     if (!taken(path)) return path;
     for (int n = 2;; ++n) {
@@ -130,7 +132,8 @@ QString RecordingsFolder::freePath(const QString& path)
     }
 }
 
-std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QString& to, bool replace, QString* error)
+std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QString& to, bool replace, QString* error,
+                                                  const QString& ownCardLog)
 {
     QString why;
     auto fail = [&](const QString& text) {
@@ -142,7 +145,7 @@ std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QSt
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail(systemError());
 
-    const QString target = replace ? to : freePath(to);
+    const QString target = replace ? to : freePath(to, ownCardLog);
     const QByteArray partial = QFile::encodeName(target + QStringLiteral(".part"));
     Descriptor copy(::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (copy.get() < 0) return fail(systemError());

@@ -16,16 +16,19 @@ public:
     static QString path();
 
     // `path` itself when neither it nor its card log (the same name ending ".txt") exists,
-    // else "name (2).ext", "(3)", ...
-    static QString freePath(const QString& path);
+    // else "name (2).ext", "(3)", ...: a name free for the movie and its card log alike.
+    // A card log at `ownCardLog` is the caller's own and does not take its name.
+    static QString freePath(const QString& path, const QString& ownCardLog = {});
 
     // Copies the movie at `from` to `to` (to a free name beside it unless `replace`),
     // making the folder first. The copy goes to a temporary sibling, must have the
     // source's size, is synced to disk with its folder and only then takes its name, so a
     // copy that is reported done survives a crash and one that failed leaves nothing
     // behind. `from` is never touched. Answers where the copy landed, else nothing with
-    // `error` saying why.
-    static std::optional<QString> copyInto(const QString& from, const QString& to, bool replace, QString* error);
+    // `error` saying why. A free name is free for the movie's card log too, apart from
+    // the caller's own card log `ownCardLog`, which can then follow the movie's name.
+    static std::optional<QString> copyInto(const QString& from, const QString& to, bool replace, QString* error,
+                                           const QString& ownCardLog = {});
 };
 
 } // namespace vantle

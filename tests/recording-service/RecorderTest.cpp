@@ -2,8 +2,13 @@
 // whole road against the real recording service in a private PipeWire; and its deadlines
 // against a service that answers nothing.
 #include "app/model/Card.h"
+#include "app/model/Script.h"
 #include "app/model/Slide.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/model/VantleTrigger.h"
 #include "app/output/Recorder.h"
+#include "app/shell/AppState.h"
+#include "app/shell/Presentation.h"
 #include "recording-service/ReelkeepProtocol.h"
 #include "tests/recording-service/support/RecordingTestSession.h"
 #include "tests/support/WavTone.h"
@@ -329,6 +334,59 @@ TEST_F(RecorderWithServiceTest, DiscardingARecorderMidRecordingCopiesNoMovie)
     EXPECT_TRUE(session_->movies(earlierMovies).isEmpty());
     EXPECT_EQ(session_->discardedMovies(earlierDiscarded).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(RecorderWithServiceTest, AStartRecordingTriggerDuringARecordingKeepsBothMovies)
+{
+    VideosFolder videos;
+    const QStringList earlierDiscarded = session_->discardedMovies();
+    AppState::setRecorderFactory([](std::function<void(std::shared_ptr<vantle::Recorder>)> made) {
+        made(std::make_shared<Recorder>());
+    });
+    auto held = [] { return std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get()); };
+    auto runningOrFailed = [](const std::shared_ptr<Recorder>& recorder) {
+        return recorder && (recorder->recording.get() || !recorder->failure.get().isEmpty());
+    };
+
+    // The user's own recording.
+    AppState::shared().makeRecorder();
+    std::shared_ptr<Recorder> first;
+    ASSERT_TRUE(spinUntil([&] { return runningOrFailed(first = held()); }, 30000));
+    ASSERT_TRUE(first->recording.get()) << first->failure.get().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return first->timeRecorded.get() >= 1; }, 10000));
+
+    // A card that starts a recording goes live meanwhile.
+    auto live = std::make_shared<Card>(QStringLiteral("The second half"),
+                                       std::make_shared<Slide>(QStringLiteral("The second half")));
+    live->triggers = Card::TriggerList{
+        Trigger(std::make_shared<VantleTrigger>(QUuid::createUuid(), VantleTrigger::TriggerType::startRecording))};
+    const auto doc = std::make_shared<TarquelleDoc>(std::make_shared<Script>(Script::CardList{live}),
+                                                    TarquelleDoc::defaultConfiguration());
+    Presentation::shared().cardChanged(live, doc, [] {});
+    std::shared_ptr<Recorder> second;
+    ASSERT_TRUE(spinUntil([&] {
+        second = held();
+        return second != first && runningOrFailed(second);
+    }, 30000));
+    ASSERT_TRUE(second->recording.get()) << second->failure.get().toStdString();
+
+    // The first was finished, not thrown away: its movie is in the recordings folder.
+    ASSERT_TRUE(spinUntil([&] { return first->recordingAvailable.get(); }, 60000));
+    EXPECT_EQ(first->failure.get(), QString());
+    ASSERT_TRUE(QFileInfo::exists(first->outputPath()));
+    EXPECT_TRUE(session_->probe(first->outputPath()).codecTypes.contains(QStringLiteral("video")));
+
+    bool stopped = false;
+    second->stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(spinUntil([&] { return stopped; }, 60000));
+    ASSERT_TRUE(QFileInfo::exists(second->outputPath())) << second->failure.get().toStdString();
+    EXPECT_NE(second->outputPath(), first->outputPath());
+    EXPECT_TRUE(session_->probe(second->outputPath()).codecTypes.contains(QStringLiteral("video")));
+    EXPECT_EQ(session_->discardedMovies(earlierDiscarded), QStringList());
+
+    AppState::shared().recorder = nullptr;
+    AppState::setRecorderFactory({});
+    test::spinEvents();
 }
 
 TEST_F(RecorderWithServiceTest, AFailureTextFromTheServiceIsAFailedRecording)

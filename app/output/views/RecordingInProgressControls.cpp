@@ -2,6 +2,8 @@
 
 #include "app/output/Recorder.h"
 #include "app/shell/AppState.h"
+#include "app/shell/ExtensionState.h"
+#include "recording-service/ReelkeepProtocol.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,7 +20,8 @@ namespace vantle::output {
 RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorder> recorder, QWidget* parent,
                                                          LabelStyle style)
     : QWidget(parent), recorder_(std::move(recorder)), style_(style), time_(new QLabel(this)),
-      finish_(new QPushButton(this)), reveal_(new QPushButton(this)), dismiss_(new QPushButton(this))
+      finish_(new QPushButton(this)), reveal_(new QPushButton(this)), dismiss_(new QPushButton(this)),
+      installCamera_(new QPushButton(tr("Install Virtual Camera"), this))
 {
     label(finish_, tr("Finish"), QIcon::fromTheme(QStringLiteral("media-playback-stop")), style_);
     label(reveal_, tr("Show File"), QIcon::fromTheme(QStringLiteral("document-open-folder")), style_);
@@ -27,6 +30,7 @@ RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorde
     layout->addWidget(time_);
     layout->addWidget(finish_);
     layout->addWidget(reveal_);
+    layout->addWidget(installCamera_);
     layout->addWidget(dismiss_);
     time_->setWordWrap(false);
     finish_->setFlat(true);
@@ -37,14 +41,46 @@ RecordingInProgressControls::RecordingInProgressControls(std::shared_ptr<Recorde
     connect(finish_, &QPushButton::clicked, this, [this] { recorder_->stopRecording(std::function<void()>{}); });
     connect(reveal_, &QPushButton::clicked, this, [this] { revealFile(recorder_->outputPath()); });
     connect(dismiss_, &QPushButton::clicked, this, &RecordingInProgressControls::dismissOrCancel);
+    connect(installCamera_, &QPushButton::clicked, this, &RecordingInProgressControls::installCamera);
     connect(recorder_.get(), &ObservableObject::changed, this, &RecordingInProgressControls::refresh);
+    connect(&ExtensionState::shared(), &ObservableObject::changed, this, &RecordingInProgressControls::cameraStateChanged);
+    refresh();
+}
+
+void RecordingInProgressControls::installCamera()
+{
+    installing_ = true;
+    ExtensionState::shared().install();
+    refresh();
+}
+
+void RecordingInProgressControls::cameraStateChanged()
+{
+    if (installing_) {
+        const ExtensionState& camera = ExtensionState::shared();
+        if (camera.progress.get() == ExtensionState::Progress::error) {
+            installing_ = false;
+        } else if (camera.status.get() == ExtensionState::Status::installed) {
+            // What the user asked for was a recording: it starts now, in place of the failed
+            // one. Nothing may follow, since the new recorder replaces this widget.
+            installing_ = false;
+            AppState::shared().makeRecorder();
+            return;
+        }
+    }
     refresh();
 }
 
 void RecordingInProgressControls::refresh()
 {
     // A failed recording shows why instead of a time that no longer counts.
-    time_->setText(recorder_->failure.get().isEmpty() ? recorder_->formattedTime.get() : recorder_->failure.get());
+    QString shown = recorder_->failure.get().isEmpty() ? recorder_->formattedTime.get() : recorder_->failure.get();
+    const ExtensionState& camera = ExtensionState::shared();
+    const bool noCamera = recorder_->failure.get() == QLatin1String(ReelkeepProtocol::noCamera);
+    if (noCamera && installing_) shown = tr("Installing the virtual camera...");
+    else if (noCamera && camera.errorMessage.get()) shown += QLatin1Char(' ') + *camera.errorMessage.get();
+    time_->setText(shown);
+    installCamera_->setVisible(noCamera && !installing_ && camera.status.get() != ExtensionState::Status::installed);
     finish_->setVisible(recorder_->recording.get());
     reveal_->setVisible(recorder_->recordingAvailable.get());
     const bool available = recorder_->recordingAvailable.get();

@@ -1,6 +1,7 @@
 // The controls of the recording that the application state holds: elapsed time, Finish,
 // Show File, and OK or Cancel (asking first while the recording runs, since cancelling
-// throws the recording away).
+// throws the recording away). A recording that failed for want of the virtual camera
+// offers to install it, and records once it is installed.
 #pragma once
 
 #include "app/shell/views/RecordingControlsMaker.h"
@@ -31,6 +32,7 @@ public:
     QPushButton* finishButton() const { return finish_; }
     QPushButton* revealButton() const { return reveal_; }
     QPushButton* dismissButton() const { return dismiss_; }
+    QPushButton* installCameraButton() const { return installCamera_; }
     // The cancel confirmation while it is shown, else nullptr.
     QMessageBox* confirmation() const { return confirmation_; }
 
@@ -45,6 +47,8 @@ private:
     void refresh();
     void dismissOrCancel();
     void discard();
+    void installCamera();
+    void cameraStateChanged();
 
     std::shared_ptr<Recorder> recorder_;
     const LabelStyle style_;
@@ -52,7 +56,9 @@ private:
     QPushButton* finish_;
     QPushButton* reveal_;
     QPushButton* dismiss_;
+    QPushButton* installCamera_;
     QMessageBox* confirmation_ = nullptr;
+    bool installing_ = false;   // the camera install was asked for here and has not ended
 };
 
 } // namespace vantle::output

@@ -2,6 +2,7 @@
 
 #include "app/output/Recorder.h"
 #include "app/shell/AppState.h"
+#include "app/shell/Settings.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -35,6 +36,7 @@ ToolbarRecordingControls::ToolbarRecordingControls(QWidget* parent)
         });
     });
     connect(&AppState::shared(), &ObservableObject::changed, this, &ToolbarRecordingControls::refresh);
+    connect(&Settings::shared(), &ObservableObject::changed, this, &ToolbarRecordingControls::refresh);
     refresh();
 }
 
@@ -42,6 +44,9 @@ void ToolbarRecordingControls::refresh()
 {
     const auto held = inProgress_.refresh(*this);
     record_->setVisible(!held && !kickedOff_);
+    const bool allowed = Settings::shared().allowRecording.get();
+    record_->setEnabled(allowed);
+    record_->setToolTip(allowed ? tr("Record") : tr("Turn on Output › Recording (Experimental) › Allow Recording to record"));
     busy_->setVisible(!held && kickedOff_);
 }
 

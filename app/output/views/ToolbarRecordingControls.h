@@ -1,5 +1,6 @@
 // The window toolbar's record button: a busy indicator while the recorder is being made,
-// then the running recording's controls. Shown whatever the settings allow.
+// then the running recording's controls. Shown whatever the settings allow, and enabled
+// only while they allow recording.
 #pragma once
 
 #include "app/output/views/RecordingInProgressSlot.h"

@@ -63,6 +63,33 @@ TEST_F(RecordingsFolderCopy, LandsWholeUnderAFreeNameOrInPlaceOfTheOldFile)
     EXPECT_EQ(leftovers(dir_.filePath(QStringLiteral("Recordings"))), QStringList());
 }
 
+TEST_F(RecordingsFolderCopy, TheCallersOwnCardLogKeepsTheMovieUnderItsName)
+{
+    // The recorder writes the card log under the movie's name while it records: that log
+    // must not push its own movie to another name, while anyone else's file still does.
+    const struct {
+        const char* existing;   // files already in the folder, '|' between them
+        const char* ownLog;     // the caller's card log, or empty
+        const char* landed;
+    } cases[] = {
+        {"Talk.txt", "Talk.txt", "Talk.mov"},
+        {"Talk.txt", "", "Talk (2).mov"},
+        {"Talk.txt", "Other.txt", "Talk (2).mov"},
+        {"Talk.txt|Talk.mov", "Talk.txt", "Talk (2).mov"},
+        {"Talk.txt|Talk.mov|Talk (2).txt", "Talk.txt", "Talk (3).mov"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        for (const QString& name : QString::fromLatin1(c.existing).split(u'|')) write(folder.filePath(name), "taken");
+        const QString own = *c.ownLog ? folder.filePath(QString::fromLatin1(c.ownLog)) : QString();
+        QString error;
+        EXPECT_EQ(RecordingsFolder::copyInto(source_, folder.filePath(QStringLiteral("Talk.mov")), false, &error, own),
+                  folder.filePath(QString::fromLatin1(c.landed)))
+            << c.existing << " own " << c.ownLog << " " << error.toStdString();
+        EXPECT_EQ(read(folder.filePath(QString::fromLatin1(c.landed))), movie_) << c.existing;
+    }
+}
+
 TEST_F(RecordingsFolderCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNothing)
 {
     // A file where the folder should be.

@@ -5,7 +5,9 @@
 #include "app/output/views/RecordingInProgressControls.h"
 #include "app/output/views/ToolbarRecordingControls.h"
 #include "app/shell/AppState.h"
+#include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
+#include "recording-service/ReelkeepProtocol.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -53,10 +55,58 @@ TEST_F(RecordingControlsTest, TheSettingHidesOnlyTheDeckControls)
     auto* toolbar = new ToolbarRecordingControls(&window);
     window.show();
     EXPECT_FALSE(controls->isVisible());
+    // The toolbar keeps its button in place, but it records nothing until allowed.
     EXPECT_TRUE(toolbar->recordButton()->isVisible());
+    EXPECT_FALSE(toolbar->recordButton()->isEnabled());
     Settings::shared().allowRecording.set(true);
     EXPECT_TRUE(controls->isVisible());
     EXPECT_TRUE(controls->recordButton()->isVisible());
+    EXPECT_TRUE(toolbar->recordButton()->isEnabled());
+}
+
+// Counts install requests; the test decides how they end.
+class CountingCamera final : public ExtensionState {
+public:
+    void install() override { ++installs; }
+    int installs = 0;
+};
+
+TEST_F(RecordingControlsTest, ARecordingWithoutTheCameraOffersItsInstallAndThenRecords)
+{
+    CountingCamera camera;
+    camera.status.set(ExtensionState::Status::notInstalled);
+    ExtensionState::install(&camera);
+    RecordingControls controls;
+    controls.show();
+    const auto failed = hold();
+    auto* progress = qobject_cast<RecordingInProgressControls*>(controls.inProgressControls());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->installCameraButton()->isVisible());
+
+    // Only the camera's absence is mended by installing it.
+    failed->failure = QStringLiteral("Unable to access the microphone.");
+    EXPECT_FALSE(progress->installCameraButton()->isVisible());
+    failed->failure = QString::fromLatin1(ReelkeepProtocol::noCamera);
+    ASSERT_TRUE(progress->installCameraButton()->isVisible());
+
+    progress->installCameraButton()->click();
+    EXPECT_EQ(camera.installs, 1);
+    EXPECT_FALSE(progress->installCameraButton()->isVisible());
+    EXPECT_EQ(progress->timeLabel()->text(), QStringLiteral("Installing the virtual camera..."));
+    // A failed install says why, and can be tried again.
+    camera.errorMessage.set(QStringLiteral("The camera helper is missing"));
+    camera.progress.set(ExtensionState::Progress::error);
+    EXPECT_TRUE(progress->timeLabel()->text().endsWith(QStringLiteral("The camera helper is missing")))
+        << progress->timeLabel()->text().toStdString();
+    ASSERT_TRUE(progress->installCameraButton()->isVisible());
+    progress->installCameraButton()->click();
+    EXPECT_EQ(camera.installs, 2);
+
+    // Installed: the recording the user asked for starts in place of the failed one.
+    camera.progress.set(std::nullopt);
+    camera.status.set(ExtensionState::Status::installed);
+    ASSERT_TRUE(test::spinUntil([&] { return AppState::shared().recorder.get() && AppState::shared().recorder.get() != failed; }));
+    ExtensionState::install(nullptr);
 }
 
 TEST_F(RecordingControlsTest, ControlsFollowTheRecordersStates)

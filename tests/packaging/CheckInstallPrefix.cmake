@@ -1,0 +1,25 @@
+# Installs the activation files under a prefix chosen only now, at install time, and
+# checks that every program they start lies under that prefix.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --component activation
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${out}${err}")
+endif()
+foreach(file share/dbus-1/services/oskavel.Vantle.Reelkeep.service share/dbus-1/services/oskavel.VantleKestrune.service
+             lib/systemd/user/oskavel.VantleKestrune.Camera.service)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "${file} was not installed under ${PREFIX}")
+  endif()
+  file(STRINGS ${PREFIX}/${file} commands REGEX "^Exec(Start)?=")
+  if(NOT commands)
+    message(FATAL_ERROR "${file} starts no program")
+  endif()
+  foreach(command ${commands})
+    string(REGEX REPLACE "^Exec(Start)?=([^ ]*).*" "\\2" program "${command}")
+    string(FIND "${program}" "${PREFIX}/" at)
+    if(NOT at EQUAL 0)
+      message(FATAL_ERROR "${file} starts ${program}, which is not under the install prefix ${PREFIX}")
+    endif()
+  endforeach()
+endforeach()
