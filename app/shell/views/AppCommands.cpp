@@ -259,7 +259,8 @@ void AppCommands::open()
 
 void AppCommands::saveFocused(bool asNew)
 {
-    auto* window = qobject_cast<DocumentWindow*>(QApplication::activeWindow());
+    // The document the menu is enabled for, whichever alert or panel is in front of it.
+    DocumentWindow* window = deps_.document.window();
     if (!window) return;
     if (asNew)
         window->saveAs();
