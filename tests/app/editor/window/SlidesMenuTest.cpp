@@ -137,18 +137,29 @@ TEST_F(SlidesMenuTest, ChoosingAFontStoresItsNameWithUndoAndTheChecksFollowTheCo
     }
 }
 
-TEST_F(SlidesMenuTest, TheMenuIsThereOnlyWhileADocumentWindowIsFocused)
+// The Card and Slides menus keep their places in the menu bar, so it does not shift as
+// windows take turns in front; they open only for a focused document.
+TEST_F(SlidesMenuTest, CardAndSlidesStayInTheMenuBarEnabledOnlyForAFocusedDocument)
 {
     DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
-    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
-    ASSERT_NE(slides, nullptr);
-    EXPECT_TRUE(slides->menuAction()->isVisible());
+    QList<QMenu*> menus;
+    for (const QString& title : {QStringLiteral("Card"), QStringLiteral("Slides")}) {
+        QMenu* menu = menuTitled(window, title);
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        EXPECT_TRUE(menu->menuAction()->isVisible());
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
+        menus << menu;
+    }
     window->setWindowModified(false);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     spinEvents();
     EXPECT_EQ(FocusedDocument::shared().document(), nullptr);
-    EXPECT_FALSE(slides->menuAction()->isVisible());
+    for (QMenu* menu : menus) {
+        SCOPED_TRACE(menu->title().toStdString());
+        ASSERT_TRUE(spinUntil([&] { return !menu->menuAction()->isEnabled(); }));
+        EXPECT_TRUE(menu->menuAction()->isVisible());
+    }
 }
 
 TEST(SlideFontMemberNames, AreThePostScriptFormOfFamilyAndStyle)
