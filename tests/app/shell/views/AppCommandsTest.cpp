@@ -8,6 +8,7 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DebugSupportMenu.h"
+#include "app/shell/views/FocusedDocument.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/OpenedURLs.h"
 
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace vantle::test {
@@ -133,6 +136,57 @@ TEST_F(AppCommandsTest, NewScriptOpensAWindowOnTheNewDocumentFactorysDocument)
     // The document of a new untitled window comes from makeNewDocument(): one card.
     EXPECT_EQ(windows.last()->document()->script()->cards().size(), 1u);
     EXPECT_FALSE(windows.last()->document()->lastKnownURL.has_value());
+}
+
+// Save acts on the focused document: an alert of the document window, a parentless alert
+// or a tool window such as the teleprompter in front of it keeps it focused; another main
+// window of the program does not, and Save is then off.
+TEST_F(AppCommandsTest, SaveActsOnTheFocusedDocumentWhateverAlertOrPanelIsInFront)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto doc = document({QStringLiteral("One")});
+    DocumentWindow* window = openActive(doc);
+    QString error;
+    ASSERT_TRUE(window->saveTo(temp.filePath(QStringLiteral("Focused.vantle")), &error)) << error.toStdString();
+    QAction* save = app->commands().save();
+
+    struct Case {
+        const char* front;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"the document window itself", [] { return nullptr; }},
+        {"an alert of the document window",
+         [window] { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text"),
+                                           QMessageBox::Ok, window); }},
+        {"a parentless alert",
+         [] { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text")); }},
+        {"a tool window", [] {
+             auto* tool = new QWidget(nullptr, Qt::Tool);
+             tool->resize(200, 100);
+             return tool;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        std::unique_ptr<QWidget> front(c.make());
+        if (front) {
+            front->show();
+            activate(front.get());
+        }
+        EXPECT_EQ(FocusedDocument::shared().document(), doc);
+        EXPECT_TRUE(save->isEnabled());
+        QSignalSpy saved(window, &DocumentWindow::saved);
+        save->trigger();
+        EXPECT_EQ(saved.count(), 1) << "the document behind was saved";
+        front.reset();
+        activate(window);
+    }
+
+    app->openWindow(QStringLiteral("landing"));
+    ASSERT_TRUE(spinUntil([] { return FocusedDocument::shared().document() == nullptr; }));
+    EXPECT_FALSE(save->isEnabled()) << "another main window is in front";
 }
 
 TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
