@@ -13,6 +13,7 @@
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/DialogFolder.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
@@ -243,7 +244,7 @@ void DeckCardList::addMedia()
         QStringList patterns;
         for (const QString& extension : mediaExtensions) patterns << QStringLiteral("*.") + extension;
         const QList<QUrl> chosen = QFileDialog::getOpenFileUrls(
-            this, tr("Add Media"), QUrl(), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
+            this, tr("Add Media"), QUrl::fromLocalFile(DialogFolder::forDocument(document_->lastKnownURL)), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
         return std::vector<QUrl>(chosen.begin(), chosen.end());
     }();
     addMediaCards(urls, 0);

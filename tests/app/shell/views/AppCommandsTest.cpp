@@ -15,12 +15,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace vantle::test {
 namespace {
@@ -187,6 +190,39 @@ TEST_F(AppCommandsTest, SaveActsOnTheFocusedDocumentWhateverAlertOrPanelIsInFron
     app->openWindow(QStringLiteral("landing"));
     ASSERT_TRUE(spinUntil([] { return FocusedDocument::shared().document() == nullptr; }));
     EXPECT_FALSE(save->isEnabled()) << "another main window is in front";
+}
+
+// Open starts beside the focused document when it was saved, else in the home folder.
+TEST_F(AppCommandsTest, OpenStartsBesideTheFocusedDocumentElseAtHome)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    DocumentWindow* saved = openActive(document({QStringLiteral("One")}));
+    QString error;
+    ASSERT_TRUE(saved->saveTo(temp.filePath(QStringLiteral("Saved.vantle")), &error)) << error.toStdString();
+    QAction* open = nullptr;
+    for (QAction* action : saved->menuBar()->actions())
+        if (QMenu* menu = action->menu(); menu && menu->title() == QStringLiteral("&File"))
+            for (QAction* item : menu->actions())
+                if (item->text() == QStringLiteral("&Open…")) open = item;
+    ASSERT_NE(open, nullptr);
+
+    const auto startFolder = [&] {
+        QString folder;
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        dismiss.start(10);
+        open->trigger();
+        return folder;
+    };
+    EXPECT_EQ(startFolder(), QDir(temp.path()).absolutePath());
+    openActive(document({QStringLiteral("Two")}));
+    EXPECT_EQ(startFolder(), QDir::homePath()) << "an unsaved document";
 }
 
 TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)
