@@ -54,8 +54,8 @@ bool StudioWebsiteClient::namesAService(const QString& baseURL)
     const QString trimmed = baseURL.trimmed();
     if (trimmed.isEmpty()) return false;
     const QString host = QUrl(trimmed).host().toLower();
-    for (const char* reserved : {"example", "invalid"})
-        if (host == QLatin1String(reserved) || host.endsWith(u'.' + QLatin1String(reserved))) return false;
+    for (const QString& reserved : {QStringLiteral("example"), QStringLiteral("invalid")})
+        if (host == reserved || host.endsWith(QLatin1Char('.') + reserved)) return false;
     return true;
 }
 
