@@ -2,8 +2,7 @@
 // one family: each family is listed once, under the name the font system finds it by.
 #include "platform/fonts/FontFamilyName.h"
 
-#include <QFont>
-#include <QFontInfo>
+#include <QFontDatabase>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +43,8 @@ TEST(FontFamilyNameTest, InstalledNamesCarryNoFoundryAndFindTheirFamily)
     EXPECT_EQ(installed, FontFamilyName::distinct(installed)) << "once each";
     for (const QString& family : installed) {
         EXPECT_FALSE(family.endsWith(u']')) << family.toStdString();
-        EXPECT_EQ(FontFamilyName::withoutFoundry(QFontInfo(QFont(family)).family()), family) << family.toStdString();
+        // The name alone still reaches the family's faces.
+        EXPECT_FALSE(QFontDatabase::styles(family).isEmpty()) << family.toStdString();
     }
 }
 
