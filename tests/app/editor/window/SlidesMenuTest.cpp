@@ -177,7 +177,7 @@ TEST_F(SlidesMenuTest, CardAndSlidesStayInTheMenuBarEnabledOnlyForAFocusedDocume
     EXPECT_EQ(FocusedDocument::shared().document(), nullptr);
     for (QMenu* menu : menus) {
         SCOPED_TRACE(menu->title().toStdString());
-        ASSERT_TRUE(spinUntil([&] { return !menu->menuAction()->isEnabled(); }));
+        ASSERT_TRUE(test::spinUntil([&] { return !menu->menuAction()->isEnabled(); }));
         EXPECT_TRUE(menu->menuAction()->isVisible());
     }
 }
