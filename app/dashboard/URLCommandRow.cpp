@@ -41,35 +41,25 @@ URLCommandRow::URLCommandRow(QIcon icon, QString title, std::optional<QString> p
     copiedLabel_->setStyleSheet(QStringLiteral("color: rgba(128, 128, 128, 255);"));
     copiedLabel_->setVisible(false);
     line->addWidget(copiedLabel_);
+    // The link itself, under the title, for the user who pastes it into another tool.
+    urlLabel_ = new QLabel(this);
+    urlLabel_->setObjectName(QStringLiteral("url"));
+    urlLabel_->setTextFormat(Qt::PlainText);
+    urlLabel_->setForegroundRole(QPalette::PlaceholderText);
+    urlLabel_->setContentsMargins(iconWidth(icon), 0, 0, 0);
+    column->addWidget(urlLabel_);
     content_ = new QHBoxLayout;
     column->addLayout(content_);
+    title_ = title;
     setPath(path_);
 }
 
-QString URLCommandRow::modifierSymbols(Qt::KeyboardModifiers modifiers)
-{
-    modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (modifiers == Qt::ShiftModifier) return QStringLiteral("⇧");
-    if (modifiers == Qt::ControlModifier) return QStringLiteral("⌘");
-    if (modifiers == Qt::MetaModifier) return QStringLiteral("⌃");
-    if (modifiers == Qt::AltModifier) return QStringLiteral("⌥");
-    // Other sets: the symbols of every modifier held, command first.
-    QString symbols;
-    if (modifiers & Qt::ControlModifier) symbols += QStringLiteral("⌘");
-    if (modifiers & Qt::AltModifier) symbols += QStringLiteral("⌥");
-    if (modifiers & Qt::ShiftModifier) symbols += QStringLiteral("⇧");
-    if (modifiers & Qt::MetaModifier) symbols += QStringLiteral("⌃");
-    return symbols;
-}
+int URLCommandRow::iconWidth(const QIcon& icon) { return icon.isNull() ? 0 : 20 + 4; }
 
 QString URLCommandRow::shortcutLabel(const QKeySequence& shortcut)
 {
-    if (shortcut.isEmpty()) return {};
-    const QKeyCombination combination = shortcut[0];
-    const Qt::Key key = combination.key();
-    const QString keyText = key == Qt::Key_Space ? QStringLiteral("Spacebar")
-                                                 : QKeySequence(key).toString(QKeySequence::PortableText).toUpper();
-    return modifierSymbols(combination.keyboardModifiers()) + keyText;
+    // As the desktop writes keys, the way menus show them ("Ctrl+Alt+Z").
+    return shortcut.toString(QKeySequence::NativeText);
 }
 
 void URLCommandRow::open(const QString& path)
@@ -95,6 +85,10 @@ void URLCommandRow::setPath(std::optional<QString> path)
 {
     path_ = std::move(path);
     const bool active = path_.has_value();
+    const QString link = url().value_or(QString());
+    urlLabel_->setText(link);
+    urlLabel_->setVisible(active);
+    setToolTip(active ? tr("%1: opens %2. Click to run it, right-click to copy the link.").arg(title_, link) : QString());
     if (active && shortcut_ && !activation_) {
         activation_ = new QShortcut(*shortcut_, this);
         activation_->setContext(Qt::WindowShortcut);

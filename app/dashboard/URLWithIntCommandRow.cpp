@@ -114,9 +114,7 @@ void URLWithIntCommandRow::refresh()
         button->setIcon(picture ? QIcon(*picture) : QIcon());
         button->setIconSize(QSize(penPictureSize, penPictureSize));
         button->setProperty("picture", picture.has_value());
-        button->setText(picture ? QString()
-                                : (shortcut ? URLCommandRow::modifierSymbols((*shortcut)[0].keyboardModifiers()) : QString()) +
-                                      QString::number(n));
+        button->setText(picture ? QString() : shortcut ? URLCommandRow::shortcutLabel(*shortcut) : QString::number(n));
         // After the text: a button's text sets its mnemonic, which replaces its shortcut.
         button->setShortcut(shortcut.value_or(QKeySequence()));
     }

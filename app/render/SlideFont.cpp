@@ -1,11 +1,14 @@
 #include "app/render/SlideFont.h"
 
+#include "platform/fonts/FontFamilyName.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,9 +43,9 @@ const std::vector<std::pair<QString, QStringList>>& lookAlikes()
     return table;
 }
 
-QString resolve(const QString& postScriptName)
+// The installed family a PostScript name names, by its family part or as a whole.
+std::optional<QString> installedFamily(const QString& postScriptName, const QStringList& installed)
 {
-    const QStringList installed = QFontDatabase::families();
     QHash<QString, QString> bySqueezedName;
     for (const QString& family : installed) bySqueezedName.insert(squeezed(family), family);
 
@@ -50,7 +53,16 @@ QString resolve(const QString& postScriptName)
     const QString familyPart = postScriptName.section(QLatin1Char('-'), 0, 0);
     if (const auto it = bySqueezedName.find(squeezed(familyPart)); it != bySqueezedName.end()) return *it;
     if (const auto it = bySqueezedName.find(squeezed(postScriptName)); it != bySqueezedName.end()) return *it;
+    return std::nullopt;
+}
 
+QString resolve(const QString& postScriptName)
+{
+    // Families made by several foundries are listed once per foundry; the name is the family's.
+    const QStringList installed = FontFamilyName::installed();
+    if (auto family = installedFamily(postScriptName, installed)) return *family;
+
+    const QString familyPart = postScriptName.section(QLatin1Char('-'), 0, 0);
     const QString key = squeezed(familyPart);
     for (const auto& [prefix, candidates] : lookAlikes()) {
         if (!key.startsWith(prefix)) continue;
@@ -71,6 +83,11 @@ QString SlideFont::family(const QString& postScriptName)
     const QString family = resolve(postScriptName);
     cache.insert(postScriptName, family);
     return family;
+}
+
+bool SlideFont::isInstalled(const QString& postScriptName)
+{
+    return installedFamily(postScriptName, FontFamilyName::installed()).has_value();
 }
 
 QString SlideFont::systemFamily() { return QStringLiteral("DejaVu Sans"); }

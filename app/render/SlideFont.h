@@ -14,6 +14,8 @@ class SlideFont {
 public:
     // The family to use for a PostScript name. Thread-safe.
     static QString family(const QString& postScriptName);
+    // Whether an installed family is the one the name names, so family() is no stand-in.
+    static bool isInstalled(const QString& postScriptName);
     // The sans-serif family used where the slide asks for the system font.
     static QString systemFamily();
     static QString systemSerifFamily();

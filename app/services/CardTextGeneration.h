@@ -11,6 +11,7 @@
 #include "platform/core/Published.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     static const QString uploadScriptKey;   // "upload-scripts-when-gen-cards"
 
     // A request for `doc`; the first card of `selection` (in script order) gives
-    // `startIndex`. The toggle's setting is read from and written to `store` (the
+    // `startIndex`, which follows that card as cards are inserted or removed before it. The toggle's setting is read from and written to `store` (the
     // standard store when none).
     CardTextGeneration(std::shared_ptr<TarquelleDoc> doc, const std::vector<std::shared_ptr<Card>>& selection,
                        Defaults* store = nullptr, StudioWebsiteClient* website = nullptr);
@@ -66,7 +67,11 @@ public:
     void insert(const CardGenerationResult& contents);
 
 private:
+    void followAnchor();
+
     std::shared_ptr<TarquelleDoc> doc_;
+    // The card `startIndex` was taken from.
+    std::optional<QUuid> anchor_;
     Defaults* store_ = nullptr;
     StudioWebsiteClient* website_ = nullptr;
 };

@@ -20,6 +20,9 @@ constexpr int timeoutMs = 60'000;
 
 } // namespace
 
+const QString StudioWebsiteClient::notConfigured =
+    QStringLiteral("No web service is set up. Enter the web service address in Settings to use it.");
+
 const QString StudioWebsiteClient::decodingFailure =
     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
 
@@ -43,6 +46,18 @@ StudioWebsiteClient::StudioWebsiteClient(Configuration configuration, QObject* p
 }
 
 StudioWebsiteClient::~StudioWebsiteClient() = default;
+
+bool StudioWebsiteClient::namesAService(const QString& baseURL)
+{
+    // Names under the domains kept for examples never resolve (RFC 2606): the address the
+    // settings hold until the user enters the service's own is one of them.
+    const QString trimmed = baseURL.trimmed();
+    if (trimmed.isEmpty()) return false;
+    const QString host = QUrl(trimmed).host().toLower();
+    for (const QString& reserved : {QStringLiteral("example"), QStringLiteral("invalid")})
+        if (host == reserved || host.endsWith(QLatin1Char('.') + reserved)) return false;
+    return true;
+}
 
 std::optional<QUrl> StudioWebsiteClient::url(const QString& baseURL, const StudioWebsite::Endpoint& endpoint)
 {
@@ -90,7 +105,9 @@ std::shared_ptr<StudioWebsiteRequest> StudioWebsiteClient::send(Method method, c
         return request;
     };
     if (method == Method::post && !endpoint.body()) return fail(QStringLiteral("Payload not defined"));
-    const std::optional<QUrl> address = url(configuration_.baseURL ? configuration_.baseURL() : QString(), endpoint);
+    const QString base = configuration_.baseURL ? configuration_.baseURL() : QString();
+    if (!namesAService(base)) return fail(notConfigured);
+    const std::optional<QUrl> address = url(base, endpoint);
     if (!address) return fail(QStringLiteral("The web service address is not a valid URL."));
 
     std::weak_ptr<StudioWebsiteRequest> weak = request;

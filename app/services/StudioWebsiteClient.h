@@ -60,6 +60,11 @@ public:
     static constexpr qint64 maximumAnswerBytes = 16 * 1024 * 1024;
     // The reason given for an answer that is not the expected record.
     static const QString decodingFailure;
+    // The reason given, before anything is sent, while no service address is set.
+    static const QString notConfigured;
+    // Whether `baseURL` can name a service: not empty, and not under a domain reserved
+    // for examples (as the address is until the user sets one).
+    static bool namesAService(const QString& baseURL);
 
     // A request and its answer read as `T`. A POST of an endpoint without a body fails
     // at once, without sending anything.

@@ -1,10 +1,15 @@
 #include "app/sources/BrowserWindowSharing.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
+#include <vector>
 
 namespace vantle {
 
@@ -17,16 +22,62 @@ std::optional<QString> BrowserWindowSharing::identifierFromAnswer(const QByteArr
     return id;
 }
 
-std::optional<QString> BrowserWindowSharing::defaultBrowserIdentifier()
+namespace {
+
+struct BrowserLookUp {
+    std::optional<std::optional<QString>> answer;   // once known
+    QPointer<QProcess> running;
+    std::vector<std::pair<QPointer<QObject>, BrowserWindowSharing::BrowserAnswer>> waiting;
+};
+
+BrowserLookUp& lookUp()
 {
-    QProcess process;
-    process.start(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-    if (!process.waitForFinished(3000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(1000);
-        return std::nullopt;
+    static BrowserLookUp state;
+    return state;
+}
+
+void answerAll(std::optional<QString> identifier)
+{
+    BrowserLookUp& state = lookUp();
+    state.answer = identifier;
+    auto waiting = std::move(state.waiting);
+    state.waiting.clear();
+    for (auto& [context, done] : waiting)
+        if (context) done(identifier);
+}
+
+} // namespace
+
+void BrowserWindowSharing::lookUpDefaultBrowser(QObject* context, BrowserAnswer done, int timeoutMs)
+{
+    BrowserLookUp& state = lookUp();
+    if (state.answer) {
+        // Known already: answered on the event loop all the same, as the first asks are.
+        QTimer::singleShot(0, context, [done = std::move(done), answer = *state.answer] { done(answer); });
+        return;
     }
-    return identifierFromAnswer(process.readAllStandardOutput().left(4096));
+    state.waiting.emplace_back(context, std::move(done));
+    if (state.running) return;
+
+    auto* process = new QProcess(qApp);
+    state.running = process;
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
+    QObject::connect(process, &QProcess::finished, process, [process](int exitCode, QProcess::ExitStatus status) {
+        const bool answered = status == QProcess::NormalExit && exitCode == 0;
+        const auto identifier = answered ? identifierFromAnswer(process->readAllStandardOutput().left(4096)) : std::nullopt;
+        process->deleteLater();
+        answerAll(identifier);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        // A tool that never started sends no finished(); one that was killed does.
+        if (error != QProcess::FailedToStart) return;
+        process->deleteLater();
+        answerAll(std::nullopt);
+    });
+    process->start(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+    limit->start(timeoutMs);
 }
 
 void BrowserWindowSharing::open(const QUrl& url)

@@ -3,6 +3,7 @@
 // captures the browser's first listed window once the user confirms it.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -13,10 +14,14 @@ namespace vantle {
 
 class BrowserWindowSharing {
 public:
-    // The default browser's desktop-entry id (e.g. "firefox-esr"), from
-    // `xdg-settings get default-web-browser`; nothing when none is set or the tool is
-    // missing.
-    static std::optional<QString> defaultBrowserIdentifier();
+    using BrowserAnswer = std::function<void(std::optional<QString> identifier)>;
+    // Hands `done` the default browser's desktop-entry id (e.g. "firefox-esr"), from
+    // `xdg-settings get default-web-browser`; nothing when none is set, the tool is
+    // missing or it gives no answer within `timeoutMs`. The tool runs beside the event
+    // loop, never blocking it; its answer is kept for the rest of the process, so only the
+    // first asks pay for it (and calls while it runs share that run). `done` is called on
+    // the event loop, and not at all once `context` is gone.
+    static void lookUpDefaultBrowser(QObject* context, BrowserAnswer done, int timeoutMs = 3000);
     // The id from `xdg-settings`' answer ("firefox-esr.desktop\n" -> "firefox-esr").
     static std::optional<QString> identifierFromAnswer(const QByteArray& answer);
     // Hands the page to the desktop's default browser (not reported when that fails).

@@ -174,11 +174,24 @@ void ScreenCapture::updateLists()
 
 std::optional<QString> ScreenCapture::browserIdentifier()
 {
-    if (!browserIdentifier_) browserIdentifier_ = queryDefaultBrowser();
-    return *browserIdentifier_;
+    if (!browserIdentifier_ && !browserAsked_) {
+        browserAsked_ = true;
+        const auto answering = std::make_shared<bool>(true);
+        queryDefaultBrowser([this, answering, alive = std::weak_ptr<bool>(alive_)](std::optional<QString> identifier) {
+            if (alive.expired()) return;
+            browserIdentifier_ = std::move(identifier);
+            // A later answer changes which windows are the browser's.
+            if (!*answering) updateLists();
+        });
+        *answering = false;
+    }
+    return browserIdentifier_ ? *browserIdentifier_ : std::nullopt;
 }
 
-std::optional<QString> ScreenCapture::queryDefaultBrowser() { return BrowserWindowSharing::defaultBrowserIdentifier(); }
+void ScreenCapture::queryDefaultBrowser(std::function<void(std::optional<QString>)> done)
+{
+    BrowserWindowSharing::lookUpDefaultBrowser(this, std::move(done));
+}
 
 void ScreenCapture::openInBrowser(const QUrl& url) { BrowserWindowSharing::open(url); }
 

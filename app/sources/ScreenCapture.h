@@ -83,7 +83,7 @@ public:
     void removeStream(const StreamPtr& stream);
     void stopAllStreams();
 
-    // Browser sharing
+    // Browser sharing. The default browser, none while the desktop has not answered yet.
     std::optional<QString> browserIdentifier();
     std::optional<QUrl> currentlySharingBrowserURL() const { return currentlySharingBrowserURL_; }
     std::optional<WindowInfo> currentBrowserWindow() const { return currentBrowserWindow_; }
@@ -108,8 +108,9 @@ signals:
     void contentPickerRequested(ScreenCapture::ShareType type);
 
 protected:
-    // Asks the desktop for the default browser's desktop-entry id; tests stand in.
-    virtual std::optional<QString> queryDefaultBrowser();
+    // Asks the desktop for the default browser's desktop-entry id and hands it to `done`,
+    // on the event loop or at once; tests stand in.
+    virtual void queryDefaultBrowser(std::function<void(std::optional<QString>)> done);
     // Hands the page to the browser; tests stand in.
     virtual void openInBrowser(const QUrl& url);
     // Lists the X server's content, on the refresh queue; tests stand in.
@@ -122,7 +123,9 @@ private:
     void watch(const StreamPtr& stream);
 
     std::optional<Content> content_;
+    // Known once the desktop answered; the lists are made again then.
     std::optional<std::optional<QString>> browserIdentifier_;
+    bool browserAsked_ = false;
     std::optional<QUrl> currentlySharingBrowserURL_;
     std::optional<WindowInfo> currentBrowserWindow_;
     std::optional<std::vector<std::shared_ptr<Card>>> contentPickerFocusedCards_;

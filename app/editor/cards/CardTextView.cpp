@@ -3,6 +3,7 @@
 #include "app/editor/cards/PastedImage.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
 #include "app/editor/window/TextEditorNavigationDelegate.h"
+#include "app/shell/FontScale.h"
 #include "platform/core/Log.h"
 #include "platform/fonts/FixedPitchFont.h"
 
@@ -64,12 +65,14 @@ CardTextView::CardTextView(QWidget* parent) : QTextEdit(parent), highlighter_(ne
     configureAppearance();
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int from, int, int added) { updateBlockMargins(from, added); });
+    // The View menu's text size is meant for the script above all.
+    connect(&FontScale::shared(), &FontScale::changed, this, [this] { configureAppearance(); });
 }
 
 void CardTextView::configureAppearance()
 {
     QFont font = FixedPitchFont::system();
-    font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+    font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF() * FontScale::current());
     document()->setDefaultFont(font);
     setFont(font);
 

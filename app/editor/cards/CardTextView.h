@@ -1,5 +1,5 @@
-// The text widget a card's text is typed in: plain text in the system's monospaced font
-// at 130 % line height, no scroll bars (the row grows instead), the widget's own undo off
+// The text widget a card's text is typed in: plain text in the system's monospaced font,
+// scaled by the window text scale (and following it), at 130 % line height, no scroll bars (the row grows instead), the widget's own undo off
 // (typing is recorded on the window's undo manager). Slide lines are styled by a
 // SlideSyntaxHighlighter; this view paints their rounded blocks under the text, the
 // selection overlay over them, and keeps 10 px of space above each of them. Up and Down

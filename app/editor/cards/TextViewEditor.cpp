@@ -24,6 +24,7 @@ TextViewEditor::TextViewEditor(QWidget* parent) : CardTextEditor(parent), view_(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     view_->installEventFilter(this);
+    offerCardMenuItems(view_);
     setFocusProxy(view_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

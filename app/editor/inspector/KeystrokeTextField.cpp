@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 
 namespace vantle {
@@ -69,7 +70,37 @@ QString keyCharacter(int key)
     return {};
 }
 
+// The keys written as a code point of their own (all but the printable ones).
+constexpr int namedKeys[] = {Qt::Key_Up,    Qt::Key_Down,  Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Insert,
+                             Qt::Key_Delete, Qt::Key_Home,  Qt::Key_End,      Qt::Key_PageUp, Qt::Key_PageDown,
+                             Qt::Key_Print,  Qt::Key_Pause, Qt::Key_Menu,     Qt::Key_Help,   Qt::Key_Backspace,
+                             Qt::Key_Return, Qt::Key_Tab,   Qt::Key_Backtab,  Qt::Key_Escape, Qt::Key_Space};
+
 } // namespace
+
+QString KeystrokeTextField::readableText(const QString& keystroke)
+{
+    Qt::KeyboardModifiers modifiers;
+    QString key;
+    for (const QChar c : keystroke) {
+        switch (c.unicode()) {
+        case 0x21E7: modifiers |= Qt::ShiftModifier; break;
+        case 0x2303: modifiers |= Qt::MetaModifier; break;
+        case 0x2325: modifiers |= Qt::AltModifier; break;
+        case 0x2318: modifiers |= Qt::ControlModifier; break;
+        default: key += c;
+        }
+    }
+    int code = 0;
+    for (int named : namedKeys)
+        if (keyCharacter(named) == key) code = named;
+    for (int f = Qt::Key_F1; !code && f <= Qt::Key_F35; ++f)
+        if (keyCharacter(f) == key) code = f;
+    if (!code && key.size() == 1 && key[0].isPrint()) code = key[0].toUpper().unicode();
+    // A text this field did not write (another platform's form) is shown as it is.
+    if (!code) return keystroke;
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(code))).toString(QKeySequence::NativeText);
+}
 
 KeystrokeTextField::KeystrokeTextField(Binding<QString> keystroke, QWidget* parent)
     : QFrame(parent), keystroke_(std::move(keystroke))
@@ -94,7 +125,7 @@ void KeystrokeTextField::refresh()
 
 void KeystrokeTextField::show(const QString& text)
 {
-    label_->setText(text.isEmpty() ? placeholder : text);
+    label_->setText(text.isEmpty() ? placeholder : readableText(text));
     // The placeholder reads as one, not as a stored keystroke.
     label_->setEnabled(!text.isEmpty());
 }

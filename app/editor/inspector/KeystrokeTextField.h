@@ -5,7 +5,8 @@
 // function keys, Home, Delete...) are written as the code points other platforms use for
 // them. Taking the focus starts a capture ("Press any key combination...") and sets the
 // process-wide KeyboardShortcutRecordingState; losing it ends the capture, and a capture
-// that saw no key clears the keystroke. Modifier keys alone record nothing. Main thread.
+// that saw no key clears the keystroke. Modifier keys alone record nothing. The field shows
+// the keystroke as the desktop writes keys (Ctrl+Shift+K). Main thread.
 #pragma once
 
 #include "app/shell/Binding.h"
@@ -36,6 +37,9 @@ public:
     // The keystroke text for a key press: modifier glyphs then the key's character; empty
     // for a modifier key alone.
     static QString keystrokeText(int key, Qt::KeyboardModifiers modifiers);
+    // A keystroke text as the desktop writes keys ("⇧⌘K" reads "Ctrl+Shift+K"); a text in
+    // another form is given back as it is.
+    static QString readableText(const QString& keystroke);
 
 protected:
     bool event(QEvent* event) override;

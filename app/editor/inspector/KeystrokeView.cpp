@@ -1,6 +1,7 @@
 #include "app/editor/inspector/KeystrokeView.h"
 
 #include "app/editor/inspector/HeadElidedLabel.h"
+#include "app/editor/inspector/KeystrokeTextField.h"
 #include "app/editor/inspector/RunningApplications.h"
 #include "app/editor/inspector/SymbolImage.h"
 #include "app/model/KeystrokeTrigger.h"
@@ -38,7 +39,7 @@ void KeystrokeView::refresh()
         icon_ = new AppIcon(identifier, 16, this);
         static_cast<QHBoxLayout*>(layout())->insertWidget(0, icon_, 0, Qt::AlignVCenter);
         name_->setFullText(application->localizedName.value_or(QString()));
-        keystroke_->setText(trigger_->keystroke.get());
+        keystroke_->setText(KeystrokeTextField::readableText(trigger_->keystroke.get()));
     } else {
         name_->setFullText(identifier);
         keystroke_->clear();

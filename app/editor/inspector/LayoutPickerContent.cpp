@@ -35,6 +35,7 @@ LayoutPickerContent::LayoutPickerContent(Binding<bool> open, std::shared_ptr<Tar
         auto* tile = new TemplateTile(options_[i], size, card_, doc_, this);
         connect(tile, &QAbstractButton::clicked, this, [this, slideTemplate = options_[i]] {
             select(slideTemplate);
+            emit chosen();
             open_.set(false);
             if (QWidget* popover = window(); popover != this && popover->windowFlags().testFlag(Qt::Popup))
                 popover->close();

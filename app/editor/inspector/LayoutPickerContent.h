@@ -47,6 +47,10 @@ public:
     // Applies `slideTemplate` to the card with undo and sets the default layout of new slides.
     void select(const SlideTemplate& slideTemplate);
 
+signals:
+    // A tile was chosen and its template applied, before `open` is written.
+    void chosen();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

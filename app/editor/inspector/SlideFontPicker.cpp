@@ -1,5 +1,7 @@
 #include "app/editor/inspector/SlideFontPicker.h"
 
+#include "app/render/SlideFont.h"
+
 #include "app/editor/inspector/FontManager.h"
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/shell/SystemSymbol.h"
@@ -149,7 +151,25 @@ void SlideFontPicker::refresh()
     const double size = config_->fontSize.get();
     size_->setText(sizeText(size));
     reset_->setEnabled(size != resetSize);
-    fontButton_->setText(config_->fontName.get());
+    // A name no installed face has (a document from another machine) is laid out in a
+    // stand-in family, which the button names beside it.
+    const QString name = config_->fontName.get();
+    if (fontFamilies_ && !isListed(name) && !SlideFont::isInstalled(name)) {
+        const QString used = SlideFont::family(name);
+        fontButton_->setText(tr("%1 (shown in %2)").arg(name, used));
+        fontButton_->setToolTip(tr("%1 is not installed: slides use %2 instead.").arg(name, used));
+    } else {
+        fontButton_->setText(name);
+        fontButton_->setToolTip(QString());
+    }
+}
+
+bool SlideFontPicker::isListed(const QString& name) const
+{
+    if (!fontFamilies_) return false;
+    return std::any_of(fontFamilies_->begin(), fontFamilies_->end(), [&](const FontFamily& family) {
+        return family.second ? family.second->contains(name) : family.first == name;
+    });
 }
 
 void SlideFontPicker::rebuildMenu()

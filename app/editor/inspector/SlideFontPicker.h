@@ -1,7 +1,8 @@
 // The second control of the document tab's "Design System" section: the document's slide
 // font, chosen by font name from the installed families (a family of one face is one
 // item, a larger one a submenu of its faces), and the font size, stepped by 0.9 and 1.1
-// or reset to 100. Writes straight into the configuration, without undo. The family list
+// or reset to 100. The font button names the document's font, and for a font that is not
+// installed the family shown in its place. Writes straight into the configuration, without undo. The family list
 // is loaded once, on the event loop turn after the picker is first shown. Main thread.
 #pragma once
 
@@ -65,6 +66,8 @@ protected:
 
 private:
     void refresh();
+    // Whether the loaded families hold a face of that name.
+    bool isListed(const QString& name) const;
     void rebuildMenu();
     void setFontName(const QString& name);
     void scale(double factor);

@@ -16,9 +16,10 @@
 namespace vantle {
 
 namespace {
+// One card (the menu card, or a selection of one) takes the singular title.
 QString counted(const char* single, const char* many, bool onSelection, size_t count)
 {
-    if (!onSelection) return QString::fromUtf8(single);
+    if (!onSelection || count == 1) return QString::fromUtf8(single);
     return QString::fromUtf8(many).arg(qlonglong(count));
 }
 } // namespace

@@ -23,6 +23,15 @@ int wholeCards(double wanted)
     if (!std::isfinite(wanted) || wanted < 1) return 0;
     return int(std::min(wanted, 1000.0));
 }
+
+// The preview sits on the card list's dark background, whatever the desktop's theme.
+QLabel* lightText(QLabel* label)
+{
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf5));
+    label->setPalette(colors);
+    return label;
+}
 } // namespace
 
 CardGenerationPreview::CardGenerationPreview(std::shared_ptr<CardTextGeneration> generation, DocumentWindowState& state,
@@ -86,11 +95,12 @@ void CardGenerationPreview::refresh()
         text->setObjectName(QStringLiteral("failure"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        auto* cancel = new QPushButton(SystemSymbol::icon(QStringLiteral("xmark")), QString(), content_);
+        lightText(text);
+        // Named as well as drawn: a theme without the symbol must not leave an empty button.
+        auto* cancel = new QPushButton(SystemSymbol::icon(QStringLiteral("xmark")), QStringLiteral("Cancel"), content_);
         cancel->setObjectName(QStringLiteral("cancel"));
         cancel->setToolTip(QStringLiteral("Cancel"));
         cancel->setAccessibleName(QStringLiteral("Cancel"));
-        cancel->setFlat(true);
         row->addWidget(text, 1, Qt::AlignTop);
         row->addWidget(cancel, 0, Qt::AlignTop);
         box->addLayout(row);
@@ -108,7 +118,7 @@ void CardGenerationPreview::refresh()
             row->setFrameShape(QFrame::StyledPanel);
             row->setAutoFillBackground(true);
             auto* line = new QHBoxLayout(row);
-            line->addWidget(new QLabel(QStringLiteral("Generating..."), row));
+            line->addWidget(lightText(new QLabel(QStringLiteral("Generating..."), row)));
             line->addStretch();
             auto* bar = new QProgressBar(row);
             bar->setRange(0, 0);   // indeterminate

@@ -74,6 +74,9 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
     column->addStretch(1);
 
     connect(editor_->textEditor(), &CardTextEditor::contentHeightChanged, this, &CardRow::preferredHeightChanged);
+    // Over the text the selection stays as it is: the menu acts on this card alone unless
+    // the selection holds it.
+    editor_->textEditor()->setCardMenuMaker([this](QWidget* parent) { return makeCardMenu(parent); });
 }
 
 void CardRow::setCard(std::shared_ptr<Card> card, int index)
@@ -150,8 +153,15 @@ CardContextMenu* CardRow::makeContextMenu()
     const auto& selection = state.selectedCards.get();
     if (std::none_of(selection.begin(), selection.end(), [&](const auto& c) { return c && c->id() == card_->id(); }))
         list_.tapCard(card_, Qt::NoModifier);
+    return makeCardMenu(this);
+}
+
+CardContextMenu* CardRow::makeCardMenu(QWidget* parent)
+{
+    if (!card_) return nullptr;
+    DocumentWindowState& state = list_.windowState();
     auto* menu = new CardContextMenu(list_.document(), card_, Binding<CardContextMenu::CardList>::to(state.selectedCards),
-                                     &state, list_.undoManager(), this);
+                                     &state, list_.undoManager(), parent);
     menu->rebuild();
     return menu;
 }

@@ -66,6 +66,9 @@ public:
     // The card's context menu, as a right click opens it: a card outside the selection
     // is selected first, so the menu never acts on cards other than the one clicked.
     CardContextMenu* makeContextMenu();
+    // The card's menu as it is, leaving the selection alone (the text's context menu
+    // offers it); owned by `parent`.
+    CardContextMenu* makeCardMenu(QWidget* parent);
 
 signals:
     void preferredHeightChanged();

@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
+class QTextEdit;
+
 namespace vantle {
 
 class Card;
@@ -54,7 +57,19 @@ public:
     void setNavigationDelegate(TextEditorNavigationDelegate* delegate) { navigation_ = delegate; }
     TextEditorNavigationDelegate* navigationDelegate() const { return navigation_; }
 
+    // Makes the card's menu (owned by `parent`), which a right click on the text offers as
+    // a "Card" submenu after the text's own items, so the card's commands are at hand over
+    // the whole text, not only over its margin.
+    using CardMenuMaker = std::function<QMenu*(QWidget* parent)>;
+    void setCardMenuMaker(CardMenuMaker maker) { cardMenuMaker_ = std::move(maker); }
+
+    // The title of that submenu.
+    static const QString cardMenuTitle;
+
 protected:
+    // Gives `edit`'s context menu the text's standard items and then the card's submenu.
+    void offerCardMenuItems(QTextEdit* edit);
+
     // Asked before the editor performs a command that may leave the card.
     void navigate(TextEditorNavigationDelegate::Command command)
     {
@@ -72,6 +87,7 @@ signals:
 
 private:
     QPointer<TextEditorNavigationDelegate> navigation_;
+    CardMenuMaker cardMenuMaker_;
 };
 
 } // namespace vantle

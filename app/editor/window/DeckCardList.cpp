@@ -11,7 +11,9 @@
 #include "app/model/Card.h"
 #include "app/model/ScriptCardEdits.h"
 #include "app/model/Script.h"
+#include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/DialogFolder.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
@@ -170,14 +172,16 @@ void DeckCardList::buildActionBar()
                           [this] { withCardsUndo([this] { insertNewCard(); }); });
     addLayout_ = makeButton(tr("Add Layout..."), QStringLiteral("rectangle.stack.badge.plus"),
                             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return)},
-                            [this] { withCardsUndo([this] { insertNewCardForLayout(); }); });
-    // The new card's layout is picked from the template grid below the button.
+                            [this] { insertNewCardForLayout(); });
+    // The new card's layout is picked from the template grid below the button. The card is
+    // not in the script yet, so the layout is applied without an undo step of its own: the
+    // card's insertion is the one step.
     connect(this, &DeckCardList::layoutPickerRequested, this, [this](const std::shared_ptr<Card>& card) {
-        LayoutPickerContent::popUp(addLayout_,
-                                   Binding<bool>([this] { return pickingNewCardLayout_; },
-                                                 [this](bool open) { setPickingNewCardLayout(open); }),
-                                   document_, card, SlideTemplate::builtIn(document_->configuration()->slideDesign.get()),
-                                   undoManager_);
+        auto* picker = LayoutPickerContent::popUp(
+            addLayout_,
+            Binding<bool>([this] { return pickingNewCardLayout_; }, [this](bool open) { setPickingNewCardLayout(open); }),
+            document_, card, SlideTemplate::builtIn(document_->configuration()->slideDesign.get()), nullptr);
+        connect(picker, &LayoutPickerContent::chosen, this, [this, card] { insertCardForLayout(card); });
     });
     addMedia_ = makeButton(tr("Add Media..."), QStringLiteral("photo.stack.fill"), {}, [this] { addMedia(); });
     // The window manager often takes Ctrl+Alt+Meta+Return; Ctrl+Alt+Shift+Return works too.
@@ -208,23 +212,39 @@ void DeckCardList::updateActionBarStyle()
     actionBar_->raise();
 }
 
-std::shared_ptr<Card> DeckCardList::insertNewCard()
+std::shared_ptr<Card> DeckCardList::newCardAnchor() const
 {
     std::shared_ptr<Card> anchor;
     if (const auto& focus = windowState_.focus.get()) anchor = focus->card;
     if (!anchor && !windowState_.selectedCards->empty()) anchor = windowState_.selectedCards->front();
     if (!anchor && !script().cards().empty()) anchor = script().cards().back();
-    auto card = script().insertNewCard(anchor.get());
+    return anchor;
+}
+
+std::shared_ptr<Card> DeckCardList::insertNewCard()
+{
+    auto card = script().insertNewCard(newCardAnchor().get());
     windowState_.moveFocus(Field::markdown(card), Field::Reason::added);
     return card;
 }
 
 std::shared_ptr<Card> DeckCardList::insertNewCardForLayout()
 {
-    auto card = insertNewCard();
-    cardForLayout_ = card;
+    // The card joins the script only when a layout is chosen: closing the grid adds nothing.
+    cardForLayout_ = std::make_shared<Card>(QString(), std::make_shared<Slide>());
     setPickingNewCardLayout(true);
-    return card;
+    return cardForLayout_;
+}
+
+void DeckCardList::insertCardForLayout(const std::shared_ptr<Card>& card)
+{
+    const auto anchor = newCardAnchor();
+    Script::CardList cards = script().cards();
+    const auto at = std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return anchor && c->id() == anchor->id(); });
+    cards.insert(at == cards.end() ? cards.end() : at + 1, card);
+    // Undo takes the card out again and redo puts this same card, with its layout, back.
+    script().replaceCardsRegisteringUndo(std::move(cards), undoManager_);
+    windowState_.moveFocus(Field::markdown(card), Field::Reason::added);
 }
 
 void DeckCardList::withCardsUndo(const std::function<void()>& change)
@@ -238,7 +258,7 @@ void DeckCardList::addMedia()
         QStringList patterns;
         for (const QString& extension : mediaExtensions) patterns << QStringLiteral("*.") + extension;
         const QList<QUrl> chosen = QFileDialog::getOpenFileUrls(
-            this, tr("Add Media"), QUrl(), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
+            this, tr("Add Media"), QUrl::fromLocalFile(DialogFolder::forDocument(document_->lastKnownURL)), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
         return std::vector<QUrl>(chosen.begin(), chosen.end());
     }();
     addMediaCards(urls, 0);
@@ -283,6 +303,7 @@ void DeckCardList::setPickingNewCardLayout(bool open)
 {
     pickingNewCardLayout_ = open;
     if (open && cardForLayout_) emit layoutPickerRequested(cardForLayout_);
+    if (!open) cardForLayout_ = nullptr;
 }
 
 namespace {

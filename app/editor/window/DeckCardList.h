@@ -78,7 +78,9 @@ public:
     // A blank card after the focused card, else after the first selected card, else at the
     // end; it takes focus with the reason `added`. The selection stays as it is.
     std::shared_ptr<Card> insertNewCard();
-    // insertNewCard(), then asks the layout picker to open for the new card.
+    // A blank card that is not in the script yet, and asks the layout picker to open for
+    // it; choosing a layout inserts it where insertNewCard() would, as one undoable change,
+    // and closing the picker without a choice adds nothing.
     std::shared_ptr<Card> insertNewCardForLayout();
     // Runs `change` as one undoable change of the card list (whole-list snapshot; the
     // redo runs the change again).
@@ -103,6 +105,7 @@ public:
     // Whether the bar shows its controls' symbols alone (a narrow list).
     bool actionBarIconOnly() const { return actionBarIconOnly_; }
     bool pickingNewCardLayout() const { return pickingNewCardLayout_; }
+    // The card the open layout picker is for; none while it is closed.
     const std::shared_ptr<Card>& cardForLayout() const { return cardForLayout_; }
     bool promptingTextGeneration() const { return promptingTextGeneration_; }
     void setPickingNewCardLayout(bool open);
@@ -151,6 +154,10 @@ protected:
 
 private:
     void buildActionBar();
+    // The card a new card goes after: the focused, else the first selected, else the last.
+    std::shared_ptr<Card> newCardAnchor() const;
+    // Puts the layout picker's card into the script once its layout is chosen.
+    void insertCardForLayout(const std::shared_ptr<Card>& card);
     // Adds the card for urls[index], then (once its import ended well) the next one.
     void addMediaCards(std::vector<QUrl> urls, size_t index);
     void updateActionBarStyle();

@@ -185,6 +185,7 @@ void DeckEditorWindow::buildToolbar()
     sidebarToggle_ = toolbar_->addAction(QIcon::fromTheme(QStringLiteral("sidebar-show")), QStringLiteral("Show Sidebar"));
     sidebarToggle_->setObjectName(QStringLiteral("sidebarToggle"));
     sidebarToggle_->setCheckable(true);
+    refreshSidebarToggle();
     connect(sidebarToggle_, &QAction::toggled, this, &DeckEditorWindow::setShowingSidebar);
 
     // The principal items sit in the middle of the toolbar.
@@ -211,9 +212,18 @@ void DeckEditorWindow::setShowingSidebar(bool showing)
 {
     if (showing == showingSidebar()) return;
     sidebar_->setVisible(showing);
+    refreshSidebarToggle();
+    applyListWidth();
+}
+
+void DeckEditorWindow::refreshSidebarToggle()
+{
+    // The toggle names what it will do.
+    const bool showing = showingSidebar();
     const QSignalBlocker blocker(sidebarToggle_);
     sidebarToggle_->setChecked(showing);
-    applyListWidth();
+    sidebarToggle_->setText(showing ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
+    sidebarToggle_->setIcon(QIcon::fromTheme(showing ? QStringLiteral("sidebar-hide") : QStringLiteral("sidebar-show")));
 }
 
 double DeckEditorWindow::clampedListWidth(double width) const

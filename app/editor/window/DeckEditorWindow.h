@@ -107,6 +107,8 @@ private:
     void selectFirstCard();
     double clampedListWidth(double width) const;
     void applyListWidth();
+    // The toolbar toggle's check mark and title follow the sidebar.
+    void refreshSidebarToggle();
 
     std::shared_ptr<TarquelleDoc> doc_;
     DocumentWindowState& windowState_;

@@ -49,6 +49,7 @@ PlainCardTextEditor::PlainCardTextEditor(QWidget* parent) : CardTextEditor(paren
     palette.setColor(QPalette::Text, Qt::white);
     edit_->setPalette(palette);
     edit_->installEventFilter(this);
+    offerCardMenuItems(edit_);
     setFocusProxy(edit_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

@@ -3,12 +3,16 @@
 #include "app/editor/window/PublishedUndo.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/model/TarquelleDocConfiguration.h"
+#include "app/render/SlideFont.h"
 #include "app/shell/views/FocusedDocument.h"
+#include "platform/fonts/FontFamilyName.h"
 
 #include <QAction>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace vantle {
 
@@ -90,15 +94,21 @@ QString SlideFontMenu::memberName(const QString& family, const QString& style)
 
 QList<SlideFontMenu::FontFamily> SlideFontMenu::loadFontFamilies()
 {
-    QList<FontFamily> families;
-    for (const QString& family : QFontDatabase::families()) {
-        QStringList members;
-        for (const QString& style : QFontDatabase::styles(family)) {
+    // A family several foundries make is listed once per foundry: one entry with the
+    // faces of them all.
+    QList<QPair<QString, QStringList>> found;
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = FontFamilyName::withoutFoundry(listed);
+        auto entry = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == family; });
+        if (entry == found.end()) entry = found.insert(found.end(), {family, {}});
+        for (const QString& style : QFontDatabase::styles(listed)) {
             const QString member = memberName(family, style);
-            if (!members.contains(member)) members.append(member);
+            if (!entry->second.contains(member)) entry->second.append(member);
         }
-        families.append({family, members.size() == 1 ? std::nullopt : std::optional<QStringList>(members)});
     }
+    QList<FontFamily> families;
+    for (const auto& [family, members] : found)
+        families.append({family, members.size() == 1 ? std::nullopt : std::optional<QStringList>(members)});
     return families;
 }
 
@@ -131,16 +141,18 @@ void SlideFontMenu::refreshChecks()
     if (!fontFamilies_) return;
     const auto config = configurationOf(document_.document());
     const QString current = config ? config->fontName.get() : QString();
+    // A name no installed font has is shown in a stand-in family: that family is marked.
+    const QString standIn = config && !SlideFont::isInstalled(current) ? SlideFont::family(current) : QString();
     for (QAction* entry : font_->actions()) {
         if (QMenu* members = entry->menu()) {
-            bool holds = false;
+            bool holds = entry->data().toString() == standIn;
             for (QAction* member : members->actions()) {
                 member->setChecked(member->data().toString() == current);
                 holds = holds || member->isChecked();
             }
             entry->setText(holds ? QStringLiteral("✓ ") + entry->data().toString() : entry->data().toString());
         } else {
-            entry->setChecked(entry->data().toString() == current);
+            entry->setChecked(entry->data().toString() == current || entry->data().toString() == standIn);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The content of the "Slides" menu: the "Font" submenu (one entry per installed font
-// family, a submenu of its member fonts when it has several, loaded the first time the
-// submenu opens) and the "Font Size" submenu ("Increase" ×1.1, "Decrease" ×0.9, "Reset"
+// family, however many foundries make it, a submenu of its member fonts when it has
+// several, loaded the first time the submenu opens; the document's font is checked, or for
+// a font that is not installed the family standing in for it) and the "Font Size" submenu ("Increase" ×1.1, "Decrease" ×0.9, "Reset"
 // to 100). Every command sets the focused document's configuration with undo on that
 // document's undo manager. Main thread.
 #pragma once

@@ -3,6 +3,7 @@
 #include "app/audio/AudioState.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Bundle.h"
+#include "app/shell/DialogFolder.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ExternalLink.h"
 #include "app/shell/FontScale.h"
@@ -243,8 +244,10 @@ void AppCommands::refreshDocumentActions()
 void AppCommands::open()
 {
     // Packages are folders: picking the "Script.json" inside one opens the package.
+    const auto focused = deps_.document.document();
     const QString path = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QStringLiteral("Open"), QString(),
+        QApplication::activeWindow(), QStringLiteral("Open"),
+        DialogFolder::forDocument(focused ? focused->lastKnownURL : std::nullopt),
         QStringLiteral("Vantle scripts (*.") + TarquelleDoc::packageExtension + QStringLiteral(" *.") +
             TarquelleDoc::singleFileExtension + QStringLiteral(" Script.json)"));
     if (path.isEmpty()) return;
@@ -260,7 +263,8 @@ void AppCommands::open()
 
 void AppCommands::saveFocused(bool asNew)
 {
-    auto* window = qobject_cast<DocumentWindow*>(QApplication::activeWindow());
+    // The document the menu is enabled for, whichever alert or panel is in front of it.
+    DocumentWindow* window = deps_.document.window();
     if (!window) return;
     if (asNew)
         window->saveAs();

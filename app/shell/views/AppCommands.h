@@ -68,6 +68,7 @@ public:
     QAction* resetTextSize() const { return reset_; }
     QAction* copyAll() const;
     QAction* newScript() const { return newScript_; }
+    QAction* save() const { return save_; }
     QAction* checkForUpdates() const { return checkForUpdates_; }
     QAction* installStreamDeckPlugin() const { return streamDeck_; }
     QAction* openProgramWindow() const { return programWindow_; }

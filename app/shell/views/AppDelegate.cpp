@@ -112,6 +112,7 @@ bool AppDelegate::publishOnSessionBus(QDBusConnection connection, const QString&
     if (!connection.registerService(name)) {
         logLine(QStringLiteral("The session bus name ") + name + QStringLiteral(" is taken: ") +
                 connection.lastError().message());
+        return false;
     }
     return true;
 }

@@ -43,7 +43,8 @@ public:
 
     // Serves the intents and the search provider on `connection` and takes `name`
     // there. Returns false, serving nothing, when the connection is not up or the
-    // objects cannot be registered; a name held by someone else is only logged.
+    // objects cannot be registered; false too, after logging who holds it, when the name
+    // is taken (the objects then stay on the connection's unique name only).
     bool publishOnSessionBus(QDBusConnection connection, const QString& name = busName);
 
     StatusBarController* statusBarController() const { return statusBarController_.get(); }

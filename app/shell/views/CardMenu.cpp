@@ -29,8 +29,11 @@ CardMenu::CardMenu(Fill fill, QObject* parent)
     scenes_ = new CardSceneMenus(currentCardOfFocusedDocument, [] { return FocusedDocument::shared().document(); }, this);
     connect(menu_.get(), &QMenu::aboutToShow, this, &CardMenu::refresh);
     // The editor's items are there exactly while a card has focus, which moves with the
-    // keyboard focus.
-    connect(qApp, &QApplication::focusChanged, this, &CardMenu::refresh);
+    // keyboard focus. The open menu takes the focus itself, and a rebuild then would empty
+    // it under the pointer: it was filled as it opened.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (!menu_->isVisible()) refresh();
+    });
     menus_.append(menu_.get());
     refresh();
 }
@@ -46,7 +49,8 @@ void CardMenu::refresh()
     if (filled) menu_->addSeparator();
     scenes_->addTo(menu_.get());
     scenes_->refresh();
-    menu_->menuAction()->setVisible(filled || document);
+    // The menu keeps its place in the menu bar; it opens for a focused document only.
+    menu_->menuAction()->setEnabled(filled || document);
 }
 
 } // namespace vantle

@@ -1,7 +1,7 @@
 // The menu bar's "Card" menu: the card commands of the focused document window, which
 // its editor supplies each time the menu opens (the window holds the same actions, so
 // their shortcuts work while the menu is closed), then the card's production-software
-// scenes. Shown while a document window is focused.
+// scenes. Always in the menu bar, enabled while a document window is focused.
 #pragma once
 
 #include <QList>

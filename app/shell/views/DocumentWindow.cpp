@@ -3,6 +3,7 @@
 #include "app/shell/Presentation.h"
 
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/DialogFolder.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/SpotlightIndex.h"
 #include "app/shell/TarquelleDocHelper.h"
@@ -100,7 +101,7 @@ bool DocumentWindow::save()
 bool DocumentWindow::saveAs()
 {
     QString suggestion = filePath_ ? QFileInfo(*filePath_).absolutePath() + u'/' + QFileInfo(*filePath_).completeBaseName()
-                                   : QStringLiteral("Untitled");
+                                   : DialogFolder::forDocument(std::nullopt) + QStringLiteral("/Untitled");
     suggestion += u'.' + TarquelleDoc::packageExtension;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), suggestion,
                                                 QStringLiteral("Vantle script (*.") + TarquelleDoc::packageExtension + u')');

@@ -1,14 +1,19 @@
 // The document of the frontmost document window, through which menu commands reach
-// "the document". Absent while no document window is active (the landing, program,
-// debug or settings window is, or no window is).
+// "the document". A dialog, alert or tool window (the teleprompter) in front keeps the
+// main window it belongs to, or else the last active one, in charge. Absent while
+// another main window is active (the landing, program, debug or settings window) or no
+// window of this program is.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
 namespace vantle {
 
+class DocumentWindow;
 class TarquelleDoc;
 
 class FocusedDocument : public QObject {
@@ -17,6 +22,8 @@ public:
     static FocusedDocument& shared();
 
     std::shared_ptr<TarquelleDoc> document() const;
+    // The window showing that document.
+    DocumentWindow* window() const;
 
 signals:
     // The active window changed, so the focused document may have.
@@ -24,6 +31,9 @@ signals:
 
 private:
     FocusedDocument();
+
+    // The main window most recently active, which a parentless alert or panel stands for.
+    QPointer<QWidget> lastMain_;
 };
 
 } // namespace vantle

@@ -33,8 +33,8 @@ SlidesMenu::~SlidesMenu() = default;
 
 void SlidesMenu::refresh()
 {
-    // No focused document window, no menu.
-    menu_->menuAction()->setVisible(document_.document() != nullptr);
+    // The menu keeps its place in the menu bar, enabled for a focused document only.
+    menu_->menuAction()->setEnabled(document_.document() != nullptr);
 }
 
 } // namespace vantle

@@ -1,5 +1,5 @@
 // The menu bar's "Slides" menu: commands for the slides of the focused document. It is
-// shown only while a document window is focused. The document editor supplies its items
+// always in the menu bar, enabled only while a document window is focused. The document editor supplies its items
 // through the installed content (installed before the menus are made); without it the
 // menu stays empty.
 #pragma once

@@ -8,6 +8,8 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,20 +21,50 @@
 namespace vantle {
 
 StatusBarController::StatusBarController(QObject* parent)
-    : StatusBarController(QSystemTrayIcon::isSystemTrayAvailable(), parent)
+    : StatusBarController(
+          [] {
+              // Qt asks the bus for a tray host only once a process; a host that came later
+              // is on the bus all the same.
+              const QDBusConnection bus = QDBusConnection::sessionBus();
+              return QSystemTrayIcon::isSystemTrayAvailable() ||
+                     (bus.isConnected() && bus.interface()->isServiceRegistered(QString::fromLatin1(trayHostService)));
+          },
+          QDBusConnection::sessionBus(), parent)
 {
 }
 
-StatusBarController::StatusBarController(bool trayAvailable, QObject* parent) : QObject(parent)
+StatusBarController::StatusBarController(bool trayAvailable, QObject* parent)
+    : StatusBarController([trayAvailable] { return trayAvailable; }, QDBusConnection(QString()), parent)
+{
+}
+
+StatusBarController::StatusBarController(std::function<bool()> trayAvailable, QDBusConnection bus, QObject* parent)
+    : QObject(parent), trayAvailable_(std::move(trayAvailable))
 {
     MainQueue::precondition("StatusBarController");
-    if (!trayAvailable) {
-        static bool said = false;
-        if (!said) logLine(QStringLiteral("StatusBarController: no system tray on this desktop; the status item is not shown"));
-        said = true;
-        return;
-    }
-    build(QSystemTrayIcon::isSystemTrayAvailable());
+    if (buildIfTrayAvailable()) return;
+    static bool said = false;
+    if (!said) logLine(QStringLiteral("StatusBarController: no system tray on this desktop; the status item is not shown"));
+    said = true;
+    if (!bus.isConnected()) return;
+    // A panel with a tray may start after the program: its host then registers here.
+    trayHostWatch_ = new QDBusServiceWatcher(QString::fromLatin1(trayHostService), bus,
+                                             QDBusServiceWatcher::WatchForRegistration, this);
+    connect(trayHostWatch_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        if (!buildIfTrayAvailable()) return;
+        logLine(QStringLiteral("StatusBarController: a system tray started; the status item is shown"));
+        trayHostWatch_->deleteLater();
+        trayHostWatch_ = nullptr;
+    });
+}
+
+bool StatusBarController::buildIfTrayAvailable()
+{
+    if (popover_) return true;
+    if (!trayAvailable_ || !trayAvailable_()) return false;
+    // A host found after launch gets the item even where Qt's first look found none.
+    build(QSystemTrayIcon::isSystemTrayAvailable() || trayHostWatch_);
+    return true;
 }
 
 StatusBarController::~StatusBarController() { delete popover_.data(); }

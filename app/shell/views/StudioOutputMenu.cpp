@@ -99,7 +99,8 @@ void StudioOutputMenu::addItems(QMenu* menu)
 
     QMenu* frame = menu->addMenu(tr("Current &Frame"));
     QAction* copy = frame->addAction(tr("&Copy Current Frame"));
-    copy->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+    // Alt+F opens the File menu, so the copy takes Shift where the save takes Alt.
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(copy, &QAction::triggered, this, [] { callProvider(&Providers::copyCurrentFrame); });
     QAction* save = frame->addAction(tr("&Save Current Frame"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));

@@ -113,7 +113,7 @@ int TarquelleApp::main(int argc, char** argv, const std::function<std::shared_pt
     // services leave the bus name to the instance that has them.
     if (options->servicesEnabled && !isRunningForPreviews() &&
         !tarquelle.appDelegate().publishOnSessionBus(QDBusConnection::sessionBus()))
-        logLine(QStringLiteral("No session bus: remote controls and desktop search are off"));
+        logLine(QStringLiteral("Not published on the session bus: remote controls and desktop search are off"));
     tarquelle.launch(options->documentPaths, urls);
     QApplication::exec();
     return 0;

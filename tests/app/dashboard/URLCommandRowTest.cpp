@@ -21,20 +21,21 @@
 namespace vantle {
 namespace {
 
-TEST(URLCommandRowLabelTest, ShortcutLabelsFollowTheModifierTable)
+// Keys read as a Linux user types them, the way the menus show theirs.
+TEST(URLCommandRowLabelTest, ShortcutLabelsAreWrittenAsTheDesktopWritesKeys)
 {
     struct Case {
         QKeySequence shortcut;
         const char* label;
     };
     const Case cases[] = {
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "⌘⇧K"}, {QKeySequence(Qt::META | Qt::Key_J), "⌃J"},
-        {QKeySequence(Qt::Key_X), "X"},                          {QKeySequence(Qt::Key_Space), "Spacebar"},
-        {QKeySequence(Qt::CTRL | Qt::Key_B), "⌘B"},              {QKeySequence(Qt::SHIFT | Qt::Key_A), "⇧A"},
-        {QKeySequence(Qt::ALT | Qt::Key_A), "⌥A"},
-        // Sets the table leaves open: every modifier's symbol, command first.
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), "⌘⌥Z"},
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z), "⌘⌥⇧Z"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "Ctrl+Shift+K"}, {QKeySequence(Qt::META | Qt::Key_J), "Meta+J"},
+        {QKeySequence(Qt::Key_X), "X"},                                   {QKeySequence(Qt::Key_Space), "Space"},
+        {QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B"},                   {QKeySequence(Qt::SHIFT | Qt::Key_A), "Shift+A"},
+        {QKeySequence(Qt::ALT | Qt::Key_A), "Alt+A"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), "Ctrl+Alt+Z"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z), "Ctrl+Alt+Shift+Z"},
+        {QKeySequence(), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(URLCommandRow::shortcutLabel(c.shortcut), QString::fromUtf8(c.label)) << c.label;
     EXPECT_EQ(URLCommandRow::shortcutLabel(*URLWithIntCommandRow::keyboardShortcut(DraftoraControlMessage::clearDrawing)),
@@ -57,7 +58,12 @@ TEST_F(URLCommandRowTest, AClickOpensTheRowsURLAndARowWithoutPathIsInert)
     URLCommandRow row(QIcon(), QStringLiteral("Clear Drawing"), QStringLiteral("ipad-control/spacebar"),
                       QKeySequence(Qt::Key_X), QStringLiteral("ignored"));
     EXPECT_EQ(row.hint(), QStringLiteral("X"));   // the shortcut's label wins over the text
+    // The link is shown, and the tooltip says what a click does with it.
+    EXPECT_EQ(row.urlLabel()->text(), QStringLiteral("vantle://ipad-control/spacebar"));
+    EXPECT_TRUE(row.toolTip().contains(QStringLiteral("vantle://ipad-control/spacebar")));
+    EXPECT_TRUE(row.toolTip().contains(QStringLiteral("Clear Drawing")));
     row.show();
+    EXPECT_TRUE(row.urlLabel()->isVisible());
     QTest::mouseClick(&row, Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened.front(), QStringLiteral("vantle://ipad-control/spacebar"));
@@ -69,6 +75,8 @@ TEST_F(URLCommandRowTest, AClickOpensTheRowsURLAndARowWithoutPathIsInert)
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(inert.contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(inert.hint(), QStringLiteral("Y"));
+    EXPECT_FALSE(inert.urlLabel()->isVisible()) << "no link to show";
+    EXPECT_TRUE(inert.toolTip().isEmpty());
 }
 
 TEST_F(URLCommandRowTest, DigitThreeChoosesPenThreeAndTheCopiedLinkCarriesIt)
@@ -88,6 +96,7 @@ TEST_F(URLCommandRowTest, DigitThreeChoosesPenThreeAndTheCopiedLinkCarriesIt)
     ASSERT_TRUE(test::spinUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened.front(), QStringLiteral("vantle://ipad-control/select-tool/3"));
     EXPECT_EQ(pens->number(), 3);
+    EXPECT_EQ(pens->row()->urlLabel()->text(), QStringLiteral("vantle://ipad-control/select-tool/3")) << "the link follows the number";
     for (int n = 1; n <= 5; ++n)
         EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(pens->buttons()[size_t(n - 1)]->graphicsEffect())->opacity(),
                          n == 3 ? 1.0 : 0.5);
@@ -100,7 +109,7 @@ TEST_F(URLCommandRowTest, DigitThreeChoosesPenThreeAndTheCopiedLinkCarriesIt)
 
     URLWithIntCommandRow languages(DraftoraControlMessage::selectLanguageByNumber, 1);
     ASSERT_EQ(languages.buttons().size(), 3u);
-    EXPECT_EQ(languages.buttons()[1]->text(), QStringLiteral("⌃2"));
+    EXPECT_EQ(languages.buttons()[1]->text(), QStringLiteral("Meta+2"));
     EXPECT_EQ(languages.buttons()[1]->shortcut(), QKeySequence(Qt::META | Qt::Key_2));
 }
 

@@ -73,6 +73,28 @@ TEST_F(CardTextGenerationTest, ReturnedCardsFollowTheSelectedCardInTheirOrder)
     }
 }
 
+// The request stays with the card it was made on while cards are added or removed above
+// it, so its placeholder and its cards land after that card, not after whatever card now
+// holds its old place.
+TEST_F(CardTextGenerationTest, TheRequestFollowsItsCardAsCardsComeAndGoAboveIt)
+{
+    auto doc = document({"1", "2", "3"});
+    CardTextGeneration generation(doc, {doc->script()->cards()[1]}, &settings.store, &website);
+    ASSERT_EQ(generation.startIndex.get(), 1);
+    doc->script()->insertNewCard(nullptr);                          // below: no move
+    EXPECT_EQ(generation.startIndex.get(), 1);
+    doc->script()->insertNewCardBefore(*doc->script()->cards()[0]);  // above: one down
+    EXPECT_EQ(generation.startIndex.get(), 2);
+    Script::CardList cards = doc->script()->cards();
+    cards.erase(cards.begin());
+    doc->script()->setCards(cards);                                  // back up again
+    EXPECT_EQ(generation.startIndex.get(), 1);
+
+    doc->script()->insertNewCardBefore(*doc->script()->cards()[0])->setText(QStringLiteral("0"));
+    ASSERT_EQ(run(generation), true);
+    EXPECT_EQ(texts(*doc->script()).mid(0, 6), (QStringList{"0", "1", "2", "A", "B", "C"}));
+}
+
 TEST_F(CardTextGenerationTest, InsertedCardsKeepTheirContentAndUndoTakesThemAllBack)
 {
     auto doc = document({"1", "2"});

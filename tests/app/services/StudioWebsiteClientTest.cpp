@@ -2,6 +2,7 @@
 
 #include "app/services/CardTextGeneration.h"
 #include "app/services/ScriptPrompt.h"
+#include "app/services/StudioWebsite.h"
 #include "platform/core/Log.h"
 #include "tests/app/shell/LoopbackHttpPeer.h"
 #include "tests/support/TestSupport.h"
@@ -188,6 +189,29 @@ TEST_F(StudioWebsiteClientTest, ADroppedConnectionAndABadAddressFailWithAReason)
     ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
     EXPECT_FALSE(result->ok());
     EXPECT_FALSE(nowhere.post<QString>(StudioWebsite::Endpoint::packsList(), [](auto) {})->isCancelled());
+}
+
+// While the settings hold no address of a real service, a request fails at once and says
+// so in words, rather than with the network's "host not found".
+TEST(StudioWebsiteURL, AnExampleOrEmptyAddressIsNoServiceAndFailsBeforeSending)
+{
+    const struct {
+        const char* base;
+        bool service;
+    } cases[] = {
+        {"https://oskavel.example", false},  {"https://api.Oskavel.EXAMPLE/", false}, {"http://example", false},
+        {"https://svc.invalid", false},      {"", false},                             {"   ", false},
+        {"http://127.0.0.1:8080", true},     {"https://studio.oskavel.com", true},    {"https://example.org", true},
+        {"https://sample.examples.net", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StudioWebsiteClient::namesAService(QString::fromUtf8(c.base)), c.service) << c.base;
+
+    StudioWebsiteClient unset{{[] { return StudioWebsite::defaultBaseURL; }, {}}};
+    std::optional<ServiceResult<QString>> result;
+    unset.post<QString>(StudioWebsite::Endpoint::gptSummary(QStringLiteral("x")), [&](ServiceResult<QString> r) { result = r; });
+    ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(result->error, StudioWebsiteClient::notConfigured);
 }
 
 TEST(StudioWebsiteURL, PathsJoinTheOriginWithoutADoubledSlash)

@@ -12,7 +12,7 @@ public:
     ListedScreenCapture() : ScreenCapture(false) {}
 
 protected:
-    std::optional<QString> queryDefaultBrowser() override { return std::nullopt; }
+    void queryDefaultBrowser(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
 };
 
 TEST(ScreenCaptureDisplayNamesTest, NamesTheListedDisplaysWithTheSharedDesktopFirst)

@@ -44,6 +44,10 @@ public:
     }
 
     std::optional<QString> browser;
+    // The desktop's answer held back until the test gives it, as a slow tool's comes.
+    bool answerBrowserLater = false;
+    std::function<void(std::optional<QString>)> pendingBrowserAnswer;
+    int browserQuestions = 0;
     std::vector<QUrl> opened;
 
 protected:
@@ -53,7 +57,14 @@ protected:
         if (!scripted && error) *error = QStringLiteral("no permission");
         return scripted;
     }
-    std::optional<QString> queryDefaultBrowser() override { return browser; }
+    void queryDefaultBrowser(std::function<void(std::optional<QString>)> done) override
+    {
+        ++browserQuestions;
+        if (answerBrowserLater)
+            pendingBrowserAnswer = std::move(done);
+        else
+            done(browser);
+    }
     void openInBrowser(const QUrl& url) override { opened.push_back(url); }
 
 private:
@@ -104,6 +115,24 @@ protected:
 
     ScriptedScreenCapture state;
 };
+
+// The desktop is asked for its browser once, without waiting for it: the lists come at
+// once and the browser's windows join them when the answer does.
+TEST_F(ScreenCaptureTest, TheBrowsersWindowsFollowALateAnswerAskedOnce)
+{
+    state.answerBrowserLater = true;
+    state.setContent(content());
+    state.refreshAndWait();
+    ASSERT_TRUE(state.windows.get());
+    ASSERT_TRUE(state.browserWindows.get());
+    EXPECT_TRUE(state.browserWindows.get()->empty()) << "no browser known yet";
+    ASSERT_TRUE(state.pendingBrowserAnswer);
+
+    state.pendingBrowserAnswer(QStringLiteral("org.browser"));
+    EXPECT_EQ(ids(*state.browserWindows.get()), (std::vector<uint32_t>{21}));
+    state.refreshAndWait();
+    EXPECT_EQ(state.browserQuestions, 1);
+}
 
 TEST_F(ScreenCaptureTest, ListsAreBuiltFromAcceptedContent)
 {

@@ -6,6 +6,7 @@
 #include "app/editor/cards/CardTextView.h"
 #include "app/editor/cards/PastedImage.h"
 #include "app/editor/cards/TextViewEditor.h"
+#include "app/shell/FontScale.h"
 #include "platform/core/FileWrapper.h"
 #include "tests/app/editor/window/CardListFixture.h"
 
@@ -103,6 +104,35 @@ TEST(CardTextViewLayoutTest, ParagraphsBesideTheExclusionAreaEndLeftOfIt)
     view.setExclusionRect({});
     EXPECT_GT(rightmost(view.document()->begin()), zone.left());
     EXPECT_EQ(view.toPlainText(), words + QStringLiteral("\nshort\n") + words);
+}
+
+// The View menu's text size is for the script: the typed text, the text shown before the
+// change and the text typed after it all take the scaled size, and the words stay as they were.
+TEST(CardTextViewLayoutTest, ScriptTextFollowsTheWindowTextScale)
+{
+    FontScale::reset();
+    CardTextView view;
+    view.setPlainText(QStringLiteral("first line\nsecond line"));
+    view.configureAppearance();
+    const auto sizeAt = [&](int position) {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(position);
+        return cursor.charFormat().font().pointSizeF();
+    };
+    const qreal base = sizeAt(3);
+    ASSERT_GT(base, 0);
+
+    FontScale::set(2.0);
+    EXPECT_DOUBLE_EQ(sizeAt(3), base * 2);
+    EXPECT_DOUBLE_EQ(sizeAt(15), base * 2) << "every paragraph, not only the first";
+    EXPECT_DOUBLE_EQ(view.document()->defaultFont().pointSizeF(), base * 2);
+    view.moveCursor(QTextCursor::End);
+    view.insertPlainText(QStringLiteral(" typed"));
+    EXPECT_DOUBLE_EQ(sizeAt(int(view.toPlainText().size()) - 1), base * 2);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("first line\nsecond line typed"));
+
+    FontScale::reset();
+    EXPECT_DOUBLE_EQ(sizeAt(3), base);
 }
 
 class CardTextViewTest : public CardListFixture {

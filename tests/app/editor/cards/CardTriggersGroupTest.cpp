@@ -52,7 +52,7 @@ TEST_F(CardTriggersGroupTest, AKeystrokeTriggerShowsItsApplicationAndTheOthersAs
     EXPECT_EQ(group->lozenges()[0]->text(), "https://example.org/a");
     ASSERT_EQ(group->keystrokeViews().size(), 1);
     EXPECT_EQ(group->keystrokeViews()[0]->shownName(), "Slides");
-    EXPECT_EQ(group->keystrokeViews()[0]->shownKeystroke(), "⌘K");
+    EXPECT_EQ(group->keystrokeViews()[0]->shownKeystroke(), "Ctrl+K");
 }
 
 TEST_F(CardTriggersGroupTest, AClickOpensTheTriggerListWhoseEditsShowAndUndo)

@@ -40,22 +40,26 @@ protected:
     QLineEdit* other = nullptr;
 };
 
+// The stored text keeps the document's glyph form; the field shows the keys as the
+// desktop writes them.
 TEST_F(KeystrokeTextFieldTest, KeyPressIsStoredAndEndsTheCapture)
 {
-    EXPECT_EQ(field->shownText(), "⌘K");
+    EXPECT_EQ(field->shownText(), "Ctrl+K");
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* text;
+        const char* shown;
     } cases[] = {
-        {Qt::Key_1, Qt::ControlModifier, "⌘1"},
-        {Qt::Key_1, Qt::AltModifier | Qt::ControlModifier, "⌥⌘1"},
-        {Qt::Key_A, Qt::NoModifier, "A"},
-        {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, "⇧⌃⌥⌘A"},
-        {Qt::Key_Tab, Qt::NoModifier, "\t"},
-        {Qt::Key_Up, Qt::ShiftModifier, "⇧\uF700"},
-        {Qt::Key_F5, Qt::NoModifier, "\uF708"},
-        {Qt::Key_Backspace, Qt::ControlModifier, "⌘\u007F"},
+        {Qt::Key_1, Qt::ControlModifier, "⌘1", "Ctrl+1"},
+        {Qt::Key_1, Qt::AltModifier | Qt::ControlModifier, "⌥⌘1", "Ctrl+Alt+1"},
+        {Qt::Key_A, Qt::NoModifier, "A", "A"},
+        {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, "⇧⌃⌥⌘A",
+         "Meta+Ctrl+Alt+Shift+A"},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", "Tab"},
+        {Qt::Key_Up, Qt::ShiftModifier, "⇧\uF700", "Shift+Up"},
+        {Qt::Key_F5, Qt::NoModifier, "\uF708", "F5"},
+        {Qt::Key_Backspace, Qt::ControlModifier, "⌘\u007F", "Ctrl+Backspace"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -66,10 +70,24 @@ TEST_F(KeystrokeTextFieldTest, KeyPressIsStoredAndEndsTheCapture)
         EXPECT_NE(stored, QString::fromUtf8(c.text));   // unchanged until a key is pressed
         QTest::keyClick(field, c.key, c.modifiers);
         EXPECT_EQ(stored, QString::fromUtf8(c.text));
-        EXPECT_EQ(field->shownText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(field->shownText(), QString::fromUtf8(c.shown));
         EXPECT_FALSE(field->hasFocus());
         EXPECT_FALSE(recording());
     }
+}
+
+// Texts another writer stored: what the field did not write is shown as it is.
+TEST(KeystrokeTextFieldReadableTest, TextsInAnotherFormAreShownAsTheyAre)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"⇧⌘P", "Ctrl+Shift+P"}, {"⌘k", "Ctrl+K"},  {"\r", "Return"}, {" ", "Space"},
+        {"^K", "^K"},             {"fnF", "fnF"},     {"⌘", "⌘"},      {"KK", "KK"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeystrokeTextField::readableText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
 }
 
 TEST_F(KeystrokeTextFieldTest, ModifiersAloneKeepCapturingAndLeavingWithoutAKeyClears)

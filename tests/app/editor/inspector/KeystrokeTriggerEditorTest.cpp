@@ -88,7 +88,7 @@ TEST_F(KeystrokeTriggerEditorTest, ChoosingAnApplicationAndCapturingAKeystrokeUn
     EXPECT_EQ(trigger->keystroke.get(), "⇧⌘P");
     expectUndoRedo(chosen, snapshot());
     undo()->undo();
-    EXPECT_EQ(editor.keystrokeField()->shownText(), "⌘K");
+    EXPECT_EQ(editor.keystrokeField()->shownText(), "Ctrl+K");
     undo()->undo();
     EXPECT_EQ(editor.applicationPicker()->currentText(), "org.example.Gone");
 }
@@ -98,7 +98,7 @@ TEST_F(KeystrokeTriggerEditorTest, TheViewShowsTheApplicationOrAWarningAndLooksA
     KeystrokeView slides(make(QStringLiteral("org.example.Slides")));
     EXPECT_TRUE(slides.showsApplication());
     EXPECT_EQ(slides.shownName(), "Slides");
-    EXPECT_EQ(slides.shownKeystroke(), "⌘K");
+    EXPECT_EQ(slides.shownKeystroke(), "Ctrl+K");
 
     KeystrokeView fresh(make(QString(), QString()));
     EXPECT_FALSE(fresh.showsApplication());
@@ -115,7 +115,7 @@ TEST_F(KeystrokeTriggerEditorTest, TheViewShowsTheApplicationOrAWarningAndLooksA
     QApplication::sendEvent(&quit, &enter);
     EXPECT_TRUE(quit.showsApplication());
     EXPECT_EQ(quit.shownName(), "Later");
-    EXPECT_EQ(quit.shownKeystroke(), "⌘K");
+    EXPECT_EQ(quit.shownKeystroke(), "Ctrl+K");
 }
 
 } // namespace

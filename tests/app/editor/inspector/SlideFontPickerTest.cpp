@@ -2,6 +2,7 @@
 #include "app/editor/inspector/SlideFontPicker.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/model/TarquelleDocConfiguration.h"
+#include "app/render/SlideFont.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -110,17 +111,24 @@ TEST_F(SlideFontPickerTest, ChoosingAFaceStoresItsNameAndMarksItsFamily)
     EXPECT_EQ(config->fontName.get(), QStringLiteral("HelveticaNeue-Bold"));
 }
 
-TEST_F(SlideFontPickerTest, AFontThatIsNotInstalledIsShownWithNothingMarked)
+// The button says which family slides use for a font this machine lacks, and a choice of
+// an installed one takes the mark away.
+TEST_F(SlideFontPickerTest, AFontThatIsNotInstalledIsShownWithItsStandInAndNothingMarked)
 {
     config->fontName = QStringLiteral("NoSuchFont-Black");
     SlideFontPicker picker(config, fonts);
     picker.loadNow();
     emit picker.fontMenu()->aboutToShow();
-    EXPECT_EQ(picker.fontMenuButton()->text(), QStringLiteral("NoSuchFont-Black"));
+    const QString standIn = SlideFont::family(QStringLiteral("NoSuchFont-Black"));
+    EXPECT_EQ(picker.fontMenuButton()->text(), QStringLiteral("NoSuchFont-Black (shown in ") + standIn + u')');
+    EXPECT_TRUE(picker.fontMenuButton()->toolTip().contains(QStringLiteral("not installed")));
     for (QAction* action : picker.fontMenu()->actions()) {
         EXPECT_FALSE(action->isChecked());
         EXPECT_FALSE(action->data().toBool());
     }
+    item(picker.fontMenu(), "Solo")->trigger();
+    EXPECT_EQ(picker.fontMenuButton()->text(), QStringLiteral("Solo"));
+    EXPECT_TRUE(picker.fontMenuButton()->toolTip().isEmpty());
 }
 
 TEST_F(SlideFontPickerTest, StepsScaleTheSizeAndResetGoesBackToOneHundred)

@@ -91,7 +91,8 @@ TEST_F(CardContextMenuTest, TheCardItemsCountTheSelectionOnlyWhenItHoldsTheMenuC
     const Case cases[] = {
         {"no selection", {}, "Copy Card", "Duplicate Card", "Delete Card"},
         {"a selection without the menu card", {1, 2}, "Copy Card", "Duplicate Card", "Delete Card"},
-        {"the menu card alone", {0}, "Copy 1 Cards", "Duplicate 1 Cards", "Delete 1 Cards"},
+        {"the menu card alone, in the singular", {0}, "Copy Card", "Duplicate Card", "Delete Card"},
+        {"two cards with the menu card", {0, 2}, "Copy 2 Cards", "Duplicate 2 Cards", "Delete 2 Cards"},
         {"three cards with the menu card", {2, 0, 1}, "Copy 3 Cards", "Duplicate 3 Cards", "Delete 3 Cards"},
     };
     for (const Case& c : cases) {

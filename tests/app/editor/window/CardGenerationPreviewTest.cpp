@@ -67,6 +67,10 @@ TEST_F(CardGenerationPreviewTest, AFailureShowsItsTextWithCancelAndTryAgain)
     EXPECT_TRUE(p->showsFailure());
     EXPECT_EQ(p->placeholderCount(), 0);
     EXPECT_EQ(p->failureLabel()->text(), QStringLiteral("The service is busy."));
+    // Readable on the card list's dark background, and a Cancel a user can see whatever
+    // the icon theme has.
+    EXPECT_GT(p->failureLabel()->palette().color(QPalette::WindowText).lightness(), 200);
+    EXPECT_EQ(p->cancelButton()->text(), QStringLiteral("Cancel"));
 
     p->tryAgainButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !p->showsFailure(); })) << "the new attempt has no failure";

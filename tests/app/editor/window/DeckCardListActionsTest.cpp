@@ -4,6 +4,9 @@
 // style at the widths where it changes.
 #include "tests/app/editor/window/CardListFixture.h"
 
+#include "app/editor/inspector/LayoutPickerContent.h"
+#include "app/editor/inspector/TemplateTile.h"
+
 #include <QAction>
 #include <QImage>
 #include <QMessageBox>
@@ -106,19 +109,23 @@ TEST_F(ActionBarTest, ShortcutsAddACardAddALayoutCardAndToggleGeneration)
     EXPECT_EQ(focusedId(), card(1)->id());
     EXPECT_EQ(card(0)->text(), QStringLiteral("A"));   // the editor did not take the key
 
+    // The template grid opens for a card that joins the script only with a choice; Escape
+    // closes it and adds nothing.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_EQ(script().cards().size(), 4u);
+    EXPECT_EQ(script().cards().size(), 3u);
     ASSERT_EQ(layouts.count(), 1);
-    EXPECT_EQ(layouts.at(0).at(0).value<std::shared_ptr<Card>>(), card(2));
+    const auto pending = layouts.at(0).at(0).value<std::shared_ptr<Card>>();
+    ASSERT_TRUE(pending);
     EXPECT_TRUE(list->pickingNewCardLayout());
-    EXPECT_EQ(list->cardForLayout(), card(2));
-    // The template grid is open for the new card; Escape closes it without a choice.
+    EXPECT_EQ(list->cardForLayout(), pending);
     auto* grid = QApplication::activePopupWidget();
     ASSERT_NE(grid, nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     spinEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(list->pickingNewCardLayout());
+    EXPECT_EQ(script().cards().size(), 3u) << "Escape adds no card";
+    EXPECT_FALSE(list->cardForLayout());
     // Focus goes back to the window the popover left.
     list->window()->activateWindow();
     spinEvents();
@@ -130,7 +137,40 @@ TEST_F(ActionBarTest, ShortcutsAddACardAddALayoutCardAndToggleGeneration)
     }
     EXPECT_EQ(generation.count(), 2);
     EXPECT_FALSE(list->promptingTextGeneration());   // toggled open, then closed
-    EXPECT_EQ(script().cards().size(), 4u);
+    EXPECT_EQ(script().cards().size(), 3u);
+}
+
+// A chosen layout inserts the card, laid out, after the focused card as one undoable change;
+// undo takes it out and redo brings back that same card.
+TEST_F(ActionBarTest, ChoosingALayoutInsertsTheLaidOutCardAsOneUndoStep)
+{
+    open({"A", "B"});
+    state->focus = DeckCardListField::markdown(card(0));
+    spinEvents();
+    const Script::CardList before = script().cards();
+    list->addLayoutButton()->click();
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* picker = QApplication::activePopupWidget()->findChild<LayoutPickerContent*>();
+    ASSERT_TRUE(picker);
+    ASSERT_FALSE(picker->tiles().isEmpty());
+    const QString chosenId = picker->tiles().first()->slideTemplate().id;
+    EXPECT_EQ(script().cards().size(), 2u);
+    picker->tiles().first()->click();
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    ASSERT_EQ(script().cards().size(), 3u);
+    const auto added = card(1);
+    EXPECT_EQ(added->templateId.get(), std::optional<QString>(chosenId));
+    EXPECT_TRUE(added->slide.get());
+    EXPECT_EQ(focusedId(), added->id());
+    EXPECT_FALSE(list->pickingNewCardLayout());
+
+    undo.undo();
+    EXPECT_EQ(script().cards(), before);
+    ASSERT_TRUE(undo.canRedo());
+    undo.redo();
+    ASSERT_EQ(script().cards().size(), 3u);
+    EXPECT_EQ(card(1), added);
 }
 
 TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)

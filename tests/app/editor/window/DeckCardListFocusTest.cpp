@@ -10,6 +10,9 @@
 #include "app/shell/Presentation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTextEdit>
 
 namespace vantle::test {
@@ -245,6 +248,37 @@ TEST_F(CardListFocusTest, TheContextMenuOfAnUnselectedRowSelectsThatCardAndActsO
     select({0, 1});
     menu.reset(list->rowFor(card(1)->id())->makeContextMenu());
     EXPECT_EQ(selectedIds(), idsAt({0, 1}));
+}
+
+// A right click on the text, which is most of the card, offers the text's own items and
+// then the card's in a submenu; the selection stays, and the card items act on the card
+// whose text was clicked.
+TEST_F(CardListFocusTest, TheTextsContextMenuOffersTheCardsItemsInASubmenu)
+{
+    open({"A", "B", "C"});
+    select({0});
+    QTextEdit* text = textEdit(1);
+    ASSERT_TRUE(text);
+    const QPoint at(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, text->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(text->viewport(), &event);
+    ASSERT_TRUE(spinUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QList<QAction*> items = menu->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](QAction* a) { return a->text().contains(QStringLiteral("Paste")); }))
+        << "the text's own items come first";
+    auto* cardMenu = qobject_cast<CardContextMenu*>(items.last()->menu());
+    ASSERT_TRUE(cardMenu) << "the card's items close the menu";
+    EXPECT_EQ(items.last()->text(), CardTextEditor::cardMenuTitle);
+    EXPECT_EQ(cardMenu->card(), card(1));
+    EXPECT_EQ(selectedIds(), idsAt({0})) << "a right click on text leaves the selection";
+
+    cardMenu->action(CardContextMenu::Item::remove)->trigger();
+    menu->close();
+    ASSERT_EQ(script().cards().size(), 2u);
+    EXPECT_EQ(card(0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(card(1)->text(), QStringLiteral("C"));
 }
 
 TEST_F(CardListFocusTest, AListDeletedAfterItsWindowStateAsADocumentWindowDoesIsHarmless)

@@ -254,9 +254,11 @@ TEST_F(DeckEditorWindowTest, TheSidebarToggleShowsTheCardsSharingTheSelection)
     DeckEditorWindow* editor = editorOf(window);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->showingSidebar());
+    EXPECT_EQ(editor->sidebarToggle()->text(), QStringLiteral("Show Sidebar"));
     EXPECT_TRUE(window->findChildren<QToolBar*>().contains(editor->toolbar())) << "the toolbar is the window's";
     editor->sidebarToggle()->trigger();
     EXPECT_TRUE(editor->showingSidebar());
+    EXPECT_EQ(editor->sidebarToggle()->text(), QStringLiteral("Hide Sidebar")) << "it names what a click does";
     auto* sidebar = qobject_cast<QListWidget*>(editor->sidebar());
     ASSERT_NE(sidebar, nullptr);
     ASSERT_TRUE(spinUntil([&] { return sidebar->count() == 2; }));
@@ -265,6 +267,7 @@ TEST_F(DeckEditorWindowTest, TheSidebarToggleShowsTheCardsSharingTheSelection)
     ASSERT_TRUE(spinUntil([&] { return editor->editedCard() == doc->script()->cards()[1]; }));
     editor->sidebarToggle()->trigger();
     EXPECT_FALSE(editor->showingSidebar());
+    EXPECT_EQ(editor->sidebarToggle()->text(), QStringLiteral("Show Sidebar"));
 }
 
 TEST_F(DeckEditorWindowTest, EditMenuCopyAndPasteActOnTheSelectedCardsOutsideTheCardText)

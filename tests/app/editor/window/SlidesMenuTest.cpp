@@ -1,14 +1,17 @@
 // The menu bar's Slides menu on the focused document window: the size steps and the font
 // choice change the document's configuration, undo brings back the configuration as it
-// was and redo the changed one; the menu is there only while a document window is focused.
+// was and redo the changed one; the current font, or the one standing in for a font that
+// is not installed, is checked; the menu opens only while a document window is focused.
 #include "platform/core/Json.h"
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
 #include "app/editor/window/SlideFontMenu.h"
 #include "app/model/TarquelleDocConfiguration.h"
+#include "app/render/SlideFont.h"
 #include "app/shell/views/FocusedDocument.h"
 #include "platform/core/UndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -107,6 +110,11 @@ TEST_F(SlidesMenuTest, ChoosingAFontStoresItsNameWithUndoAndTheChecksFollowTheCo
         if (family.members && family.members->size() > 1 && !several) several = family;
     }
     ASSERT_TRUE(several) << "a family with several faces (fonts-dejavu-core has DejaVu Sans)";
+    // The document starts on an installed font of another family.
+    const auto other = std::find_if(families.begin(), families.end(),
+                                    [&](const auto& f) { return f.name != several->name && f.members; });
+    ASSERT_NE(other, families.end()) << "two families with several faces (fonts-dejavu-core has them)";
+    doc->configuration()->fontName = other->members->first();
 
     const QString member = several->members->last();
     QAction* toggle = item(slides, QStringLiteral("Font/") + several->name + u'/' + member);
@@ -129,6 +137,18 @@ TEST_F(SlidesMenuTest, ChoosingAFontStoresItsNameWithUndoAndTheChecksFollowTheCo
     item(slides, QStringLiteral("Font"));
     EXPECT_FALSE(familyEntry->text().startsWith(QStringLiteral("✓")));
 
+    // A font this machine lacks is shown in a stand-in, which is the one marked.
+    doc->configuration()->fontName = QStringLiteral("NoSuchFoundryFont-Bold");
+    const QString standIn = SlideFont::family(QStringLiteral("NoSuchFoundryFont-Bold"));
+    QAction* standInEntry = item(slides, QStringLiteral("Font/") + standIn);
+    ASSERT_NE(standInEntry, nullptr) << standIn.toStdString();
+    if (QMenu* members = standInEntry->menu()) {
+        EXPECT_TRUE(standInEntry->text().startsWith(QStringLiteral("✓"))) << standInEntry->text().toStdString();
+        for (QAction* m : members->actions()) EXPECT_FALSE(m->isChecked()) << "no face is the stored one";
+    } else {
+        EXPECT_TRUE(standInEntry->isChecked());
+    }
+
     // A change from elsewhere moves the checkmark too.
     if (single) {
         doc->configuration()->fontName = single->name;
@@ -137,18 +157,29 @@ TEST_F(SlidesMenuTest, ChoosingAFontStoresItsNameWithUndoAndTheChecksFollowTheCo
     }
 }
 
-TEST_F(SlidesMenuTest, TheMenuIsThereOnlyWhileADocumentWindowIsFocused)
+// The Card and Slides menus keep their places in the menu bar, so it does not shift as
+// windows take turns in front; they open only for a focused document.
+TEST_F(SlidesMenuTest, CardAndSlidesStayInTheMenuBarEnabledOnlyForAFocusedDocument)
 {
     DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
-    QMenu* slides = menuTitled(window, QStringLiteral("Slides"));
-    ASSERT_NE(slides, nullptr);
-    EXPECT_TRUE(slides->menuAction()->isVisible());
+    QList<QMenu*> menus;
+    for (const QString& title : {QStringLiteral("Card"), QStringLiteral("Slides")}) {
+        QMenu* menu = menuTitled(window, title);
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        EXPECT_TRUE(menu->menuAction()->isVisible());
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
+        menus << menu;
+    }
     window->setWindowModified(false);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     spinEvents();
     EXPECT_EQ(FocusedDocument::shared().document(), nullptr);
-    EXPECT_FALSE(slides->menuAction()->isVisible());
+    for (QMenu* menu : menus) {
+        SCOPED_TRACE(menu->title().toStdString());
+        ASSERT_TRUE(test::spinUntil([&] { return !menu->menuAction()->isEnabled(); }));
+        EXPECT_TRUE(menu->menuAction()->isVisible());
+    }
 }
 
 TEST(SlideFontMemberNames, AreThePostScriptFormOfFamilyAndStyle)

@@ -11,6 +11,7 @@
 #include "tests/support/MenuText.h"
 
 #include <QFileDialog>
+#include <QMap>
 #include <QMenuBar>
 #include <QSet>
 #include <QTimer>
@@ -111,6 +112,52 @@ TEST_F(AppMenuBarTest, EveryTitleAndItemHasAMnemonicOfItsOwnWithinItsMenu)
     EXPECT_GT(checked, 60) << "the submenus were filled and walked";
     // The data rows were there, and were passed over rather than missed.
     for (const QString& row : kDataRows) EXPECT_NE(findAction(menusOf(bar), row), nullptr) << row.toStdString();
+}
+
+// One key, one command: no two of the window's commands (its menus' items, the editor's
+// and the card list's keys) share a key, and none takes the Alt+letter that opens a menu
+// of the menu bar. The failures read "key: item, item".
+TEST_F(AppMenuBarTest, NoTwoCommandsShareAKeyAndNoneTakesAMenuTitlesMnemonic)
+{
+    DocumentWindow* window = openActive(document({QStringLiteral("One"), QStringLiteral("Two")}));
+    QMap<QString, QStringList> holders;   // key as text -> who holds it
+    QSet<const QAction*> seen;
+    const auto hold = [&](QAction* action, const QString& name) {
+        if (seen.contains(action)) return;
+        seen.insert(action);
+        // Keys of one widget only (a text field's) do not compete with the window's.
+        if (action->shortcutContext() == Qt::WidgetShortcut) return;
+        for (const QKeySequence& key : action->shortcuts())
+            if (!key.isEmpty()) holders[key.toString(QKeySequence::PortableText)] << name;
+    };
+    std::function<void(QMenu*, const QString&)> walkKeys = [&](QMenu* menu, const QString& path) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            const QString name = path + QStringLiteral(" › ") + visibleText(action->text());
+            if (action->menu()) walkKeys(action->menu(), name);
+            hold(action, name);
+        }
+    };
+    for (QMenu* menu : menusOf(window->menuBar())) {
+        if (!menu->menuAction()->isVisible()) continue;
+        const QString title = visibleText(menu->title());
+        const QString marked = mnemonics(menu->title());
+        if (marked.size() == 1)
+            holders[QKeySequence(QStringLiteral("Alt+") + marked.toUpper()).toString(QKeySequence::PortableText)]
+                << title + QStringLiteral(" menu");
+        walkKeys(menu, title);
+    }
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        for (QAction* action : widget->actions()) hold(action, visibleText(action->text()));
+    for (QAction* action : window->actions()) hold(action, visibleText(action->text()));
+
+    QStringList clashes;
+    for (auto it = holders.begin(); it != holders.end(); ++it)
+        if (it.value().size() > 1) clashes << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+    EXPECT_TRUE(holders.contains(QStringLiteral("Alt+F"))) << "the File menu's mnemonic was counted";
+    EXPECT_TRUE(holders.contains(QStringLiteral("Ctrl+S"))) << "the menus' keys were counted";
 }
 
 TEST_F(AppMenuBarTest, SaveAsAsksWhereOnControlShiftS)

@@ -156,7 +156,7 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
         QKeySequence keys;
     } keys[] = {{"Virtual Mic", "Install Virtual Mic", QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_I)},
                 {"Virtual Mic", "Uninstall Virtual Mic", QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_U)},
-                {"Current Frame", "Copy Current Frame", QKeySequence(Qt::ALT | Qt::Key_F)},
+                {"Current Frame", "Copy Current Frame", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
                 {"Current Frame", "Save Current Frame", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)}};
     for (const auto& k : keys) {
         QAction* item = find(*find(output, k.submenu)->menu(), k.item);

@@ -8,16 +8,22 @@
 #include "app/shell/views/AppCommands.h"
 #include "app/shell/views/CopyAllCommand.h"
 #include "app/shell/views/DebugSupportMenu.h"
+#include "app/shell/views/FocusedDocument.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/OpenedURLs.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace vantle::test {
 namespace {
@@ -133,6 +139,90 @@ TEST_F(AppCommandsTest, NewScriptOpensAWindowOnTheNewDocumentFactorysDocument)
     // The document of a new untitled window comes from makeNewDocument(): one card.
     EXPECT_EQ(windows.last()->document()->script()->cards().size(), 1u);
     EXPECT_FALSE(windows.last()->document()->lastKnownURL.has_value());
+}
+
+// Save acts on the focused document: an alert of the document window, a parentless alert
+// or a tool window such as the teleprompter in front of it keeps it focused; another main
+// window of the program does not, and Save is then off.
+TEST_F(AppCommandsTest, SaveActsOnTheFocusedDocumentWhateverAlertOrPanelIsInFront)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto doc = document({QStringLiteral("One")});
+    DocumentWindow* window = openActive(doc);
+    QString error;
+    ASSERT_TRUE(window->saveTo(temp.filePath(QStringLiteral("Focused.vantle")), &error)) << error.toStdString();
+    QAction* save = app->commands().save();
+
+    struct Case {
+        const char* front;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"the document window itself", [] { return nullptr; }},
+        {"an alert of the document window",
+         [window] { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text"),
+                                           QMessageBox::Ok, window); }},
+        {"a parentless alert",
+         [] { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text")); }},
+        {"a tool window", [] {
+             auto* tool = new QWidget(nullptr, Qt::Tool);
+             tool->resize(200, 100);
+             return tool;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        std::unique_ptr<QWidget> front(c.make());
+        if (front) {
+            front->show();
+            activate(front.get());
+        }
+        EXPECT_EQ(FocusedDocument::shared().document(), doc);
+        EXPECT_TRUE(save->isEnabled());
+        QSignalSpy saved(window, &DocumentWindow::saved);
+        save->trigger();
+        EXPECT_EQ(saved.count(), 1) << "the document behind was saved";
+        front.reset();
+        activate(window);
+    }
+
+    app->openWindow(QStringLiteral("landing"));
+    ASSERT_TRUE(spinUntil([] { return FocusedDocument::shared().document() == nullptr; }));
+    EXPECT_FALSE(save->isEnabled()) << "another main window is in front";
+}
+
+// Open starts beside the focused document when it was saved, else in the home folder.
+TEST_F(AppCommandsTest, OpenStartsBesideTheFocusedDocumentElseAtHome)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    DocumentWindow* saved = openActive(document({QStringLiteral("One")}));
+    QString error;
+    ASSERT_TRUE(saved->saveTo(temp.filePath(QStringLiteral("Saved.vantle")), &error)) << error.toStdString();
+    QAction* open = nullptr;
+    for (QAction* action : saved->menuBar()->actions())
+        if (QMenu* menu = action->menu(); menu && menu->title() == QStringLiteral("&File"))
+            for (QAction* item : menu->actions())
+                if (item->text() == QStringLiteral("&Open…")) open = item;
+    ASSERT_NE(open, nullptr);
+
+    const auto startFolder = [&] {
+        QString folder;
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        dismiss.start(10);
+        open->trigger();
+        return folder;
+    };
+    EXPECT_EQ(startFolder(), QDir(temp.path()).absolutePath());
+    openActive(document({QStringLiteral("Two")}));
+    EXPECT_EQ(startFolder(), QDir::homePath()) << "an unsaved document";
 }
 
 TEST_F(AppCommandsTest, CheckForUpdatesNeedsAFeedAddress)

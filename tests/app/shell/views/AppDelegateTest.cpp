@@ -109,14 +109,14 @@ TEST_F(AppDelegateTest, TheRemoteControlsAnswerUnderTheApplicationsBusName)
     EXPECT_EQ(document->script()->currentCardId.get(), cards[0]->id());
     EXPECT_TRUE(client.introspect(name, SearchProvider::objectPath).contains(SearchProvider::interfaceName));
 
-    // A second instance on another connection finds the name taken, says so, and keeps
-    // its objects on its own connection.
+    // A second instance on another connection finds the name taken, says so, reports the
+    // failure and keeps its objects on its own connection.
     const QString second = QStringLiteral("second-") + name;
     {
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, second);
         AppDelegate secondDelegate;
         LogCapture log;
-        EXPECT_TRUE(secondDelegate.publishOnSessionBus(other, name));
+        EXPECT_FALSE(secondDelegate.publishOnSessionBus(other, name));
         EXPECT_GE(lineWith(log.lines(), QStringLiteral("is taken")), 0);
         EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(name).value(),
                   QDBusConnection::sessionBus().baseService());

@@ -5,8 +5,10 @@
 #include "app/shell/views/ScriptNavigationBar.h"
 #include "app/shell/views/StatusBarController.h"
 #include "app/shell/views/StatusBarMenu.h"
+#include "tests/app/shell/SessionBusClient.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDBusConnection>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWidget>
@@ -44,6 +46,28 @@ TEST_F(StatusBarControllerTest, WithoutASystemTrayNothingIsShownAndThatIsSaidOnc
     EXPECT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     StatusBarController plain;
     EXPECT_EQ(plain.popover(), nullptr);
+}
+
+// A panel whose tray starts after the program still gets the item: the controller watches
+// the bus for the tray host's name and makes the item when it comes.
+TEST_F(StatusBarControllerTest, ATrayHostThatStartsLaterGetsTheItem)
+{
+    VANTLE_REQUIRE_READY(SessionBusClient::readiness());
+    bool hostUp = false;
+    StatusBarController controller([&] { return hostUp; }, QDBusConnection::sessionBus(), nullptr);
+    EXPECT_EQ(controller.popover(), nullptr);
+    EXPECT_EQ(controller.statusItem(), nullptr);
+
+    SessionBusClient host;
+    hostUp = true;
+    ASSERT_TRUE(host.connection().registerService(QString::fromLatin1(StatusBarController::trayHostService)))
+        << host.connection().lastError().message().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return controller.popover() != nullptr; }));
+    EXPECT_NE(controller.statusItem(), nullptr);
+    controller.toggleMenu();
+    EXPECT_TRUE(controller.isPopoverShown());
+    controller.toggleMenu();
+    host.connection().unregisterService(QString::fromLatin1(StatusBarController::trayHostService));
 }
 
 TEST_F(StatusBarControllerTest, ClickingOpensThenClosesThePopoverAndMirrorsItsState)
