@@ -582,8 +582,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     ExtensionState::install(&CameraExtensionInstaller::shared());
-    DebugInfo::installFactory([]() -> DebugInfo* {
-        return new VirtualCameraClientInformation(CameraExtensionDevice::extensionDevice(), activeSourcePasses());
+    DebugInfo::installFactory([sink = QPointer<VirtualCameraSink>(&p.cameraSink)]() -> DebugInfo* {
+        return new VirtualCameraClientInformation(sink.data(), CameraExtensionDevice::extensionDevice(),
+                                                  activeSourcePasses());
     });
 
     p.cameraSink.start();
