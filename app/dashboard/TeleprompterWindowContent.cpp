@@ -10,6 +10,7 @@
 #include "app/dashboard/VibrantView.h"
 #include "app/dashboard/MirroredView.h"
 #include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
@@ -17,6 +18,8 @@
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/DesktopHUDBackground.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/TeleprompterWindowController.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
@@ -32,6 +35,18 @@ Binding<double> storedDouble(Defaults& store, const QString& key, double fallbac
                            [&store, key](double value) { store.setValue(key, value); });
 }
 
+// While no card is live the teleprompter opens on the card the focused document window
+// has selected (the one its card editor shows), not on whatever it followed last.
+void followSelectedCard(HUDService& hudService, Presentation& presentation)
+{
+    if (presentation.currentCard()) return;
+    const std::shared_ptr<TarquelleDoc> document = presentation.focusedDoc.get().lock();
+    auto* window = document ? qobject_cast<DocumentWindow*>(document->nsWindow.data()) : nullptr;
+    DocumentWindowState* state = window ? window->documentWindowState() : nullptr;
+    if (!state || state->selectedCards->empty()) return;
+    hudService.follow(state->selectedCards->front(), document);
+}
+
 } // namespace
 
 void TeleprompterWindowContent::install()
@@ -41,6 +56,7 @@ void TeleprompterWindowContent::install()
 
 QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store)
 {
+    followSelectedCard(hudService, Presentation::shared());
     auto* hud = new DesktopHUD(hudService, DesktopHUDBackground::installed());
     hud->setMinimumSize(540, 304);
     hud->setTextBox(new TeleprompterTextOverlay(

@@ -2,6 +2,7 @@
 // desktop HUD with the movable text box in its transparent mode, its width and position
 // kept in "hud-teleprompter-max-width", "hud-teleprompter-text-offset-x" and
 // "hud-teleprompter-text-offset-y", the whole of it mirrored while "flipDesktopHUD" is on.
+// Opened while no card is live, it shows the card selected in the focused document window.
 // The composition root calls install() once at start-up.
 #pragma once
 

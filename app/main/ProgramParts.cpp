@@ -48,7 +48,6 @@
 #include "app/main/ProgramStreamDeckState.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/output/ProgramFeedDevice.h"
-#include "app/editor/window/EditorVirtualCameraPreview.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/inspector/panel/InspectorPanelInstaller.h"
@@ -582,8 +581,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     ExtensionState::install(&CameraExtensionInstaller::shared());
-    DebugInfo::installFactory([]() -> DebugInfo* {
-        return new VirtualCameraClientInformation(CameraExtensionDevice::extensionDevice(), activeSourcePasses());
+    DebugInfo::installFactory([sink = QPointer<VirtualCameraSink>(&p.cameraSink)]() -> DebugInfo* {
+        return new VirtualCameraClientInformation(sink.data(), CameraExtensionDevice::extensionDevice(),
+                                                  activeSourcePasses());
     });
 
     p.cameraSink.start();
@@ -698,7 +698,6 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
         return new LayoutPicker(doc, card, slide, parent);
     };
     CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
-    EditorVirtualCameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
     CameraPreview::Views previewViews;
     WindowGrab::install(&p.windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
@@ -790,7 +789,6 @@ ProgramParts::~ProgramParts()
     InspectorViewMakers::installed().layoutPicker = nullptr;
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
-    EditorVirtualCameraPreview::setVirtualCameraProbe({});
     IngestConfirmationView::stopServing();
     CardTextEditorInstaller::uninstall();
     MediaIngestion::setMovieConverter(nullptr);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -68,16 +69,28 @@ CameraExtensionInstaller::~CameraExtensionInstaller()
     stopChild();
 }
 
-void CameraExtensionInstaller::stopChild()
+void CameraExtensionInstaller::stopChild(std::function<void()> stopped)
 {
-    if (!child_) return;
-    // Ending it ourselves is no failure to report.
-    child_->disconnect(this);
-    if (child_->state() != QProcess::NotRunning) {
-        child_->terminate();
-        if (!child_->waitForFinished(3000)) child_->kill();
-        child_->waitForFinished(3000);
+    std::unique_ptr<QProcess> child = std::move(child_);
+    if (!child || child->state() == QProcess::NotRunning) {
+        if (stopped) stopped();
+        return;
     }
+    // Ending it ourselves is no failure to report.
+    child->disconnect(this);
+    // The process object outlives the request and this installer: it deletes itself once
+    // the helper has ended and been reaped. Held by the application meanwhile, so one still
+    // ending when the application quits is killed and reaped with it.
+    QProcess* ending = child.release();
+    ending->setParent(QCoreApplication::instance());
+    connect(ending, &QProcess::stateChanged, ending, [ending, stopped = std::move(stopped)](QProcess::ProcessState state) {
+        if (state != QProcess::NotRunning) return;
+        ending->deleteLater();
+        if (stopped) stopped();
+    });
+    // A helper that ignores the request to end is killed after a grace period.
+    QTimer::singleShot(kStopGracePeriodMs, ending, [ending] { ending->kill(); });
+    ending->terminate();
 }
 
 QString CameraExtensionInstaller::statusText(Status value)
@@ -216,8 +229,16 @@ void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std
 
 void CameraExtensionInstaller::startChild()
 {
-    // Installing over a running helper replaces it.
-    stopChild();
+    // Installing over a running helper replaces it, once the old one has let go of the
+    // camera. A newer request in the meantime overtakes this one.
+    QPointer<CameraExtensionInstaller> self(this);
+    stopChild([self, generation = generation_] {
+        if (self && generation == self->generation_) self->launchChild();
+    });
+}
+
+void CameraExtensionInstaller::launchChild()
+{
     child_ = std::make_unique<QProcess>();
     child_->setProcessChannelMode(QProcess::MergedChannels);
     const QString log = helperLogPath();
@@ -250,8 +271,11 @@ void CameraExtensionInstaller::startChild()
 
 void CameraExtensionInstaller::uninstallChild()
 {
-    stopChild();
-    requestFinished(Result::completed);
+    // Uninstalled once the helper has ended; a newer request in the meantime overtakes it.
+    QPointer<CameraExtensionInstaller> self(this);
+    stopChild([self, generation = generation_] {
+        if (self && generation == self->generation_) self->requestFinished(Result::completed);
+    });
 }
 
 void CameraExtensionInstaller::requestNeedsUserApproval()

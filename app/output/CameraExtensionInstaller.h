@@ -34,6 +34,8 @@ public:
 
     static constexpr const char* kStatusKey = "installation-status-2";
     static constexpr const char* kUnitName = "oskavel.VantleKestrune.Camera.service";
+    // How long a helper we stop may take to end before it is killed.
+    static constexpr int kStopGracePeriodMs = 3000;
 
     static CameraExtensionInstaller& shared();
     explicit CameraExtensionInstaller(Defaults& store, QObject* parent = nullptr);
@@ -74,8 +76,11 @@ private:
     void setStatus(Status value);
     bool helperFound();
     void startChild();
+    void launchChild();
     void uninstallChild();
-    void stopChild();
+    // Asks the running helper to end and returns at once; `stopped` runs once it has ended
+    // (at once when none runs). The helper is killed when it has not ended in time.
+    void stopChild(std::function<void()> stopped = {});
     void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
     QString unitPath() const;
     QString unitText() const;

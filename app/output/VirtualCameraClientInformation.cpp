@@ -1,6 +1,7 @@
 #include "app/output/VirtualCameraClientInformation.h"
 
 #include "app/output/CameraExtensionDevice.h"
+#include "app/output/VirtualCameraSink.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QPointer>
@@ -9,8 +10,21 @@ namespace vantle {
 
 VirtualCameraClientInformation::VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes,
                                                                QObject* parent)
+    : VirtualCameraClientInformation(device ? &device->sink() : nullptr, device, std::move(passes), parent)
+{
+}
+
+VirtualCameraClientInformation::VirtualCameraClientInformation(VirtualCameraSink* sink, CameraExtensionDevice* device,
+                                                               SourcePasses passes, QObject* parent)
     : DebugInfo(parent), passes_(std::move(passes))
 {
+    if (sink) {
+        virtualCameraConnected.set(sink->isConnected());
+        connect(sink, &VirtualCameraSink::connectionChanged, this,
+                [this](bool connected) { virtualCameraConnected.set(connected); });
+        // A sink that goes away takes the connection with it.
+        connect(sink, &QObject::destroyed, this, [this] { virtualCameraConnected.set(false); });
+    }
     if (!device) return;
     // Each subscription delivers the current value at once, then every change.
     countChanged(device->activeStreamsCount.get());

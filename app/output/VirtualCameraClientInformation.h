@@ -1,5 +1,6 @@
-// The mirror of the virtual camera's clients for the diagnostics view: the process ids of
-// the applications connected to it, the number of its readers and their names. It also
+// The mirror of the virtual camera's clients for the diagnostics view: whether the camera
+// helper is connected (as the sink finds it, live), the process ids of the applications
+// connected to the camera, the number of its readers and their names. It also
 // acts on that number: when the last reader goes the active video sources are stopped,
 // and when one comes back the stopped ones are started again. Both passes run on the main
 // thread, which owns the video sources; values arrive there too. It is the shared
@@ -17,6 +18,7 @@
 namespace vantle {
 
 class CameraExtensionDevice;
+class VirtualCameraSink;
 
 class VirtualCameraClientInformation : public DebugInfo {
     Q_OBJECT
@@ -29,7 +31,10 @@ public:
     };
 
     // Subscribes to `device` when there is one now; without one nothing is subscribed,
-    // now or later, and the values keep their initial contents.
+    // now or later, and the values keep their initial contents. The helper's connection
+    // is followed on `sink` (none: never connected), or else on the device's sink.
+    VirtualCameraClientInformation(VirtualCameraSink* sink, CameraExtensionDevice* device, SourcePasses passes,
+                                   QObject* parent = nullptr);
     VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes, QObject* parent = nullptr);
 
     // virtualCameraClientProcessIdentifiers and virtualCameraActiveStreamCount: see DebugInfo.

@@ -129,7 +129,8 @@ public:
 
     // Demo mode: `on` (the setting's new value, before it is stored) shrinks the layers and
     // shows the live document window (`window`, else the focused or last registered
-    // document's) beside them; off brings the picture back.
+    // document's) beside them; off brings the picture back. With no document window demo
+    // mode is refused: the line says why and the setting is switched off again.
     void demoModeChanged(bool on, QObject* window = nullptr);
 
     // What the camera plane's geometry gets for a configuration: its shader modifiers and

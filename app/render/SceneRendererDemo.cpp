@@ -10,6 +10,7 @@
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
+#include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QPainter>
@@ -51,8 +52,17 @@ void SceneRenderer::demoModeChanged(bool on, QObject* window)
     MainQueue::precondition("SceneRenderer::demoModeChanged");
     if (on && !demoMode_) {
         QObject* target = window ? window : documentWindow();
-        if (!target)
+        if (!target) {
+            // There is nothing to show: the setting does not stay on, so no one is told
+            // demo mode runs while the picture stays as it was.
+            logLine(QStringLiteral("Demo mode needs an open document window to show; it stays off"));
+            MainQueue::async([] {
+                Settings& settings = Settings::shared();
+                if (settings.demoMode.get())
+                    settings.demoMode = false;
+            });
             return;
+        }
         demoWindow_ = target;
         demoMode_ = true;
         // Nothing moves until the window's first picture is in the scene.

@@ -126,10 +126,10 @@ TEST_F(CameraExtensionInstallerEndToEndTest, InstallStartsTheHelperAndTheDeviceA
     ASSERT_TRUE(spinUntil([&] { return !checklist.isPolling(); }, 5000));
 
     installer_.uninstall();
-    EXPECT_EQ(installer_.status.get(), Status::uninstalled);
     EXPECT_EQ(installer_.progress.get(), Progress::uninstalling);
+    EXPECT_FALSE(installer_.childProcess()) << "the helper is let go of at once, and ends on its own time";
+    ASSERT_TRUE(spinUntil([&] { return installer_.status.get() == Status::uninstalled; }, 10000));
     EXPECT_FALSE(installer_.errorMessage.get()) << "stopping the helper ourselves is no failure";
-    EXPECT_EQ(installer_.childProcess()->state(), QProcess::NotRunning);
     EXPECT_TRUE(daemon_->waitForNode(kNode, false));
     test::spinEvents();
     EXPECT_FALSE(installer_.errorMessage.get());

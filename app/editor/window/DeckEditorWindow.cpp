@@ -192,10 +192,16 @@ void DeckEditorWindow::buildToolbar()
     auto* leading = new QWidget(toolbar_);
     leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(leading);
+    // Opens and closes the teleprompter window as the View menu's item does, and stays
+    // highlighted while the window is open.
+    WindowState& teleprompterState = WindowState::shared();
     auto* teleprompter = new ToolbarButton(QStringLiteral("Teleprompter"), teleprompterIcon(),
-                                           false, 24, [] { WindowState::shared().toggleTeleprompterWindow(true); },
-                                           toolbar_);
+                                           teleprompterState.teleprompterWindowVisible.get(), 24,
+                                           [&teleprompterState] { teleprompterState.toggleTeleprompterWindow(); }, toolbar_);
     teleprompter->setObjectName(QStringLiteral("teleprompterButton"));
+    connect(&teleprompterState, &ObservableObject::changed, teleprompter, [teleprompter, &teleprompterState] {
+        teleprompter->setHighlighted(teleprompterState.teleprompterWindowVisible.get());
+    });
     teleprompter_ = toolbar_->addWidget(teleprompter);
     toolbar_->addWidget(new output::ToolbarRecordingControls(toolbar_));
     auto* trailing = new QWidget(toolbar_);

@@ -19,18 +19,6 @@
 
 namespace vantle {
 
-namespace {
-
-std::function<bool()>& probe()
-{
-    static std::function<bool()> present;
-    return present;
-}
-
-} // namespace
-
-void EditorVirtualCameraPreview::setVirtualCameraProbe(std::function<bool()> present) { probe() = std::move(present); }
-
 EditorVirtualCameraPreview::EditorVirtualCameraPreview(std::shared_ptr<TarquelleDoc> doc, QWidget* parent)
     : EditorVirtualCameraPreview(std::move(doc), VideoSourcesState::shared(), Presentation::shared(), parent)
 {
@@ -44,24 +32,13 @@ EditorVirtualCameraPreview::EditorVirtualCameraPreview(std::shared_ptr<Tarquelle
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&state, &ObservableObject::changed, this, &EditorVirtualCameraPreview::rebuild);
     connect(&presentation, &ObservableObject::changed, this, &EditorVirtualCameraPreview::rebuild);
+    buildContent();
     rebuild();
 }
 
 void EditorVirtualCameraPreview::rebuild()
 {
     followScript(presentation_.latestDoc.get());
-    const bool present = probe() && probe()();
-    if (present && !content_) buildContent();
-    if (!present && content_) {
-        delete content_;
-        content_ = nullptr;
-        picture_ = nullptr;
-        badge_ = nullptr;
-        layoutPicker_ = nullptr;
-        pickerCard_.reset();
-        pickerSlide_.reset();
-    }
-    if (!content_) return;
 
     // The layout picker of the live card's slide, made again only when card or slide change.
     const std::shared_ptr<Card> card = presentation_.currentCard();

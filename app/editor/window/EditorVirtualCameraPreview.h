@@ -1,15 +1,14 @@
 // The live program preview that stands in for the card editor while the window's
 // document is presented: a "LIVE" badge beside the teleprompter status, then the program
-// picture as other applications receive it from the virtual camera, with the camera HUD
-// over it and, at its top right, the layout picker of the live card's slide. While the
-// virtual camera is missing the preview is empty. It follows the video sources and the
-// presentation (the live document and its current card). Main thread.
+// picture as composed (what the virtual camera sends, whether or not the camera helper
+// runs), with the camera HUD over it and, at its top right, the layout picker of the live
+// card's slide. It follows the video sources and the presentation (the live document and
+// its current card). Main thread.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace vantle {
@@ -26,10 +25,6 @@ class VideoSourcesState;
 class EditorVirtualCameraPreview : public QWidget {
     Q_OBJECT
 public:
-    // Whether the program's virtual camera is among the video devices; asked at every
-    // rebuild. Set once by the application; without it the camera counts as missing.
-    static void setVirtualCameraProbe(std::function<bool()> present);
-
     // Over the shared video sources and presentation.
     explicit EditorVirtualCameraPreview(std::shared_ptr<TarquelleDoc> doc, QWidget* parent = nullptr);
     EditorVirtualCameraPreview(std::shared_ptr<TarquelleDoc> doc, VideoSourcesState& state, Presentation& presentation,
@@ -38,10 +33,10 @@ public:
     // Builds the content again from the observed objects.
     void rebuild();
 
-    // The parts, null while absent.
     QWidget* content() const { return content_; }
     ProgramPictureView* picture() const { return picture_; }
     Badge* liveBadge() const { return badge_; }
+    // Null while the live card has no slide.
     QWidget* layoutPicker() const { return layoutPicker_; }
 
 protected:

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,26 +40,34 @@ BigInstallButton::BigInstallButton(CameraExtensionInstaller& extensionState, QWi
 {
     setObjectName(QStringLiteral("BigInstallButton"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(60, 60, 60, 60);
-    layout->addStretch(1);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(2);
+    // Light text on the dark band, whatever the theme.
+    QPalette light = palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    setPalette(light);
 
-    auto* symbol = new QLabel(this);
-    symbol->setAlignment(Qt::AlignHCenter);
-    const QIcon icon = SystemSymbol::icon(QStringLiteral("camera.fill"));
-    if (!icon.isNull()) symbol->setPixmap(icon.pixmap(60, 60, QIcon::Disabled));
-    layout->addWidget(symbol);
-
+    // One row: the camera symbol, the requirement and the button.
     installBlock_ = new QWidget(this);
-    auto* install = new QVBoxLayout(installBlock_);
+    auto* install = new QHBoxLayout(installBlock_);
+    install->setContentsMargins(0, 0, 0, 0);
+    install->addStretch(1);
+    auto* symbol = new QLabel(installBlock_);
+    const QIcon icon = SystemSymbol::icon(QStringLiteral("camera.fill"));
+    if (!icon.isNull()) symbol->setPixmap(icon.pixmap(20, 20, QIcon::Disabled));
+    install->addWidget(symbol);
     install->addWidget(italic(tr("Camera Extension Required"), installBlock_));
     auto* installNow = new QPushButton(tr("Install Now"), installBlock_);
     installNow->setDefault(true);
     connect(installNow, &QPushButton::clicked, this, [this] { extensionState_.install(); });
-    install->addWidget(installNow, 0, Qt::AlignHCenter);
+    install->addWidget(installNow);
+    install->addStretch(1);
     layout->addWidget(installBlock_);
 
     approvalBlock_ = new QWidget(this);
     auto* approval = new QVBoxLayout(approvalBlock_);
+    approval->setContentsMargins(0, 0, 0, 0);
+    approval->setSpacing(2);
     approval->addWidget(italic(tr("Camera Extension Required"), approvalBlock_));
     approval->addWidget(plain(tr("Please allow the camera extension in System Settings"), approvalBlock_));
     // No settings page decides over the camera helper here: the button shows what the
@@ -78,7 +88,7 @@ BigInstallButton::BigInstallButton(CameraExtensionInstaller& extensionState, QWi
                        approvalBlock_);
     hint->setObjectName(QStringLiteral("reinstallHint"));
     hint->setTextFormat(Qt::RichText);
-    hint->setContentsMargins(0, 8, 0, 0);
+    hint->setContentsMargins(0, 4, 0, 0);
     connect(hint, &QLabel::linkActivated, this, [this](const QString& link) {
         if (link == QLatin1String("uninstall"))
             extensionState_.uninstall();
@@ -93,9 +103,8 @@ BigInstallButton::BigInstallButton(CameraExtensionInstaller& extensionState, QWi
     error_->setTextFormat(Qt::PlainText);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     error_->setStyleSheet(QStringLiteral("color: red;"));
-    error_->setContentsMargins(0, 8, 0, 0);
+    error_->setContentsMargins(0, 4, 0, 0);
     layout->addWidget(error_);
-    layout->addStretch(1);
 
     connect(&extensionState_, &ObservableObject::changed, this, &BigInstallButton::refresh);
     refresh();
@@ -111,6 +120,11 @@ void BigInstallButton::refresh()
     const auto& message = extensionState_.errorMessage.get();
     error_->setText(message.value_or(QString()));
     error_->setVisible(message.has_value());
+}
+
+void BigInstallButton::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 190));
 }
 
 QString BigInstallButton::diagnostics() const

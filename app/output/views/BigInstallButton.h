@@ -1,8 +1,9 @@
-// Shown where the program preview would show the virtual camera's picture while the
-// camera is not among the video devices: says the camera helper is required and offers
-// the next step for its recorded status (install it, or check why it does not show
-// although it is installed, with a hint to uninstall or reinstall), and the error text of
-// the last failed request. It keeps no state; it follows the installer.
+// Laid over the program preview's picture, along its bottom edge, while the virtual camera
+// is not among the video devices: a compact band that says the camera helper is required
+// and offers the next step for its recorded status (install it, or check why it does not
+// show although it is installed, with a hint to uninstall or reinstall), and the error text
+// of the last failed request. The picture stays visible above it. It keeps no state; it
+// follows the installer.
 #pragma once
 
 #include <QWidget>
@@ -19,12 +20,13 @@ class BigInstallButton : public QWidget {
 public:
     explicit BigInstallButton(CameraExtensionInstaller& extensionState, QWidget* parent = nullptr);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(width / 1.77777); }
-
     // What the camera helper looks like from here: where it is, how it runs, whether a
     // loopback video device is there. The "Settings" button shows it.
     QString diagnostics() const;
+
+protected:
+    // A dark translucent band, so its text reads over any picture.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

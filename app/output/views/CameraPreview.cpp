@@ -28,6 +28,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vantle {
 
 namespace {
@@ -156,9 +158,9 @@ CameraPreview::CameraPreview(bool inTeleprompterWindow, ProgramFeedState& progra
     pages_->addWidget(normalPage_);
 
     // Back to front, as the tile lays them.
+    magnifier_ = new ScreenMagnificationGestureHandler(tile_);
     prompt_ = new BigInstallButton(installer, tile_);
     prompt_->hide();
-    magnifier_ = new ScreenMagnificationGestureHandler(tile_);
     if (views_.warnings) {
         warnings_ = views_.warnings(tile_);
         warnings_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -243,14 +245,15 @@ void CameraPreview::refresh()
     pages_->setCurrentWidget(normalPage_);
 
     const Content shown = content();
-    const bool prompt = showsPrompt();
-    prompt_->setVisible(prompt);
+    prompt_->setVisible(showsPrompt());
     // The zoom surface belongs to the program picture's view.
-    magnifier_->setVisible(shown == Content::virtualCamera && !prompt);
+    magnifier_->setVisible(shown == Content::virtualCamera);
     placeLayers();
 
     if (shown != Content::windowStream) shownStream_.reset();
-    if (prompt || shown == Content::nothing) {
+    // The program picture is composed here whether or not the camera helper runs: the
+    // prompt lies over it, never in its place.
+    if (shown == Content::nothing) {
         showPicture(QImage());
         return;
     }
@@ -310,9 +313,12 @@ void CameraPreview::delayCalculatorChanged(const std::shared_ptr<DelayCalculator
 void CameraPreview::placeLayers()
 {
     const QRect area = tile_->rect();
-    for (QWidget* layer : {static_cast<QWidget*>(prompt_), static_cast<QWidget*>(magnifier_), warnings_,
-                           static_cast<QWidget*>(hud_), harness_})
+    for (QWidget* layer : {static_cast<QWidget*>(magnifier_), warnings_, static_cast<QWidget*>(hud_), harness_})
         if (layer) layer->setGeometry(area);
+    // A band along the bottom edge, where the teleprompter's caption does not start.
+    const int band = std::min(prompt_->sizeHint().height(), area.height());
+    prompt_->setGeometry(area.left(), area.bottom() + 1 - band, area.width(), band);
+    prompt_->raise();
     if (warnings_) warnings_->raise();
     hud_->raise();
     harness_->raise();
@@ -334,7 +340,7 @@ void CameraPreview::paintTile()
 {
     QPainter painter(tile_);
     painter.fillRect(tile_->rect(), Qt::black);
-    if (!picture_.isNull() && !prompt_->isVisible()) {
+    if (!picture_.isNull()) {
         const QSizeF scaled = QSizeF(picture_.size()).scaled(QSizeF(tile_->size()), Qt::KeepAspectRatio);
         const QRectF target((tile_->width() - scaled.width()) / 2.0, (tile_->height() - scaled.height()) / 2.0,
                             scaled.width(), scaled.height());

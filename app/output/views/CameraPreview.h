@@ -1,10 +1,11 @@
 // The program tile of the landing and teleprompter windows: the program picture as other
-// applications receive it from the virtual camera, or the camera helper prompt while the
-// virtual camera is not among the video devices. In the teleprompter window it shows the
+// applications receive it from the virtual camera, composed whether or not the camera
+// helper runs; while the virtual camera is not among the video devices the camera helper
+// prompt lies over the picture's bottom edge. In the teleprompter window it shows the
 // program feed's active source instead: nothing, the program picture, or the live
 // picture of the streamed window. Over the tile lie, front to back, the delay-calibration
-// face while a calibration runs, the camera HUD (caption and "Reset Zoom") and the audio
-// warnings; under them a surface that zooms and moves the shared content. Files dropped
+// face while a calibration runs, the camera HUD (caption and "Reset Zoom"), the audio
+// warnings and the prompt; under them a surface that zooms and moves the shared content. Files dropped
 // on the tile load a lookup table for the main camera, play a movie, or show an image as
 // a slide. Outside the teleprompter window the dashboard controls stand beside the tile.
 // With the scene renderer's debug setting on, the renderer's debug view and the

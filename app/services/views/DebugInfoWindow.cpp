@@ -162,7 +162,7 @@ QString DebugInfoWindow::clientsText(const std::vector<std::int32_t>& processIde
 void DebugInfoWindow::refreshCameraExtension()
 {
     clients_->setText(clientsText(debugInfo_.virtualCameraClientProcessIdentifiers.get()));
-    const bool active = debugInfo_.virtualCameraActiveStreamCount.get() >= 1;
+    const bool active = debugInfo_.virtualCameraActive();
     active_->setText(tr("Virtual camera active? ").toHtmlEscaped() + QStringLiteral("<b>") +
                      (active ? tr("YES") : tr("NO")).toHtmlEscaped() + QStringLiteral("</b>"));
 }

@@ -8,12 +8,17 @@
 #include "app/dashboard/TeleprompterTextOverlay.h"
 #include "app/dashboard/TeleprompterTextView.h"
 #include "app/dashboard/VibrantView.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/Recorder.h"
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/ScriptNavigationBar.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/TeleprompterWindow.h"
@@ -165,6 +170,38 @@ TEST_F(TeleprompterWindowContentTest, TheLiveHUDLooksAsTheReferenceShows)
     ProgramFeedState::shared().setMode(DesktopHUDMode::programFeed(QString::fromLatin1(DesktopHUDMode::kVirtualCamera)));
     ScriptNavigationBar::setLiveLabelMaker({});
     ScriptNavigationBar::setStartTimeEditorMaker({});
+}
+
+// Opened while no card is live, the teleprompter shows the card the focused document
+// window has selected, not the one it followed last; a live card keeps its place.
+TEST_F(TeleprompterWindowContentTest, OpensOnTheSelectedCardUnlessACardIsLive)
+{
+    const auto document = TarquelleDoc::fromText(QStringLiteral("One\n\nTwo\n\nThree\n\nFour\n\nFive"));
+    const auto& cards = document->script()->cards();
+    // The script's current card counts as live only while its document is presented.
+    document->script()->selectCard(cards[1]->id());
+    DocumentWindow window(document, std::nullopt, hud, Settings::shared());
+    Presentation& presentation = Presentation::shared();
+    presentation.focusedDoc = std::weak_ptr<TarquelleDoc>(document);
+    window.documentWindowState()->selectedCards = std::vector<std::shared_ptr<Card>>{cards[3]};
+
+    struct Case {
+        const char* what;
+        bool live;
+        std::shared_ptr<Card> followedBefore;
+        std::shared_ptr<Card> shown;
+    } cases[] = {{"the last card was followed last", false, cards[4], cards[3]},
+                 {"nothing was followed yet", false, nullptr, cards[3]},
+                 {"the second card is live", true, cards[1], cards[1]}};
+    for (const Case& c : cases) {
+        presentation.latestDoc = c.live ? document : nullptr;
+        hud.follow(c.followedBefore, c.followedBefore ? document : nullptr);
+        std::unique_ptr<QWidget> opened(TeleprompterWindowContent::make(hud, store));
+        EXPECT_EQ(hud.latestCard(), c.shown) << c.what;
+    }
+    presentation.latestDoc = nullptr;
+    presentation.focusedDoc = std::weak_ptr<TarquelleDoc>();
+    hud.follow(nullptr, nullptr);
 }
 
 TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInstalledContent)

@@ -45,6 +45,12 @@ public:
         for (auto s : streams) device["streams"].push_back({{"id", s}, {"name", "s"}});
         client_.send(camera::Message::text(camera::MessageType::Device, device.dump()));
     }
+    // The helper ends: its connection to the application goes.
+    void end()
+    {
+        client_.close();
+        server_.close();
+    }
     void sendProperties(const Json& properties)
     {
         client_.send(camera::Message::text(camera::MessageType::Properties, properties.dump()));
@@ -271,6 +277,32 @@ TEST_F(CameraExtensionDeviceTest, ClientMirrorStopsAndStartsSourcesOnTheMainThre
     test::spinEvents();
     EXPECT_EQ(passes, (std::vector<QString>{"start", "stop", "start"}));
     EXPECT_EQ(without.virtualCameraActiveStreamCount.get(), 1);
+}
+
+// The diagnostics call the camera active only while the helper is connected: not before it
+// ever was, whatever the initial stream count, and not after it went, whatever it last said.
+TEST_F(CameraExtensionDeviceTest, ClientMirrorIsActiveOnlyWhileTheHelperIsConnected)
+{
+    VirtualCameraClientInformation::SourcePasses none;
+    VirtualCameraClientInformation standIn(nullptr, nullptr, none);
+    VirtualCameraClientInformation info(&sink_, nullptr, none);
+    EXPECT_EQ(info.virtualCameraActiveStreamCount.get(), 1);
+    EXPECT_FALSE(info.virtualCameraActive()) << "no helper runs yet";
+
+    connectDevice();
+    ASSERT_TRUE(spinUntil([&] { return info.virtualCameraConnected.get(); }));
+    EXPECT_TRUE(info.virtualCameraActive());
+    {
+        // Made with the device, the mirror follows the device's sink.
+        CameraExtensionDevice device(sink_, tap_, settings_, kCameraID);
+        VirtualCameraClientInformation withDevice(&device, none);
+        EXPECT_TRUE(withDevice.virtualCameraConnected.get());
+    }
+
+    helper_.end();
+    ASSERT_TRUE(spinUntil([&] { return !info.virtualCameraConnected.get(); }));
+    EXPECT_FALSE(info.virtualCameraActive());
+    EXPECT_FALSE(standIn.virtualCameraActive());
 }
 
 } // namespace

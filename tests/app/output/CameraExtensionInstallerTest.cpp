@@ -5,7 +5,12 @@
 #include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,50 @@ TEST_F(CameraExtensionInstallerTest, InstalledAsTheShellsExtensionStateItTakesTh
     EXPECT_EQ(state.status.get(), Status::uninstalled);
     EXPECT_EQ(store_.stringValue(CameraExtensionInstaller::kStatusKey), QString("uninstalled"));
     ExtensionState::install(nullptr);
+}
+
+// A helper that ignores the request to end: the installer lets go of it at once and goes
+// on, and the helper is killed after the grace period and reaped, whoever let go of it.
+TEST_F(CameraExtensionInstallerTest, AHelperThatWillNotEndIsLetGoOfAtOnceThenKilledAndReaped)
+{
+    // Alive, or a zombie nobody reaped: both still answer a signal of 0.
+    const auto exists = [](qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; };
+    enum class LetGo { uninstall, installAgain, destroy };
+    for (const LetGo how : {LetGo::uninstall, LetGo::installAgain, LetGo::destroy}) {
+        SCOPED_TRACE(int(how));
+        auto installer = std::make_unique<CameraExtensionInstaller>(store_);
+        installer->setMode(CameraExtensionInstaller::Mode::ChildProcess);
+        installer->setHelperExecutable("/bin/sh");
+        installer->setHelperArguments({"-c", "trap '' TERM; exec sleep 30"});
+        installer->install();
+        ASSERT_TRUE(test::spinUntil([&] { return installer->status.get() == Status::installed; }));
+        const qint64 pid = installer->childProcess()->processId();
+        ASSERT_GT(pid, 0);
+
+        switch (how) {
+        case LetGo::uninstall: installer->uninstall(); break;
+        case LetGo::installAgain: installer->install(); break;
+        case LetGo::destroy: installer.reset(); break;
+        }
+        EXPECT_TRUE(exists(pid)) << "the call waited for the helper to end";
+        if (installer) {
+            EXPECT_FALSE(installer->childProcess());
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return !exists(pid); }, 15000)) << "the helper was not killed, or not reaped";
+        if (!installer) continue;
+        EXPECT_FALSE(installer->errorMessage.get()) << "stopping the helper ourselves is no failure";
+        if (how == LetGo::uninstall) {
+            EXPECT_TRUE(test::spinUntil([&] { return installer->status.get() == Status::uninstalled; }));
+        } else {
+            // The new helper starts once the old one is gone.
+            ASSERT_TRUE(test::spinUntil([&] {
+                return installer->childProcess() && installer->childProcess()->state() == QProcess::Running;
+            }));
+            EXPECT_NE(installer->childProcess()->processId(), pid);
+            installer->uninstall();
+            EXPECT_TRUE(test::spinUntil([&] { return installer->status.get() == Status::uninstalled; }, 15000));
+        }
+    }
 }
 
 } // namespace

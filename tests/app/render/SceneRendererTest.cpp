@@ -418,3 +418,17 @@ TEST_F(RendererFixture, DemoModeWithoutADocumentWindowChangesNothing)
     renderAfter(0.5);
     onRenderQueue([&] { EXPECT_FLOAT_EQ(renderer->demoScene().demoModeAmount(), 0); });
 }
+
+// Switched on (as the View menu does) with no document window to show, the setting goes
+// back off with a line saying why, so no checked item stands for a picture that never came.
+TEST_F(RendererFixture, DemoModeSwitchedOnWithoutADocumentWindowIsRefused)
+{
+    renderer->subscribeToState();   // as the program's renderer does
+    Settings& settings = Settings::shared();
+    test::LogCapture log;
+    settings.demoMode = true;
+    ASSERT_TRUE(test::spinUntil([&] { return !settings.demoMode.get(); })) << "demo mode stuck on";
+    EXPECT_TRUE(log.contains("Demo mode needs an open document window")) << log.lines().join('\n').toStdString();
+    renderAfter(0.5);
+    onRenderQueue([&] { EXPECT_FLOAT_EQ(renderer->demoScene().demoModeAmount(), 0); });
+}

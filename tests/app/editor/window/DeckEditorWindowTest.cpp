@@ -4,6 +4,7 @@
 
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditor.h"
+#include "app/editor/window/ToolbarButton.h"
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
@@ -28,6 +29,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace vantle {
 namespace {
@@ -300,20 +302,38 @@ TEST_F(DeckEditorWindowTest, EditMenuCopyAndPasteActOnTheSelectedCardsOutsideThe
     EXPECT_EQ(doc->script()->cards().size(), 2u);
 }
 
-TEST_F(DeckEditorWindowTest, TeleprompterButtonOpensTheTeleprompterAndNeverClosesIt)
+// The toolbar button opens and closes the teleprompter window as the View menu's item and
+// its shortcut do (both toggle the shared window state), whoever opened it, and shows
+// highlighted while the window is open.
+TEST_F(DeckEditorWindowTest, TeleprompterButtonTogglesTheTeleprompterAsTheMenuItemDoes)
 {
     DocumentWindow* window = openActive(document({QStringLiteral("# One")}));
     DeckEditorWindow* editor = editorOf(window);
     ASSERT_NE(editor, nullptr);
-    auto* button = qobject_cast<QAbstractButton*>(editor->toolbar()->widgetForAction(editor->teleprompterAction()));
+    auto* button = qobject_cast<ToolbarButton*>(editor->toolbar()->widgetForAction(editor->teleprompterAction()));
     ASSERT_NE(button, nullptr);
     WindowState& state = WindowState::shared();
-    for (int press = 0; press < 2; ++press) {
-        button->click();
+    ASSERT_FALSE(state.teleprompterWindowVisible.get());
+    EXPECT_FALSE(button->highlighted());
+
+    const auto pressButton = [&] { button->click(); };
+    const auto chooseMenuItem = [&] { state.toggleTeleprompterWindow(); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool open;
+    } steps[] = {{"button opens", pressButton, true},       {"button closes", pressButton, false},
+                 {"menu opens", chooseMenuItem, true},      {"button closes what the menu opened", pressButton, false},
+                 {"button opens again", pressButton, true}, {"menu closes what the button opened", chooseMenuItem, false}};
+    for (const Step& step : steps) {
+        step.act();
         spinEvents();
-        ASSERT_NE(state.teleprompterWindowController(), nullptr) << "press " << press;
-        EXPECT_TRUE(state.teleprompterWindowVisible.get()) << "press " << press;
-        EXPECT_TRUE(state.teleprompterWindowController()->window()->isVisible()) << "press " << press;
+        EXPECT_EQ(state.teleprompterWindowVisible.get(), step.open) << step.what;
+        EXPECT_EQ(state.teleprompterWindowController() != nullptr, step.open) << step.what;
+        if (step.open && state.teleprompterWindowController()) {
+            EXPECT_TRUE(state.teleprompterWindowController()->window()->isVisible()) << step.what;
+        }
+        EXPECT_EQ(button->highlighted(), step.open) << step.what;
     }
     state.toggleTeleprompterWindow(false);
     spinEvents();

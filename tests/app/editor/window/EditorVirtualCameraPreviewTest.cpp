@@ -35,12 +35,10 @@ struct EditorVirtualCameraPreviewTest : ::testing::Test {
         feed.newest = [this] { return ProgramPictureFeed::Picture{serial, frame}; };
         feed.watch = [this](bool on) { watchers += on ? 1 : -1; };
         ProgramPictureFeed::set(feed);
-        EditorVirtualCameraPreview::setVirtualCameraProbe([this] { return cameraPresent; });
     }
     ~EditorVirtualCameraPreviewTest() override
     {
         ProgramPictureFeed::set({});
-        EditorVirtualCameraPreview::setVirtualCameraProbe({});
         InspectorViewMakers::installed().layoutPicker = {};
         Presentation::shared().latestDoc = nullptr;
     }
@@ -49,7 +47,6 @@ struct EditorVirtualCameraPreviewTest : ::testing::Test {
     QImage frame = knownFrame();
     std::uint64_t serial = 1;
     int watchers = 0;
-    bool cameraPresent = true;
 };
 
 } // namespace
@@ -85,22 +82,6 @@ TEST_F(EditorVirtualCameraPreviewTest, ShowsTheProgramPictureBehindALiveBadge)
 
     preview.hide();
     EXPECT_EQ(watchers, 0);
-}
-
-TEST_F(EditorVirtualCameraPreviewTest, IsEmptyWithoutTheVirtualCamera)
-{
-    cameraPresent = false;
-    EditorVirtualCameraPreview preview(document.doc, VideoSourcesState::shared(), Presentation::shared());
-    EXPECT_EQ(preview.content(), nullptr);
-    EXPECT_EQ(preview.picture(), nullptr);
-
-    // The camera coming up later fills it at the next change of the video sources.
-    cameraPresent = true;
-    VideoSourcesState::shared().videoSources = VideoSourcesState::shared().videoSources.get();
-    EXPECT_NE(preview.content(), nullptr);
-    cameraPresent = false;
-    VideoSourcesState::shared().videoSources = VideoSourcesState::shared().videoSources.get();
-    EXPECT_EQ(preview.content(), nullptr);
 }
 
 TEST_F(EditorVirtualCameraPreviewTest, LayoutPickerFollowsTheLiveCardsSlide)

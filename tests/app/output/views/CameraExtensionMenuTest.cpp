@@ -121,7 +121,8 @@ TEST_F(CameraExtensionMenuTest, InstallStartsTheHelperBuiltBesideTheApplication)
         << "nothing from the helper in " << helperLog().toStdString();
 
     choose("Uninstall Camera Extension");
-    EXPECT_EQ(installer_.status.get(), Status::uninstalled);
+    // The helper is asked to end; the request finishes once it has.
+    EXPECT_TRUE(spinUntil([&] { return installer_.status.get() == Status::uninstalled; }, 10000));
     EXPECT_TRUE(daemon_->waitForNode(kNode, false));
     test::spinEvents();
     EXPECT_FALSE(failureBox()) << "stopping the helper ourselves is no failure";

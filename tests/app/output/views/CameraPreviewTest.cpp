@@ -10,6 +10,7 @@
 #include "app/render/RenderQueue.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
+#include "app/shell/HUDService.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
@@ -128,6 +129,48 @@ TEST_F(CameraPreviewTest, PromptWithoutTheVirtualCameraAndTheTeleprompterTileFol
     feed_.activeSource.set(ProgramFeedSource::none());
     EXPECT_FALSE(teleprompter.showsPrompt());   // nothing to show, not even the prompt
     EXPECT_TRUE(landing.showsPrompt());         // outside it, always the virtual camera
+}
+
+// Without the camera helper the program picture is still shown: the prompt is a band along
+// the tile's bottom edge, over the picture and under the teleprompter's caption, and its
+// button takes the click there.
+TEST_F(CameraPreviewTest, WithoutTheVirtualCameraThePictureShowsAndThePromptLiesUnderTheCaption)
+{
+    HUDService::shared().captionText = QStringLiteral("Good evening, and thank you for joining.");
+    tap_.enqueue(solid(kRed));
+    for (const bool inTeleprompterWindow : {false, true}) {
+        SCOPED_TRACE(inTeleprompterWindow);
+        const auto preview = shown(inTeleprompterWindow);
+        preview->setVirtualCameraPresent([] { return false; });
+        ASSERT_TRUE(preview->showsPrompt());
+        EXPECT_EQ(centre(*preview), kRed) << "the prompt took the picture's place";
+
+        QWidget* prompt = preview->tile()->findChild<QWidget*>("BigInstallButton");
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        const QRect tile = preview->tile()->rect();
+        EXPECT_EQ(prompt->geometry().bottom(), tile.bottom());
+        EXPECT_EQ(prompt->width(), tile.width());
+        EXPECT_LT(prompt->height(), tile.height() / 2);
+        QList<QWidget*> stacked;
+        for (QObject* child : preview->tile()->children())
+            if (auto* widget = qobject_cast<QWidget*>(child)) stacked << widget;
+        EXPECT_LT(stacked.indexOf(preview->magnifier()), stacked.indexOf(prompt)) << "the zoom surface takes its clicks";
+        EXPECT_LT(stacked.indexOf(prompt), stacked.indexOf(preview->hudOverlay()));
+        if (QLabel* caption = preview->hudOverlay()->captionLabel()) {
+            ASSERT_TRUE(caption->isVisible());
+            EXPECT_FALSE(caption->geometry().intersects(prompt->geometry()))
+                << "the prompt covers the script text";
+        }
+
+        QPushButton* installNow = nullptr;
+        for (auto* button : prompt->findChildren<QPushButton*>())
+            if (button->text() == "Install Now" && button->isVisible()) installNow = button;
+        ASSERT_NE(installNow, nullptr);
+        const QPoint middle = installNow->mapTo(preview->tile(), installNow->rect().center());
+        EXPECT_EQ(preview->tile()->childAt(middle), installNow);
+    }
+    HUDService::shared().captionText = QString();
 }
 
 TEST_F(CameraPreviewTest, TileShowsTheNewestProgramFrameAndNothingWhenTheFeedSendsNothing)

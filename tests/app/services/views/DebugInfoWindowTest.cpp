@@ -74,21 +74,29 @@ protected:
 
 TEST_F(DebugInfoWindowTest, TheCameraExtensionSectionListsReadersAndSaysWhetherItStreams)
 {
-    debugInfo.virtualCameraActiveStreamCount = 0;
+    // As made, before anything is known: no helper is connected, so nothing is active,
+    // whatever the stream count starts at.
     EXPECT_EQ(label("clients"), QStringLiteral("[]"));
     EXPECT_EQ(label("virtualCameraActive"), QStringLiteral("Virtual camera active? <b>NO</b>"));
     struct Case {
+        bool connected;
         std::vector<std::int32_t> pids;
         int streams;
         const char* clients;
         const char* active;
-    } cases[] = {{{4242}, 1, "[4242]", "YES"}, {{12, 34, 56}, 3, "[12, 34, 56]", "YES"}, {{}, 0, "[]", "NO"}};
+    } cases[] = {{true, {4242}, 1, "[4242]", "YES"},
+                 {true, {12, 34, 56}, 3, "[12, 34, 56]", "YES"},
+                 {true, {}, 0, "[]", "NO"},
+                 {false, {}, 1, "[]", "NO"},   // the helper is not running
+                 {false, {77}, 2, "[77]", "NO"}};   // last seen readers of a helper that went
     for (const Case& c : cases) {
+        debugInfo.virtualCameraConnected = c.connected;
         debugInfo.virtualCameraClientProcessIdentifiers = c.pids;
         debugInfo.virtualCameraActiveStreamCount = c.streams;
         EXPECT_EQ(label("clients"), QString::fromLatin1(c.clients));
         EXPECT_EQ(label("virtualCameraActive"),
-                  QStringLiteral("Virtual camera active? <b>%1</b>").arg(QString::fromLatin1(c.active)));
+                  QStringLiteral("Virtual camera active? <b>%1</b>").arg(QString::fromLatin1(c.active)))
+            << c.connected << " " << c.streams;
     }
 }
 
