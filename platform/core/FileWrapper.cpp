@@ -1,6 +1,7 @@
 #include "platform/core/FileWrapper.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/ParallelWork.h"
 #include "platform/core/TemporarySibling.h"
 
@@ -394,7 +395,7 @@ QByteArray FileWrapper::contents() const
     try {
         return readContents();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        logLine(QString::fromUtf8(e.what()));
         return {};
     }
 }
