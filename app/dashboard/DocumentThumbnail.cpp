@@ -16,7 +16,8 @@ QImage DocumentThumbnail::image(const QString& path, QSize size)
     if (size.isEmpty()) return {};
     std::shared_ptr<TarquelleDoc> doc;
     try {
-        doc = TarquelleDoc::read(path);
+        // Showing a recent script changes nothing: not the settings new scripts start from.
+        doc = TarquelleDoc::readOnly(path, scriptLimit);
     } catch (const std::exception&) {
         return {};   // not a document, or a broken one: the caller shows the file's icon
     }

@@ -12,6 +12,8 @@ namespace vantle {
 class DocumentThumbnail {
 public:
     static QImage image(const QString& path, QSize size);
+    // The largest "Script.json" (or single file) a thumbnail is drawn from, in bytes.
+    static constexpr qint64 scriptLimit = 64 * 1024 * 1024;
     // Recent-script rows show these pictures.
     static void install();
 };

@@ -78,10 +78,11 @@ std::optional<CardCopy::List> CardCopies::fromMimeData(const QMimeData* data)
 {
     if (!data) return std::nullopt;
     if (const auto* copies = qobject_cast<const CardCopies*>(data)) {
-        // Read back through the stored form even in-process, so that a paste never shares
-        // card objects with the cards that were copied.
+        // In-process the media files go by their wrappers, never through their bytes.
         try {
-            return CardCopy::listFromJson(json::parse(json::dump(CardCopy::toJson(copies->cards()))));
+            CardCopy::List records;
+            for (const auto& copy : copies->cards()) records.push_back(copy->again());
+            return records;
         } catch (const std::exception&) {
             return std::nullopt;
         }

@@ -12,10 +12,22 @@ CardCopy::CardCopy(QUuid originalID, std::shared_ptr<Card> card, Media media)
 {
 }
 
+std::shared_ptr<CardCopy> CardCopy::again() const
+{
+    return std::make_shared<CardCopy>(originalID_, card_->duplicate(), media_);
+}
+
+CardCopy::Media CardCopy::mediaOf(const std::map<QString, QByteArray>& bytes)
+{
+    Media media;
+    for (const auto& [name, contents] : bytes) media[name] = FileWrapper::regularFile(contents);
+    return media;
+}
+
 Json CardCopy::toJson() const
 {
     Json media = Json::object();
-    for (const auto& [name, bytes] : media_) media[json::toStd(name)] = json::fromData(bytes);
+    for (const auto& [name, file] : media_) media[json::toStd(name)] = json::fromData(file->readContents());
     Json object = Json::object();
     object["originalID"] = json::fromUuid(originalID_);
     object["card"] = card_->toJson();
@@ -31,7 +43,8 @@ std::shared_ptr<CardCopy> CardCopy::fromJson(const Json& json)
     const Json& mediaJson = json::require(json, "media");
     if (!mediaJson.is_object()) throw CodingError("\"media\" of a copied card is not an object");
     Media media;
-    for (const auto& [name, value] : mediaJson.items()) media[QString::fromStdString(name)] = json::toData(value);
+    for (const auto& [name, value] : mediaJson.items())
+        media[QString::fromStdString(name)] = FileWrapper::regularFile(json::toData(value));
     return std::make_shared<CardCopy>(originalID, std::move(card), std::move(media));
 }
 
@@ -69,7 +82,9 @@ CardCopy::List CardCopy::copies(const std::vector<std::shared_ptr<Card>>& cards,
         Media media;
         for (const QString& name : names) {
             const auto child = folder.child(name);
-            if (child && child->isRegularFile()) media[name] = child->contents();
+            // The wrapper, not its bytes: a copy of it, so that a later change of the
+            // document's file leaves the copied one as it was.
+            if (child && child->isRegularFile()) media[name] = child->clone();
         }
         result.push_back(std::make_shared<CardCopy>(card->id(), std::move(copy), std::move(media)));
     }

@@ -92,7 +92,7 @@ CardPasteboard::Records CardPasteboard::read(const QMimeData* data)
         CardCopy::List records;
         try {
             for (const auto& copy : copies->cards())
-                records.push_back(std::make_shared<CardCopy>(copy->originalID(), copy->card()->duplicate(), copy->media()));
+                records.push_back(copy->again());
             result.records = std::move(records);
         } catch (const std::exception&) {
             result.error = unreadableText();

@@ -173,15 +173,26 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const QString& path)
     return doc;
 }
 
-std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapper>& root, ContentType type)
+std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit)
 {
+    return read(FileWrapper::read(path), contentType(path), scriptLimit);
+}
+
+std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapper>& root, ContentType type,
+                                                 std::optional<qint64> memberLimit)
+{
+    const auto checkSize = [&](const FileWrapper& file, const QString& what) {
+        if (memberLimit && file.size() > *memberLimit)
+            fail(QStringLiteral("%1 is larger than %2 bytes").arg(what).arg(*memberLimit));
+    };
     if (!root) fail(QStringLiteral("There is no document to read"));
     std::shared_ptr<TarquelleDoc> doc(new TarquelleDoc());
 
     if (type == ContentType::singleFile) {
         doc->needsConvertingToBundle_ = true;
         if (!root->isRegularFile()) fail(QStringLiteral("The script document is not a file"));
-        doc->script_ = decodeScript(root->contents(), QStringLiteral("The script"));
+        checkSize(*root, QStringLiteral("The script document"));
+        doc->script_ = decodeScript(root->readContents(), QStringLiteral("The script"));
         doc->config_ = defaultConfiguration();
         doc->finishInitialising();
         return doc;
@@ -191,7 +202,8 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapp
     const auto scriptFile = root->child(scriptEntry);
     if (!scriptFile) fail(QStringLiteral("The document package holds no \"Script.json\""));
     if (!scriptFile->isRegularFile()) fail(QStringLiteral("\"Script.json\" in the document package is not a file"));
-    doc->script_ = decodeScript(scriptFile->contents(), QStringLiteral("\"Script.json\""));
+    checkSize(*scriptFile, QStringLiteral("\"Script.json\""));
+    doc->script_ = decodeScript(scriptFile->readContents(), QStringLiteral("\"Script.json\""));
 
     // A package without media opens with an empty folder rather than not at all.
     if (const auto media = root->child(mediaEntry)) {
@@ -200,15 +212,16 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapp
     }
 
     const auto configFile = root->child(configEntry);
-    if (configFile && configFile->isRegularFile()) {
+    if (configFile && configFile->isRegularFile() && !(memberLimit && configFile->size() > *memberLimit)) {
+        const QByteArray stored = configFile->readContents();
         try {
-            doc->config_ = Configuration::fromJson(json::parse(configFile->contents()));
+            doc->config_ = Configuration::fromJson(json::parse(stored));
         } catch (const std::exception& e) {
             logLine(QStringLiteral("\"Config.json\" could not be read (%1); the document shows the default settings "
                                    "and keeps the file as it is until they are changed")
                         .arg(QString::fromUtf8(e.what())));
             doc->config_ = defaultConfiguration();
-            doc->keepConfigurationAsStored(configFile->contents());
+            doc->keepConfigurationAsStored(stored);
         }
     } else {
         doc->config_ = defaultConfiguration();
@@ -327,13 +340,12 @@ struct TarquelleDoc::Insertion {
     std::shared_ptr<Card> removedEmptyCard;
 };
 
-QString TarquelleDoc::addMedia(const QString& preferredName, const QByteArray& bytes)
+QString TarquelleDoc::addMedia(const QString& preferredName, const std::shared_ptr<FileWrapper>& file)
 {
     const QString name = CardImport::safeMediaName(preferredName);
-    if (const auto existing = container_->child(name); existing && existing->isRegularFile() && existing->contents() == bytes)
-        return name;
+    if (const auto existing = container_->child(name); existing && FileWrapper::sameContents(*existing, *file)) return name;
     const QString unique = CardImport::uniqueMediaName(name, *container_);
-    container_->setChild(unique, FileWrapper::regularFile(bytes));
+    container_->setChild(unique, file->clone());
     return unique;
 }
 
@@ -374,7 +386,8 @@ void TarquelleDoc::insertRecords(const CardCopy::List& records, const CardList& 
         }
         Card& card = *inserted;
         std::map<QString, QString> storedAs;
-        for (const auto& [name, bytes] : record->media()) storedAs[name] = addMedia(name, bytes);
+        for (const auto& [name, file] : record->media())
+            if (file && file->isRegularFile()) storedAs[name] = addMedia(name, file);
         renameMedia(card, storedAs);
         // A document never saved has no package a player could open the movie from.
         const auto& slide = card.slide.get();
@@ -383,7 +396,7 @@ void TarquelleDoc::insertRecords(const CardCopy::List& records, const CardList& 
             if (const auto file = container_->child(item->filename.get()); file && file->isRegularFile()) {
                 const QString path = QDir(temporaryFolder()).filePath(item->filename.get());
                 try {
-                    writeFileAtomically(path, file->contents());
+                    file->write(path);
                 } catch (const std::exception&) {
                     // The item still points there; playing it will report the missing file.
                 }

@@ -53,7 +53,13 @@ public:
     // "Script.json" (or the single file) does not decode, and std::runtime_error for a
     // package that lacks it or holds entries of the wrong kind; no document is made then.
     static std::shared_ptr<TarquelleDoc> read(const QString& path);
-    static std::shared_ptr<TarquelleDoc> read(const std::shared_ptr<FileWrapper>& root, ContentType type);
+    // Reads the document at `path` as read() does, but changes nothing outside it (the
+    // settings new scripts start from stay as they are): for thumbnails and previews.
+    // "Script.json" (or the single file) larger than `scriptLimit` bytes is refused
+    // (std::runtime_error); a larger "Config.json" reads as the default configuration.
+    static std::shared_ptr<TarquelleDoc> readOnly(const QString& path, qint64 scriptLimit);
+    static std::shared_ptr<TarquelleDoc> read(const std::shared_ptr<FileWrapper>& root, ContentType type,
+                                              std::optional<qint64> memberLimit = std::nullopt);
 
     // A new document around a script and configuration, both kept as given.
     TarquelleDoc(std::shared_ptr<Script> script, std::shared_ptr<Configuration> configuration);
@@ -131,7 +137,7 @@ private:
     TarquelleDoc();
     void finishInitialising();
     void keepConfigurationAsStored(QByteArray bytes);
-    QString addMedia(const QString& preferredName, const QByteArray& bytes);
+    QString addMedia(const QString& preferredName, const std::shared_ptr<FileWrapper>& file);
     void insertRecords(const CardCopy::List& records, const CardList& before, bool registerUndo);
 
     struct Insertion;

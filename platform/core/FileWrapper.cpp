@@ -1,6 +1,7 @@
 #include "platform/core/FileWrapper.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/ParallelWork.h"
 #include "platform/core/TemporarySibling.h"
 
@@ -13,33 +14,64 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <mutex>
 #include <stdexcept>
 #include <dirent.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vantle {
 
-// A file's bytes as they were read, with the identity of the file they came from so that
-// a write can tell whether that file is still the same one. The bytes are held in memory,
-// never mapped: another program may truncate the file while the document is open, and a
-// mapping would then turn the next read of the lost pages into SIGBUS, where held bytes
-// stay whole and the next save writes them back.
+// A file as it was opened, with the identity of the file it came from so that a write
+// can tell whether that file is still the same one. A small file's bytes are read at
+// once; any other file stays open and is read with pread when its bytes are needed. It
+// is never mapped: another program may truncate the file while the document is open,
+// and a mapping would then turn the next read of the lost pages into SIGBUS, where a
+// read through the descriptor finds the file shorter and says so. The descriptor keeps
+// the file itself, however another program replaces or deletes it by name.
 struct FileWrapper::FromDisk {
     QByteArray folder;   // the path of the folder holding the file
     QByteArray name;     // the file's name in it
     qint64 size = 0;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;   // a small file, read at once
+    int fd = -1;                       // any other file, open for reading
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
+
+    FromDisk() = default;
+    FromDisk(const FromDisk&) = delete;
+    FromDisk& operator=(const FromDisk&) = delete;
+    ~FromDisk()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+
+    QString path() const { return QFile::decodeName(folder + '/' + name); }
 
     // Whether `status` describes the very file that was read, unchanged.
     bool isFile(const struct stat& st) const
     {
         return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
                st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec;
+    }
+
+    // Throws unless the open file still holds what it held when it was opened.
+    void checkUnchanged() const
+    {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) throw std::runtime_error(readError(std::strerror(errno)).toStdString());
+        if (st.st_size < size) throw std::runtime_error(readError("it was cut short since it was opened").toStdString());
+        if (!isFile(st)) throw std::runtime_error(readError("it was changed since it was opened").toStdString());
+    }
+
+    QString readError(const char* why) const
+    {
+        return QStringLiteral("Cannot read %1: %2").arg(path(), QString::fromLocal8Bit(why));
     }
 };
 
@@ -123,9 +155,63 @@ bool readAll(int fd, char* into, qint64 size)
     return true;
 }
 
-// Files in memory up to this size are compared with the file on disk to tell whether a
-// write must replace it.
+// Files up to this size are compared with the file on disk to tell whether a write must
+// replace it; bigger ones count as changed unless they are the very file read.
 constexpr qint64 compareLimit = 64 * 1024 * 1024;
+// Files up to this size are read when the tree is read: their bytes cost no more than
+// keeping them open would, and a package of thousands of small pictures keeps no
+// thousands of descriptors. Every bigger file stays open until its bytes are needed.
+constexpr qint64 readAtOnceLimit = 64 * 1024;
+// Bytes are compared and copied through memory in pieces of this size at most.
+constexpr qint64 pieceSize = 1024 * 1024;
+
+// Each file kept open holds a descriptor, so the process may have as many as the
+// system lets it rather than the historical soft limit of 1024.
+void allowAllDescriptors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct rlimit limit;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
+}
+
+// Copies `size` bytes from the start of `from` to the descriptor `to`, file to file:
+// a reflink where the file system has one, else copy_file_range, else pieces through a
+// bounded buffer. Returns the bytes copied, fewer when `from` ended early; -1 on an error.
+qint64 copyFileToFile(int from, int to, qint64 size)
+{
+    if (size > 0 && ::ioctl(to, FICLONE, from) == 0) {
+        struct stat st;
+        if (::fstat(to, &st) != 0) return -1;
+        return std::min<qint64>(st.st_size, size);
+    }
+    loff_t in = 0;
+    bool kernelCopies = true;
+    while (in < size && kernelCopies) {
+        const ssize_t n = ::copy_file_range(from, &in, to, nullptr, size_t(std::min<qint64>(size - in, 1 << 30)), 0);
+        if (n > 0) continue;
+        if (n == 0) return in;
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return -1;
+        if (in > 0) return -1;   // a kernel that copied some but not the rest: give up rather than guess
+        kernelCopies = false;
+    }
+    if (in >= size) return in;
+    QByteArray buffer(qsizetype(std::min(pieceSize, size)), Qt::Uninitialized);
+    while (in < size) {
+        const ssize_t n = ::pread(from, buffer.data(), size_t(std::min<qint64>(buffer.size(), size - in)), in);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) return in;
+        if (!writeAll(to, buffer.constData(), n)) return -1;
+        in += n;
+    }
+    return in;
+}
 // Folders with at least this many entries are read by several threads: opening a file
 // costs far more than reading a small one, and different files open in parallel.
 constexpr size_t parallelReadThreshold = 64;
@@ -162,8 +248,8 @@ struct FileWrapper::Replacement {
 
 FileWrapper::~FileWrapper()
 {
-    // The files of a big folder (a package's media, read into memory) are let go of side
-    // by side: closing a document would otherwise spend much of its time here.
+    // The files of a big folder (a package's media) are let go of side by side: closing a
+    // document would otherwise spend much of its time here.
     if (children_.size() < parallel::threshold) return;
     std::vector<std::shared_ptr<FileWrapper>> released;
     released.reserve(children_.size());
@@ -212,10 +298,14 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
     fromDisk->device = st.st_dev;
     fromDisk->inode = st.st_ino;
     fromDisk->modified = st.st_mtim;
-    if (st.st_size > 0) {
-        fromDisk->bytes.resize(qsizetype(st.st_size));
+    if (st.st_size > readAtOnceLimit) {
+        // Reading goes on through the descriptor; it must no longer be non-blocking.
+        ::fcntl(fd, F_SETFL, 0);
+        fromDisk->fd = fd;
+    } else {
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
         errno = 0;
-        if (!readAll(fd, fromDisk->bytes.data(), st.st_size)) {
+        if (!readAll(fd, bytes.data(), st.st_size)) {
             auto err = errno != 0 ? pathError(QStringLiteral("Cannot read"), QFile::decodeName(fullPath))
                                   : std::runtime_error(QStringLiteral("Cannot read %1: it became shorter while it was read")
                                                            .arg(QFile::decodeName(fullPath))
@@ -223,8 +313,9 @@ std::shared_ptr<FileWrapper> FileWrapper::readEntry(int directory, const QByteAr
             ::close(fd);
             throw err;
         }
+        fromDisk->bytes = std::move(bytes);
+        ::close(fd);
     }
-    ::close(fd);
     auto file = std::shared_ptr<FileWrapper>(new FileWrapper(Kind::Regular));
     file->fromDisk_ = std::move(fromDisk);
     return file;
@@ -276,16 +367,95 @@ std::shared_ptr<FileWrapper> FileWrapper::read(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) throw std::runtime_error(QStringLiteral("No such file: %1").arg(path).toStdString());
+    allowAllDescriptors();
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     return readEntry(AT_FDCWD, native, native, true);
 }
 
-const char* FileWrapper::data() const { return fromDisk_ ? fromDisk_->bytes.constData() : contents_.constData(); }
+QByteArray FileWrapper::readContents() const
+{
+    if (!fromDisk_) return contents_;
+    if (fromDisk_->bytes) return *fromDisk_->bytes;
+    fromDisk_->checkUnchanged();
+    QByteArray bytes(qsizetype(fromDisk_->size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < fromDisk_->size) {
+        const ssize_t n = ::pread(fromDisk_->fd, bytes.data() + got, size_t(fromDisk_->size - got), got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(fromDisk_->readError(std::strerror(errno)).toStdString());
+        if (n == 0) throw std::runtime_error(fromDisk_->readError("it was cut short since it was opened").toStdString());
+        got += n;
+    }
+    fromDisk_->checkUnchanged();   // nobody wrote over it while it was read
+    return bytes;
+}
 
 QByteArray FileWrapper::contents() const
 {
-    if (fromDisk_) return fromDisk_->bytes;
-    return contents_;
+    try {
+        return readContents();
+    } catch (const std::exception& e) {
+        logLine(QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+void FileWrapper::readRange(qint64 offset, char* into, qint64 size) const
+{
+    if (!fromDisk_ || fromDisk_->bytes) {
+        const QByteArray& bytes = fromDisk_ ? *fromDisk_->bytes : contents_;
+        std::memcpy(into, bytes.constData() + offset, size_t(size));
+        return;
+    }
+    for (qint64 got = 0; got < size;) {
+        const ssize_t n = ::pread(fromDisk_->fd, into + got, size_t(size - got), offset + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(fromDisk_->readError(std::strerror(errno)).toStdString());
+        if (n == 0) throw std::runtime_error(fromDisk_->readError("it was cut short since it was opened").toStdString());
+        got += n;
+    }
+}
+
+bool FileWrapper::sameContents(const FileWrapper& a, const FileWrapper& b, const std::function<bool(qint64)>& compared)
+{
+    if (!a.isRegularFile() || !b.isRegularFile() || a.size() != b.size()) return false;
+    if (a.fromDisk_ && a.fromDisk_ == b.fromDisk_) return true;
+    const qint64 size = a.size();
+    try {
+        for (const FileWrapper* side : {&a, &b})
+            if (side->fromDisk_ && !side->fromDisk_->bytes) side->fromDisk_->checkUnchanged();
+        const qint64 piece = std::min(pieceSize, size);
+        QByteArray mine(qsizetype(piece), Qt::Uninitialized);
+        QByteArray theirs(qsizetype(piece), Qt::Uninitialized);
+        for (qint64 at = 0; at < size; at += piece) {
+            const qint64 n = std::min(piece, size - at);
+            a.readRange(at, mine.data(), n);
+            b.readRange(at, theirs.data(), n);
+            if (std::memcmp(mine.constData(), theirs.constData(), size_t(n)) != 0) return false;
+            if (compared && !compared(at + n)) return false;
+        }
+        for (const FileWrapper* side : {&a, &b})
+            if (side->fromDisk_ && !side->fromDisk_->bytes) side->fromDisk_->checkUnchanged();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void FileWrapper::copyContents(int to, const QString& path) const
+{
+    if (!fromDisk_ || fromDisk_->bytes) {
+        const QByteArray& bytes = fromDisk_ ? *fromDisk_->bytes : contents_;
+        if (!writeAll(to, bytes.constData(), bytes.size())) throw pathError(QStringLiteral("Cannot write"), path);
+        return;
+    }
+    fromDisk_->checkUnchanged();
+    const qint64 copied = copyFileToFile(fromDisk_->fd, to, fromDisk_->size);
+    if (copied < 0) throw pathError(QStringLiteral("Cannot write"), path);
+    if (copied < fromDisk_->size)
+        throw std::runtime_error(fromDisk_->readError("it was cut short since it was opened").toStdString());
+    // Nobody wrote over it while it was copied.
+    fromDisk_->checkUnchanged();
 }
 
 qint64 FileWrapper::size() const { return fromDisk_ ? fromDisk_->size : contents_.size(); }
@@ -352,27 +522,34 @@ void FileWrapper::flushWritten(const QString& staging, const std::vector<QByteAr
 void FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QString& path, WriteContext& context) const
 {
     if (writeHook()) writeHook()(path);
-    // An unchanged file read from disk is linked, not copied: files are only ever
-    // replaced, never changed in place, so sharing the inode is safe. The link is checked
-    // afterwards, so a file replaced since it was read is never taken for it.
-    if (fromDisk_) {
-        const int source = context.source(fromDisk_->folder);
-        if (source >= 0 && ::linkat(source, fromDisk_->name.constData(), parent, name.constData(), 0) == 0) {
-            struct stat st;
-            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fromDisk_->isFile(st)) return;
-            ::unlinkat(parent, name.constData(), 0);
-        }
-    }
+    if (fromDisk_ && linkFromDisk(parent, name, context)) return;
 
-    const int fd = ::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw pathError(QStringLiteral("Cannot write"), path);
-    if (!writeAll(fd, data(), size())) {
-        auto err = pathError(QStringLiteral("Cannot write"), path);
-        ::close(fd);
-        throw err;
-    }
-    if (::close(fd) != 0) throw pathError(QStringLiteral("Cannot write"), path);
+    Descriptor fd(::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) throw pathError(QStringLiteral("Cannot write"), path);
+    copyContents(fd.get(), path);
+    if (::close(fd.release()) != 0) throw pathError(QStringLiteral("Cannot write"), path);
     context.written.push_back(QFile::encodeName(path));
+}
+
+// An unchanged file read from disk is linked, not copied: files are only ever replaced,
+// never changed in place, so sharing the inode is safe. The file is linked by its name
+// when that still names it, else through its open descriptor while some folder still
+// holds it. Each link is checked afterwards, so a file replaced or changed since it was
+// read is never taken for it.
+bool FileWrapper::linkFromDisk(int parent, const QByteArray& name, WriteContext& context) const
+{
+    const auto linkedIsTheFile = [&] {
+        struct stat st;
+        if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fromDisk_->isFile(st)) return true;
+        ::unlinkat(parent, name.constData(), 0);
+        return false;
+    };
+    const int source = context.source(fromDisk_->folder);
+    if (source >= 0 && ::linkat(source, fromDisk_->name.constData(), parent, name.constData(), 0) == 0 && linkedIsTheFile())
+        return true;
+    if (fromDisk_->fd < 0) return false;
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fromDisk_->fd);
+    return ::linkat(AT_FDCWD, open.constData(), parent, name.constData(), AT_SYMLINK_FOLLOW) == 0 && linkedIsTheFile();
 }
 
 void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& path, WriteContext& context) const
@@ -398,8 +575,23 @@ bool FileWrapper::sameAsOnDisk(int folder, const QByteArray& name, const struct 
     if (size() == 0) return true;
     const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd) return false;
-    QByteArray bytes(qsizetype(size()), Qt::Uninitialized);
-    return readAll(fd.get(), bytes.data(), size()) && std::memcmp(bytes.constData(), data(), size_t(size())) == 0;
+    const qint64 piece = std::min(pieceSize, size());
+    QByteArray onDisk(qsizetype(piece), Qt::Uninitialized);
+    QByteArray mine(qsizetype(piece), Qt::Uninitialized);
+    try {
+        // A file of ours changed since it was opened holds nothing to compare: the write
+        // then says what became of it.
+        if (fromDisk_ && !fromDisk_->bytes) fromDisk_->checkUnchanged();
+        for (qint64 at = 0; at < size(); at += piece) {
+            const qint64 n = std::min(piece, size() - at);
+            readRange(at, mine.data(), n);
+            if (!readAll(fd.get(), onDisk.data(), n) || std::memcmp(onDisk.constData(), mine.constData(), size_t(n)) != 0)
+                return false;
+        }
+    } catch (const std::exception&) {
+        return false;   // ours cannot be read whole: the write says why
+    }
+    return true;
 }
 
 // Compares this folder with the folder on disk. Returns false when they differ in their
@@ -486,8 +678,8 @@ bool FileWrapper::updateInPlace(const QString& target) const
     // nothing stray inside it; it is durable before it replaces the old one.
     TemporarySibling temp(target, TemporarySibling::Kind::File);
     const FileWrapper& file = *changed->file;
-    if (!writeAll(temp.descriptor(), file.data(), file.size()) || ::fsync(temp.descriptor()) != 0)
-        throw pathError(QStringLiteral("Cannot write"), changed->path);
+    file.copyContents(temp.descriptor(), changed->path);
+    if (::fsync(temp.descriptor()) != 0) throw pathError(QStringLiteral("Cannot write"), changed->path);
     if (::renameat(AT_FDCWD, temp.path().constData(), changed->folder.get(), changed->name.constData()) != 0)
         throw pathError(QStringLiteral("Cannot replace"), changed->path);
     temp.renamedAway();
@@ -502,7 +694,18 @@ void FileWrapper::write(const QString& path) const
     const QString parent = info.absolutePath();
     if (kind_ == Kind::Regular && !info.isDir()) {
         if (writeHook()) writeHook()(target);
-        writeFileAtomically(target, contents());
+        if (!fromDisk_ || fromDisk_->bytes) {
+            writeFileAtomically(target, fromDisk_ ? *fromDisk_->bytes : contents_);
+            return;
+        }
+        // Copied file to file beside the target, durable before it replaces it.
+        TemporarySibling temp(target, TemporarySibling::Kind::File);
+        copyContents(temp.descriptor(), target);
+        if (::fsync(temp.descriptor()) != 0) throw pathError(QStringLiteral("Cannot write"), target);
+        if (::rename(temp.path().constData(), QFile::encodeName(target).constData()) != 0)
+            throw pathError(QStringLiteral("Cannot replace"), target);
+        temp.renamedAway();
+        syncFolder(parent);
         return;
     }
     if (kind_ == Kind::Directory && updateInPlace(target)) return;

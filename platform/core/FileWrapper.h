@@ -2,11 +2,15 @@
 // bytes. Documents are read into one and written from one; writing replaces the target
 // atomically, so a failed write leaves the previous file or package as it was.
 //
-// Files read from disk are read whole, never memory-mapped: their bytes stay readable,
-// and whole, after another program replaces, deletes or truncates the file, where a
-// mapping would raise SIGBUS. Writing such an unchanged file again hard-links it when it can,
-// and a tree that differs from what is on disk in one file at most replaces just that
-// file, which is as atomic as swapping the whole tree and far cheaper for big packages.
+// Reading a tree reads no file's bytes but the smallest ones: each other file stays open
+// and is read when something asks for its contents, never memory-mapped. The open
+// descriptor keeps the file that was opened readable and whole after another program
+// replaces or deletes it; a file cut short or changed in place under us gives a clear
+// error instead of SIGBUS, and is never written as part of a tree. Writing an unchanged
+// file again links it or copies it file to file (a reflink where the file system has
+// one), never through memory, and a tree that differs from what is on disk in one file
+// at most replaces just that file, which is as atomic as swapping the whole tree and far
+// cheaper for big packages.
 #pragma once
 
 #include <QByteArray>
@@ -37,10 +41,22 @@ public:
     bool isDirectory() const { return kind_ == Kind::Directory; }
     bool isRegularFile() const { return kind_ == Kind::Regular; }
 
-    // The bytes of a regular file.
+    // The bytes of a regular file. A file read from disk is read now, whole; when that
+    // fails (it was cut short or changed since it was opened) the reason is logged and
+    // the result is empty. readContents() throws std::runtime_error with it instead.
     QByteArray contents() const;
+    QByteArray readContents() const;
     qint64 size() const;
     void setContents(QByteArray contents);
+    // Whether two regular files hold the same bytes, compared in bounded pieces; a file
+    // that cannot be read whole holds nothing another file can equal. `compared`, when
+    // given, hears how many bytes are done after each piece, and stops the comparison
+    // (the answer is then false) by returning false.
+    static bool sameContents(const FileWrapper& a, const FileWrapper& b,
+                             const std::function<bool(qint64 compared)>& compared = {});
+    // Writes the bytes of a regular file to the open descriptor `to`, file to file
+    // where they come from disk; throws std::runtime_error naming `path` on failure.
+    void copyContents(int to, const QString& path) const;
 
     // Directory children by file name, in name order.
     const std::map<QString, std::shared_ptr<FileWrapper>>& children() const { return children_; }
@@ -70,13 +86,16 @@ private:
     struct Replacement;
 
     explicit FileWrapper(Kind kind) : kind_(kind) {}
-    const char* data() const;
+    // Reads `size` bytes from `offset` (within size()); throws std::runtime_error when the
+    // file cannot give them.
+    void readRange(qint64 offset, char* into, qint64 size) const;
     void writeInto(int parent, const QByteArray& name, const QString& path, WriteContext& context) const;
     void writeRegularFile(int parent, const QByteArray& name, const QString& path, WriteContext& context) const;
     bool updateInPlace(const QString& target) const;
     void announceFiles(const QString& path) const;
     bool matchesOnDisk(int folder, const QString& path, std::optional<Replacement>& changed) const;
     bool sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const;
+    bool linkFromDisk(int parent, const QByteArray& name, WriteContext& context) const;
     static std::shared_ptr<FileWrapper> readEntry(int directory, const QByteArray& name, const QByteArray& fullPath,
                                                   bool followLink = false);
     static std::shared_ptr<FileWrapper> readDirectory(int fd, const QByteArray& fullPath);

@@ -29,7 +29,8 @@ bool PreviewViewController::preparePreviewOfFile(const QString& path)
 {
     std::shared_ptr<TarquelleDoc> doc;
     try {
-        doc = TarquelleDoc::read(path);
+        // Only the script and the pictures shown are read, and nothing is written.
+        doc = TarquelleDoc::readOnly(path, scriptLimit);
     } catch (const std::exception&) {
         doc = nullptr;
     }

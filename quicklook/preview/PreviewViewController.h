@@ -21,6 +21,8 @@ class PreviewViewController : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize contentSize{800, 800};
+    // The largest "Script.json" (or single file) and picture a preview reads, in bytes.
+    static constexpr qint64 scriptLimit = 64 * 1024 * 1024;
 
     explicit PreviewViewController(QWidget* parent = nullptr);
 

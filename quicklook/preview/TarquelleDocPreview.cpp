@@ -33,11 +33,17 @@ QFont monospacedBodyFont(const QFont& base)
     return font;
 }
 
-// Only a picture in a local regular file: the previewer opens no network connection, and
-// a document naming a pipe or a device must not leave it waiting or reading forever.
+// The largest picture file a preview reads.
+constexpr qint64 pictureLimit = 64 * 1024 * 1024;
+
+// Only a picture in a local regular file of a bounded size: the previewer opens no
+// network connection, and a document naming a pipe, a device or a movie must not leave
+// it waiting or reading for ever.
 QPixmap loadedPicture(const std::optional<QUrl>& url)
 {
-    if (!url || !url->isLocalFile() || !QFileInfo(url->toLocalFile()).isFile()) return {};
+    if (!url || !url->isLocalFile()) return {};
+    const QFileInfo file(url->toLocalFile());
+    if (!file.isFile() || file.size() > pictureLimit) return {};
     QImageReader reader(url->toLocalFile());
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);

@@ -21,7 +21,9 @@ std::optional<QImage> ThumbnailProvider::drawThumbnail(const QString& path, QSiz
     if (maximumSize.isEmpty()) return std::nullopt;
     std::shared_ptr<TarquelleDoc> doc;
     try {
-        doc = TarquelleDoc::read(path);
+        // Only the script is read, and nothing is written: a file manager runs this on
+        // any document it shows.
+        doc = TarquelleDoc::readOnly(path, scriptLimit);
     } catch (const std::exception&) {
         return std::nullopt;   // unreadable or undecodable: no picture, and nothing to say
     }

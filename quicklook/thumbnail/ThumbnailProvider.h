@@ -22,6 +22,8 @@ class ThumbnailProvider {
 public:
     static constexpr double textInset = 8;
     static constexpr double badgeSize = 32;
+    // The largest "Script.json" (or single file) a thumbnail is drawn from, in bytes.
+    static constexpr qint64 scriptLimit = 64 * 1024 * 1024;
 
     // The picture of the document at `path`, `maximumSize` large, on a transparent ground;
     // none when the document cannot be read or does not decode, or the size is empty.

@@ -157,7 +157,7 @@ bool MusicEditor::importMusic(const QUrl& url)
     // bytes: another file of the chosen name is never replaced, the same file never doubled.
     const QString name = CardImport::uniqueMediaName(CardImport::safeMediaName(url.fileName()), [&](const QString& candidate) {
         const auto existing = folder.child(candidate);
-        return existing && !(existing->isRegularFile() && existing->contents() == file->contents());
+        return existing && !FileWrapper::sameContents(*existing, *file);
     });
     if (!folder.child(name) && !folder.setChild(name, file)) return false;
     music_->fileName.set(name);

@@ -64,16 +64,28 @@ std::optional<QByteArray> readAll(const QString& path)
     return bytes;
 }
 
-// Stores the bytes in the "Media" folder under a safe name no other file has (the same
-// file again keeps its name) and returns the name used.
-QString store(TarquelleDoc& document, const QString& preferred, const QByteArray& bytes)
+// The file at `path`, opened but not read: its bytes are copied file to file when the
+// document is saved. None when it cannot be opened or is no regular file.
+std::shared_ptr<FileWrapper> openFile(const QString& path)
+{
+    try {
+        auto file = FileWrapper::read(path);
+        if (file->isRegularFile()) return file;
+    } catch (const std::exception& e) {
+        logLine(QString::fromUtf8(e.what()));
+    }
+    return nullptr;
+}
+
+// Stores the file in the "Media" folder under a safe name no other file has (the same
+// file again keeps its name, compared in pieces) and returns the name used.
+QString store(TarquelleDoc& document, const QString& preferred, const std::shared_ptr<FileWrapper>& file)
 {
     FileWrapper& folder = *document.container();
     const QString name = CardImport::safeMediaName(preferred);
-    if (const auto existing = folder.child(name); existing && existing->isRegularFile() && existing->contents() == bytes)
-        return name;
+    if (const auto existing = folder.child(name); existing && FileWrapper::sameContents(*existing, *file)) return name;
     const QString unique = CardImport::uniqueMediaName(name, folder);
-    folder.setChild(unique, FileWrapper::regularFile(bytes));
+    folder.setChild(unique, file);
     return unique;
 }
 
@@ -98,6 +110,7 @@ MediaIngestion::MediaIngestion(QUrl url, std::optional<bool> altHeld)
 MediaIngestion::~MediaIngestion()
 {
     if (conversion_) conversion_->cancelled = true;
+    if (comparisonCancelled_) *comparisonCancelled_ = true;
     if (worker_.joinable()) worker_.join();
 }
 
@@ -169,16 +182,16 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
             logLine(QStringLiteral("Converting ") + url_.toString());
         // A converted picture is PNG data, so its member says so.
         const QString stored = store(*document_, converted ? QFileInfo(path).completeBaseName() + QStringLiteral(".png") : name,
-                                     converted ? picture.png : *bytes);
+                                     FileWrapper::regularFile(converted ? picture.png : *bytes));
         if (undo) undo->beginUndoGrouping();
         storePicture(stored, undo);
         if (undo) undo->endUndoGrouping();
         return finish();
     }
     case Kind::other: {
-        const auto bytes = readAll(path);
-        if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
-        store(*document_, name, *bytes);
+        const auto file = openFile(path);
+        if (!file) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+        store(*document_, name, file);
         return finish();
     }
     case Kind::movie:
@@ -306,12 +319,58 @@ void MediaIngestion::storeMovie(const QString& source)
 {
     const QString path = url_.toLocalFile();
     const QString name = QFileInfo(path).fileName();
-    const auto bytes = readAll(source);
-    if (!bytes) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
-    const QString stored = store(*document_, source == path ? name : QFileInfo(source).fileName(), *bytes);
+    // Opened, not read: a converted file stays readable after its scratch folder goes.
+    const auto file = openFile(source);
+    if (!file) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
+    const QString member = CardImport::safeMediaName(source == path ? name : QFileInfo(source).fileName());
+    const QString type = movieType(source);
+    const auto existing = document_->container()->child(member);
+    if (!existing || !existing->isRegularFile() || existing->size() != file->size())
+        return placeMovie(file, member, false, type);
+
+    // A member of this name and size may hold this very movie: compared on a worker, off
+    // the main thread, the document's file through a copy of its wrapper.
+    constexpr qint64 showProgressFrom = 64 * 1024 * 1024;
+    const qint64 total = file->size();
+    if (total >= showProgressFrom) progress.set(IngestionProgress{0, total});
+    comparisonCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread([this, cancelled = comparisonCancelled_, member, type, file, existing = existing->clone(), total] {
+        qint64 reported = 0;
+        const bool same = FileWrapper::sameContents(*existing, *file, [&](qint64 compared) {
+            if (total >= showProgressFrom && compared - reported >= total / 100) {
+                reported = compared;
+                QMetaObject::invokeMethod(
+                    this, [this, compared, total] { if (!finished.get()) progress.set(IngestionProgress{compared, total}); },
+                    Qt::QueuedConnection);
+            }
+            return !*cancelled;
+        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, file, member, same, type] {
+                if (worker_.joinable()) worker_.join();
+                comparisonCancelled_.reset();
+                if (finished.get()) return;   // cancelled meanwhile
+                if (progress.get()) progress.set(IngestionProgress{progress.get()->total, progress.get()->total});
+                placeMovie(file, member, same, type);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaIngestion::placeMovie(const std::shared_ptr<FileWrapper>& file, const QString& name, bool sameAsMember,
+                                const QString& type)
+{
+    FileWrapper& folder = *document_->container();
+    QString stored = name;
+    if (!sameAsMember) {
+        stored = CardImport::uniqueMediaName(name, folder);
+        folder.setChild(stored, file);
+    }
     if (undoManager_) undoManager_->beginUndoGrouping();
     const auto slide = slideOf(card_, undoManager_);
-    ScriptCardEdits::setMediaItem(card_, slide, movieItem(stored, movieType(source), std::nullopt), undoManager_);
+    ScriptCardEdits::setMediaItem(card_, slide, movieItem(stored, type, std::nullopt), undoManager_);
     if (undoManager_) undoManager_->endUndoGrouping();
     finish();
 }
@@ -319,6 +378,7 @@ void MediaIngestion::storeMovie(const QString& source)
 void MediaIngestion::cancel()
 {
     if (finished.get()) return;
+    if (comparisonCancelled_) *comparisonCancelled_ = true;   // the worker's answer is then ignored
     if (conversion_) {
         // The worker stops at its next packet; conversionEnded then ends the import unchanged.
         conversion_->cancelled = true;

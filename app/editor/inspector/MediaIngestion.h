@@ -5,7 +5,10 @@
 // for shouldIngest. A movie is then converted on a worker (progress shows how far; cancel
 // stops it and changes nothing) and a picture larger than 1920 x 1080 is scaled to a
 // height of 1080 and stored as PNG. The card's change is one undo step. A file that
-// cannot be read or converted changes nothing and sets `error`. Main thread.
+// cannot be read or converted changes nothing and sets `error`. Movies and other files
+// are never read into memory: the document holds them open and a save copies them file
+// to file; a movie of the name of one the document has is compared with it on a worker,
+// piece by piece, with progress for a large one. Main thread.
 #pragma once
 
 #include "platform/core/ObservableObject.h"
@@ -28,6 +31,7 @@
 namespace vantle {
 
 class Card;
+class FileWrapper;
 class TarquelleDoc;
 class UndoManager;
 
@@ -55,7 +59,8 @@ public:
     Published<bool> shouldReencode{this, true};
     Published<std::optional<QString>> recoveryText{this};
     Published<std::optional<QString>> error{this};
-    // Set while a movie is being converted; completed reaches total when it is done.
+    // Set while a movie is being converted (in milliseconds of movie time) or a large one
+    // compared with a member of its name (in bytes); completed reaches total when it is done.
     Published<std::optional<IngestionProgress>> progress{this};
     // True once the import ended (imported, left in place, cancelled or failed).
     Published<bool> finished{this, false};
@@ -98,6 +103,8 @@ private:
     void convertMovie();
     void conversionEnded(const MovieTranscoder::Result& result, const QString& converted);
     void storeMovie(const QString& source);
+    void placeMovie(const std::shared_ptr<FileWrapper>& file, const QString& name, bool sameAsMember,
+                    const QString& type);
     void finish(std::optional<QString> failure = std::nullopt);
 
     // Shared with the worker that converts: it outlives this object when need be.
@@ -117,6 +124,8 @@ private:
     bool confirmationShown_ = false;
     std::optional<SlideImageType> destination_;
     std::shared_ptr<Conversion> conversion_;
+    // Set while a worker compares a movie with the member of its name; true stops it.
+    std::shared_ptr<std::atomic<bool>> comparisonCancelled_;
     std::thread worker_;
 };
 

@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vantle {
 
@@ -123,8 +122,10 @@ std::optional<QUrl> DocumentWindowState::mediaURL(const QString& fileName) const
     const auto& media = document_->container();
     const auto file = media ? media->child(fileName) : nullptr;
     if (!file || !file->isRegularFile()) return std::nullopt;
-    QSaveFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file->contents()) < 0 || !out.commit()) {
+    // Copied file to file: a movie never passes through memory.
+    try {
+        file->write(copy);
+    } catch (const std::exception&) {
         logLine(QStringLiteral("Could not write the temporary copy ") + copy);
         return std::nullopt;
     }

@@ -13,8 +13,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,7 @@ TEST(CardCopyRecords, CarryAFreshCopyAndEveryMediaFileTheCardNames)
     std::vector<QString> names;
     for (const auto& [name, bytes] : copies[0]->media()) names.push_back(name);
     EXPECT_EQ(names, (std::vector<QString>{"background.jpg", "slide-image.png"}));
-    EXPECT_EQ(copies[0]->media().at("background.jpg"), QByteArray("bytes of background.jpg\n"));
+    EXPECT_EQ(copies[0]->media().at("background.jpg")->contents(), QByteArray("bytes of background.jpg\n"));
     EXPECT_EQ(copies[1]->media().size(), 1u);   // the music file
 
     const Json record = copies[0]->toJson();
@@ -190,7 +193,7 @@ TEST(CardCopiesPaste, ClashingOrHostileMediaNamesAreRenamedAndReferencesFollow)
                                                           std::nullopt, 1.0f));
     const CardCopy::List records{std::make_shared<CardCopy>(
         card->id(), card,
-        CardCopy::Media{{"shot.png", "new shot"}, {"../../escape.png", "escape"}, {"/etc/movie.mov", "movie"}})};
+        CardCopy::mediaOf({{"shot.png", "new shot"}, {"../../escape.png", "escape"}, {"/etc/movie.mov", "movie"}}))};
 
     auto other = std::make_shared<Card>(QStringLiteral("Other\n! shot.png"));
     const auto target = emptyDocument({other});
@@ -224,7 +227,7 @@ TEST(CardCopiesPaste, OneRenamingNeverFeedsAnother)
     auto card = std::make_shared<Card>(QStringLiteral("x"), std::make_shared<Slide>(std::nullopt, QStringLiteral("b 2.png")));
     card->slide.get()->backgroundImageFilename.set(QStringLiteral("/etc/b.png"));
     const CardCopy::List records{std::make_shared<CardCopy>(
-        card->id(), card, CardCopy::Media{{"/etc/b.png", "first"}, {"b 2.png", "second"}})};
+        card->id(), card, CardCopy::mediaOf({{"/etc/b.png", "first"}, {"b 2.png", "second"}}))};
     const auto target = emptyDocument({std::make_shared<Card>(QStringLiteral("y"))});
     target->container()->setChild(QStringLiteral("b.png"), FileWrapper::regularFile("kept"));
     target->insertCards(records, {});
@@ -253,6 +256,41 @@ TEST(CardCopiesPaste, UndoAndRedoRoundTrip)
         target->undoManager()->redo();
         EXPECT_EQ(snapshot(*target), after);
     }
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+// A copied card carries its movie as the source document's file, not as bytes: pasted
+// through the clipboard into another document after the source package is gone, the
+// movie is saved whole.
+TEST(CardCopyRecords, AMovieTravelsAsItsFileAndIsSavedWholeAfterTheSourceIsGone)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Source.vantle"));
+    const QByteArray movie(qsizetype(2) << 20, 'v');
+    {
+        auto card = std::make_shared<Card>(QStringLiteral("! clip.mov\nWatch this"));
+        auto doc = emptyDocument({card});
+        doc->container()->setChild(QStringLiteral("clip.mov"), FileWrapper::regularFile(movie));
+        doc->write(source);
+    }
+    const auto opened = TarquelleDoc::read(source);
+    QGuiApplication::clipboard()->setMimeData(new CardCopies(CardCopy::copies(opened->script()->cards(), *opened)));
+    ASSERT_TRUE(QDir(source).removeRecursively());
+
+    const auto records = CardCopies::fromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(records);
+    auto target = emptyDocument();
+    target->insertCards(*records, {});
+    const QString saved = dir.filePath(QStringLiteral("Target.vantle"));
+    ASSERT_NO_THROW(target->write(saved));
+    QFile file(saved + QStringLiteral("/Media/clip.mov"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == movie);
 }
 
 } // namespace

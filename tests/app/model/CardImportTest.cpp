@@ -158,7 +158,7 @@ TEST(CardImportInsert, MovieOfAnUnsavedDocumentGetsACopyInItsOwnTemporaryFolder)
         const auto doc = documentWith({"A"});
         if (saved) doc->lastKnownURL = QUrl::fromLocalFile(QStringLiteral("/somewhere/Doc.vantle"));
         auto copy = card->duplicate();
-        doc->insertCards({std::make_shared<CardCopy>(card->id(), copy, CardCopy::Media{{"clip.mov", "movie bytes"}})}, {});
+        doc->insertCards({std::make_shared<CardCopy>(card->id(), copy, CardCopy::mediaOf({{"clip.mov", "movie bytes"}}))}, {});
         const auto& url = copy->slide.get()->mediaItem.get()->originalURL;
         if (saved) {
             EXPECT_FALSE(url);

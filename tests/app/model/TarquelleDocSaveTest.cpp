@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,13 +107,16 @@ TEST(TarquelleDocSave, WhatAKilledSaveLeftBesideThePackageGoesWithTheNextSave)
     EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), scriptOf(*doc));
 }
 
-TEST(TarquelleDocSave, AMovieTruncatedByAnotherProgramStaysWholeInTheOpenDocument)
+// The open document holds its movie open, never mapped and never in memory: a movie that
+// another program cuts short through a handle of its own can crash nothing, and no save
+// writes the cut movie. The save says which file and why, and leaves what is on disk.
+TEST(TarquelleDocSave, AMovieCutShortByAnotherProgramFailsTheSaveWithAClearErrorAndLosesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
     TarquelleDoc::read(lecture())->write(path);
     const QString movie = path + QStringLiteral("/Media/clip.mov");
-    QByteArray bytes(3 << 20, Qt::Uninitialized);   // well past what is read whole for speed alone
+    QByteArray bytes(3 << 20, Qt::Uninitialized);   // well past what is read when the package is
     for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
     {
         // A file of its own: the package's files may be links to the fixture's.
@@ -122,23 +126,37 @@ TEST(TarquelleDocSave, AMovieTruncatedByAnotherProgramStaysWholeInTheOpenDocumen
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
     const auto doc = TarquelleDoc::read(path);
+    doc->script()->cards().front()->setText(QStringLiteral("Edited"));
 
     // Another program cuts the file short through a handle of its own.
     const int other = ::open(QFile::encodeName(movie).constData(), O_WRONLY);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::ftruncate(other, 4096), 0);
     ::close(other);
+    const QByteArray scriptOnDisk = [&] {
+        QFile f(path + QStringLiteral("/Script.json"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
 
-    EXPECT_EQ(doc->container()->child(QStringLiteral("clip.mov"))->contents(), bytes);
-    doc->write(path);   // over the truncated file
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("clip.mov"))->contents().isEmpty());
     const QString copy = dir.filePath(QStringLiteral("Copy.vantle"));
-    doc->write(copy);   // a new package, which would link the file if it were unchanged
-    for (const QString& saved : {path, copy}) {
-        SCOPED_TRACE(saved.toStdString());
-        QFile f(saved + QStringLiteral("/Media/clip.mov"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), bytes);
+    for (const QString& target : {path, copy}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            doc->write(target);
+            ADD_FAILURE() << "the cut movie was saved";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("clip.mov"), std::string::npos) << message;
+            EXPECT_NE(message.find("cut short"), std::string::npos) << message;
+        }
     }
+    QFile f(path + QStringLiteral("/Script.json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), scriptOnDisk);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Saved.vantle")});
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include "platform/core/Json.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,75 @@ TEST(Defaults, TheFileIsPrivateWhateverTheUmaskOrItsEarlierMode)
     d.setValue(QStringLiteral("recentDocument"), Json("/home/someone/Other.vantle"));
     EXPECT_EQ(modeOf(), 0600u);
     ::umask(previous);
+}
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// Each store keeps its own snapshot of the file, as each process does: a write applies
+// only the keys its store changed, on top of what the file holds by then.
+TEST(Defaults, WritesOfTwoStoresOnOneFileKeepEachOthersKeys)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    Defaults application(path);
+    Defaults previewer(path);
+    application.setValue(QStringLiteral("teleprompter-visible"), Json(true));
+    previewer.setValue(QStringLiteral("default-production-software"), Json("ecammLive"));
+    application.setValue(QStringLiteral("osc-server-port"), Json(53000));
+    previewer.remove(QStringLiteral("default-production-software"));
+    application.remove(QStringLiteral("nothing-stored"));
+
+    Defaults fresh(path);
+    EXPECT_TRUE(fresh.boolValue(QStringLiteral("teleprompter-visible"), false));
+    EXPECT_EQ(fresh.intValue(QStringLiteral("osc-server-port"), 0), 53000);
+    EXPECT_FALSE(fresh.contains(QStringLiteral("default-production-software")));
+    // A store that writes sees what the other wrote.
+    EXPECT_TRUE(previewer.boolValue(QStringLiteral("teleprompter-visible"), false));
+}
+
+TEST(Defaults, TwoProcessesWritingAtOnceKeepEveryKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    constexpr int keys = 40;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const char* who = child == 0 ? "child" : "parent";
+    {
+        Defaults store(path);
+        for (int i = 0; i < keys; ++i) store.setValue(QStringLiteral("%1-%2").arg(QLatin1String(who)).arg(i), Json(i));
+    }
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    Defaults both(path);
+    for (int i = 0; i < keys; ++i) {
+        EXPECT_EQ(both.intValue(QStringLiteral("child-%1").arg(i), -1), i);
+        EXPECT_EQ(both.intValue(QStringLiteral("parent-%1").arg(i), -1), i);
+    }
+}
+
+TEST(Defaults, ReadingWritesNothingEvenWhenTheFileIsUnreadable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    for (const QByteArray& stored : {QByteArray("{\"broken\":"), QByteArray("{\"k\":1}")}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(stored);
+        }
+        Defaults d(path);
+        d.reload();
+        (void)d.intValue(QStringLiteral("k"), 0);
+        EXPECT_EQ(fileBytes(path), stored);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
+    }
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantle;
 
@@ -266,4 +269,135 @@ TEST(FileWrapper, ManyFilesReadWholeAndAPipeIsRefusedWithoutWaitingForAWriter)
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral("/Media/pipe.png")).constData(), 0644), 0);
     EXPECT_THROW(FileWrapper::read(path), std::runtime_error);
+}
+
+namespace {
+// A package holding a movie too big to be read when the package is read, opened, and
+// then a text edit of the opened tree, as a document makes one before a save.
+struct OpenedMovie {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    QString movie = path + QStringLiteral("/Media/movie.mp4");
+    QByteArray bytes = QByteArray(3 << 20, 'v');
+    std::shared_ptr<FileWrapper> tree;
+
+    OpenedMovie()
+    {
+        auto original = package("{\"version\":1}", 1);
+        original->child(QStringLiteral("Media"))->setChild(QStringLiteral("movie.mp4"), FileWrapper::regularFile(bytes));
+        original->write(path);
+        // Dated well before now, so that a change made in the same clock tick still
+        // gives the file another modification time.
+        const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(movie).constData(), past, 0);
+        tree = FileWrapper::read(path);
+        tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    }
+    std::shared_ptr<FileWrapper> openedMovie() const { return tree->child(QStringLiteral("Media"))->child(QStringLiteral("movie.mp4")); }
+};
+
+void cutShort(const QString& path, off_t size) { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0); }
+} // namespace
+
+TEST(FileWrapper, AMovieReplacedOrDeletedByAnotherProgramAfterOpeningIsStillSavedWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OpenedMovie&)> act;
+        bool savedElsewhere;   // saved to a new package rather than over the opened one
+    };
+    const std::vector<Case> cases{
+        {"replaced by a rename", [](OpenedMovie& m) {
+             writeFile(m.dir.filePath(QStringLiteral("other.mp4")), "another program's movie");
+             ASSERT_TRUE(::rename(QFile::encodeName(m.dir.filePath(QStringLiteral("other.mp4"))).constData(),
+                                  QFile::encodeName(m.movie).constData()) == 0);
+         }, false},
+        {"deleted", [](OpenedMovie& m) { ASSERT_TRUE(QFile::remove(m.movie)); }, false},
+        {"the whole package deleted", [](OpenedMovie& m) { ASSERT_TRUE(QDir(m.path).removeRecursively()); }, false},
+        {"replaced, then saved as a new package", [](OpenedMovie& m) {
+             ASSERT_TRUE(QFile::remove(m.movie));
+             writeFile(m.movie, "another program's movie");
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedMovie m;
+        c.act(m);
+        const QString target = c.savedElsewhere ? m.dir.filePath(QStringLiteral("Copy.vantle")) : m.path;
+        ASSERT_NO_THROW(m.tree->write(target));
+        const auto saved = snapshot(target);
+        EXPECT_EQ(saved.at(QStringLiteral("Media/movie.mp4")), m.bytes);
+        EXPECT_EQ(saved.at(QStringLiteral("Script.json")), QByteArray("{\"version\":2}"));
+        EXPECT_EQ(m.openedMovie()->contents(), m.bytes);
+    }
+}
+
+TEST(FileWrapper, AMovieCutShortOrOverwrittenAfterOpeningFailsTheSaveAndNothingIsLost)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OpenedMovie&)> act;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"cut short", [](OpenedMovie& m) { cutShort(m.movie, 1000); }, "cut short"},
+        {"emptied", [](OpenedMovie& m) { cutShort(m.movie, 0); }, "cut short"},
+        {"overwritten in place", [](OpenedMovie& m) {
+             QFile f(m.movie);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(10);
+             f.write("x");
+         }, "changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedMovie m;
+        // A good copy saved elsewhere before the movie was damaged must survive the next save there.
+        const QString copy = m.dir.filePath(QStringLiteral("Copy.vantle"));
+        auto good = FileWrapper::read(m.path);
+        {
+            // Not linked, so the damage below cannot reach it.
+            auto media = good->child(QStringLiteral("Media"));
+            media->setChild(QStringLiteral("movie.mp4"), FileWrapper::regularFile(media->child(QStringLiteral("movie.mp4"))->contents()));
+        }
+        good->write(copy);
+        const auto copyBefore = snapshot(copy);
+        c.act(m);
+        const auto packageBefore = snapshot(m.path);
+
+        for (const QString& target : {m.path, copy, m.dir.filePath(QStringLiteral("New.vantle"))}) {
+            try {
+                m.tree->write(target);
+                ADD_FAILURE() << "saved " << target.toStdString();
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("movie.mp4"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(snapshot(m.path), packageBefore);
+        EXPECT_EQ(snapshot(copy), copyBefore);
+        EXPECT_FALSE(QFileInfo::exists(m.dir.filePath(QStringLiteral("New.vantle"))));
+        EXPECT_EQ(QDir(m.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("Copy.vantle"), QStringLiteral("Talk.vantle")}));
+        // Reading it says so too, and gives nothing rather than a cut movie.
+        EXPECT_THROW(m.openedMovie()->readContents(), std::runtime_error);
+        EXPECT_TRUE(m.openedMovie()->contents().isEmpty());
+        EXPECT_FALSE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(m.bytes)));
+    }
+}
+
+TEST(FileWrapper, AnUnchangedMovieIsNeitherReadWhenOpenedNorCopiedWhenTheTextIsSaved)
+{
+    OpenedMovie m;
+    const ino_t movie = inodeOf(m.movie);
+    // Replaced in place: the movie keeps its inode (no byte of it was written), and a
+    // package saved elsewhere links it rather than copying it.
+    m.tree->write(m.path);
+    EXPECT_EQ(inodeOf(m.movie), movie);
+    m.tree->write(m.dir.filePath(QStringLiteral("Copy.vantle")));
+    EXPECT_EQ(inodeOf(m.dir.filePath(QStringLiteral("Copy.vantle/Media/movie.mp4"))), movie);
+    EXPECT_TRUE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(m.bytes)));
+    QByteArray other = m.bytes;
+    other[qsizetype(other.size() - 1)] = 'w';
+    EXPECT_FALSE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(other)));
 }

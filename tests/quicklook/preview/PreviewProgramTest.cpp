@@ -1,5 +1,6 @@
 // The previewer program drawing a document into a picture: an 800 x 800 PNG of the cards
 // for every fixture document, and for a broken one "No", a failing exit and no file.
+#include "tests/quicklook/SettingsFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -17,10 +18,10 @@ struct PreviewRun {
     QByteArray output;
 };
 
-PreviewRun runPreview(const QStringList& arguments)
+PreviewRun runPreview(const QStringList& arguments,
+                      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));   // the program picks its own for pictures
     environment.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(environment);
@@ -55,6 +56,18 @@ TEST(PreviewProgramTest, ABrokenDocumentFailsAndLeavesNoPicture)
     EXPECT_FALSE(QFile::exists(picture));
     for (const QStringList& wrong : {QStringList{"--png"}, QStringList{"a", "b"}, QStringList{"a", "--jpeg", "b"}})
         EXPECT_EQ(runPreview(wrong).exitCode, 2) << wrong.join(' ').toStdString();
+}
+
+// Previewing any document, downloaded ones too, leaves the user's settings (among them
+// the production software new scripts start with, which the fixtures' scripts name)
+// byte for byte as they were, and makes none where there were none.
+TEST(PreviewProgramTest, LeavesTheSettingsAsTheyWere)
+{
+    vantle::test::expectSettingsUntouched(
+        [](const vantle::test::SettingsFolder& folder, const QString& document) {
+            QTemporaryDir out;
+            EXPECT_EQ(runPreview({document, "--png", out.filePath("preview.png")}, folder.environment()).exitCode, 0);
+        });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "quicklook/thumbnail/ThumbnailCommand.h"
 
 #include "quicklook/thumbnail/ThumbnailProvider.h"
+#include "tests/quicklook/SettingsFolder.h"
 #include "tests/quicklook/thumbnail/ThumbnailInk.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,9 +26,11 @@ struct ProgramRun {
     QString errors;
 };
 
-ProgramRun runThumbnailer(const QStringList& arguments)
+ProgramRun runThumbnailer(const QStringList& arguments,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VANTLE_THUMBNAILER), arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -169,6 +172,19 @@ TEST(ThumbnailerProgramTest, ArgumentsOtherThanSizeInputAndOutputAreRefused)
     EXPECT_EQ(ThumbnailCommand::parse({"-s", "128", "file:///a/My%20Talk.tarquelle", "out"})->input,
               QStringLiteral("/a/My Talk.tarquelle"));
     EXPECT_EQ(runThumbnailer({"-s", "128"}).exitCode, 2);
+}
+
+// A file manager runs the thumbnailer on any document it shows, downloaded ones too:
+// the user's settings (among them the production software new scripts start with, which
+// the fixtures' scripts name) stay byte for byte as they were, and none are made.
+TEST(ThumbnailerProgramTest, LeavesTheSettingsAsTheyWere)
+{
+    test::expectSettingsUntouched(
+        [](const test::SettingsFolder& folder, const QString& document) {
+            QTemporaryDir out;
+            const auto run = runThumbnailer({"-s", "128", document, out.filePath("thumbnail.png")}, folder.environment());
+            EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        });
 }
 
 } // namespace
