@@ -1,6 +1,6 @@
 #include "app/control/X11KeystrokeSender.h"
 
-#include "app/control/Keystroke.h"
+#include "app/control/KeyChord.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/input/ApplicationKeyboard.h"
@@ -12,10 +12,10 @@ namespace {
 unsigned keyboardModifiers(unsigned flags)
 {
     unsigned modifiers = 0;
-    if (flags & Keystroke::command) modifiers |= ApplicationKeyboard::control;
-    if (flags & Keystroke::option) modifiers |= ApplicationKeyboard::alt;
-    if (flags & Keystroke::control) modifiers |= ApplicationKeyboard::super;
-    if (flags & Keystroke::shift) modifiers |= ApplicationKeyboard::shift;
+    if (flags & KeyChord::command) modifiers |= ApplicationKeyboard::control;
+    if (flags & KeyChord::option) modifiers |= ApplicationKeyboard::alt;
+    if (flags & KeyChord::control) modifiers |= ApplicationKeyboard::super;
+    if (flags & KeyChord::shift) modifiers |= ApplicationKeyboard::shift;
     return modifiers;
 }
 
@@ -39,7 +39,7 @@ ApplicationKeyboard* X11KeystrokeSender::keyboard()
 bool X11KeystrokeSender::send(const QString& keystroke, const QString& bundleIdentifier)
 {
     MainQueue::precondition("KeystrokeSender");
-    const auto parsed = Keystroke::parse(keystroke);
+    const auto parsed = KeyChord::parse(keystroke);
     if (!parsed) return false;
     ApplicationKeyboard* keys = keyboard();
     const auto window = keys ? keys->findWindow(bundleIdentifier) : std::nullopt;

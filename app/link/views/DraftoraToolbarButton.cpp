@@ -1,6 +1,6 @@
 #include "app/link/views/DraftoraToolbarButton.h"
 
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VideoConnectionStatusView.h"
@@ -30,12 +30,12 @@ DraftoraToolbarButton::DraftoraToolbarButton(ConnectionStatus& status, DownloadO
     if (!openURL) openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    button_ = new ToolbarButton(tr("Draftora"), SymbolImage::icon(QStringLiteral("draftora-icon")), false, 24,
+    button_ = new ToolbarButton(tr("Draftora"), CompanionSymbol::icon(QStringLiteral("draftora-icon")), false, 24,
                                 [this] { popover_->toggle(); }, this);
     layout->addWidget(button_);
     // The check mark sits over the button's upper right corner.
     checkMark_ = new QLabel(button_);
-    checkMark_->setPixmap(SymbolImage::icon(QStringLiteral("checkmark.circle.fill")).pixmap(14, 14));
+    checkMark_->setPixmap(CompanionSymbol::icon(QStringLiteral("checkmark.circle.fill")).pixmap(14, 14));
     checkMark_->move(button_->sizeHint().width() / 2 + 16 - 7, 0);
 
     popover_ = new ToolbarPopover(button_);
@@ -54,7 +54,7 @@ DraftoraToolbarButton::DraftoraToolbarButton(ConnectionStatus& status, DownloadO
     intro->setSpacing(20);
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel(introduction_);
-    icon->setPixmap(SymbolImage::icon(QStringLiteral("draftora-icon")).pixmap(48, 48));
+    icon->setPixmap(CompanionSymbol::icon(QStringLiteral("draftora-icon")).pixmap(48, 48));
     titleRow->addWidget(icon);
     auto* title = new QLabel(tr("Draftora"), introduction_);
     QFont large = title->font();

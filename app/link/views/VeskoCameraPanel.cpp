@@ -2,7 +2,7 @@
 
 #include "app/link/VeskoNetworkCamera.h"
 #include "app/link/VeskoSubsourceRow.h"
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
 
@@ -71,7 +71,7 @@ void VeskoCameraPanel::refresh()
         const VeskoSubsourceRow row{name, source};
         auto* line = new QHBoxLayout;
         auto* icon = new QLabel;
-        icon->setPixmap(SymbolImage::icon(QString::fromLatin1(VeskoSubsourceRow::kIconName)).pixmap(16, 16));
+        icon->setPixmap(CompanionSymbol::icon(QString::fromLatin1(VeskoSubsourceRow::kIconName)).pixmap(16, 16));
         line->addWidget(icon);
         auto* title = new QLabel(source.title);
         title->setTextFormat(Qt::PlainText);

@@ -1,7 +1,7 @@
 #include "app/link/views/VeskoControlView.h"
 
 #include "app/link/VeskoCameraControls.h"
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 #include "app/model/Card.h"
 #include "app/model/SourceSettings.h"
 #include "app/model/VeskoSourceSettings.h"
@@ -62,7 +62,7 @@ VeskoControlView::VeskoControlView(VideoSourceControlProxy control, VeskoCameraC
         layout->addWidget(slider_, 1);
     }
     resetButton_ = new QToolButton(this);
-    resetButton_->setIcon(SymbolImage::icon(QStringLiteral("arrow.counterclockwise")));
+    resetButton_->setIcon(CompanionSymbol::icon(QStringLiteral("arrow.counterclockwise")));
     resetButton_->setToolTip(tr("Automatic"));
     resetButton_->setAutoRaise(true);
     connect(resetButton_, &QToolButton::clicked, this, &VeskoControlView::reset);

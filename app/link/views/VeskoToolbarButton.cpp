@@ -1,6 +1,6 @@
 #include "app/link/views/VeskoToolbarButton.h"
 
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 
@@ -59,7 +59,7 @@ void VeskoToolbarButton::refresh()
     if (name == shownName_ && !button_->image().isNull()) return;
     shownName_ = name;
     button_->setTitleKey(name);
-    button_->setImage(SymbolImage::icon(symbolName(name)));
+    button_->setImage(CompanionSymbol::icon(symbolName(name)));
     heading_->setText(name);
 }
 

@@ -1,6 +1,6 @@
 #include "app/link/views/VeskoToolbarPromoButton.h"
 
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 
@@ -19,7 +19,7 @@ VeskoToolbarPromoButton::VeskoToolbarPromoButton(DownloadOnTheAppStoreButton::Op
     if (!openURL) openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    button_ = new ToolbarButton(tr("Vesko"), SymbolImage::icon(QStringLiteral("vesko-icon")), false, 24,
+    button_ = new ToolbarButton(tr("Vesko"), CompanionSymbol::icon(QStringLiteral("vesko-icon")), false, 24,
                                 [this] { popover_->toggle(); }, this);
     layout->addWidget(button_);
 
@@ -41,7 +41,7 @@ VeskoToolbarPromoButton::VeskoToolbarPromoButton(DownloadOnTheAppStoreButton::Op
 
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel(popover_);
-    icon->setPixmap(SymbolImage::icon(QStringLiteral("vesko-icon")).pixmap(48, 48));
+    icon->setPixmap(CompanionSymbol::icon(QStringLiteral("vesko-icon")).pixmap(48, 48));
     titleRow->addWidget(icon);
     auto* title = new QLabel(tr("Vesko"), popover_);
     QFont large = title->font();

@@ -1,6 +1,6 @@
 #include "app/link/views/VideoConnectionStatusView.h"
 
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@ VideoConnectionStatusView::VideoConnectionStatusView(ConnectionStatus& connectio
     text_ = new QLabel(this);
     text_->setWordWrap(true);
     check_ = new QLabel(this);
-    check_->setPixmap(SymbolImage::icon(QStringLiteral("checkmark.circle.fill")).pixmap(16, 16));
+    check_->setPixmap(CompanionSymbol::icon(QStringLiteral("checkmark.circle.fill")).pixmap(16, 16));
     check_->setStyleSheet(QStringLiteral("color: green"));
     layout->addWidget(busy_);
     layout->addWidget(text_, 1);

@@ -209,16 +209,16 @@ void TarquelleApp::declareScenes()
     }
 }
 
-const Scene* TarquelleApp::scene(const QString& identifier) const
+const WindowScene* TarquelleApp::scene(const QString& identifier) const
 {
-    for (const Scene& s : scenes_)
+    for (const WindowScene& s : scenes_)
         if (s.identifier == identifier) return &s;
     return nullptr;
 }
 
-const Scene* TarquelleApp::sceneMatching(const QUrl& url) const
+const WindowScene* TarquelleApp::sceneMatching(const QUrl& url) const
 {
-    for (const Scene& s : scenes_)
+    for (const WindowScene& s : scenes_)
         if (s.matches(url)) return &s;
     return nullptr;
 }
@@ -229,7 +229,7 @@ SceneWindow* TarquelleApp::openWindow(const QString& identifier)
 {
     SceneWindow* window = windows_.value(identifier);
     if (!window) {
-        const Scene* s = scene(identifier);
+        const WindowScene* s = scene(identifier);
         if (!s) return nullptr;
         window = s->makeWindow();
         windows_.insert(identifier, window);
@@ -257,7 +257,7 @@ void TarquelleApp::handle(const QStringList& documentPaths, const QStringList& u
     }
     QStringList unclaimed;
     for (const QString& url : urlTexts) {
-        if (const Scene* s = sceneMatching(QUrl(url)))
+        if (const WindowScene* s = sceneMatching(QUrl(url)))
             openWindow(s->identifier);
         else
             unclaimed.append(url);

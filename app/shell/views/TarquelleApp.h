@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/shell/AppStorage.h"
-#include "app/shell/Scene.h"
+#include "app/shell/WindowScene.h"
 
 #include <QList>
 #include <QMap>
@@ -49,9 +49,9 @@ public:
 
     // The single-window scenes, in declaration order ("landing", "program-window",
     // "debug-panel", "settings", then those of SceneContents); the document windows are the document controller's.
-    const QList<Scene>& body() const { return scenes_; }
-    const Scene* scene(const QString& identifier) const;
-    const Scene* sceneMatching(const QUrl& url) const;
+    const QList<WindowScene>& body() const { return scenes_; }
+    const WindowScene* scene(const QString& identifier) const;
+    const WindowScene* sceneMatching(const QUrl& url) const;
 
     // Opens the scene's window, or brings its existing window to the front.
     SceneWindow* openWindow(const QString& identifier);
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<UpdaterController> updaterController_;
 
     std::unique_ptr<AppCommands> commands_;
-    QList<Scene> scenes_;
+    QList<WindowScene> scenes_;
     QMap<QString, QPointer<SceneWindow>> windows_;
 };
 

@@ -9,7 +9,7 @@
 
 namespace vantle {
 
-class SymbolImage {
+class CompanionSymbol {
 public:
     static QIcon icon(const QString& symbolName);
     // The icon theme names tried for a symbol, best first; empty for an unknown symbol.

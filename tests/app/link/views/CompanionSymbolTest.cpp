@@ -1,4 +1,4 @@
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,12 @@ TEST(SymbolImageTest, TheCompanionSymbolsHaveTheirShippedPicturesWithoutAnIconTh
 
     for (const char* symbol : {"iphone.landscape", "ipad.gen2.landscape", "checkmark.circle.fill",
                                "arrow.counterclockwise", "vesko-icon", "draftora-icon"}) {
-        const QIcon icon = SymbolImage::icon(QString::fromLatin1(symbol));
+        const QIcon icon = CompanionSymbol::icon(QString::fromLatin1(symbol));
         EXPECT_FALSE(icon.name().isEmpty()) << symbol << " fell back to a drawn letter";
         EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << symbol;
     }
     // A name it does not know still gets a picture.
-    EXPECT_FALSE(SymbolImage::icon(QStringLiteral("unknown")).pixmap(16, 16).isNull());
+    EXPECT_FALSE(CompanionSymbol::icon(QStringLiteral("unknown")).pixmap(16, 16).isNull());
 
     QIcon::setThemeSearchPaths(savedPaths);
     QIcon::setThemeName(savedTheme);

@@ -1,4 +1,4 @@
-#include "app/link/views/SymbolImage.h"
+#include "app/link/views/CompanionSymbol.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -47,13 +47,13 @@ QIcon drawn(const QString& glyph)
 
 } // namespace
 
-QStringList SymbolImage::themeNames(const QString& symbolName)
+QStringList CompanionSymbol::themeNames(const QString& symbolName)
 {
     const auto found = symbols().find(symbolName);
     return found == symbols().end() ? QStringList{} : found->second.themeNames;
 }
 
-QIcon SymbolImage::icon(const QString& symbolName)
+QIcon CompanionSymbol::icon(const QString& symbolName)
 {
     const auto found = symbols().find(symbolName);
     if (found == symbols().end()) return drawn(symbolName.left(1).toUpper());

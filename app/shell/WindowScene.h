@@ -14,7 +14,7 @@ namespace vantle {
 
 class SceneWindow;
 
-struct Scene {
+struct WindowScene {
     QString identifier;
     QString title;
     QStringList matchStrings;

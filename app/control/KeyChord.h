@@ -1,8 +1,9 @@
-// A keystroke text of a trigger or a card's key command, such as "⌘⇧K": the key is the
-// text's last character, looked up as written in a table of 47 keys (upper-case letters,
-// digits and the punctuation of the main block; the caret names the grave-accent key),
-// and the modifier signs "⌘", "⇧", "^", "⌥" and "fn" may stand anywhere in the text,
-// the last character included. The editor's control sign "⌃" is no modifier here.
+// A keystroke text of a trigger or a card's key command, such as "⌘⇧K", read as the X key
+// and the modifiers to press (the model's Keystroke keeps the text as the user wrote it).
+// The key is the text's last character, looked up as written in a table of 47 keys
+// (upper-case letters, digits and the punctuation of the main block; the caret names the
+// grave-accent key), and the modifier signs "⌘", "⇧", "^", "⌥" and "fn" may stand anywhere
+// in the text, the last character included. The editor's control sign "⌃" is no modifier here.
 #pragma once
 
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace vantle {
 
-struct Keystroke {
+struct KeyChord {
     enum Modifier : unsigned {
         command = 0x100000,
         shift = 0x20000,
@@ -22,7 +23,7 @@ struct Keystroke {
     };
 
     // Nothing for an empty text or a key the table does not have.
-    static std::optional<Keystroke> parse(const QString& text);
+    static std::optional<KeyChord> parse(const QString& text);
 
     QChar key;                 // as written in the text
     std::uint32_t keysym = 0;  // the X keysym of the key, unshifted (XK_k for "K")

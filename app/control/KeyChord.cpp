@@ -1,4 +1,4 @@
-#include "app/control/Keystroke.h"
+#include "app/control/KeyChord.h"
 
 #include <QStringView>
 
@@ -22,13 +22,13 @@ std::uint32_t keysymOf(QChar key)
 
 } // namespace
 
-std::optional<Keystroke> Keystroke::parse(const QString& text)
+std::optional<KeyChord> KeyChord::parse(const QString& text)
 {
     if (text.isEmpty()) return std::nullopt;
     const QChar key = text.back();
     if (key.isSurrogate() || !inTable(key)) return std::nullopt;
 
-    Keystroke keystroke;
+    KeyChord keystroke;
     keystroke.key = key;
     keystroke.keysym = keysymOf(key);
     struct Sign {
@@ -43,7 +43,7 @@ std::optional<Keystroke> Keystroke::parse(const QString& text)
     return keystroke;
 }
 
-QString Keystroke::characters() const
+QString KeyChord::characters() const
 {
     return (modifiers & shift) ? QString(key) : QString(key.toLower());
 }

@@ -1,6 +1,6 @@
 // Reading keystroke texts: the key is the last character, looked up exactly as written,
 // and the modifier signs count wherever they stand.
-#include "app/control/Keystroke.h"
+#include "app/control/KeyChord.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ struct ParseCase {
     const char16_t* characters;
 };
 
-TEST(KeystrokeTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
+TEST(KeyChordTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
 {
-    using K = Keystroke;
+    using K = KeyChord;
     const ParseCase cases[] = {
         {u"⌘⇧K", true, 'k', K::command | K::shift, u"K"},
         {u"⌘K", true, 'k', K::command, u"k"},
@@ -36,7 +36,7 @@ TEST(KeystrokeTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
     for (const ParseCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
-        const auto parsed = Keystroke::parse(text);
+        const auto parsed = KeyChord::parse(text);
         ASSERT_EQ(parsed.has_value(), c.valid);
         if (!parsed) continue;
         EXPECT_EQ(parsed->keysym, c.keysym);
@@ -45,11 +45,11 @@ TEST(KeystrokeTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
     }
 }
 
-TEST(KeystrokeTest, TheTableHoldsExactlyTheFortySevenKeysOfTheMainBlock)
+TEST(KeyChordTest, TheTableHoldsExactlyTheFortySevenKeysOfTheMainBlock)
 {
     QString keys;
     for (char16_t code = 1; code < 0xD800; ++code) {
-        if (Keystroke::parse(QString(QChar(code)))) keys.append(QChar(code));
+        if (KeyChord::parse(QString(QChar(code)))) keys.append(QChar(code));
     }
     EXPECT_EQ(keys, QStringLiteral("',-./0123456789;=ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^"));
     EXPECT_EQ(keys.size(), 47);
