@@ -37,7 +37,7 @@ TEST_F(TarquelleAppTest, ExternalEventsReachTheSceneTheyName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        const Scene* s = app->sceneMatching(QUrl(QString::fromLatin1(c.url)));
+        const WindowScene* s = app->sceneMatching(QUrl(QString::fromLatin1(c.url)));
         if (!c.scene) {
             EXPECT_EQ(s, nullptr);
             continue;
