@@ -30,7 +30,7 @@ TEST_F(DiagnosticsWiringTest, TheWindowMenusDebugPanelShowsTheDiagnostics)
     auto parts = std::make_unique<ProgramParts>();
     auto app = std::make_unique<TarquelleApp>();
 
-    const Scene* byLink = app->sceneMatching(QUrl(QStringLiteral("vantle://debug")));
+    const WindowScene* byLink = app->sceneMatching(QUrl(QStringLiteral("vantle://debug")));
     ASSERT_NE(byLink, nullptr);
     EXPECT_EQ(byLink->identifier, QStringLiteral("debug-panel"));
 
