@@ -224,12 +224,12 @@ void DeckEditorWindow::setShowingSidebar(bool showing)
 
 void DeckEditorWindow::refreshSidebarToggle()
 {
-    // The toggle names what it will do.
+    // The toggle names what it will do; its picture (the sidebar) and its checked state
+    // show whether the sidebar is there.
     const bool showing = showingSidebar();
     const QSignalBlocker blocker(sidebarToggle_);
     sidebarToggle_->setChecked(showing);
     sidebarToggle_->setText(showing ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
-    sidebarToggle_->setIcon(QIcon::fromTheme(showing ? QStringLiteral("sidebar-hide") : QStringLiteral("sidebar-show")));
 }
 
 double DeckEditorWindow::clampedListWidth(double width) const

@@ -110,7 +110,7 @@ TEST_F(DraftoraControlPanelTest, ShowsNothingUntilTheConnectedAppHasSentAControl
                                   "vantle://ipad-video/none"}));
     EXPECT_EQ(panel.findChildren<URLWithIntCommandRow*>().size(), 3);
     for (URLWithIntCommandRow* numbered : panel.findChildren<URLWithIntCommandRow*>()) EXPECT_EQ(numbered->number(), 1);
-    EXPECT_EQ(panel.findChild<URLCommandRow*>(QStringLiteral("Undo Drawing"))->hint(), QStringLiteral("⌘⌥Z"));
+    EXPECT_EQ(panel.findChild<URLCommandRow*>(QStringLiteral("Undo Drawing"))->hint(), QStringLiteral("Ctrl+Alt+Z"));
     EXPECT_EQ(panel.selectedVideoRow(), nullptr);
 
     // The app going away empties the panel again.

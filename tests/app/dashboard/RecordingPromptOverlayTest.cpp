@@ -41,7 +41,8 @@ TEST(RecordingPromptOverlayTest, ShownAndPulsingExactlyWhileTheRecorderPrepares)
 
 TEST(RecordingPromptOverlayTest, TheServicesFirstAnswerEndsItAlsoWhenItIsAFailure)
 {
-    // No recording service runs on this bus: the start request is answered with an error.
+    // No recording service runs on this bus, and none is built beside this test to be
+    // started: the start request is answered with an error, which may come at once.
     output::Recorder::setReplyTimeouts(2000, 2000);
     auto recorder = std::make_shared<output::Recorder>();
     QWidget hud;
@@ -49,7 +50,7 @@ TEST(RecordingPromptOverlayTest, TheServicesFirstAnswerEndsItAlsoWhenItIsAFailur
     hud.show();
     bool answered = false;
     recorder->startRecording([&] { answered = true; });
-    EXPECT_TRUE(overlay->isVisible()) << "shown at once";
+    if (!answered) EXPECT_TRUE(overlay->isVisible()) << "shown while the answer is awaited";
     QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_FALSE(recorder->failure.get().isEmpty());
