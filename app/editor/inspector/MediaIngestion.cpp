@@ -77,8 +77,8 @@ std::shared_ptr<FileWrapper> openFile(const QString& path)
     return nullptr;
 }
 
-// Stores the file in the "Media" folder under a safe name no other file has (the same
-// file again keeps its name, compared in pieces) and returns the name used.
+// Stores a picture's bytes in the "Media" folder under a safe name no other file has (the
+// same picture again keeps its name) and returns the name used.
 QString store(TarquelleDoc& document, const QString& preferred, const std::shared_ptr<FileWrapper>& file)
 {
     FileWrapper& folder = *document.container();
@@ -191,8 +191,7 @@ void MediaIngestion::ingest(std::shared_ptr<TarquelleDoc> document, std::shared_
     case Kind::other: {
         const auto file = openFile(path);
         if (!file) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
-        store(*document_, name, file);
-        return finish();
+        return storeOther(file, name);
     }
     case Kind::movie:
         break;
@@ -324,18 +323,36 @@ void MediaIngestion::storeMovie(const QString& source)
     if (!file) return finish(QStringLiteral("The file “%1” could not be read.").arg(name));
     const QString member = CardImport::safeMediaName(source == path ? name : QFileInfo(source).fileName());
     const QString type = movieType(source);
-    const auto existing = document_->container()->child(member);
-    if (!existing || !existing->isRegularFile() || existing->size() != file->size())
-        return placeMovie(file, member, false, type);
+    compareWithMember(file, member, [this, file, member, type](bool same) { placeMovie(file, member, same, type); });
+}
 
-    // A member of this name and size may hold this very movie: compared on a worker, off
+void MediaIngestion::storeOther(const std::shared_ptr<FileWrapper>& file, const QString& name)
+{
+    const QString member = CardImport::safeMediaName(name);
+    compareWithMember(file, member, [this, file, member](bool same) {
+        if (!same) {
+            FileWrapper& folder = *document_->container();
+            folder.setChild(CardImport::uniqueMediaName(member, folder), file);
+        }
+        finish();
+    });
+}
+
+void MediaIngestion::compareWithMember(const std::shared_ptr<FileWrapper>& file, const QString& member,
+                                       std::function<void(bool same)> then)
+{
+    const auto existing = document_->container()->child(member);
+    if (!existing || !existing->isRegularFile() || existing->size() != file->size()) return then(false);
+
+    // A member of this name and size may hold this very file: compared on a worker, off
     // the main thread, the document's file through a copy of its wrapper.
     constexpr qint64 showProgressFrom = 64 * 1024 * 1024;
     const qint64 total = file->size();
     if (total >= showProgressFrom) progress.set(IngestionProgress{0, total});
     comparisonCancelled_ = std::make_shared<std::atomic<bool>>(false);
     if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([this, cancelled = comparisonCancelled_, member, type, file, existing = existing->clone(), total] {
+    worker_ = std::thread([this, cancelled = comparisonCancelled_, file, existing = existing->clone(), total,
+                           then = std::move(then)] {
         qint64 reported = 0;
         const bool same = FileWrapper::sameContents(*existing, *file, [&](qint64 compared) {
             if (total >= showProgressFrom && compared - reported >= total / 100) {
@@ -348,12 +365,12 @@ void MediaIngestion::storeMovie(const QString& source)
         });
         QMetaObject::invokeMethod(
             this,
-            [this, file, member, same, type] {
+            [this, same, then] {
                 if (worker_.joinable()) worker_.join();
                 comparisonCancelled_.reset();
                 if (finished.get()) return;   // cancelled meanwhile
                 if (progress.get()) progress.set(IngestionProgress{progress.get()->total, progress.get()->total});
-                placeMovie(file, member, same, type);
+                then(same);
             },
             Qt::QueuedConnection);
     });

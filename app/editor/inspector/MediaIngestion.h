@@ -7,8 +7,8 @@
 // height of 1080 and stored as PNG. The card's change is one undo step. A file that
 // cannot be read or converted changes nothing and sets `error`. Movies and other files
 // are never read into memory: the document holds them open and a save copies them file
-// to file; a movie of the name of one the document has is compared with it on a worker,
-// piece by piece, with progress for a large one. Main thread.
+// to file; a movie or other file of the name and size of one the document has is compared
+// with it on a worker, piece by piece, with progress for a large one. Main thread.
 #pragma once
 
 #include "platform/core/ObservableObject.h"
@@ -105,6 +105,12 @@ private:
     void storeMovie(const QString& source);
     void placeMovie(const std::shared_ptr<FileWrapper>& file, const QString& name, bool sameAsMember,
                     const QString& type);
+    void storeOther(const std::shared_ptr<FileWrapper>& file, const QString& name);
+    // Calls `then` with whether `file` holds the same bytes as the document's member
+    // `member`: at once when it has none of that size, else once a worker has compared them
+    // (never after cancel).
+    void compareWithMember(const std::shared_ptr<FileWrapper>& file, const QString& member,
+                           std::function<void(bool same)> then);
     void finish(std::optional<QString> failure = std::nullopt);
 
     // Shared with the worker that converts: it outlives this object when need be.
@@ -124,7 +130,7 @@ private:
     bool confirmationShown_ = false;
     std::optional<SlideImageType> destination_;
     std::shared_ptr<Conversion> conversion_;
-    // Set while a worker compares a movie with the member of its name; true stops it.
+    // Set while a worker compares a file with the member of its name; true stops it.
     std::shared_ptr<std::atomic<bool>> comparisonCancelled_;
     std::thread worker_;
 };

@@ -1,7 +1,8 @@
-// A movie imported as it is (no converter installed, as where none can run): the document
-// holds the dropped file rather than its bytes, a movie of a member's name and size is
-// compared with it (kept once when it is the same, stored beside it when not), and the
-// next save writes the movie whole even once the dropped file is gone.
+// A movie imported as it is (no converter installed, as where none can run), and a file of
+// another kind: the document holds the dropped file rather than its bytes, a file of a
+// member's name and size is compared with it on a worker (kept once when it is the same,
+// stored beside it when not), and the next save writes the movie whole even once the
+// dropped file is gone.
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
@@ -34,9 +35,9 @@ struct Stored {
         std::make_shared<Script>(Script::CardList{card}), TarquelleDoc::defaultConfiguration());
     UndoManager undo;
 
-    QString dropped(const QByteArray& bytes) const
+    QString dropped(const QByteArray& bytes, const QString& name = QStringLiteral("clip.mp4")) const
     {
-        const QString path = dir.filePath(QStringLiteral("drops/clip.mp4"));
+        const QString path = dir.filePath(QStringLiteral("drops/") + name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         // Written beside it and renamed over it, as programs save files.
         QFile file(path + QStringLiteral(".new"));
@@ -68,42 +69,50 @@ struct Stored {
     }
 };
 
-TEST(MediaIngestionStoring, AMovieOfAMembersNameIsKeptOnceWhenTheSameAndBesideItWhenNot)
+TEST(MediaIngestionStoring, AFileOfAMembersNameIsKeptOnceWhenTheSameAndBesideItWhenNot)
 {
     QByteArray other = movieBytes;
     other[qsizetype(other.size() - 1)] = 'x';
     struct Case {
         const char* name;
         QByteArray second;
-        QStringList members;
-        QString cardMovie;
+        bool same;
     };
     const std::vector<Case> cases{
-        {"the same movie again", movieBytes, {"clip.mp4"}, "clip.mp4"},
-        {"another movie of the same size", other, {"clip 2.mp4", "clip.mp4"}, "clip 2.mp4"},
-        {"a shorter movie", movieBytes.left(1000), {"clip 2.mp4", "clip.mp4"}, "clip 2.mp4"},
+        {"the same file again", movieBytes, true},
+        {"another file of the same size", other, false},
+        {"a shorter file", movieBytes.left(1000), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Stored s;
-        s.import(s.dropped(movieBytes));
-        ASSERT_EQ(s.members(), QStringList{QStringLiteral("clip.mp4")});
-        // The dropped file replaced: the document keeps the first as its member.
-        const QString second = s.dropped(c.second);
-        std::vector<IngestionProgress> seen;
-        auto ingestion = std::make_shared<MediaIngestion>(QUrl::fromLocalFile(second), false);
-        ingestion->progress.sink(nullptr, [&](const std::optional<IngestionProgress>& p) {
-            if (p) seen.push_back(*p);
-        });
-        ingestion->ingest(s.document, s.card, &s.undo, 600);
-        if (ingestion->requestingConfirmation.get()) ingestion->shouldIngest.set(true);
-        ASSERT_TRUE(test::spinUntil([&] { return ingestion->finished.get(); }, 60000));
-        EXPECT_FALSE(ingestion->error.get().has_value());
-        EXPECT_EQ(s.members(), c.members);
-        EXPECT_EQ(s.cardMovie(), c.cardMovie);
-        if (c.second.size() == movieBytes.size()) {
-            ASSERT_FALSE(seen.empty());
-            EXPECT_EQ(seen.back().completed, seen.back().total);
+    // A movie becomes the card's movie; a file of another kind only joins the media.
+    for (const QString& file : {QStringLiteral("clip.mp4"), QStringLiteral("handout.bin")}) {
+        const bool movie = file.endsWith(QStringLiteral(".mp4"));
+        const QString beside = QFileInfo(file).completeBaseName() + QStringLiteral(" 2.") + QFileInfo(file).suffix();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(file, QLatin1String(c.name)).toStdString());
+            Stored s;
+            s.import(s.dropped(movieBytes, file));
+            ASSERT_EQ(s.members(), QStringList{file});
+            // The dropped file replaced: the document keeps the first as its member.
+            const QString second = s.dropped(c.second, file);
+            std::vector<IngestionProgress> seen;
+            auto ingestion = std::make_shared<MediaIngestion>(QUrl::fromLocalFile(second), false);
+            ingestion->progress.sink(nullptr, [&](const std::optional<IngestionProgress>& p) {
+                if (p) seen.push_back(*p);
+            });
+            ingestion->ingest(s.document, s.card, &s.undo, 600);
+            if (ingestion->requestingConfirmation.get()) ingestion->shouldIngest.set(true);
+            if (c.second.size() == movieBytes.size()) {
+                EXPECT_FALSE(ingestion->finished.get()) << "compared on a worker, not before ingest returns";
+            }
+            ASSERT_TRUE(test::spinUntil([&] { return ingestion->finished.get(); }, 60000));
+            EXPECT_FALSE(ingestion->error.get().has_value());
+            const QStringList members = c.same ? QStringList{file} : QStringList{beside, file};
+            EXPECT_EQ(s.members(), members);
+            EXPECT_EQ(s.cardMovie(), movie ? (c.same ? file : beside) : QString());
+            if (c.second.size() == movieBytes.size()) {
+                ASSERT_FALSE(seen.empty());
+                EXPECT_EQ(seen.back().completed, seen.back().total);
+            }
         }
     }
 }
