@@ -114,6 +114,26 @@ TEST(FileWrapperImageTest, FindsOnlyAnImageFileOfExactlyThatName)
     EXPECT_FALSE(FileWrapperImage::image(FileWrapper::regularFile(png()), QStringLiteral("Logo.png")).has_value());
 }
 
+TEST(FileWrapperImageTest, AFileLargerThanAnyPictureIsNotRead)
+{
+    // A picture followed by more bytes than a picture has: decoders stop at its end, so
+    // only the size tells that a movie (say) was named where a picture is asked for.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png());
+    ASSERT_TRUE(file.resize(FileWrapperImage::largestPicture + 1));   // sparse: no disk used
+    file.close();
+    auto media = FileWrapper::directory();
+    media->setChild(QStringLiteral("clip.png"), FileWrapper::read(path));
+    EXPECT_FALSE(FileWrapperImage::image(media, QStringLiteral("clip.png")).has_value());
+
+    ASSERT_TRUE(QFile::resize(path, png().size()));
+    media->setChild(QStringLiteral("clip.png"), FileWrapper::read(path));
+    EXPECT_TRUE(FileWrapperImage::image(media, QStringLiteral("clip.png")).has_value());
+}
+
 TEST(CaptureSourceIconTest, DisplaysThenWindowsThenApplications)
 {
     using Match = CaptureSourceIcon::Match;
