@@ -134,7 +134,7 @@ std::optional<QByteArray> Slide::fileWrapper(const SlideImageType& type, const F
     if (!filename || !media || !media->isDirectory()) return std::nullopt;
     const std::shared_ptr<FileWrapper> file = media->child(*filename);
     if (!file || !file->isRegularFile()) return std::nullopt;
-    return file->contents();
+    return file->pictureContents();
 }
 
 std::optional<QImage> Slide::image(const SlideImageType& type, const FileWrapper* media) const
@@ -152,7 +152,7 @@ std::optional<QImage> Slide::image(const SlideImageType& type, const FileWrapper
     if (name.isEmpty() || !media || !media->isDirectory()) return std::nullopt;
     const std::shared_ptr<FileWrapper> file = media->child(name);
     if (!file || !file->isRegularFile()) return std::nullopt;
-    return imageFromBytes(file->contents());
+    return imageFromBytes(file->pictureContents());
 }
 
 Json Slide::toJson() const

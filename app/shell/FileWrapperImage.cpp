@@ -9,9 +9,8 @@ std::optional<QImage> FileWrapperImage::image(const std::shared_ptr<FileWrapper>
     if (!folder || !folder->isDirectory()) return std::nullopt;
     const auto found = folder->children().find(named);
     if (found == folder->children().end() || !found->second || !found->second->isRegularFile()) return std::nullopt;
-    if (found->second->size() > largestPicture) return std::nullopt;
     QImage image;
-    if (!image.loadFromData(found->second->contents())) return std::nullopt;
+    if (!image.loadFromData(found->second->pictureContents())) return std::nullopt;
     return image;
 }
 

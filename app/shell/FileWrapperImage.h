@@ -16,8 +16,6 @@ class FileWrapper;
 
 class FileWrapperImage {
 public:
-    // Larger files are not read as pictures.
-    static constexpr qint64 largestPicture = qint64(64) * 1024 * 1024;
 
     // `folder` is the document's media folder (TarquelleDoc::container()); names are
     // compared case-sensitively.

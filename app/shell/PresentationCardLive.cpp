@@ -46,7 +46,7 @@ QImage mediaImage(const TarquelleDoc& document, const std::optional<QString>& na
     if (!name || !document.container()) return {};
     const auto file = document.container()->child(*name);
     if (!file || !file->isRegularFile()) return {};
-    return QImage::fromData(file->contents());
+    return QImage::fromData(file->pictureContents());
 }
 
 QUrl cardLink(const QUuid& id) { return QUrl(QStringLiteral("vantle://card/") + uuidText(id)); }

@@ -123,7 +123,7 @@ std::optional<QImage> MediaThumbnails::loadThumbnail(const std::shared_ptr<FileW
     const auto child = mediaFolder && mediaFolder->isDirectory() ? mediaFolder->child(filename) : nullptr;
     if (imageExtensions().contains(extension) && child && child->isRegularFile()) {
         QImage image;
-        if (image.loadFromData(child->contents())) {
+        if (image.loadFromData(child->pictureContents())) {
             logLine(QStringLiteral("Try caching ") + filename);
             if (const auto resized = resizedImage(image, size)) writePng(*resized, cachePath);
             if (auto cached = readImage(cachePath)) return cached;

@@ -46,6 +46,11 @@ public:
     // the result is empty. readContents() throws std::runtime_error with it instead.
     QByteArray contents() const;
     QByteArray readContents() const;
+    // The bytes of a regular file that may be a picture: empty, and nothing read, for a
+    // file larger than any picture, so that a movie named where a picture is asked for
+    // never sits in memory.
+    static constexpr qint64 largestPicture = qint64(64) * 1024 * 1024;
+    QByteArray pictureContents() const { return size() > largestPicture ? QByteArray() : contents(); }
     qint64 size() const;
     void setContents(QByteArray contents);
     // Whether two regular files hold the same bytes, compared in bounded pieces; a file

@@ -99,7 +99,7 @@ std::optional<QImage> ImageDropZoneView::image() const
     const auto name = config ? config->brandingImage.get() : std::nullopt;
     const auto file = name ? media->child(*name) : nullptr;
     if (!file || !file->isRegularFile()) return std::nullopt;
-    QImage picture = QImage::fromData(file->contents());
+    QImage picture = QImage::fromData(file->pictureContents());
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

@@ -123,7 +123,7 @@ TEST(FileWrapperImageTest, AFileLargerThanAnyPictureIsNotRead)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png());
-    ASSERT_TRUE(file.resize(FileWrapperImage::largestPicture + 1));   // sparse: no disk used
+    ASSERT_TRUE(file.resize(FileWrapper::largestPicture + 1));   // sparse: no disk used
     file.close();
     auto media = FileWrapper::directory();
     media->setChild(QStringLiteral("clip.png"), FileWrapper::read(path));
