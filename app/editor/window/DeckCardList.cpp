@@ -131,6 +131,8 @@ DeckCardList::~DeckCardList()
     if (windowStateAlive_) disconnect(&windowState_, nullptr, this, nullptr);
     disconnect(&script(), nullptr, this, nullptr);
     if (scrollAnimation_) scrollAnimation_->stop();
+    // The template grid tells the list it closed; it must close while there is a list.
+    delete layoutPicker_.data();
     delete scrollArea_;
     scrollArea_ = nullptr;
     body_ = nullptr;
@@ -182,6 +184,7 @@ void DeckCardList::buildActionBar()
             Binding<bool>([this] { return pickingNewCardLayout_; }, [this](bool open) { setPickingNewCardLayout(open); }),
             document_, card, SlideTemplate::builtIn(document_->configuration()->slideDesign.get()), nullptr);
         connect(picker, &LayoutPickerContent::chosen, this, [this, card] { insertCardForLayout(card); });
+        layoutPicker_ = picker->window();
     });
     addMedia_ = makeButton(tr("Add Media..."), QStringLiteral("photo.stack.fill"), {}, [this] { addMedia(); });
     // The window manager often takes Ctrl+Alt+Meta+Return; Ctrl+Alt+Shift+Return works too.

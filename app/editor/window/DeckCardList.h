@@ -190,6 +190,8 @@ private:
     bool droppingAtEnd_ = false;
     bool actionBarIconOnly_ = false;
     bool pickingNewCardLayout_ = false;
+    // The new card's template grid while it is open: its closing reaches back into the list.
+    QPointer<QWidget> layoutPicker_;
     bool promptingTextGeneration_ = false;
     QPointer<QWidget> generationPanel_;
     std::shared_ptr<Card> cardForLayout_;

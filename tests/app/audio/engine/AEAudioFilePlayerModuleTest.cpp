@@ -6,6 +6,7 @@
 #include "tests/app/audio/engine/OfflineRender.h"
 #include "tests/support/RealTimeTrap.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -161,11 +162,18 @@ TEST_F(AEAudioFilePlayerModuleTest, ATimedStartBeginsAtItsFrameInsideACycle)
 
 TEST_F(AEAudioFilePlayerModuleTest, ALateStartCatchesUpWithTheRequestedTime)
 {
+    // The player's time runs on from its last cycle by the clock, so it is ahead of what it
+    // played by at most the time this test has taken since the render began.
+    QElapsedTimer running;
+    running.start();
     load(96000);
     player->playAtTime(hostTimeIn(-1.0));
     render.cycles(2, 512);
     for (std::uint32_t k = 0; k < 1024; ++k) ASSERT_EQ(out()[k], x(48000 + k)) << k;
-    EXPECT_NEAR(player->currentTime(), 1.0 + 1024 / 48000.0, 0.05);
+    const double played = 1.0 + 1024 / 48000.0;
+    const double time = player->currentTime();
+    EXPECT_GE(time, played - 0.05);
+    EXPECT_LE(time, played + running.elapsed() / 1000.0 + 0.05);
 }
 
 TEST_F(AEAudioFilePlayerModuleTest, ARegionFadesOverItsLastFramesAndCompletesOnce)
