@@ -11,7 +11,13 @@
 #include "app/shell/HUDService.h"
 #include "app/shell/views/DesktopHUD.h"
 #include "platform/core/Defaults.h"
+#include "recording-service/ReelkeepProtocol.h"
+#include "tests/recording-service/support/PrivateSessionBus.h"
+#include "tests/support/Prerequisites.h"
 
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusObjectPath>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -39,22 +45,44 @@ TEST(RecordingPromptOverlayTest, ShownAndPulsingExactlyWhileTheRecorderPrepares)
     recorder->preparing = false;
 }
 
+// A recording service that refuses every session: its first answer is a failure.
+class RefusingService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "oskavel.Vantle.Reelkeep1")
+public slots:
+    Q_SCRIPTABLE QDBusObjectPath OpenSession()
+    {
+        sendErrorReply(QDBusError::Failed, QStringLiteral("No session today."));
+        return {};
+    }
+};
+
 TEST(RecordingPromptOverlayTest, TheServicesFirstAnswerEndsItAlsoWhenItIsAFailure)
 {
-    // No recording service runs on this bus, and none is built beside this test to be
-    // started: the start request is answered with an error, which may come at once.
-    output::Recorder::setReplyTimeouts(2000, 2000);
+    // A bus of this test's own: on the bus the tests share, another test's recording
+    // service may own the name and answer in its place.
+    VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("dbus-daemon")}));
+    ASSERT_FALSE(test::PrivateSessionBus::address().isEmpty()) << "dbus-daemon did not start";
+    QDBusConnection fake = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("refusing-reelkeep"));
+    ASSERT_TRUE(fake.isConnected());
+    RefusingService service;
+    ASSERT_TRUE(fake.registerObject(QString::fromLatin1(ReelkeepProtocol::objectPath), &service,
+                                    QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(fake.registerService(QString::fromLatin1(ReelkeepProtocol::serviceName)));
+
     auto recorder = std::make_shared<output::Recorder>();
     QWidget hud;
     auto* overlay = new RecordingPromptOverlay(recorder, &hud);
     hud.show();
     bool answered = false;
     recorder->startRecording([&] { answered = true; });
-    if (!answered) EXPECT_TRUE(overlay->isVisible()) << "shown while the answer is awaited";
+    EXPECT_TRUE(overlay->isVisible()) << "shown at once";
     QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
     EXPECT_FALSE(overlay->isVisible());
-    EXPECT_FALSE(recorder->failure.get().isEmpty());
-    output::Recorder::setReplyTimeouts(10000, 30000);
+    EXPECT_EQ(recorder->failure.get(), QStringLiteral("No session today."));
+
+    fake.unregisterService(QString::fromLatin1(ReelkeepProtocol::serviceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("refusing-reelkeep"));
 }
 
 TEST(RecordingPromptOverlayTest, TheTeleprompterWindowHoldsItWhileARecorderExists)
@@ -86,3 +114,5 @@ TEST(RecordingPromptOverlayTest, TheTeleprompterWindowHoldsItWhileARecorderExist
 
 } // namespace
 } // namespace vantle
+
+#include "RecordingPromptOverlayTest.moc"
