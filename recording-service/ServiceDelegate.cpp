@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RecordingsFolder.h"
+#include "platform/core/StateFolder.h"
 #include "recording-service/Reelkeep.h"
 #include "recording-service/ReelkeepProtocol.h"
 
@@ -35,8 +36,7 @@ bool ServiceDelegate::prepareFolder(QString* error)
 {
     // Movies can be long: a folder in RAM (as the temporary folder may be) would hold them
     // in memory and lose them with the machine.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state)) state = QDir::home().filePath(QStringLiteral(".local/state"));
+    const QString state = StateFolder::path();
     QDir().mkpath(state);
     const QString path = QDir(state).filePath(QLatin1String(ReelkeepProtocol::serviceName));
     ::mkdir(QFile::encodeName(path).constData(), 0700);

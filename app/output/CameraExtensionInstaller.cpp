@@ -3,6 +3,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/StateFolder.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
@@ -45,9 +46,7 @@ constexpr StatusName kStatusNames[] = {
 // the run that matters and never grows past it.
 QString helperLogPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/vantle-kestrune/camera-helper.log");
+    return StateFolder::path() + QStringLiteral("/vantle-kestrune/camera-helper.log");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/output/RecordingServiceStarter.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/StateFolder.h"
 #include "recording-service/ReelkeepProtocol.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,7 @@ constexpr const char* kProgramName = "Reelkeep";
 // muddle. Each start begins the file afresh.
 QString serviceLogPath()
 {
-    const QString state = qEnvironmentVariableIsEmpty("XDG_STATE_HOME") || QDir::isRelativePath(qEnvironmentVariable("XDG_STATE_HOME"))
-                              ? QDir::homePath() + QStringLiteral("/.local/state")
-                              : qEnvironmentVariable("XDG_STATE_HOME");
-    return state + QStringLiteral("/vantle-kestrune/recording-service.log");
+    return StateFolder::path() + QStringLiteral("/vantle-kestrune/recording-service.log");
 }
 
 bool reachable(QDBusConnectionInterface& bus, const QString& name)
