@@ -104,10 +104,13 @@ function(vantle_tests)
     if(_main STREQUAL "vantle_test_main")
       vantle_core_library(${_name} LINKS_ONLY)
     endif()
-    # Tests that draw on and capture the shared X display must not overlap each other.
+    # Tests that draw on and capture an X display must have it to themselves: each asks CTest
+    # for one of the displays scripts/test starts (its resource spec), and the test main
+    # points DISPLAY at the one granted; run without that spec, the test main waits for the
+    # one display in DISPLAY instead.
     set(_properties ${ARG_PROPERTIES})
     if(ARG_DISPLAY_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_DISPLAY_TESTS)
-      list(APPEND _properties RESOURCE_LOCK x-display)
+      list(APPEND _properties RESOURCE_GROUPS x_displays:1 ENVIRONMENT VANTLE_TEST_OWN_DISPLAY=1)
     endif()
     if(ARG_THREAD_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_THREAD_TESTS)
       list(APPEND _properties LABELS threads)

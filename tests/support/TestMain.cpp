@@ -21,7 +21,12 @@ using TestApplication = QGuiApplication;
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +135,35 @@ void hideInstalledData(const QDir& home)
     setenv("XDG_DATA_DIRS", QFile::encodeName(kept.join(u':')).constData(), 1);
 }
 
+// A test that draws on and captures an X display has one to itself. Under scripts/test,
+// CTest grants it one of the displays started there ("id:<number>,slots:1"); run without
+// that, it waits until no other such test holds the display in DISPLAY, and keeps it for
+// as long as it runs (the lock goes with the process, and not to the programs it starts).
+void takeOwnDisplay()
+{
+    if (!std::getenv("VANTLE_TEST_OWN_DISPLAY")) return;
+    unsetenv("VANTLE_TEST_OWN_DISPLAY");
+    if (const char* granted = std::getenv("CTEST_RESOURCE_GROUP_0_X_DISPLAYS")) {
+        const std::string text(granted);
+        const auto start = text.find("id:");
+        const auto end = text.find(',', start);
+        if (start != std::string::npos) {
+            const std::string display = ":" + text.substr(start + 3, end == std::string::npos ? end : end - start - 3);
+            setenv("DISPLAY", display.c_str(), 1);
+            return;
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    std::string name(display);
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::string path = "/tmp/.vantle-test-display-" + std::to_string(getuid()) + "-" + name + ".lock";
+    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        std::fprintf(stderr, "cannot lock %s; this test may overlap another on the display\n", path.c_str());
+}
+
 } // namespace
 
 #if defined(VANTLE_THREAD_SANITIZER)
@@ -166,6 +200,7 @@ extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argum
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    takeOwnDisplay();
     QTemporaryDir temporary;
     const QDir home(temporary.path());
     setenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit().constData(), 1);
