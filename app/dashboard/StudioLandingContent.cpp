@@ -7,6 +7,7 @@
 #include "app/link/ConnectionStatus.h"
 #include "app/link/views/DraftoraToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
+#include "app/output/InstallationState.h"
 #include "app/output/views/CameraPreview.h"
 #include "app/output/views/ToolbarRecordingControls.h"
 #include "app/shell/AppStorage.h"
@@ -71,13 +72,14 @@ void StudioLandingContent::install()
 {
     DocumentThumbnail::install();
     StudioLandingView::setContentMaker([](QWidget* parent) -> QWidget* {
-        return new StudioLandingContent(AudioState::shared(), RecentScripts::shared(), Defaults::standard(), parent);
+        return new StudioLandingContent(AudioState::shared(), InstallationState::shared(), RecentScripts::shared(),
+                                        Defaults::standard(), parent);
     });
 }
 
-StudioLandingContent::StudioLandingContent(AudioState& audioState, RecentScripts& recentScripts, Defaults& store,
-                                           QWidget* parent)
-    : QWidget(parent), store_(store)
+StudioLandingContent::StudioLandingContent(AudioState& audioState, InstallationState& installationState,
+                                           RecentScripts& recentScripts, Defaults& store, QWidget* parent)
+    : QWidget(parent), installationState_(installationState), store_(store)
 {
     setObjectName(QStringLiteral("StudioLandingContent"));
     setMinimumWidth(minimumContentWidth);

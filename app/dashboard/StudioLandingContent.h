@@ -25,6 +25,7 @@ namespace vantle {
 
 class AudioState;
 class Defaults;
+class InstallationState;
 class RecentScripts;
 
 class StudioLandingContent : public QWidget {
@@ -40,8 +41,10 @@ public:
     using ScriptFormMaker = std::function<QWidget*(QWidget* parent)>;
     static void setScriptFormMaker(ScriptFormMaker maker);
 
-    StudioLandingContent(AudioState& audioState, RecentScripts& recentScripts, Defaults& store,
-                         QWidget* parent = nullptr);
+    // The landing observes the first-run checklist: making the first landing starts its
+    // checks, which run until everything it asks for holds.
+    StudioLandingContent(AudioState& audioState, InstallationState& installationState, RecentScripts& recentScripts,
+                         Defaults& store, QWidget* parent = nullptr);
 
     // Makes the content of every landing window over the program's shared state.
     static void install();
@@ -71,6 +74,7 @@ public:
     QWidget* dashboardPanel() const { return dashboard_; }
     QWidget* dashboardTools() const { return tools_; }
     QHBoxLayout* mainRow() const { return mainRow_; }
+    InstallationState& installationState() const { return installationState_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +90,7 @@ private:
     void watchWindow(QWidget* window);
     void refresh();
 
+    InstallationState& installationState_;
     Defaults& store_;
     bool briefing_ = false;
     bool dashboardMode_ = false;

@@ -195,6 +195,9 @@ void ScreenCapturePanel::fillChosen(const QString& name)
     filling_ = true;
     frames_->clear();
     if (device && deviceFrames_) {
+        // The listing is fetched the first time a frame is to be chosen; the catalogue's
+        // change fills the picker once it arrives.
+        deviceFrames_->loadRemoteFramesIfNeeded();
         for (const DeviceFrame& frame : deviceFrames_->remoteFrames.get())
             frames_->addItem(QString(frame.name).remove(QStringLiteral("Apple ")), frame.sha);
         const auto current = deviceFrames_->frame(name);

@@ -6,7 +6,6 @@
 #include "app/link/VeskoServer.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
-#include "app/shell/AppleDeviceFrames.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/CardDeepLink.h"
 #include "app/shell/CardSearchIndex.h"
@@ -75,7 +74,6 @@ void AppDelegate::applicationDidFinishLaunching()
     streamDeckListener_ = &StreamDeckListener::shared();
     WindowState& windows = WindowState::shared();
     windows.toggleTeleprompterWindow(windows.teleprompterWindowVisible.get());
-    AppleDeviceFrames::shared().loadRemoteFramesIfNeeded();
     OSCService::shared();
     Settings::shared().applyWatermark();
     logLine(QStringLiteral("AppDelegate: launch finished"));

@@ -7,6 +7,7 @@
 #include "app/editor/cards/TemplateIcon.h"
 
 #include "app/audio/AudioState.h"
+#include "app/output/InstallationState.h"
 #include "app/shell/ExternalLink.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/RecentScripts.h"
@@ -57,7 +58,8 @@ protected:
     }
     std::unique_ptr<StudioLandingContent> make()
     {
-        return std::make_unique<StudioLandingContent>(AudioState::shared(), RecentScripts::shared(), *store);
+        return std::make_unique<StudioLandingContent>(AudioState::shared(), InstallationState::shared(), RecentScripts::shared(),
+                                                      *store);
     }
     // Clicks at the middle of `button` through its window, as the pointer would.
     static void click(QAbstractButton* button)
@@ -145,7 +147,8 @@ TEST_F(StudioLandingContentTest, TilesAndTheTitleMoveBetweenThePanels)
 TEST_F(StudioLandingContentTest, TheCameraPreviewLinkSwitchesTheWindowOnceWhenItBecomesActive)
 {
     QMainWindow window;
-    auto* landing = new StudioLandingContent(AudioState::shared(), RecentScripts::shared(), *store, &window);
+    auto* landing = new StudioLandingContent(AudioState::shared(), InstallationState::shared(), RecentScripts::shared(), *store,
+                                             &window);
     window.setCentralWidget(landing);
     QWidget other;
     other.show();
@@ -221,6 +224,8 @@ TEST_F(StudioLandingContentTest, TheWelcomeWindowShowsTheInstalledLandingWithRec
     StudioLandingView view;
     auto* landing = qobject_cast<StudioLandingContent*>(view.content());
     ASSERT_NE(landing, nullptr);
+    // The window is what brings the first-run checklist into being.
+    EXPECT_EQ(&landing->installationState(), &InstallationState::shared());
     auto* list = qobject_cast<RecentScriptsList*>(landing->recentScripts());
     ASSERT_NE(list, nullptr);
     QStringList titles;

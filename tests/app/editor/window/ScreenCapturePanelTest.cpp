@@ -38,6 +38,16 @@ protected:
     }
 };
 
+// The catalogue, counting the requests for its listing.
+struct CountingFrames : DeviceFrameCatalogue {
+    void loadRemoteFramesIfNeeded() override
+    {
+        ++requests;
+        DeviceFrameCatalogue::loadRemoteFramesIfNeeded();
+    }
+    int requests = 0;
+};
+
 QStringList rowNames(QTreeWidgetItem* section)
 {
     QStringList names;
@@ -73,7 +83,7 @@ struct ScreenCapturePanelTest : ::testing::Test {
 
     PanelDocument document;
     ListedCapture capture;
-    DeviceFrameCatalogue frames;
+    CountingFrames frames;
 };
 
 } // namespace
@@ -160,8 +170,11 @@ TEST_F(ScreenCapturePanelTest, DeviceSourcesGetTheFramePicker)
         EXPECT_EQ(ScreenCapturePanel::namesDevice(QString::fromUtf8(name)), device) << name;
         const auto card = std::make_shared<Card>(QStringLiteral("Shared"));
         card->sharedSourceName = QString::fromUtf8(name);
+        const int requests = frames.requests;
         auto panel = panelFor(card);
         EXPECT_EQ(!panel->framePicker()->isHidden(), device) << name;
+        // Only a frame to choose asks for the listing.
+        EXPECT_EQ(frames.requests > requests, device) << name;
     }
 }
 

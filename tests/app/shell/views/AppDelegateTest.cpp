@@ -56,13 +56,14 @@ TEST_F(AppDelegateTest, LaunchingStartsTheServicesInOrderAndBringsBackTheTelepro
 
     const QStringList& lines = log.lines();
     const qsizetype streamDeck = lineWith(lines, QStringLiteral("StreamDeckListener"));
-    const qsizetype frames = lineWith(lines, QStringLiteral("AppleDeviceFrames"));
     const qsizetype osc = lineWith(lines, QStringLiteral("OSCService"));
     const qsizetype watermark = lineWith(lines, QStringLiteral("watermark"));
     const qsizetype finished = lineWith(lines, QStringLiteral("AppDelegate: launch finished"));
     EXPECT_GE(streamDeck, 0) << lines.join(u'\n').toStdString();
-    EXPECT_LT(streamDeck, frames);
-    EXPECT_LT(frames, osc);
+    EXPECT_LT(streamDeck, osc);
+    // The device-frame listing waits until a frame is to be chosen: launching reaches no
+    // outside host.
+    EXPECT_EQ(lineWith(lines, QStringLiteral("AppleDeviceFrames")), -1);
     EXPECT_LT(osc, watermark);
     EXPECT_LT(watermark, finished);
     // The frame clock starts once launching has returned.
