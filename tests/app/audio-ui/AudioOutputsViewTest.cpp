@@ -11,6 +11,7 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"

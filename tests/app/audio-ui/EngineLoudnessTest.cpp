@@ -108,7 +108,8 @@ TEST(EngineLoudnessIntegrated, SilenceAfterAToneIsGatedOutUntilTheMeterIsReset)
     playTone(harness, *channel, -std::numeric_limits<float>::infinity(), 4.0);
     // The pause reads as silence now, but does not pull the whole talk's loudness down.
     EXPECT_EQ(meter->momentaryLoudness(), -std::numeric_limits<float>::infinity());
-    EXPECT_NEAR(meter->integratedLoudness(), -20, 0.1);
+    // The overlapping blocks that straddle the tone's end count with part of its energy.
+    EXPECT_NEAR(meter->integratedLoudness(), -20, 0.3);
     // A quieter passage does lower it: louder than -30, quieter than the tone alone.
     playTone(harness, *channel, -30, 3.5);
     EXPECT_LT(meter->integratedLoudness(), -20.5);
