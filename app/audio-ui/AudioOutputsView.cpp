@@ -312,16 +312,7 @@ QWidget* AudioOutputsView::makeHeadphonePopover()
     return popover;
 }
 
-void AudioOutputsView::scheduleRefresh()
-{
-    // After the change has been stored, and never inside a child's own signal.
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
-}
+void AudioOutputsView::scheduleRefresh() { queuedRefresh_.schedule(); }
 
 void AudioOutputsView::clear()
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/audio/views/AudioPadLayout.h"
+#include "app/audio/views/QueuedRefresh.h"
 
 #include <QWidget>
 
@@ -108,7 +109,7 @@ private:
     QWidget* headphonePopover_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     QObject* virtualMicWatch_ = nullptr;
-    bool refreshQueued_ = false;
+    QueuedRefresh queuedRefresh_{this, [this] { refresh(); }};
 };
 
 } // namespace vantle

@@ -76,6 +76,11 @@ void AudioRouter::setOutputVolume(double volume)
     applyOutputVolume();
 }
 
+void AudioRouter::sinkOutputVolume(QObject* context, std::function<void(double)> fn)
+{
+    outputVolume_.sink(context, [fn = std::move(fn)](const double& volume) { fn(volume); });
+}
+
 void AudioRouter::connect() { connect(controller_); }
 
 void AudioRouter::connect(VantleAudioController& controller)

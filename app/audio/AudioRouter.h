@@ -51,6 +51,8 @@ public:
     // Stored under "output-volume-<id>": the source's linear gain in the mix.
     double outputVolume() const override { return outputVolume_.get(); }
     void setOutputVolume(double volume) override;
+    // Calls `fn` with the output volume at once and with every later one, while `context` lives.
+    void sinkOutputVolume(QObject* context, std::function<void(double)> fn);
 
     // Puts the source into the engine (again) and gives the channel this router's flags.
     void connect();

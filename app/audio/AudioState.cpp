@@ -17,6 +17,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
 
 #include <QPointer>
 
@@ -103,9 +104,13 @@ void AudioState::selectionChanged(const AudioSourceSelection& previous)
     // its channel out as it goes).
     // Compared by entry, not by identifier: another entry of the same UID must not leave
     // the previous one recording.
+    // One the user also added as a microphone of its own stays in the mix with its pad.
     if (previous.kind() == AudioSourceSelection::Kind::device && previous.device() &&
-        previous.device() != selectedSource_.device())
-        previous.device()->setRecordingEnabled(false);
+        previous.device() != selectedSource_.device()) {
+        const auto& added = selectedDevices.get();
+        if (std::find(added.begin(), added.end(), previous.device()) == added.end())
+            previous.device()->setRecordingEnabled(false);
+    }
     if (selectedSource_.kind() != AudioSourceSelection::Kind::device || !selectedSource_.device()) return;
     const auto& device = selectedSource_.device();
     device->setRecordingEnabled(true);
@@ -244,29 +249,15 @@ void AudioState::refreshInputDevices()
         const auto back = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry->id() == preferred; });
         if (!listed && back != now.end()) setSelectedSource(AudioSourceSelection::device(*back));
     }
-    if (preferred.isEmpty()) {
-        if (firstInputRefresh_) restoreDefaultMicrophone();
-    } else if (selectedSource_.id() != preferred) {
+    // With no stored choice nothing is restored: the system's default microphone is not
+    // routed to the virtual microphone until the user picks one.
+    if (!preferred.isEmpty() && selectedSource_.id() != preferred) {
         const InputDevices& now = availableInputDevices.get();
         const auto it = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry->id() == preferred; });
         if (it != now.end() &&
             !(selectedSource_.kind() == AudioSourceSelection::Kind::device && selectedSource_.device() == *it))
             setSelectedSource(AudioSourceSelection::device(*it));
     }
-    firstInputRefresh_ = false;
-}
-
-void AudioState::restoreDefaultMicrophone()
-{
-    // No microphone chosen yet: the session's default source is the microphone. One that
-    // appears later is only listed.
-    if (selectedSource_.kind() != AudioSourceSelection::Kind::none) return;
-    const auto fallback = AEAudioDevice::defaultInputAudioDevice();
-    if (!fallback) return;
-    const QString uid = fallback->UID();
-    const InputDevices& now = availableInputDevices.get();
-    const auto it = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry->id() == uid; });
-    if (it != now.end()) setSelectedSource(AudioSourceSelection::device(*it));
 }
 
 void AudioState::refreshOutputDevices()
@@ -318,13 +309,32 @@ bool AudioState::isPreferredHeadphoneOutputActive() const
 
 bool AudioState::isVirtualMicPublished() const { return virtualMic_ && virtualMic_->isAvailable.get(); }
 
+SerialQueue& AudioState::micInstallerQueue()
+{
+    static SerialQueue queue(QStringLiteral("Mic Installer"));
+    return queue;
+}
+
 void AudioState::installVirtualMic()
 {
     MainQueue::precondition("AudioState::installVirtualMic");
     restartMessage = QStringLiteral("Installing virtual mic...");
+    // Reaching the audio server (connecting, and a round trip once connected) waits on
+    // the daemon: that runs on the installer's queue, so the status shows meanwhile. The
+    // node itself is published by the engine, which lives on the main thread.
+    micInstallerQueue().async([this] {
+        AudioDeviceRegistry& registry = AudioDeviceRegistry::shared();
+        const bool reachable = registry.connect();
+        if (reachable) registry.sync();
+        MainQueue::async([this, reachable] { finishInstallingVirtualMic(reachable); });
+    });
+}
+
+void AudioState::finishInstallingVirtualMic(bool serverReachable)
+{
     VirtualMic::setEnabled(true);
     if (!virtualMic_) virtualMic_ = std::make_unique<VirtualMic>(virtualMicUID);
-    const auto failure = virtualMic_->start(*audioController_);
+    const auto failure = serverReachable ? virtualMic_->start(*audioController_) : std::nullopt;
     if (failure || !virtualMic_->isAvailable.get()) {
         restartMessage = QStringLiteral("Virtual mic not published: ") +
                          failure.value_or(QStringLiteral("the audio server cannot be reached"));

@@ -27,6 +27,7 @@ class AudioRouter;
 class AvailableAudioInputDevice;
 class LUFSMeter;
 class MusicActor;
+class SerialQueue;
 class SleepWakeMonitor;
 class VantleAudioController;
 class VirtualMic;
@@ -97,9 +98,13 @@ public:
     void handleDeviceListChange();
 
     // Switches the virtual microphone's publication on or off, stores the switch and
-    // reports the outcome in restartMessage.
+    // reports the outcome in restartMessage. Installing shows "Installing virtual mic..."
+    // at once and finishes on a later main-queue turn, once the installer's queue has
+    // reached the audio server; a second request waits behind the first.
     void installVirtualMic();
     void uninstallVirtualMic();
+    // The serial queue the installation waits on.
+    static SerialQueue& micInstallerQueue();
     bool isVirtualMicPublished() const;
 
     // Sleep and wake: the engine stops before sleep and starts again after waking.
@@ -115,8 +120,8 @@ private:
     ~AudioState() override;
 
     void selectionChanged(const AudioSourceSelection& previous);
+    void finishInstallingVirtualMic(bool serverReachable);
     void magicWandTick(float target, float delta, float factor);
-    void restoreDefaultMicrophone();
 
     std::unique_ptr<VantleAudioController> audioController_;
     std::unique_ptr<VirtualMic> virtualMic_;
@@ -128,7 +133,6 @@ private:
     bool setUp_ = false;
     bool refreshing_ = false;
     bool refreshPending_ = false;
-    bool firstInputRefresh_ = true;
 };
 
 } // namespace vantle

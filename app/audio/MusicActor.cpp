@@ -159,10 +159,10 @@ void MusicActor::stopTrack(double fadeTime, std::function<void()> done)
                 const auto player = read.lock();
                 if (!player) return finish(std::move(done));
                 auto guard = QPointer<MusicActor>(this);
-                player->fade(0.0f, fadeTime, [guard, player, fadeTime, done = std::move(done)](bool finished) mutable {
+                // A later cue that takes over the fade (a volume change in the music
+                // editor, a fade cue) ends it early; the track is stopped all the same.
+                player->fade(0.0f, fadeTime, [guard, player, fadeTime, done = std::move(done)](bool) mutable {
                     if (!guard) return;
-                    // A later cue for this track took over the fade: the track plays on.
-                    if (!finished) return guard->finish(std::move(done));
                     player->stopChannel(fadeTime);
                     // Only this stop's track leaves; one published since stays.
                     if (guard->musicPlayer.get() == player) guard->musicPlayer = nullptr;

@@ -94,8 +94,9 @@ void MusicPlaybackSource::apply(const MusicCue& cue, std::function<void()> done)
     case MusicControl::Action::stop:
     case MusicControl::Action::fade: {
         const bool stopping = cue.action == MusicControl::Action::stop;
-        fade(cue.volume, cue.fadeTime, [self = shared_from_this(), stopping, finish](bool finished) {
-            if (stopping && finished) self->stopChannel(0.0);
+        // A stop stops even when a later cue ended its fade early.
+        fade(cue.volume, cue.fadeTime, [self = shared_from_this(), stopping, finish](bool) {
+            if (stopping) self->stopChannel(0.0);
             finish();
         });
         return;

@@ -50,7 +50,6 @@ MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObje
     : QObject(parent), mediaItem_(std::move(mediaItem))
 {
     MediaItem& item = *mediaItem_;
-    volume_ = item.volume.get();
     itemMuted_ = item.mute.get();
     movieSource_ = std::make_shared<Sound>(item.filename.get());
     if (!item.mute.get())
@@ -58,23 +57,45 @@ MovieAudioRouting::MovieAudioRouting(std::shared_ptr<MediaItem> mediaItem, QObje
                                     AudioState::shared().audioController());
 
     QPointer<MovieAudioRouting> self(this);
+    // The router takes the item's volume and mute first; from then on a change of the
+    // router's volume (its fader in the mixer) reaches the item, and the item's (its
+    // editor) reaches the router. The channel applies that volume: the sound is handed
+    // over unscaled.
     if (router_)
         MainQueue::async([self] {
-            if (self && self->router_) self->router_->isMuted = self->mediaItem_->mute.get();
+            if (!self || !self->router_) return;
+            AudioRouter& router = *self->router_;
+            router.setOutputVolume(double(self->mediaItem_->volume.get()));
+            router.isMuted = self->mediaItem_->mute.get();
+            router.sinkOutputVolume(self, [raw = self.data()](double volume) { raw->routerVolumeChanged(volume); });
         });
-    // The item's settings are what the movie's own output would follow; here that is
-    // the gain of the sound handed to the mixer.
+    // The item's mute is what the movie's own output would follow; here that is whether
+    // the sound reaches the mixer at all.
     item.mute.sink(this, [this](const bool& muted) { itemMuted_ = muted; });
-    item.volume.sink(this, [this](const float& volume) { volume_ = volume; });
+    item.volume.sink(this, [this](const float& volume) { itemVolumeChanged(volume); });
     if (router_) {
-        routerMuted_ = router_->isMuted.get();
-        router_->isMuted.sink(this, [this, self](const bool& muted) {
-            routerMuted_ = muted;
+        router_->isMuted.sink(this, [self](const bool& muted) {
             MainQueue::async([self, muted] {
                 if (self) self->mediaItem_->mute = muted;
             });
         });
     }
+}
+
+void MovieAudioRouting::itemVolumeChanged(float volume)
+{
+    if (!router_ || mirroringVolume_ || float(router_->outputVolume()) == volume) return;
+    mirroringVolume_ = true;
+    router_->setOutputVolume(double(volume));
+    mirroringVolume_ = false;
+}
+
+void MovieAudioRouting::routerVolumeChanged(double volume)
+{
+    if (mirroringVolume_ || mediaItem_->volume.get() == float(volume)) return;
+    mirroringVolume_ = true;
+    mediaItem_->volume = float(volume);
+    mirroringVolume_ = false;
 }
 
 MovieAudioRouting::~MovieAudioRouting() = default;
@@ -106,7 +127,6 @@ void MovieAudioRouting::disconnect()
     input_.store(nullptr);
     if (router_) router_->disconnect();
     router_.reset();
-    routerMuted_ = false;
 }
 
 bool MovieAudioRouting::isConnected() const { return input_.load() != nullptr; }
@@ -119,20 +139,14 @@ void MovieAudioRouting::toggleMute(std::optional<bool> muted)
     mediaItem_->mute = router_->isMuted.get();
 }
 
-float MovieAudioRouting::targetVolume() const
-{
-    return itemMuted_ || routerMuted_ ? 0.0f : volume_.load();
-}
-
 void MovieAudioRouting::deliver(const float* samples, int frames, double seconds)
 {
     const auto input = input_.load();
     if (!input || frames <= 0) return;
-    const float gain = targetVolume();
-    const size_t count = size_t(frames) * 2;
-    scaled_.resize(count);
-    for (size_t i = 0; i < count; ++i) scaled_[i] = samples[i] * gain;
-    (*input)(scaled_.data(), frames, seconds);
+    if (!itemMuted_) return (*input)(samples, frames, seconds);
+    // Muted, the mixer still gets the sound's time, as silence.
+    silence_.assign(size_t(frames) * 2, 0.0f);
+    (*input)(silence_.data(), frames, seconds);
 }
 
 } // namespace vantle

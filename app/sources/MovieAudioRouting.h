@@ -1,9 +1,10 @@
 // The sound side of a movie publisher: the movie's channel in the mix (an AudioRouter
 // named after the media item's file, made unless the item starts muted; like every
 // movie's it keeps its settings under the source identifier "Video"), the mirroring
-// of mute and volume between the media item and that router, and the hand-over of the
-// decoded sound (48 kHz stereo float) to the mixer's movie input. The sound reaches the
-// mix through that input only; nothing plays it out a second time.
+// of mute and volume between the media item and that router (the volume both ways), and
+// the hand-over of the decoded sound (48 kHz stereo float) to the mixer's movie input.
+// The sound reaches the mix through that input only, and is scaled there only, by the
+// channel's volume; nothing plays it out a second time.
 #pragma once
 
 #include <QObject>
@@ -24,8 +25,9 @@ class MediaItem;
 class MovieAudioRouting : public QObject {
     Q_OBJECT
 public:
-    // Takes interleaved stereo samples at 48 kHz with the movie's target volume already
-    // applied, and the media time of the first one; called on the movie's decode queue.
+    // Takes interleaved stereo samples at 48 kHz (silence while the item is muted; the
+    // channel applies the volume), and the media time of the first one; called on the
+    // movie's decode queue.
     using Input = std::function<void(const float* samples, int frames, double seconds)>;
     // Connects the movie's router to the mixer and makes the input that feeds its channel
     // (sound of that rate and channel count); installed by the composition root over the
@@ -58,9 +60,6 @@ public:
     // The decoded sound; any thread but one at a time (the decode queue).
     void deliver(const float* samples, int frames, double seconds);
 
-    // The gain now applied to the sound: 0 while muted, else the item's volume.
-    float targetVolume() const;
-
 private:
     std::shared_ptr<MediaItem> mediaItem_;
     // What the router knows of the movie (it holds it weakly).
@@ -68,10 +67,12 @@ private:
     std::shared_ptr<Sound> movieSource_;
     std::shared_ptr<AudioRouter> router_;
     std::atomic<std::shared_ptr<const Input>> input_;
-    std::atomic<float> volume_{1.0f};
+    void itemVolumeChanged(float volume);
+    void routerVolumeChanged(double volume);
+
     std::atomic<bool> itemMuted_{false};
-    std::atomic<bool> routerMuted_{false};
-    std::vector<float> scaled_;   // decode queue only
+    bool mirroringVolume_ = false;   // main thread: a mirrored write must not come back
+    std::vector<float> silence_;     // decode queue only
 };
 
 } // namespace vantle

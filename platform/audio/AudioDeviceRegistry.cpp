@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDeviceRegistry.h"
 
 #include "platform/audio/AudioDefaultMetadata.h"
+#include "platform/audio/PipeWireRegistryListener.h"
 #include "platform/media/PipeWireConnection.h"
 
 #include <pipewire/extensions/metadata.h>
@@ -74,9 +75,7 @@ struct AudioDeviceRegistry::Engine {
 
     AudioDeviceRegistry* owner = nullptr;
     PipeWireConnection connection;
-    pw_registry* registry = nullptr;
-    spa_hook registryListener{};
-    spa_hook coreListener{};
+    PipeWireRegistryListener listener;
     std::vector<std::unique_ptr<RegistryNode>> nodes;  // registry order
     pw_metadata* metadata = nullptr;
     std::uint32_t metadataId = SPA_ID_INVALID;
@@ -219,7 +218,7 @@ struct AudioDeviceRegistry::Engine {
                 e.param = &Engine::onNodeParam;
                 return e;
             }();
-            node->proxy = static_cast<pw_node*>(pw_registry_bind(engine->registry, id, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
+            node->proxy = static_cast<pw_node*>(pw_registry_bind(engine->listener.registry(), id, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
             if (node->proxy) {
                 pw_node_add_listener(node->proxy, &node->nodeListener, &nodeEvents, node.get());
                 std::uint32_t ids[] = {SPA_PARAM_Props, SPA_PARAM_EnumFormat, SPA_PARAM_Format};
@@ -241,7 +240,7 @@ struct AudioDeviceRegistry::Engine {
                 return e;
             }();
             engine->metadata = static_cast<pw_metadata*>(
-                pw_registry_bind(engine->registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+                pw_registry_bind(engine->listener.registry(), id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
             if (!engine->metadata) return;
             engine->metadataId = id;
             pw_metadata_add_listener(engine->metadata, &engine->metadataListener, &metadataEvents, engine);
@@ -342,12 +341,7 @@ struct AudioDeviceRegistry::Engine {
             PipeWireConnection::Lock lock(connection);
             for (auto& node : nodes) destroyNode(*node);
             destroyMetadata();
-            if (registry) {
-                spa_hook_remove(&registryListener);
-                spa_hook_remove(&coreListener);
-                pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
-                registry = nullptr;
-            }
+            listener.detach();
         }
         connection.close();
         nodes.clear();
@@ -395,23 +389,8 @@ bool AudioDeviceRegistry::connect()
     }
     e.lastFailure = {};
     PipeWireConnection::Lock lock(e.connection);
-    static const pw_registry_events registryEvents = [] {
-        pw_registry_events r{};
-        r.version = PW_VERSION_REGISTRY_EVENTS;
-        r.global = &Engine::onGlobal;
-        r.global_remove = &Engine::onGlobalRemove;
-        return r;
-    }();
-    static const pw_core_events coreEvents = [] {
-        pw_core_events c{};
-        c.version = PW_VERSION_CORE_EVENTS;
-        c.done = &Engine::onDone;
-        c.error = &Engine::onError;
-        return c;
-    }();
-    pw_core_add_listener(e.connection.core(), &e.coreListener, &coreEvents, &e);
-    e.registry = pw_core_get_registry(e.connection.core(), PW_VERSION_REGISTRY, 0);
-    pw_registry_add_listener(e.registry, &e.registryListener, &registryEvents, &e);
+    e.listener.attach(e.connection.core(), {&Engine::onGlobal, &Engine::onGlobalRemove, &Engine::onDone, &Engine::onError},
+                      &e);
     // The first trip brings the globals, the second what their proxies were asked.
     e.roundTrip();
     e.roundTrip();

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioStream.h"
 
+#include "platform/audio/PipeWireRegistryListener.h"
 #include "platform/media/PipeWireConnection.h"
 
 #include <pipewire/pipewire.h>
@@ -31,9 +32,7 @@ struct AudioStream::Engine {
     PipeWireConnection connection;
     pw_stream* stream = nullptr;
     spa_hook streamListener{};
-    pw_registry* registry = nullptr;
-    spa_hook registryListener{};
-    spa_hook coreListener{};
+    PipeWireRegistryListener listener;
     int syncSeq = -1;
     bool synced = false;
     QByteArray target;
@@ -301,22 +300,7 @@ QString AudioStream::connectLocked(State* failure)
 {
     Engine& e = *engine_;
     if (!e.target.isEmpty()) {
-        static const pw_registry_events registryEvents = [] {
-            pw_registry_events r{};
-            r.version = PW_VERSION_REGISTRY_EVENTS;
-            r.global = &Engine::onGlobal;
-            r.global_remove = &Engine::onGlobalRemove;
-            return r;
-        }();
-        static const pw_core_events coreEvents = [] {
-            pw_core_events c{};
-            c.version = PW_VERSION_CORE_EVENTS;
-            c.done = &Engine::onDone;
-            return c;
-        }();
-        e.registry = pw_core_get_registry(e.connection.core(), PW_VERSION_REGISTRY, 0);
-        pw_registry_add_listener(e.registry, &e.registryListener, &registryEvents, &e);
-        pw_core_add_listener(e.connection.core(), &e.coreListener, &coreEvents, &e);
+        e.listener.attach(e.connection.core(), {&Engine::onGlobal, &Engine::onGlobalRemove, &Engine::onDone}, &e);
         e.waitForListing();
         if (e.targetId == SPA_ID_INVALID) {
             *failure = State::targetGone;
@@ -380,12 +364,7 @@ void AudioStream::teardown()
                 pw_stream_destroy(e.stream);
                 e.stream = nullptr;
             }
-            if (e.registry) {
-                spa_hook_remove(&e.registryListener);
-                spa_hook_remove(&e.coreListener);
-                pw_proxy_destroy(reinterpret_cast<pw_proxy*>(e.registry));
-                e.registry = nullptr;
-            }
+            e.listener.detach();
         }
         e.connection.close();
     }

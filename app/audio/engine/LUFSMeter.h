@@ -22,9 +22,9 @@ public:
     float shortTerm() const { return loudnessMeter.shortTerm(); }
     float maximumMomentary() const { return loudnessMeter.maximumMomentary(); }
     float maximumShortTerm() const { return loudnessMeter.maximumShortTerm(); }
-    // The readings as the panels take them. Integrated loudness is not measured (no view
-    // shows it), so it reads as silence.
-    float integratedLoudness() const override { return VKLoudnessMeter::silence; }
+    float integrated() const { return loudnessMeter.integrated(); }
+    // The readings as the panels take them.
+    float integratedLoudness() const override { return integrated(); }
     float maximumMomentaryLoudness() const override { return maximumMomentary(); }
     float maximumShortTermLoudness() const override { return maximumShortTerm(); }
     float momentaryLoudness() const override { return momentary(); }

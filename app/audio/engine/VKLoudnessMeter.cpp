@@ -12,7 +12,7 @@ namespace {
 void* makeState(int sampleRate, int channels)
 {
     return ebur128_init(unsigned(std::max(channels, 1)), static_cast<unsigned long>(std::max(sampleRate, 1)),
-                        EBUR128_MODE_M | EBUR128_MODE_S);
+                        EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
 }
 
 ebur128_state* measuring(void* state) { return static_cast<ebur128_state*>(state); }
@@ -111,6 +111,8 @@ void VKLoudnessMeter::publish()
         shortTerm_.store(s, std::memory_order_relaxed);
         if (s > maximumShortTerm_.load(std::memory_order_relaxed)) maximumShortTerm_.store(s, std::memory_order_relaxed);
     }
+    if (ebur128_loudness_global(measuring(current_), &value) == EBUR128_SUCCESS)
+        integrated_.store(lufs(value), std::memory_order_relaxed);
 }
 
 void VKLoudnessMeter::freeRetired()
@@ -126,6 +128,7 @@ void VKLoudnessMeter::reset()
     shortTerm_.store(silence, std::memory_order_relaxed);
     maximumMomentary_.store(silence, std::memory_order_relaxed);
     maximumShortTerm_.store(silence, std::memory_order_relaxed);
+    integrated_.store(silence, std::memory_order_relaxed);
 }
 
 } // namespace vantle

@@ -1,9 +1,12 @@
 // The block processor of a loudness meter: fed once per render cycle on the audio thread,
-// it measures momentary (400 ms) and short-term (3 s) loudness in LUFS (EBU R 128) and
-// publishes them, with their maxima, as atomics that any thread may read while it is fed.
+// it measures momentary (400 ms), short-term (3 s) and integrated (gated, since the last
+// reset) loudness in LUFS (EBU R 128) and publishes them, with the maxima of the first two,
+// as atomics that any thread may read while it is fed.
 //
 // The measuring state is made on the main thread; processBlock() neither allocates nor
-// locks (the measuring library does not allocate once set up, for these two measures).
+// locks: the measuring library does not allocate once set up for these measures, since
+// it keeps the integrated loudness as a histogram of fixed size rather than a list of
+// every block measured.
 // A reset from the main thread hands a fresh state over through an atomic slot; the audio
 // thread takes it at its next block, and the one it gave up is freed on the main thread.
 #pragma once
@@ -24,7 +27,8 @@ public:
     // The values are recomputed after every this much audio (100 ms at 48 kHz).
     static constexpr double updateIntervalSeconds = 0.1;
     // Short-term loudness, measured over three seconds, is recomputed at every tenth
-    // refresh (once a second): it moves slowly, and it costs most.
+    // refresh (once a second): it moves slowly, and it costs most. The integrated
+    // loudness is recomputed with it.
     static constexpr std::uint32_t updatesPerShortTermUpdate = 10;
     // Frames measured per pass; longer cycles are measured in several.
     static constexpr std::uint32_t maximumFramesPerPass = 4096;
@@ -47,6 +51,7 @@ public:
     float shortTerm() const { return shortTerm_.load(std::memory_order_relaxed); }
     float maximumMomentary() const { return maximumMomentary_.load(std::memory_order_relaxed); }
     float maximumShortTerm() const { return maximumShortTerm_.load(std::memory_order_relaxed); }
+    float integrated() const { return integrated_.load(std::memory_order_relaxed); }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
 
@@ -75,6 +80,7 @@ private:
     std::atomic<float> shortTerm_{silence};
     std::atomic<float> maximumMomentary_{silence};
     std::atomic<float> maximumShortTerm_{silence};
+    std::atomic<float> integrated_{silence};
     static_assert(std::atomic<float>::is_always_lock_free);
 };
 

@@ -102,8 +102,13 @@ void AddAudioSourceButton::addMicrophone(const std::shared_ptr<AvailableAudioInp
     auto devices = audioState_.selectedDevices.get();
     devices.push_back(device);
     audioState_.selectedDevices = std::move(devices);
-    device->setAudioRouter(AudioRouter::make(device->name(), AudioSourceSelection::device(device), true,
-                                             audioState_.audioController()));
+    // A microphone switched away from as the main source was turned off: turning it on
+    // gives it a router that reaches the mix. One that is still the main source keeps
+    // the router it has, since a second would fight the first for the device's channel.
+    device->setRecordingEnabled(true);
+    if (!device->audioRouter())
+        device->setAudioRouter(AudioRouter::make(device->name(), AudioSourceSelection::device(device), true,
+                                                 audioState_.audioController()));
 }
 
 void AddAudioSourceButton::addWindowAudio(const ShareableWindow& window)

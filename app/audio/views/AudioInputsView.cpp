@@ -121,16 +121,7 @@ AudioInputsView::Content AudioInputsView::content()
     return content;
 }
 
-void AudioInputsView::scheduleRefresh()
-{
-    // After the change has been stored, and never inside a pad's own signal.
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
-}
+void AudioInputsView::scheduleRefresh() { queuedRefresh_.schedule(); }
 
 void AudioInputsView::refresh()
 {

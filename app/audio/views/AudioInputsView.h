@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/audio/views/AudioPadLayout.h"
+#include "app/audio/views/QueuedRefresh.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -62,7 +63,7 @@ private:
     std::vector<AudioPad*> pads_;
     PickMicButton* picker_ = nullptr;
     QTimer poll_;
-    bool refreshQueued_ = false;
+    QueuedRefresh queuedRefresh_{this, [this] { refresh(); }};
     int columns_ = 2;
 };
 

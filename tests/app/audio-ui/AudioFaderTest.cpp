@@ -10,6 +10,8 @@
 #include "app/audio-ui/LUFSInfoView.h"
 #include "app/audio-ui/LUFSMeterView.h"
 #include "app/audio/views/VolumeSymbol.h"
+#include "app/model/MediaItem.h"
+#include "app/sources/MovieAudioRouting.h"
 
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
@@ -109,6 +111,49 @@ TEST_F(RouterFader, PressesAndDragsSetTheRoutersVolumeAndItsChannelsGainClampedT
     QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(x, track.center().y()));
     EXPECT_GT(router->outputVolume(), 0.5);
     EXPECT_EQ(channel->targetVolume(), 0.0f);
+}
+
+TEST_F(RouterFader, AMoviesFaderSetsItsMediaItemsVolumeAndItsChannelAppliesItOnce)
+{
+    Defaults::standard().remove(AudioRouter::outputVolumeKey(QStringLiteral("Video")));
+    // The program's connector: the movie's router joins the mix and the sound goes straight in.
+    MovieAudioRouting::installConnector([](AudioRouter& router, double, unsigned) -> MovieAudioRouting::Input {
+        router.connect();
+        auto input = router.channelInput();
+        if (!input) return {};
+        return [input = std::move(input)](const float* samples, int frames, double) { input(samples, frames); };
+    });
+    auto item = std::make_shared<MediaItem>(QStringLiteral("clip.mp4"), QStringLiteral("public.mpeg-4"), std::nullopt,
+                                            nullptr, false, std::nullopt, false, MediaTime::zero(),
+                                            MediaItemFollowAction::pause, 0.6f, 1.0f, 1.0f);
+    MovieAudioRouting routing(item);
+    test::spinEvents();
+    routing.connect();
+    ASSERT_TRUE(routing.isConnected());
+    const auto channel = routing.router()->channelModule();
+    ASSERT_TRUE(channel);
+    EXPECT_FLOAT_EQ(channel->targetVolume(), 0.6f) << "the item's volume, once";
+
+    AudioControlPanel panel(routing.sharedRouter());
+    panel.show();
+    AudioFader* fader = panel.fader();
+    const QRect track = fader->contentsRect();
+    const int x = track.left() + AudioFader::markingsWidth + AudioFader::trackAreaWidth / 2;
+    const int y = track.top() + track.height() * 3 / 4;
+    QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(x, y));
+    const double chosen = routing.router()->outputVolume();
+    EXPECT_NEAR(chosen, 1.145 * 0.25, 0.01);
+    EXPECT_FLOAT_EQ(item->volume.get(), float(chosen));
+    EXPECT_FLOAT_EQ(channel->targetVolume(), float(chosen));
+
+    // The item's volume changed elsewhere (its editor) moves the fader's router and the channel.
+    item->volume = 0.8f;
+    EXPECT_DOUBLE_EQ(routing.router()->outputVolume(), double(0.8f));
+    EXPECT_FLOAT_EQ(channel->targetVolume(), 0.8f);
+
+    routing.disconnect();
+    MovieAudioRouting::installConnector({});
+    Defaults::standard().remove(AudioRouter::outputVolumeKey(QStringLiteral("Video")));
 }
 
 TEST(AudioFaderMarkings, PlaceTicksLinearlyInDecibelsAndColourTheZeroTickGreen)

@@ -11,6 +11,7 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace vantle {
 namespace {
@@ -228,7 +231,24 @@ TEST_F(AudioOutputsViewTest, TheVirtualMicControlFollowsItsPublicationAndItsSwit
     EXPECT_TRUE(status->font().bold());
     QAction* install = test::findAction({menu->menu()}, QStringLiteral("Install Virtual Mic..."));
     ASSERT_TRUE(install);
+
+    // While the installer works the row shows the status with its progress indicator and
+    // no menu. The installer's queue is held busy here so that the test sees that state
+    // for as long as it looks.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    AudioState::micInstallerQueue().async([released] { released.wait(); });
     install->trigger();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return view.setUpRowWidget() && view.setUpRowWidget()->findChild<QWidget*>(QStringLiteral("progress"));
+    }));
+    auto* installing = view.setUpRowWidget()->findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_TRUE(installing);
+    EXPECT_EQ(installing->text(), QString::fromLatin1(AudioOutputsView::installingText));
+    EXPECT_EQ(view.setUpRowWidget()->findChild<QToolButton*>(QStringLiteral("setUpMenu")), nullptr);
+    test::spinEvents();
+    EXPECT_EQ(audio().restartMessage.get(), QString::fromLatin1(AudioOutputsView::installingText));
+    release.set_value();
     ASSERT_TRUE(test::spinUntil([&] { return view.virtualMicControl() != nullptr; }));
     EXPECT_TRUE(audio().virtualMic()->isAvailable.get());
 }

@@ -61,6 +61,7 @@ TEST_P(EngineLoudness, ChannelAndProgramMetersReportTheToneWithinATenthOfAUnit)
         EXPECT_NEAR(meter->shortTermLoudness(), c.lufs, 0.1);
         EXPECT_NEAR(meter->maximumMomentaryLoudness(), c.lufs, 0.1);
         EXPECT_NEAR(meter->maximumShortTermLoudness(), c.lufs, 0.1);
+        EXPECT_NEAR(meter->integratedLoudness(), c.lufs, 0.1);
 
         LUFSInfoView readout(meter);
         const QStringList texts = readout.currentTexts();
@@ -95,6 +96,29 @@ TEST(EngineLoudnessSilence, AQuietChannelLightsNoSegmentAndShowsMinusInfinity)
     LUFSMeterView view(meter, LUFSMeterView::Style::horizontal());
     EXPECT_EQ(view.currentStrip().litSegmentsCount, 0);
     EXPECT_EQ(LUFSWarningsOverlay(meter).currentWarning(), LUFSWarningsOverlay::Warning::none);
+    EXPECT_EQ(meter->integratedLoudness(), -std::numeric_limits<float>::infinity());
+}
+
+TEST(EngineLoudnessIntegrated, SilenceAfterAToneIsGatedOutUntilTheMeterIsReset)
+{
+    ControllerHarness harness;
+    auto channel = harness.addSource(QStringLiteral("talk"), false, true);
+    std::shared_ptr<const LUFSMeterable> meter(channel, &channel->lufsMeter());
+    playTone(harness, *channel, -20, 3.5);
+    playTone(harness, *channel, -std::numeric_limits<float>::infinity(), 4.0);
+    // The pause reads as silence now, but does not pull the whole talk's loudness down.
+    EXPECT_EQ(meter->momentaryLoudness(), -std::numeric_limits<float>::infinity());
+    // The overlapping blocks that straddle the tone's end count with part of its energy.
+    EXPECT_NEAR(meter->integratedLoudness(), -20, 0.3);
+    // A quieter passage does lower it: louder than -30, quieter than the tone alone.
+    playTone(harness, *channel, -30, 3.5);
+    EXPECT_LT(meter->integratedLoudness(), -20.5);
+    EXPECT_GT(meter->integratedLoudness(), -30);
+
+    channel->lufsMeter().reset();
+    EXPECT_EQ(meter->integratedLoudness(), -std::numeric_limits<float>::infinity());
+    playTone(harness, *channel, -30, 3.5);
+    EXPECT_NEAR(meter->integratedLoudness(), -30, 0.1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
 
+#include "Features/Audio/AEModules/VKDelayedInputModule.h"
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "tests/app/audio/ProgramSoundSession.h"
@@ -62,16 +63,22 @@ protected:
     static inline test::Readiness readiness;
 };
 
-TEST_F(AudioDeviceListTest, AFreshStartUsesTheDefaultMicrophoneAndMutesTheHeadphones)
+TEST_F(AudioDeviceListTest, AFreshStartRoutesNoMicrophoneAndMutesTheHeadphones)
 {
     AudioState& audio = AudioState::shared();
     EXPECT_TRUE(audio.isHeadphoneMuted.get());
     EXPECT_TRUE(audio.audioController().headphonesMuted()) << "the headphone mix must follow the stored switch";
     EXPECT_TRUE(audio.preferredHeadphoneOutputName.get().isEmpty());
 
-    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("desk-mic"));
-    EXPECT_EQ(audio.preferredAudioSourceIdentifier.get(), QStringLiteral("desk-mic"));
+    // The session's default microphone is listed, not routed: nobody reading the virtual
+    // microphone hears the user before the user picked one.
     EXPECT_TRUE(inputUIDs().contains(QStringLiteral("desk-mic")));
+    test::spinEvents();
+    EXPECT_EQ(audio.selectedSource().kind(), AudioSourceSelection::Kind::none);
+    EXPECT_TRUE(audio.preferredAudioSourceIdentifier.get().isEmpty());
+    for (const auto& entry : audio.availableInputDevices.get()) EXPECT_FALSE(entry->audioRouter()) << entry->id().toStdString();
+    for (const auto& channel : audio.audioController().channelModules())
+        EXPECT_FALSE(std::dynamic_pointer_cast<VKDelayedInputModule>(channel)) << "a microphone is in the mix";
     // The virtual microphone is no microphone to pick, but it is an output.
     EXPECT_FALSE(inputUIDs().contains(QString::fromLatin1(VirtualMic::defaultDeviceUID)));
     EXPECT_TRUE(test::spinUntil([] { return outputUIDs().contains(QString::fromLatin1(VirtualMic::defaultDeviceUID)); }));
@@ -91,7 +98,7 @@ TEST_F(AudioDeviceListTest, MicrophonesComeAndGoAndKeepTheirEntries)
     EXPECT_LT(inputUIDs().indexOf(QStringLiteral("usb-mic")), inputUIDs().indexOf(QStringLiteral("usb-mic-2")));
     EXPECT_EQ(audio.availableInputDevices.get().front(), desk.front());
     // A microphone that appears is offered, not switched to.
-    EXPECT_EQ(audio.selectedSource().id(), QStringLiteral("desk-mic"));
+    EXPECT_EQ(audio.selectedSource().kind(), AudioSourceSelection::Kind::none);
 
     ASSERT_TRUE(session->removeDevice(QStringLiteral("usb-mic")));
     EXPECT_TRUE(test::spinUntil([] { return !inputUIDs().contains(QStringLiteral("usb-mic")); }));

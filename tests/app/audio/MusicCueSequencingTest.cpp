@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace vantle;
@@ -284,14 +285,32 @@ TEST_F(MusicCueSequencingTest, ANewCueForATrackEndsItsRunningFade)
     const std::vector<double> after(all.begin() + long(before), all.end());
     expectLevels(after, {0.75, 0.75 + 0.25 / 3.0, 0.75 + 0.5 / 3.0, 1.0});
 
-    // A stop taken over by a later cue leaves the track playing.
-    play(cue(Action::stop, std::nullopt, 0.0f, 1.0));
-    advance(0.2);
-    play(cue(Action::fade, std::nullopt, 0.5f, 0.0));
-    advance(2.0);
-    EXPECT_EQ(published(), track);
-    EXPECT_FALSE(mix.journal.contains("stop 1 first.wav"));
-    EXPECT_NEAR(mix.storedVolume, 0.5, 1e-6);
+}
+
+TEST_F(MusicCueSequencingTest, AStopOvertakenByALaterVolumeChangeStillStopsTheTrack)
+{
+    // The music editor's volume change and a fade cue both take over the stop's fade.
+    const struct {
+        const char* what;
+        std::function<void(const std::shared_ptr<MusicPlaybackSource>&)> overtake;
+    } changes[] = {
+        {"the music editor's volume", [](const auto& track) { track->fade(0.5f, 0); }},
+        {"a fade cue", [this](const auto&) { play(cue(Action::fade, std::nullopt, 0.5f, 0.0)); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        play(cue(Action::start, QStringLiteral("first.wav"), 1.0f));
+        const auto track = published();
+        ASSERT_TRUE(track);
+        mix.journal.clear();
+        play(cue(Action::stop, std::nullopt, 0.0f, 1.0));
+        advance(0.2);
+        change.overtake(track);
+        settle();
+        advance(2.0);
+        EXPECT_EQ(published(), nullptr);
+        EXPECT_TRUE(mix.journal.contains("stop 1 first.wav")) << mix.journal.join(", ").toStdString();
+    }
 }
 
 TEST_F(MusicCueSequencingTest, AnUnplayableFileIsRefusedAndTheTrackPlayingGoesOn)

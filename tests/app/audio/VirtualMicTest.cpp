@@ -52,15 +52,16 @@ TEST_F(VirtualMicTest, IsPublishedAtStartAndSwitchedOffAndOnAgain)
     QObject context;
     audio.restartMessage.sink(&context, [&](const std::optional<QString>& m) { messages.push_back(m); });
     audio.installVirtualMic();
+    ASSERT_TRUE(test::spinUntil([&] { return messages.size() == 2u; }));
     EXPECT_TRUE(session->waitForNode(node));
     EXPECT_TRUE(audio.isVirtualMicPublished());
-    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], QStringLiteral("Installing virtual mic..."));
     EXPECT_EQ(messages[1], QStringLiteral("Virtual mic installed"));
     EXPECT_TRUE(Defaults::standard().boolValue(QString::fromLatin1(VirtualMic::enabledKey), false));
 
     // Twice in a row is harmless.
     audio.installVirtualMic();
+    ASSERT_TRUE(test::spinUntil([&] { return messages.size() == 4u; }));
     EXPECT_TRUE(audio.isVirtualMicPublished());
     EXPECT_EQ(messages.back(), QStringLiteral("Virtual mic installed"));
 }

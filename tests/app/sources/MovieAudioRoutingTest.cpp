@@ -2,6 +2,7 @@
 
 #include "app/audio/AudioRouter.h"
 #include "app/model/MediaItem.h"
+#include "platform/core/Defaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +87,10 @@ TEST(MovieAudioRoutingTest, muteTogglesTheRouterAndTheItemFollows)
     EXPECT_TRUE(item->mute.get());
 }
 
-TEST(MovieAudioRoutingTest, soundReachesTheMixerAtTheTargetVolumeOnce)
+TEST(MovieAudioRoutingTest, theItemsVolumeIsTheChannelsAndTheSoundIsScaledOnlyThere)
 {
     FakeMixer mixer;
+    Defaults::standard().setValue(AudioRouter::outputVolumeKey(QStringLiteral("Video")), 0.9);   // an earlier movie's
     auto item = movieItem(false, 0.5f);
     MovieAudioRouting routing(item);
     spinEvents();
@@ -97,26 +99,31 @@ TEST(MovieAudioRoutingTest, soundReachesTheMixerAtTheTargetVolumeOnce)
     EXPECT_EQ(mixer.name, "clip.mp4");
     EXPECT_EQ(mixer.sampleRate, 48000);
     EXPECT_EQ(mixer.channels, 2u);
+    AudioRouter& router = *routing.router();
 
     const float samples[4] = {0.8f, -0.8f, 0.4f, -0.4f};
     struct Step {
         const char* what;
         std::function<void()> change;
-        float gain;
+        double volume;   // the router's and the item's
+        bool heard;
     };
     const Step steps[] = {
-        {"item volume", [] {}, 0.5f},
-        {"volume raised", [&] { item->volume = 1.0f; }, 1.0f},
-        {"muted", [&] { routing.toggleMute(true); }, 0.0f},
-        {"unmuted", [&] { routing.toggleMute(false); }, 1.0f},
+        {"the item's volume holds over the stored one", [] {}, 0.5, true},
+        {"the item's volume changed", [&] { item->volume = 1.0f; }, 1.0, true},
+        {"the router's volume changed", [&] { router.setOutputVolume(0.25); }, 0.25, true},
+        {"muted", [&] { routing.toggleMute(true); }, 0.25, false},
+        {"unmuted", [&] { routing.toggleMute(false); }, 0.25, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         spinEvents();
+        EXPECT_DOUBLE_EQ(router.outputVolume(), step.volume);
+        EXPECT_FLOAT_EQ(item->volume.get(), float(step.volume));
         routing.deliver(samples, 2, 0);
         ASSERT_EQ(mixer.received.size(), 4u);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(mixer.received[size_t(i)], samples[i] * step.gain);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(mixer.received[size_t(i)], step.heard ? samples[i] : 0.0f);
     }
 
     routing.disconnect();
@@ -124,4 +131,5 @@ TEST(MovieAudioRoutingTest, soundReachesTheMixerAtTheTargetVolumeOnce)
     mixer.received.clear();
     routing.deliver(samples, 2, 0);
     EXPECT_TRUE(mixer.received.empty());
+    Defaults::standard().remove(AudioRouter::outputVolumeKey(QStringLiteral("Video")));
 }

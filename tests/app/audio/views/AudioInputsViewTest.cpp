@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -248,6 +249,56 @@ TEST_F(AudioInputsViewTest, TheAddMenuOffersTheListedMicrophonesNotYetAddedAndUn
     // That capture failed to start: the window is still offered.
     add.rebuildMenu();
     EXPECT_TRUE(menuTexts(add).contains("Player: song"));
+}
+
+TEST_F(AudioInputsViewTest, AMicrophoneBothAddedAndOnceTheMainSourceKeepsSoundingAndListed)
+{
+    MusicActor actor(mix, clock);
+    AudioInputsView view(AudioPadLayout::pad, audio(), actor, windows);
+    AddAudioSourceButton add(AudioPadLayout::pad, audio(), windows);
+    const auto desk = entry(QStringLiteral("desk-mic"));
+    const auto room = entry(QStringLiteral("room-mic"));
+    auto inMix = [&](const std::shared_ptr<AvailableAudioInputDevice>& device) {
+        return test::spinUntil([&] {
+            const auto router = device->audioRouter();
+            const auto channels = audio().audioController().channelModules();
+            return router && router->channelModule() &&
+                   std::find(channels.begin(), channels.end(), router->channelModule()) != channels.end();
+        });
+    };
+    auto padFor = [&](const std::shared_ptr<AvailableAudioInputDevice>& device) {
+        view.refresh();
+        const auto routers = routersOf(view);
+        return device->audioRouter() &&
+               std::find(routers.begin(), routers.end(), device->audioRouter().get()) != routers.end();
+    };
+    auto listed = [&](const std::shared_ptr<AvailableAudioInputDevice>& device) {
+        const auto& added = audio().selectedDevices.get();
+        return std::find(added.begin(), added.end(), device) != added.end();
+    };
+
+    // The main microphone is switched away from, then added with "+" from the menu.
+    audio().setSelectedSource(AudioSourceSelection::device(room));
+    test::spinEvents();
+    EXPECT_FALSE(desk->recordingEnabled());
+    add.rebuildMenu();
+    test::findAction({add.menu()}, QStringLiteral("Desk Mic"))->trigger();
+    EXPECT_TRUE(inMix(desk)) << "the added microphone's router reaches the mix";
+    EXPECT_TRUE(padFor(desk));
+    EXPECT_TRUE(listed(desk));
+
+    // An added microphone becomes the main source, then another one does.
+    audio().setSelectedSource(AudioSourceSelection::device(desk));
+    test::spinEvents();
+    EXPECT_TRUE(inMix(desk));
+    audio().setSelectedSource(AudioSourceSelection::device(room));
+    test::spinEvents();
+    EXPECT_TRUE(inMix(desk)) << "no longer the main source, it still sounds as an added one";
+    EXPECT_TRUE(padFor(desk));
+    EXPECT_TRUE(listed(desk));
+    EXPECT_TRUE(inMix(room));
+    add.rebuildMenu();
+    EXPECT_FALSE(menuTexts(add).contains("Desk Mic")) << "it is added already";
 }
 
 TEST_F(AudioInputsViewTest, ThePointerOnTheAddButtonListsTheWindowsAgain)
