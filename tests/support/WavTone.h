@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -39,8 +40,14 @@ struct WavTone {
         const std::size_t frames = samples.size() / std::size_t(channels);
         const std::size_t wanted = std::size_t(seconds * rate), block = std::size_t(rate / 100);
         if (frames < wanted || block == 0) return tone;
-        double sum = 0;
-        std::uint64_t crossings = 0, loudFrames = 0, blocks = 0, loudBlocks = 0;
+        // Each loud block's crossings and frames; a block that straddles a dropped cycle has
+        // a jump in it and a crossing count off the others', and is left out of the pitch.
+        struct Loud {
+            double sum;
+            std::uint64_t crossings, frames;
+        };
+        std::vector<Loud> loudBlocks;
+        std::uint64_t blocks = 0;
         bool previousLoud = false;
         for (std::size_t start = frames - wanted; start + block <= frames; start += block, ++blocks) {
             double blockSum = 0;
@@ -55,18 +62,25 @@ struct WavTone {
             const bool loud = std::sqrt(blockSum / double(block)) >= 1000;
             // Between two loud blocks the crossing at their seam counts too.
             if (loud && previousLoud && (samples[(start - 1) * channels] < 0) != (samples[start * channels] < 0)) ++blockCrossings;
-            if (loud) {
-                sum += blockSum;
-                crossings += blockCrossings;
-                loudFrames += previousLoud ? block : block - 1;
-                ++loudBlocks;
-            }
+            if (loud) loudBlocks.push_back({blockSum, blockCrossings, previousLoud ? block : block - 1});
             previousLoud = loud;
         }
-        if (loudBlocks == 0) return tone;
-        tone.rms = std::sqrt(sum / double(loudBlocks * block));
-        tone.hz = double(crossings) / 2 / (double(loudFrames) / rate);
-        tone.loudFraction = double(loudBlocks) / double(blocks);
+        if (loudBlocks.empty()) return tone;
+        std::vector<std::uint64_t> counts;
+        for (const Loud& b : loudBlocks) counts.push_back(b.crossings);
+        std::nth_element(counts.begin(), counts.begin() + counts.size() / 2, counts.end());
+        const std::uint64_t median = counts[counts.size() / 2];
+        double sum = 0;
+        std::uint64_t crossings = 0, loudFrames = 0;
+        for (const Loud& b : loudBlocks) {
+            sum += b.sum;
+            if (b.crossings + 1 < median || b.crossings > median + 1) continue;
+            crossings += b.crossings;
+            loudFrames += b.frames;
+        }
+        tone.rms = std::sqrt(sum / double(loudBlocks.size() * block));
+        tone.hz = loudFrames ? double(crossings) / 2 / (double(loudFrames) / rate) : 0;
+        tone.loudFraction = double(loudBlocks.size()) / double(blocks);
         return tone;
     }
 };
