@@ -1,6 +1,7 @@
 // Converts a movie for embedding in a document: HEVC video (libx265, tagged 'hvc1' so
-// QuickTime-style players take it) fitted inside 1920 x 1080 without enlarging, AAC audio
-// at the source's rate, in an MPEG-4 file. Runs on the calling thread (a worker): it reports
+// QuickTime-style players take it) fitted inside 1920 x 1080 without enlarging and turned
+// upright by the movie's display matrix, every sound track as AAC at its own rate, in an
+// MPEG-4 file. Runs on the calling thread (a worker): it reports
 // progress in milliseconds of movie time at most every 100 ms and stops soon after
 // `cancelled` turns true. Whatever the outcome short of success, the output file is removed.
 #pragma once

@@ -17,6 +17,7 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")},
         {QStringLiteral("ffprobe"), QStringLiteral("ffmpeg")},
         {QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},
+        {QStringLiteral("heif-enc"), QStringLiteral("libheif-examples")},
         {QStringLiteral("oscdump"), QStringLiteral("liblo-tools")},
         {QStringLiteral("oscsend"), QStringLiteral("liblo-tools")},
     };

@@ -129,13 +129,15 @@ MediaIngestion::Kind MediaIngestion::kind(const QString& path)
 
 void MediaIngestion::storePicture(const QString& stored, UndoManager* undo)
 {
-    const auto kind = destination_ ? destination_->kind() : SlideImageType::Kind::background;
-    switch (kind) {
+    // With no slot the picture only joins "Media"; so does a fragment's, whose image line
+    // already names its file.
+    if (!destination_) return;
+    switch (destination_->kind()) {
     case SlideImageType::Kind::branding:
         if (const auto& config = document_->configuration()) ScriptCardEdits::setBrandingImage(config, stored, undo);
         return;
     case SlideImageType::Kind::fragment:
-        return;   // the image line already names its file; the picture only joins "Media"
+        return;
     case SlideImageType::Kind::content:
         ScriptCardEdits::setContentImage(card_, slideOf(card_, undo), stored, undo);
         return;
@@ -300,14 +302,11 @@ void MediaIngestion::conversionEnded(const MovieTranscoder::Result& result, cons
         done();
         return finish();
     case MovieTranscoder::Status::unreadable:
-        done();
-        return finish(QStringLiteral("The file “%1” could not be read as a movie.").arg(name));
     case MovieTranscoder::Status::writeFailed:
-        done();
-        return finish(QStringLiteral("“%1” could not be converted: %2").arg(name, result.message));
     case MovieTranscoder::Status::failed:
         done();
-        // The movie is fine to read but not to convert here: it is embedded as it is.
+        // Not converted here (FFmpeg cannot read it, the converted file could not be
+        // written, or the encoder failed): the dropped movie is embedded as it is.
         error.set(result.message);
         recoveryText.set(reencodeFailedText);
         return storeMovie(url_.toLocalFile());
@@ -387,7 +386,7 @@ void MediaIngestion::placeMovie(const std::shared_ptr<FileWrapper>& file, const 
     }
     if (undoManager_) undoManager_->beginUndoGrouping();
     const auto slide = slideOf(card_, undoManager_);
-    ScriptCardEdits::setMediaItem(card_, slide, movieItem(stored, type, std::nullopt), undoManager_);
+    ScriptCardEdits::setMediaItem(card_, slide, movieItem(stored, type, url_), undoManager_);
     if (undoManager_) undoManager_->endUndoGrouping();
     finish();
 }

@@ -1,11 +1,13 @@
-// One import of a file into a card: a movie becomes the slide's movie, a picture its
-// background picture, any other file is copied into the "Media" folder. A movie that is
+// One import of a file into a card: a movie becomes the slide's movie (remembering the
+// dropped file's address), a picture goes into the image slot it was given (with none it
+// only joins the "Media" folder), any other file is copied into the "Media" folder. A movie that is
 // long (over "ingest-conversion-prompt-max-length" seconds), whose length cannot be
 // read, or that was dropped with Alt held asks first (requestingConfirmation) and waits
 // for shouldIngest. A movie is then converted on a worker (progress shows how far; cancel
 // stops it and changes nothing) and a picture larger than 1920 x 1080 is scaled to a
-// height of 1080 and stored as PNG. The card's change is one undo step. A file that
-// cannot be read or converted changes nothing and sets `error`. Movies and other files
+// height of 1080 and stored as PNG. The card's change is one undo step. A movie that
+// cannot be converted is embedded as it is, with `error` and recoveryText set; any other
+// file that cannot be read or converted changes nothing and sets `error`. Movies and other files
 // are never read into memory: the document holds them open and a save copies them file
 // to file; a movie or other file of the name and size of one the document has is compared
 // with it on a worker, piece by piece, with progress for a large one. Main thread.
@@ -68,7 +70,7 @@ public:
     // The kind of file, by its name's extension.
     static Kind kind(const QString& path);
 
-    // The image slot a picture goes into (none: the slide's background). A fragment slot
+    // The image slot a picture goes into (none: no slot, the slide is left alone). A fragment slot
     // takes the file into "Media" without naming it anywhere; the branding slot needs no
     // card. Set before ingest().
     void setImageDestination(std::optional<SlideImageType> destination) { destination_ = std::move(destination); }

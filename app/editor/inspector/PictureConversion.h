@@ -1,7 +1,8 @@
 // Makes a picture fit for a slide: one within 1920 x 1080 pixels is kept as it is; a larger
 // one is redrawn at a height of 1080 (keeping its aspect ratio, so a wide, low picture is
-// enlarged) and encoded as PNG. Pixel sizes, after the file's own orientation is applied.
-// Runs on any thread (Qt image IO only).
+// enlarged) and encoded as PNG. A HEIF/HEIC picture is always encoded as PNG (fitted the
+// same way), since nothing else in the program reads HEIF. Pixel sizes, after the file's own
+// orientation is applied. Runs on any thread.
 #pragma once
 
 #include <QByteArray>

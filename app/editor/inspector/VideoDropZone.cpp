@@ -168,13 +168,14 @@ void VideoDropZone::chooseFile()
         if (!zone) return;
         zone->fileDialogIsOpen_ = false;
         zone->refresh();
-        if (chosen) zone->startImport(*chosen);
+        if (chosen) zone->startImport(*chosen, std::nullopt);
     });
 }
 
-void VideoDropZone::startImport(const QUrl& url)
+void VideoDropZone::startImport(const QUrl& url, std::optional<SlideImageType> pictureDestination)
 {
     auto import = std::make_shared<MediaIngestion>(url);
+    import->setImageDestination(std::move(pictureDestination));
     ingestion_.set(import);
     refresh();
     const auto document = EnvironmentValues::tarquelleDoc(this);
@@ -223,7 +224,7 @@ void VideoDropZone::dropEvent(QDropEvent* event)
     // The popup holding the zone closes first; the import goes on in the holder.
     QWidget* top = window();
     if (top != this && (top->windowFlags() & Qt::Popup) == Qt::Popup) top->close();
-    startImport(url);
+    startImport(url, SlideImageType::background());   // a dropped picture becomes the background
 }
 
 bool VideoDropZone::eventFilter(QObject* watched, QEvent* event)

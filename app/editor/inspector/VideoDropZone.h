@@ -7,6 +7,7 @@
 // background, other files only land in the package. Main thread.
 #pragma once
 
+#include "app/model/SlideImageType.h"
 #include "app/shell/Binding.h"
 
 #include <QUrl>
@@ -59,7 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startImport(const QUrl& url);
+    // `pictureDestination`: where a picture goes (none: only into "Media").
+    void startImport(const QUrl& url, std::optional<SlideImageType> pictureDestination);
     void followIngestion();
     void refresh();
 

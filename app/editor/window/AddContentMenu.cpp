@@ -228,6 +228,7 @@ void AddContentMenu::chooseAndImport(bool background)
                                   return;
                               }
                               auto import = std::make_shared<MediaIngestion>(*chosen, false);
+                              if (background) import->setImageDestination(SlideImageType::background());
                               ingestion.set(import);
                               if (background) {
                                   // Closes once the import has ended, however it ended.

@@ -1,14 +1,14 @@
 #include "app/editor/window/SlideFontMenu.h"
 
+#include "app/editor/inspector/FontManager.h"
+#include "app/editor/inspector/SlideFontPicker.h"
 #include "app/editor/window/PublishedUndo.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/render/SlideFont.h"
 #include "app/shell/views/FocusedDocument.h"
-#include "platform/fonts/FontFamilyName.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 
@@ -21,13 +21,6 @@ namespace {
 std::shared_ptr<TarquelleDoc::Configuration> configurationOf(const std::shared_ptr<TarquelleDoc>& document)
 {
     return document ? document->configuration() : nullptr;
-}
-
-bool isRegularStyle(const QString& style)
-{
-    static const QStringList regular{QStringLiteral("Regular"), QStringLiteral("Book"), QStringLiteral("Normal"),
-                                     QStringLiteral("Roman"), QStringLiteral("Medium Regular")};
-    return regular.contains(style, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -82,33 +75,12 @@ void SlideFontMenu::refreshReset()
     reset_->setEnabled(config && config->fontSize.get() != 100);
 }
 
-QString SlideFontMenu::memberName(const QString& family, const QString& style)
-{
-    QString name = family;
-    name.remove(u' ');
-    if (isRegularStyle(style)) return name;
-    QString suffix = style;
-    suffix.remove(u' ');
-    return name + u'-' + suffix;
-}
-
 QList<SlideFontMenu::FontFamily> SlideFontMenu::loadFontFamilies()
 {
-    // A family several foundries make is listed once per foundry: one entry with the
-    // faces of them all.
-    QList<QPair<QString, QStringList>> found;
-    for (const QString& listed : QFontDatabase::families()) {
-        const QString family = FontFamilyName::withoutFoundry(listed);
-        auto entry = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == family; });
-        if (entry == found.end()) entry = found.insert(found.end(), {family, {}});
-        for (const QString& style : QFontDatabase::styles(listed)) {
-            const QString member = memberName(family, style);
-            if (!entry->second.contains(member)) entry->second.append(member);
-        }
-    }
+    // The inspector's font picker lists the same families and members.
     QList<FontFamily> families;
-    for (const auto& [family, members] : found)
-        families.append({family, members.size() == 1 ? std::nullopt : std::optional<QStringList>(members)});
+    for (const auto& [family, members] : SlideFontPicker::loadFontFamilies(FontManager::shared()))
+        families.append({family, members});
     return families;
 }
 

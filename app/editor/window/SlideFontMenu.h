@@ -41,11 +41,9 @@ public:
     // None until the "Font" submenu was first shown.
     const std::optional<QList<FontFamily>>& fontFamilies() const { return fontFamilies_; }
 
-    // The installed families with their member fonts' names: a member's name is its
-    // PostScript-style name (family without blanks, then "-" and the style, the style
-    // left out for the regular face).
+    // The installed families with their member fonts' PostScript names, as fontconfig
+    // has them, so that a stored name finds its face again.
     static QList<FontFamily> loadFontFamilies();
-    static QString memberName(const QString& family, const QString& style);
 
     // With undo: the undo step sets the value before, and registers the redo.
     static void setFontName(const std::shared_ptr<TarquelleDoc>& document, const QString& name);

@@ -1,6 +1,6 @@
 // Movies made by ffmpeg for the test are converted for embedding and read back with
 // ffprobe: HEVC tagged 'hvc1' inside 1920 x 1080 with AAC sound in MPEG-4, the length
-// kept, progress up to the whole length; a cancelled, unreadable or unwritable conversion
+// kept, a turned movie stored upright, every sound track kept, progress up to the whole length; a cancelled, unreadable or unwritable conversion
 // leaves no output file behind.
 #include "platform/media/MovieTranscoder.h"
 #include "tests/platform/media/FileSizeLimit.h"
@@ -9,6 +9,7 @@
 #include "tests/support/Prerequisites.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,70 @@ TEST_F(MovieTranscoderTest, ConvertsToHevcWithAacInsideTheFrameSize)
             EXPECT_EQ(probe.first("audio"), nullptr);
         }
     }
+}
+
+TEST_F(MovieTranscoderTest, ATurnedMovieIsStoredUpright)
+{
+    // 64 x 32, white above and black below, marked as turned; ffmpeg's own player turns
+    // it the same way.
+    QString error;
+    ASSERT_TRUE(movies.make("plain.mp4",
+                            {"-f", "lavfi", "-i", "color=c=white:s=64x32:r=25:d=1,drawbox=y=16:w=64:h=16:c=black:t=fill",
+                             "-c:v", "libx264", "-pix_fmt", "yuv420p"},
+                            &error))
+        << error.toStdString();
+    const struct {
+        const char* rotate;   // the file's rotation tag
+        int width, height;
+        QPoint white, black;  // a pixel of each half in the stored frame
+    } cases[] = {
+        {"0", 64, 32, {32, 4}, {32, 28}},
+        {"90", 32, 64, {4, 32}, {28, 32}},
+        {"180", 64, 32, {32, 28}, {32, 4}},
+        {"270", 32, 64, {28, 32}, {4, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotate);
+        const QString turned = QStringLiteral("turned-%1.mp4").arg(c.rotate);
+        ASSERT_TRUE(movies.make(turned, {"-i", movies.path("plain.mp4"), "-c", "copy", "-metadata:s:v:0",
+                                         QStringLiteral("rotate=%1").arg(c.rotate)},
+                                &error))
+            << error.toStdString();
+        const QString output = movies.path(QStringLiteral("out-%1.mp4").arg(c.rotate));
+        const auto result = MovieTranscoder::transcode(movies.path(turned), output, cancelled, {});
+        ASSERT_EQ(result.status, Status::converted) << result.message.toStdString();
+
+        // The stored frame itself, not turned again on reading.
+        const QString frame = QStringLiteral("frame-%1.png").arg(c.rotate);
+        ASSERT_TRUE(movies.make(frame, {"-noautorotate", "-i", output, "-frames:v", "1"}, &error)) << error.toStdString();
+        const QImage image(movies.path(frame));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(c.width, c.height));
+        EXPECT_GT(qGray(image.pixel(c.white)), 200);
+        EXPECT_LT(qGray(image.pixel(c.black)), 50);
+    }
+}
+
+TEST_F(MovieTranscoderTest, EverySoundTrackIsKept)
+{
+    QString error;
+    ASSERT_TRUE(movies.make("tracks.mkv",
+                            {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=44100:duration=1", "-f", "lavfi", "-i",
+                             "sine=frequency=660:sample_rate=48000:duration=1", "-map", "0", "-map", "1", "-map", "2",
+                             "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"},
+                            &error))
+        << error.toStdString();
+    const QString output = movies.path("out.mp4");
+    const auto result = MovieTranscoder::transcode(movies.path("tracks.mkv"), output, cancelled, {});
+    ASSERT_EQ(result.status, Status::converted) << result.message.toStdString();
+    QList<int> rates;
+    for (const auto& stream : test::MovieProbe::of(output).streams) {
+        if (stream.type != "audio") continue;
+        EXPECT_EQ(stream.codec, "aac");
+        rates.push_back(stream.sampleRate);
+    }
+    EXPECT_EQ(rates, (QList<int>{44100, 48000}));
 }
 
 TEST_F(MovieTranscoderTest, ProgressRisesToTheWholeLength)

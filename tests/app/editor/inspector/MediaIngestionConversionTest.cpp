@@ -1,9 +1,10 @@
 // Imports as a user makes them, with the program's converter installed: a movie is
 // converted on a worker to HEVC in MPEG-4 and lands in the package and on the card's
 // slide, its progress reaching the whole length; cancelling stops it and changes nothing;
-// pictures larger than 1920 x 1080 become PNG at a height of 1080. What cannot be read or
-// written (a corrupt movie, a picture of no known format, a full disk) leaves the document
-// as it was, with a message.
+// pictures larger than 1920 x 1080 become PNG at a height of 1080, HEIC pictures PNG at
+// any size; a picture goes into the slot it was given, or only into the package. A movie
+// that cannot be converted (corrupt, a full disk) is stored as dropped, with the recovery
+// message; a picture that cannot be read leaves the document as it was, with a message.
 #include "app/model/MediaItem.h"
 #include "app/model/Slide.h"
 #include "platform/core/UndoManager.h"
@@ -12,6 +13,7 @@
 #include "tests/platform/media/MovieProbe.h"
 
 #include <QImageReader>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,11 @@ namespace {
 
 class MediaIngestionConversionTest : public test::IngestionFixture {
 protected:
-    std::shared_ptr<MediaIngestion> start(const QString& name)
+    std::shared_ptr<MediaIngestion> start(const QString& name,
+                                          std::optional<SlideImageType> destination = SlideImageType::background())
     {
         auto ingestion = std::make_shared<MediaIngestion>(QUrl::fromLocalFile(movies.path(name)), false);
+        ingestion->setImageDestination(std::move(destination));
         ingestion->ingest(document, card, &undo, 600);
         return ingestion;
     }
@@ -58,6 +62,7 @@ TEST_F(MediaIngestionConversionTest, MovieIsConvertedIntoThePackageWithProgressT
     const auto item = card->slide.get()->mediaItem.get();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->filename.get(), "Clip.mp4");
+    EXPECT_EQ(item->originalURL, QUrl::fromLocalFile(movies.path("Clip.mov"))) << "the dropped file's address";
     const auto member = document->container()->child(QStringLiteral("Clip.mp4"));
     ASSERT_TRUE(member);
     ASSERT_TRUE(movies.writeBytes("stored.mp4", member->contents()));
@@ -108,39 +113,96 @@ TEST_F(MediaIngestionConversionTest, DroppingTheImportMidwayStopsTheWorker)
     EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(' ').toStdString();
 }
 
-TEST_F(MediaIngestionConversionTest, UnreadableOrUnwritableMovieLeavesTheDocumentAsItWas)
+TEST_F(MediaIngestionConversionTest, AMovieThatCannotBeConvertedIsStoredAsDroppedWithTheRecoveryMessage)
 {
     ASSERT_TRUE(makeMovie("Good.mp4", "640x360", 2.0));
     QFile good(movies.path("Good.mp4"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    QByteArray scrambled = good.readAll();
+    const QByteArray goodBytes = good.readAll();
+    QByteArray scrambled = goodBytes;
     for (qsizetype i = 0; i < scrambled.size(); ++i) scrambled[i] = char(scrambled[i] ^ 0x5A);
     ASSERT_TRUE(movies.writeBytes("Broken.mp4", scrambled));
-    const QStringList before = members();
 
-    {
-        // An unreadable movie has no length, so the import asks first.
-        auto ingestion = start("Broken.mp4");
-        ASSERT_TRUE(ingestion->requestingConfirmation.get());
-        ingestion->shouldIngest.set(true);
-        ASSERT_TRUE(waitFinished(ingestion));
-        ASSERT_TRUE(ingestion->error.get().has_value());
-        EXPECT_TRUE(ingestion->error.get()->contains(QStringLiteral("Broken.mp4")));
-        EXPECT_TRUE(ingestion->error.get()->contains(QStringLiteral("could not be read as a movie")));
-    }
-    {
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+        bool fullDisk;   // the converted file cannot be written
+    } cases[] = {{"Broken.mp4", scrambled, false}, {"Good.mp4", goodBytes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::shared_ptr<MediaIngestion> ingestion;
-        test::FileSizeLimit full(64 * 1024);
-        ingestion = start("Good.mp4");
-        ASSERT_TRUE(waitFinished(ingestion));
-        ASSERT_TRUE(ingestion->error.get().has_value());
-        EXPECT_TRUE(ingestion->error.get()->contains(QStringLiteral("disk space")))
-            << ingestion->error.get()->toStdString();
+        {
+            std::optional<test::FileSizeLimit> full;
+            if (c.fullDisk) full.emplace(64 * 1024);
+            ingestion = start(QString::fromLatin1(c.name));
+            if (ingestion->requestingConfirmation.get()) ingestion->shouldIngest.set(true);   // no length: it asks
+            ASSERT_TRUE(waitFinished(ingestion));
+        }
+        EXPECT_TRUE(ingestion->error.get().has_value());
+        EXPECT_EQ(ingestion->recoveryText.get(), MediaIngestion::reencodeFailedText);
+        ASSERT_TRUE(card->slide.get());
+        const auto item = card->slide.get()->mediaItem.get();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->filename.get(), QString::fromLatin1(c.name));
+        EXPECT_EQ(item->originalURL, QUrl::fromLocalFile(movies.path(QString::fromLatin1(c.name))));
+        const auto member = document->container()->child(QString::fromLatin1(c.name));
+        ASSERT_TRUE(member);
+        EXPECT_EQ(member->contents(), c.bytes);
+        EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(' ').toStdString();
     }
-    EXPECT_FALSE(card->slide.get());
-    EXPECT_EQ(members(), before);
-    EXPECT_FALSE(undo.canUndo());
-    EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(' ').toStdString();
+}
+
+TEST_F(MediaIngestionConversionTest, APictureGoesIntoItsSlotOrOnlyIntoThePackage)
+{
+    ASSERT_TRUE(movies.writeBytes("Photo.png", pictureBytes(640, 360, "PNG")));
+    {
+        SCOPED_TRACE("no slot: the slide is left as it was");
+        auto ingestion = start("Photo.png", std::nullopt);
+        ASSERT_TRUE(ingestion->finished.get());
+        EXPECT_FALSE(ingestion->error.get().has_value());
+        EXPECT_FALSE(card->slide.get());
+        EXPECT_TRUE(document->container()->child(QStringLiteral("Photo.png")));
+        EXPECT_FALSE(undo.canUndo());
+    }
+    {
+        SCOPED_TRACE("the content slot");
+        auto ingestion = start("Photo.png", SlideImageType::content());
+        ASSERT_TRUE(ingestion->finished.get());
+        ASSERT_TRUE(card->slide.get());
+        EXPECT_EQ(card->slide.get()->imageFilename.get(), QStringLiteral("Photo.png"));
+        EXPECT_FALSE(card->slide.get()->backgroundImageFilename.get());
+    }
+}
+
+TEST_F(MediaIngestionConversionTest, HeicPicturesAreReadAndStoredAsPng)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("heif-enc")}));
+    const struct {
+        int width, height;
+        int storedWidth, storedHeight;
+    } cases[] = {{640, 360, 640, 360}, {3000, 2000, 1620, 1080}};
+    for (const auto& c : cases) {
+        const QString base = QStringLiteral("h%1x%2").arg(c.width).arg(c.height);
+        SCOPED_TRACE(base.toStdString());
+        ASSERT_TRUE(movies.writeBytes(base + ".png", pictureBytes(c.width, c.height, "PNG")));
+        QProcess encoder;
+        encoder.start(QStringLiteral("heif-enc"), {"-q", "90", movies.path(base + ".png"), "-o", movies.path(base + ".HEIC")});
+        ASSERT_TRUE(encoder.waitForFinished(120000) && encoder.exitCode() == 0) << encoder.readAllStandardError().toStdString();
+        auto ingestion = start(base + ".HEIC");
+        ASSERT_TRUE(ingestion->finished.get());
+        EXPECT_FALSE(ingestion->error.get().has_value()) << ingestion->error.get().value_or(QString()).toStdString();
+        ASSERT_TRUE(card->slide.get());
+        EXPECT_EQ(card->slide.get()->backgroundImageFilename.get(), base + ".png");
+        const auto member = document->container()->child(base + ".png");
+        ASSERT_TRUE(member);
+        QImage stored;
+        ASSERT_TRUE(stored.loadFromData(member->contents(), "PNG"));
+        EXPECT_EQ(stored.size(), QSize(c.storedWidth, c.storedHeight));
+        const QColor centre = stored.pixelColor(stored.width() / 2, stored.height() / 2);
+        EXPECT_NEAR(centre.red(), 40, 12);
+        EXPECT_NEAR(centre.green(), 120, 12);
+        EXPECT_NEAR(centre.blue(), 200, 12);
+    }
 }
 
 TEST_F(MediaIngestionConversionTest, LargePicturesBecomePngAtTheHeightOfTheFrame)

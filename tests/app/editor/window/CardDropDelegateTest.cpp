@@ -260,10 +260,15 @@ TEST_F(CardDropDelegateTest, DroppedFilesBecomeCardsAtTheEndOrJoinTheCardTheyAre
         EXPECT_TRUE(urlTargeted);
         const auto& cards = target->script()->cards();
         ASSERT_EQ(cards.size(), 6u);
-        EXPECT_EQ(cards[3]->slide.get()->backgroundImageFilename.get(), QStringLiteral("red.png"));
-        EXPECT_FALSE(cards[4]->slide.get()->backgroundImageFilename.get()) << "other files leave the slide alone";
-        EXPECT_NE(target->container()->child(QStringLiteral("notes.txt")), nullptr) << "but are copied in";
-        EXPECT_EQ(cards[5]->slide.get()->backgroundImageFilename.get(), QStringLiteral("blue.png"));
+        // A picture dropped on the list names no slot: like any other file it is copied
+        // in and leaves the new card's slide alone.
+        for (const int i : {3, 4, 5}) {
+            const auto& slide = cards[i]->slide.get();
+            EXPECT_FALSE(slide && slide->backgroundImageFilename.get()) << i;
+            EXPECT_FALSE(slide && slide->imageFilename.get()) << i;
+        }
+        for (const char* name : {"red.png", "notes.txt", "blue.png"})
+            EXPECT_NE(target->container()->child(QString::fromLatin1(name)), nullptr) << name << " is copied in";
         const auto after = DocumentSnapshot::of(*target);
         UndoManager* undo = target->undoManager();
         while (undo->canUndo()) undo->undo();
@@ -278,7 +283,8 @@ TEST_F(CardDropDelegateTest, DroppedFilesBecomeCardsAtTheEndOrJoinTheCardTheyAre
         delegate(Target::cardRow, card(1));
         drop(withFiles({red, again}));
         EXPECT_EQ(target->script()->cards().size(), 3u);
-        EXPECT_EQ(card(1)->slide.get()->backgroundImageFilename.get(), QStringLiteral("green.png"));
+        EXPECT_NE(target->container()->child(QStringLiteral("red.png")), nullptr);
+        EXPECT_NE(target->container()->child(QStringLiteral("green.png")), nullptr);
         ASSERT_NE(ingestion, nullptr);
         EXPECT_EQ(ingestion->url(), QUrl::fromLocalFile(again));
     }

@@ -213,15 +213,14 @@ TEST_F(ActionBarTest, AddMediaImportsRealFilesIntoNewCardsAndStopsAtAnUnreadable
     list->addMediaButton()->click();
     ASSERT_TRUE(spinUntil([&] { return log.lines().join('\n').contains(QStringLiteral("Add media failed: ")); }));
     spinEvents();
-    // The first picture is in a card of its own at the end; the unreadable file got its
-    // card but nothing in it, and stopped the rest, so the third never came in.
+    // The first picture came in with a card of its own at the end (a picture names no
+    // slot, so only the package has it); the unreadable file got its card but nothing in
+    // it, and stopped the rest, so the third never came in.
     ASSERT_EQ(script().cards().size(), 3u);
     ASSERT_TRUE(card(2)->slide.get());
     EXPECT_FALSE(card(2)->slide.get()->backgroundImageFilename.get());
-    ASSERT_TRUE(card(1)->slide.get());
-    const auto name = card(1)->slide.get()->backgroundImageFilename.get();
-    ASSERT_TRUE(name);
-    EXPECT_TRUE(doc->container()->child(*name)) << name->toStdString();
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("first.png")));
+    EXPECT_FALSE(doc->container()->child(QStringLiteral("third.png")));
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
     }

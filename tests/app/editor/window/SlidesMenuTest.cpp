@@ -182,21 +182,24 @@ TEST_F(SlidesMenuTest, CardAndSlidesStayInTheMenuBarEnabledOnlyForAFocusedDocume
     }
 }
 
-TEST(SlideFontMemberNames, AreThePostScriptFormOfFamilyAndStyle)
+// The members are the faces' own PostScript names, so a stored name finds its face
+// again; the test's private fontconfig holds the DejaVu faces.
+TEST(SlideFontMemberNames, AreTheFacesPostScriptNamesAndFindTheirFamily)
 {
-    const struct {
-        const char* family;
-        const char* style;
-        const char* name;
-    } cases[] = {
-        {"DejaVu Sans", "Book", "DejaVuSans"},
-        {"DejaVu Sans", "Bold Oblique", "DejaVuSans-BoldOblique"},
-        {"Nimbus Sans", "Regular", "NimbusSans"},
-        {"Liberation Mono", "Bold", "LiberationMono-Bold"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SlideFontMenu::memberName(QString::fromLatin1(c.family), QString::fromLatin1(c.style)),
-                  QString::fromLatin1(c.name));
+    const auto families = SlideFontMenu::loadFontFamilies();
+    const auto sans = std::find_if(families.begin(), families.end(), [](const auto& f) { return f.name == u"DejaVu Sans"; });
+    ASSERT_NE(sans, families.end()) << "apt-get install fonts-dejavu-core";
+    ASSERT_TRUE(sans->members);
+    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"})
+        EXPECT_TRUE(sans->members->contains(QString::fromLatin1(name))) << name << " in " << sans->members->join(u',').toStdString();
+    EXPECT_FALSE(sans->members->contains(QStringLiteral("DejaVuSans-Book"))) << "no name made from the style";
+    for (const auto& family : families) {
+        for (const QString& member : family.members.value_or(QStringList{})) {
+            SCOPED_TRACE(member.toStdString());
+            EXPECT_TRUE(SlideFont::isInstalled(member));
+            EXPECT_EQ(SlideFont::family(member), family.name);
+        }
+    }
 }
 
 } // namespace
