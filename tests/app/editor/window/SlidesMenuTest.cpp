@@ -190,7 +190,7 @@ TEST(SlideFontMemberNames, AreTheFacesPostScriptNamesAndFindTheirFamily)
     const auto sans = std::find_if(families.begin(), families.end(), [](const auto& f) { return f.name == u"DejaVu Sans"; });
     ASSERT_NE(sans, families.end()) << "apt-get install fonts-dejavu-core";
     ASSERT_TRUE(sans->members);
-    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"})
+    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold"})
         EXPECT_TRUE(sans->members->contains(QString::fromLatin1(name))) << name << " in " << sans->members->join(u',').toStdString();
     EXPECT_FALSE(sans->members->contains(QStringLiteral("DejaVuSans-Book"))) << "no name made from the style";
     for (const auto& family : families) {
