@@ -19,6 +19,7 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},
         {QStringLiteral("oscdump"), QStringLiteral("liblo-tools")},
         {QStringLiteral("oscsend"), QStringLiteral("liblo-tools")},
+        {QStringLiteral("node"), QStringLiteral("nodejs")},
     };
     return table;
 }
