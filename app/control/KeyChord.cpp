@@ -13,9 +13,12 @@ constexpr QStringView keyTable = u"ASDFHGZXCVBQWERYT123465=97-80]OU[IPLJ'K;\\,/N
 
 bool inTable(QChar key) { return keyTable.contains(key); }
 
-std::uint32_t keysymOf(QChar key)
+std::uint32_t keysymOf(QChar key, bool function)
 {
     if (key == u'^') return 0x0060;   // XK_grave
+    // With fn a digit names the function key above it on the number row: 1 to 9 are F1 to
+    // F9 and 0 is F10.
+    if (function && key.isDigit()) return key == u'0' ? 0xffc7 /* XK_F10 */ : 0xffbe /* XK_F1 */ + (key.unicode() - u'1');
     // Latin-1 keysyms are the characters' own codes.
     return key.toLower().unicode();
 }
@@ -30,16 +33,17 @@ std::optional<KeyChord> KeyChord::parse(const QString& text)
 
     KeyChord keystroke;
     keystroke.key = key;
-    keystroke.keysym = keysymOf(key);
     struct Sign {
         QStringView text;
         Modifier modifier;
     };
-    // Control is written "⌃" by the keystroke field and "^" by older documents.
+    // Only the caret gives control: the "⌃" that the keystroke field writes is no sign here,
+    // so a control key recorded there is not pressed.
     for (const Sign& sign : {Sign{u"\u2318", command}, Sign{u"\u21E7", shift}, Sign{u"^", control},
-                             Sign{u"\u2303", control}, Sign{u"\u2325", option}, Sign{u"fn", function}}) {
+                             Sign{u"\u2325", option}, Sign{u"fn", function}}) {
         if (text.contains(sign.text)) keystroke.modifiers |= sign.modifier;
     }
+    keystroke.keysym = keysymOf(key, keystroke.modifiers & function);
     return keystroke;
 }
 

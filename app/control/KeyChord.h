@@ -4,6 +4,7 @@
 // (upper-case letters, digits and the punctuation of the main block; the caret names the
 // grave-accent key), and the modifier signs "⌘", "⇧", "^", "⌥" and "fn" may stand anywhere
 // in the text, the last character included. The editor's control sign "⌃" is no modifier here.
+// With "fn" a digit names a function key (fn5 is F5, fn0 is F10).
 #pragma once
 
 #include <QString>
@@ -26,7 +27,7 @@ struct KeyChord {
     static std::optional<KeyChord> parse(const QString& text);
 
     QChar key;                 // as written in the text
-    std::uint32_t keysym = 0;  // the X keysym of the key, unshifted (XK_k for "K")
+    std::uint32_t keysym = 0;  // the X keysym of the key, unshifted (XK_k for "K", XK_F5 for "fn5")
     unsigned modifiers = 0;    // Modifier flags, joined
     // The key with shift held, else the key lower-cased.
     QString characters() const;

@@ -12,6 +12,7 @@
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
+#include "app/editor/window/DeckEditorWindow.h"
 #include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
@@ -426,10 +427,10 @@ private:
     ProgramFeedState& feed_;
 };
 
-// Every document window gets a toolbar of the companion apps: the webcam-app group (a
-// button per connected device, whose popover shows the device's sub-sources, remote
-// controls and presets, or the promotion button while none is connected) and the
-// drawing-app button.
+// Every document window's toolbar gets the companion apps' buttons beside its
+// Teleprompter button: the webcam-app group (a button per connected device, whose popover
+// shows the device's sub-sources, remote controls and presets, or the promotion button
+// while none is connected) and the drawing-app button.
 class WebcamToolbars final : public QObject {
 public:
     explicit WebcamToolbars(VeskoNetworkServer& server)
@@ -448,7 +449,7 @@ public:
     ~WebcamToolbars() override
     {
         // The buttons hold cameras; they go before the server does.
-        for (const QPointer<QToolBar>& toolbar : toolbars_) delete toolbar.data();
+        for (const QPointer<QAction>& item : items_) delete item.data();
         VeskoToolbarButton::setPopoverContent({});
     }
 
@@ -456,23 +457,24 @@ private:
     void equip()
     {
         for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
-            if (window->findChild<VeskoToolbarButtons*>()) continue;
-            auto* toolbar = new QToolBar(QObject::tr("Companion Apps"), window);
-            toolbar->setObjectName(QStringLiteral("companion-apps-toolbar"));
-            toolbar->addWidget(new VeskoToolbarButtons(nullptr, toolbar));
-            toolbar->addWidget(new DraftoraToolbarButton(ConnectionStatus::shared(), {}, toolbar));
-            window->addToolBar(toolbar);
-            toolbars_.push_back(toolbar);
+            auto* editor = window->findChild<DeckEditorWindow*>();
+            if (!editor || window->findChild<VeskoToolbarButtons*>()) continue;
+            auto* group = new VeskoToolbarButtons(nullptr, editor->toolbar());
+            items_.emplace_back(editor->addBesideTeleprompter(group));
+            items_.emplace_back(
+                editor->addBesideTeleprompter(new DraftoraToolbarButton(ConnectionStatus::shared(), {}, editor->toolbar())));
+            groups_.emplace_back(group);
         }
     }
     void refresh()
     {
-        std::erase_if(toolbars_, [](const QPointer<QToolBar>& toolbar) { return toolbar.isNull(); });
-        for (const QPointer<QToolBar>& toolbar : toolbars_)
-            if (auto* buttons = toolbar->findChild<VeskoToolbarButtons*>()) buttons->refresh();
+        std::erase_if(items_, [](const QPointer<QAction>& item) { return item.isNull(); });
+        std::erase_if(groups_, [](const QPointer<VeskoToolbarButtons>& group) { return group.isNull(); });
+        for (const QPointer<VeskoToolbarButtons>& group : groups_) group->refresh();
     }
 
-    std::vector<QPointer<QToolBar>> toolbars_;
+    std::vector<QPointer<QAction>> items_;   // deleting one takes its button away
+    std::vector<QPointer<VeskoToolbarButtons>> groups_;
 };
 
 // The drawing app's commands act on the presentation, the shared content, the cameras

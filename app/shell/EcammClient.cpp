@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUuid>
 
 #include <memory>
 
@@ -19,6 +18,7 @@ namespace vantle {
 const QString EcammClient::serviceType = QStringLiteral("_ecammliveremote._tcp");
 const QString EcammClient::clientIconURL = QStringLiteral("https://oskavel.example/vantle/images/client-icon.png");
 const QString EcammClient::clientIdKey = QStringLiteral("ecamm-client-id");
+const QString EcammClient::defaultClientId = QStringLiteral("5f0c8e2a-7b3d-4c91-a6e4-2d9b1f70c3a8");
 
 namespace {
 const EcammResponse::Scene* findScene(const std::vector<EcammResponse::Scene>& scenes,
@@ -53,12 +53,9 @@ EcammClient::~EcammClient() = default;
 
 QString EcammClient::clientId() const
 {
+    // Read on every request, so a changed setting counts from the next one; never written.
     const QString stored = store_.stringValue(clientIdKey);
-    if (!stored.isEmpty()) return stored;
-    // The service tells its remote clients apart by this id, so it must stay the same.
-    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    store_.setValue(clientIdKey, made);
-    return made;
+    return stored.isEmpty() ? defaultClientId : stored;
 }
 
 std::optional<EcammResponse::Scene> EcammClient::scene(const QString& withUUID) const
@@ -104,9 +101,9 @@ std::optional<QNetworkRequest> EcammClient::request(const EcammCommand& command)
     QString path = url.path();
     if (!path.endsWith(u'/')) path += u'/';
     url.setPath(path + command.pathWord());
-    // An empty item list still makes a query, as the service's other clients send it.
+    // Only the scene commands carry a query; the others end at their path word.
     const QUrlQuery query = command.query();
-    url.setQuery(query.isEmpty() ? QStringLiteral("") : query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (!query.isEmpty()) url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
 
     QNetworkRequest request(url);
     request.setTransferTimeout(60 * 1000);

@@ -37,6 +37,8 @@ public:
     static const QString serviceType;     // "_ecammliveremote._tcp"
     static const QString clientIconURL;   // sent with every request
     static const QString clientIdKey;     // "ecamm-client-id"
+    // The identity every installation presents unless the setting holds another one.
+    static const QString defaultClientId;
     // Replies above this size are dropped unread; the service's replies are small.
     static constexpr qint64 maximumReplySize = 4 * 1024 * 1024;
 
@@ -54,7 +56,7 @@ public:
     const std::optional<QUrl>& baseURL() const { return baseURL_; }
     // None in a preview host, which sends nothing.
     QNetworkAccessManager* urlSession() const { return urlSession_; }
-    // The identity presented to the service, made once and then kept in the store.
+    // The identity presented to the service: the setting, else the fixed default.
     QString clientId() const;
     bool isDiscovering() const { return browser_ != nullptr; }
 

@@ -1,8 +1,11 @@
 // The package's manifest and the program agree on the actions: every action the manifest
-// offers is one the program carries out, and every one the program knows is offered.
+// offers is one the program carries out, and every one the program knows is offered; the
+// keys that need a choice name a property-inspector page that the package holds.
 #include "streamdeck-plugin/Plugin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +47,42 @@ TEST(ManifestTest, TheManifestOffersExactlyTheActionsTheProgramKnows)
     known.sort();
     EXPECT_EQ(offered, known);
     EXPECT_EQ(offered.size(), 8 + 12);
+}
+
+TEST(ManifestTest, TheKeysThatNeedAChoiceNameTheirPagesAndThePackageHoldsThem)
+{
+    const QDir package(QStringLiteral(VANTLE_STREAMDECK_PACKAGE));
+    QFile file(package.filePath(QStringLiteral("manifest.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the built package has its manifest";
+    const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+
+    const QStringList choosing{Plugin::actionPrefix() + QStringLiteral("camera"),
+                               Plugin::actionPrefix() + QStringLiteral("toggle-app-audio"),
+                               Plugin::draftoraActionPrefix() + QStringLiteral("select-tool"),
+                               Plugin::draftoraActionPrefix() + QStringLiteral("select-language")};
+    int named = 0;
+    for (const QJsonValue& value : manifest.value(QLatin1String("Actions")).toArray()) {
+        const QJsonObject action = value.toObject();
+        const QString uuid = action.value(QLatin1String("UUID")).toString();
+        const QString path = action.value(QLatin1String("PropertyInspectorPath")).toString();
+        SCOPED_TRACE(uuid.toStdString());
+        if (!choosing.contains(uuid)) {
+            EXPECT_TRUE(path.isEmpty()) << "a key without a choice has no page";
+            continue;
+        }
+        ++named;
+        ASSERT_FALSE(path.isEmpty());
+        // The page and the script and style it loads, beside it in the package.
+        QFile page(package.filePath(path));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString html = QString::fromUtf8(page.readAll());
+        const QDir folder = QFileInfo(page.fileName()).dir();
+        for (const QString& loaded : {QStringLiteral("inspector.js"), QStringLiteral("inspector.css")}) {
+            EXPECT_TRUE(html.contains(u'"' + loaded + u'"')) << loaded.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(loaded))) << loaded.toStdString();
+        }
+    }
+    EXPECT_EQ(named, 4);
 }
 
 } // namespace

@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         state.sources = {QStringLiteral("Select camera..."), QStringLiteral("Desk Cam")};
+        state.languages = QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")};
         state.applications = StreamDeckProgramState::Applications{{QStringLiteral("Editor"), editor, false, true}};
         listener = std::make_unique<StreamDeckLinkListener>(state, std::make_unique<QuietAdvertiser>());
         ASSERT_TRUE(listener->start());
@@ -178,6 +179,59 @@ TEST_F(StreamDeckHostTest, AnApplicationAudioKeyShowsTheApplicationAndFollowsIts
     EXPECT_EQ(decodeDataURL(on).size(), QSize(72, 72));
     host.sendKey(QStringLiteral("keyDown"), appAudio, QStringLiteral("A1"), {{QStringLiteral("bundleId"), editor}});
     EXPECT_TRUE(waitForURL(QStringLiteral("vantle://stop-app-audio/org.example.Editor")));
+}
+
+// A key that needs a choice gets it from its property-inspector page: the page opens, is
+// offered the program's lists, and sends the user's choice; the host hands that on as
+// "sendToPlugin" for the key, keeps the settings the plug-in writes and brings them back
+// with the next press, which then opens the key's command.
+TEST_F(StreamDeckHostTest, EachInspectorPagesChoiceSetsUpItsKey)
+{
+    struct Case {
+        const char* action;
+        const char* list;        // what the page offers, from the plug-in
+        QJsonObject choice;      // what the page sends
+        const char* title;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"oskavel.vantle.streamdeck.camera", "cameras", {{QStringLiteral("videoSource"), QStringLiteral("Desk Cam")}},
+         "Desk Cam", "vantle://camera/Desk%20Cam"},
+        {"oskavel.vantle.streamdeck.toggle-app-audio", "apps", {{QStringLiteral("bundleIdentifier"), editor}}, "Editor",
+         "vantle://app-audio/org.example.Editor"},
+        {"oskavel.vantle.streamdeck.draftora.select-tool", nullptr, {{QStringLiteral("draftoraSelectTool"), 3}}, "#3",
+         "vantle://ipad-control/select-tool/3"},
+        {"oskavel.vantle.streamdeck.draftora.select-language", "languages",
+         {{QStringLiteral("draftoraSelectLanguage"), 2}}, "Deutsch", "vantle://ipad-control/select-language/2"},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString action = QString::fromLatin1(c.action);
+        const QString context = QStringLiteral("P%1").arg(++key);
+        const size_t from = host.received.size();
+        host.sendKey(QStringLiteral("willAppear"), action, context, {});
+        host.send(QStringLiteral("propertyInspectorDidAppear"), action, context);
+        if (c.list) {
+            ASSERT_TRUE(spinUntil([&] {
+                for (const QJsonObject& sent : host.commands(QStringLiteral("sendToPropertyInspector"), context, from))
+                    if (!sent.value(QLatin1String("payload")).toObject().value(QLatin1String(c.list)).toArray().isEmpty())
+                        return true;
+                return false;
+            }));
+        }
+        host.send(QStringLiteral("sendToPlugin"), action, context, c.choice);
+        ASSERT_TRUE(spinUntil([&] { return lastPayload(QStringLiteral("setSettings"), context, from).has_value(); }));
+        const QJsonObject settings = *lastPayload(QStringLiteral("setSettings"), context, from);
+        EXPECT_EQ(settings.value(QLatin1String("title")).toString(), QLatin1String(c.title));
+        ASSERT_TRUE(spinUntil([&] {
+            const auto title = lastPayload(QStringLiteral("setTitle"), context, from);
+            return title && title->value(QLatin1String("title")).toString() == QLatin1String(c.title);
+        }));
+
+        host.sendKey(QStringLiteral("keyDown"), action, context, settings);
+        EXPECT_TRUE(waitForURL(QString::fromLatin1(c.url)));
+    }
 }
 
 TEST_F(StreamDeckHostTest, ThePluginEndsWhenTheHostGoes)

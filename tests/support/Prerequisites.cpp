@@ -20,6 +20,7 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("heif-enc"), QStringLiteral("libheif-examples")},
         {QStringLiteral("oscdump"), QStringLiteral("liblo-tools")},
         {QStringLiteral("oscsend"), QStringLiteral("liblo-tools")},
+        {QStringLiteral("node"), QStringLiteral("nodejs")},
     };
     return table;
 }

@@ -73,7 +73,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
       settings_(settings), sceneStorage_(sceneStorage)
 {
     setObjectName(QStringLiteral("DeckEditorWindow"));
-    listWidth_ = sceneStorage_.doubleValue(listWidthKey).value_or(defaultListWidth);
+    listWidth_ = std::max(sceneStorage_.doubleValue(listWidthKey).value_or(defaultListWidth), minimumListWidth);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +212,17 @@ void DeckEditorWindow::buildToolbar()
             toolbar_->addWidget(buttons);
 }
 
+QAction* DeckEditorWindow::addBesideTeleprompter(QWidget* widget)
+{
+    const QList<QAction*> items = toolbar_->actions();
+    const QAction* after = besideTeleprompter_ ? besideTeleprompter_.data() : teleprompter_;
+    const qsizetype at = items.indexOf(after);
+    QAction* before = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
+    QAction* added = before ? toolbar_->insertWidget(before, widget) : toolbar_->addWidget(widget);
+    besideTeleprompter_ = added;
+    return added;
+}
+
 bool DeckEditorWindow::showingSidebar() const { return !sidebar_->isHidden(); }
 
 void DeckEditorWindow::setShowingSidebar(bool showing)
@@ -232,35 +243,33 @@ void DeckEditorWindow::refreshSidebarToggle()
     sidebarToggle_->setText(showing ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
 }
 
-double DeckEditorWindow::clampedListWidth(double width) const
+int DeckEditorWindow::shownListWidth() const
 {
-    width = std::max(width, minimumListWidth);
-    // The editor column keeps its room: a width restored from a wider window, or dragged
-    // past the edge, would hide it.
+    double width = listWidth_;
+    // The editor column keeps its room: a list wider than the window leaves beside it
+    // shows narrower until the window grows, and keeps its width all the same.
     if (isVisible() || testAttribute(Qt::WA_Resized)) {
         const int sidebar = showingSidebar() ? sidebar_->width() + handleWidth : 0;
         const double room = this->width() - sidebar - handleWidth - minimumEditorWidth;
-        if (room >= minimumListWidth) width = std::min(width, room);
-        else width = minimumListWidth;
+        width = std::max(std::min(width, room), minimumListWidth);
     }
-    return width;
+    return int(width);
 }
 
 void DeckEditorWindow::setListWidth(double width)
 {
-    listWidth_ = clampedListWidth(width);
+    listWidth_ = std::max(width, minimumListWidth);
     sceneStorage_.setDoubleValue(listWidthKey, listWidth_);
     applyListWidth();
 }
 
 void DeckEditorWindow::applyListWidth()
 {
-    const double width = clampedListWidth(listWidth_);
     QList<int> sizes = splitter_->sizes();
     if (sizes.size() != 3) return;
     const int total = sizes[0] + sizes[1] + sizes[2];
     const int sidebar = showingSidebar() ? std::max(sidebar_->sizeHint().width(), sizes[0] > 0 ? sizes[0] : 200) : 0;
-    const int list = int(width);
+    const int list = shownListWidth();
     applyingWidth_ = true;
     splitter_->setSizes({sidebar, list, std::max(total - sidebar - list, minimumEditorWidth)});
     applyingWidth_ = false;

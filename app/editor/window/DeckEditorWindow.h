@@ -4,8 +4,9 @@
 // the live program preview while this document is presented, else the editor of the
 // selected card, else an empty black area). The selection is the window state's
 // selectedCards, shared with the card list. The list width is kept per window under
-// "deck-cards-list-width" (default 480, never under 240 nor wider than the window leaves
-// room for). Main thread.
+// "deck-cards-list-width" (default 480, never under 240, with no upper limit; while the
+// window is too narrow for it the list shows as wide as the editor column leaves room
+// for). Main thread.
 #pragma once
 
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     QToolBar* toolbar() const { return toolbar_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
     QAction* teleprompterAction() const { return teleprompter_; }
+    // Places `widget` in the toolbar's middle group after the Teleprompter button and the
+    // widgets placed there before it (the companion apps' buttons); returns its action,
+    // whose deletion takes the widget away again.
+    QAction* addBesideTeleprompter(QWidget* widget);
 
     DeckCardList* cardList() const { return cardList_; }
     QWidget* sidebar() const { return sidebar_; }
@@ -67,8 +72,7 @@ public:
     void setShowingSidebar(bool showing);
 
     double listWidth() const { return listWidth_; }
-    // Clamped to at least 240 and to what the window leaves beside the editor column;
-    // stored for the window.
+    // At least 240; stored for the window.
     void setListWidth(double width);
 
     MainArea mainArea() const { return mainArea_; }
@@ -105,7 +109,8 @@ private:
     void buildToolbar();
     void refreshMainArea();
     void selectFirstCard();
-    double clampedListWidth(double width) const;
+    // The width the list is shown at: the list width, as far as the window has room.
+    int shownListWidth() const;
     void applyListWidth();
     // The toolbar toggle's check mark and title follow the sidebar.
     void refreshSidebarToggle();
@@ -121,6 +126,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QAction* sidebarToggle_ = nullptr;
     QAction* teleprompter_ = nullptr;
+    QPointer<QAction> besideTeleprompter_;   // the last item placed beside the Teleprompter button
     QSplitter* splitter_ = nullptr;
     QWidget* sidebar_ = nullptr;
     QWidget* inspector_ = nullptr;

@@ -12,17 +12,20 @@ WindowSceneStorage::WindowSceneStorage(Defaults& store, std::function<std::optio
 {
 }
 
-QString WindowSceneStorage::sceneId() const
+std::optional<QString> WindowSceneStorage::sceneId() const
 {
     const auto url = documentURL_ ? documentURL_() : std::nullopt;
-    return url && url->isLocalFile() ? url->toLocalFile() : QStringLiteral("untitled");
+    if (!url || !url->isLocalFile()) return std::nullopt;
+    return url->toLocalFile();
 }
 
 std::optional<double> WindowSceneStorage::doubleValue(const QString& key) const
 {
+    const auto id = sceneId();
+    if (!id) return std::nullopt;
     const auto all = store_.value(storeKey);
     if (!all || !all->is_object()) return std::nullopt;
-    const auto scene = all->find(sceneId().toStdString());
+    const auto scene = all->find(id->toStdString());
     if (scene == all->end() || !scene->is_object()) return std::nullopt;
     const auto value = scene->find(key.toStdString());
     if (value == scene->end() || !value->is_number()) return std::nullopt;
@@ -31,9 +34,11 @@ std::optional<double> WindowSceneStorage::doubleValue(const QString& key) const
 
 void WindowSceneStorage::setDoubleValue(const QString& key, double value)
 {
+    const auto id = sceneId();
+    if (!id) return;
     auto stored = store_.value(storeKey);
     Json all = stored && stored->is_object() ? *stored : Json::object();
-    Json& scene = all[sceneId().toStdString()];
+    Json& scene = all[id->toStdString()];
     if (!scene.is_object()) scene = Json::object();
     scene[key.toStdString()] = value;
     store_.setValue(storeKey, std::move(all));

@@ -1,6 +1,7 @@
 // Per-window layout state that survives a restart (the card-list width), kept in the
-// user-defaults store under one key per document: the saved document's path, or
-// "untitled" for a document never saved. Each window so restores its own values.
+// user-defaults store under the saved document's path, so the window that opens that
+// document again restores its values. A window whose document was never saved keeps its
+// values itself: nothing is stored or read for it, and no two such windows share them.
 #pragma once
 
 #include <QString>
@@ -22,11 +23,13 @@ public:
     // saved under a new name keeps its state under the new one from then on.
     WindowSceneStorage(Defaults& store, std::function<std::optional<QUrl>()> documentURL);
 
+    // Nothing while the document has no file.
     std::optional<double> doubleValue(const QString& key) const;
+    // Ignored while the document has no file.
     void setDoubleValue(const QString& key, double value);
 
 private:
-    QString sceneId() const;
+    std::optional<QString> sceneId() const;
 
     Defaults& store_;
     std::function<std::optional<QUrl>()> documentURL_;

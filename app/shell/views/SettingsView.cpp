@@ -60,7 +60,7 @@ QLabel* caption(const QString& text, Qt::TextFormat format = Qt::PlainText)
 } // namespace
 
 SettingsView::SettingsView(Settings& settings, QWidget* parent)
-    : QWidget(parent), settings_(settings), oscServerPort_(settings.oscServerPort.get())
+    : QWidget(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("SettingsView"));
     setMinimumHeight(500);
@@ -132,8 +132,9 @@ SettingsView::SettingsView(Settings& settings, QWidget* parent)
                          [this](int port) { settings_.oscServerPort.set(port); }, &oscPortError);
     oscForm->addRow(QStringLiteral("OSC Server Port"), oscPort_);
     oscForm->addRow(QString(), oscPortError);
+    // The running server keeps its port until the exit command is given in this field
+    // (or the next launch).
     oscPort_->installEventFilter(this);
-    connect(oscPort_, &QLineEdit::editingFinished, this, &SettingsView::oscPortDone);
     contents(osc)->addWidget(caption(QStringLiteral("Works with Ableton Connection Kit's **OSC MIDI Send** plugin.  \n"
                                                     "Received MIDI notes will jump to the card number matching the "
                                                     "note number."),
@@ -208,9 +209,10 @@ QLineEdit* SettingsView::portField(const QString& title, int stored, qint64 fall
     message->setVisible(false);
     *error = message;
     connect(field, &QLineEdit::textEdited, this, [message, fallback, store = std::move(store)](const QString& text) {
+        // Empty or unreadable text stores the field's fallback. A number outside the port
+        // range would go into the OBS address or the OSC bind: it is not stored, and the
+        // field says why.
         const qint64 value = PortText::read(text, fallback);
-        // A value no socket can use would go into the OBS address or the OSC bind: it is
-        // not stored, and the field says why.
         const bool usable = PortText::isPort(value);
         message->setVisible(!usable);
         if (usable) store(int(value));
@@ -240,14 +242,8 @@ void SettingsView::passwordDone()
     OBSClient::shared().connect();
 }
 
-void SettingsView::oscPortDone()
-{
-    if (settings_.oscServerPort.get() != oscServerPort_) restartOSCServer();
-}
-
 void SettingsView::restartOSCServer()
 {
-    oscServerPort_ = settings_.oscServerPort.get();
     OSCService::shared().startServer();
 }
 
@@ -255,7 +251,6 @@ void SettingsView::hideEvent(QHideEvent* event)
 {
     // Closing the window ends the editing of whatever field had the focus.
     passwordDone();
-    oscPortDone();
     QWidget::hideEvent(event);
 }
 

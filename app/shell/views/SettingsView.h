@@ -61,7 +61,6 @@ private:
     void showPassword(const QString& stored);
     void passwordEdited(const QString& text);
     void passwordDone();
-    void oscPortDone();
     void restartOSCServer();
     void rebuildOSCRows();
     void updateOSCApp(int index, const QString& entry);
@@ -85,7 +84,6 @@ private:
     // not overwrite what the user typed.
     bool passwordTouched_ = false;
     bool passwordPending_ = false;   // edited since the OBS client last connected
-    int oscServerPort_;              // the port the OSC server was last started on here
 };
 
 } // namespace vantle

@@ -23,9 +23,13 @@ TEST(KeyChordTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
         {u"⌘K", true, 'k', K::command, u"k"},
         {u"⌘k", false, 0, 0, u""},                      // no lower-case letters in the table
         {u"^", true, 0x60, K::control, u"^"},            // the caret is a sign and a key (grave accent)
-        {u"fn5", true, '5', K::function, u"5"},
-        {u"⇧⌃⌥⌘K", true, 'k', K::shift | K::control | K::option | K::command, u"K"},   // as the field writes it
-        {u"⌃1", true, '1', K::control, u"1"},
+        {u"fn5", true, 0xffc2, K::function, u"5"},       // F5
+        {u"fn1", true, 0xffbe, K::function, u"1"},       // F1
+        {u"fn0", true, 0xffc7, K::function, u"0"},       // F10: the key above 0
+        {u"⌘fnK", true, 'k', K::command | K::function, u"k"},   // fn names function keys of digits only
+        {u"⇧⌃⌥⌘K", true, 'k', K::shift | K::option | K::command, u"K"},   // as the field writes it: ⌃ is no sign
+        {u"⌃⌘K", true, 'k', K::command, u"k"},
+        {u"⌃1", true, '1', 0, u"1"},
         {u"⌥^=", true, '=', K::option | K::control, u"="},
         {u"K⌘", false, 0, 0, u""},                       // a sign as the last character is no key
         {u"", false, 0, 0, u""},

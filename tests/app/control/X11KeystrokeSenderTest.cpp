@@ -81,6 +81,7 @@ TEST_F(X11KeystrokeSenderTest, AnUnknownKeySendsNothingSilentlyAndAMissingApplic
         {u"", "Not.Running", false, nullptr},
         {u"⌘K", "Not.Running", false, "Not.Running not running!"},
         {u"⇧⌃⌥⌘K", "VantleKeyTarget", true, nullptr},
+        {u"fn5", "VantleKeyTarget", true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.keystroke).toStdString() + " to " + c.application);
@@ -88,9 +89,11 @@ TEST_F(X11KeystrokeSenderTest, AnUnknownKeySendsNothingSilentlyAndAMissingApplic
         EXPECT_EQ(sender.send(QString::fromUtf16(c.keystroke), QString::fromLatin1(c.application)), c.sent);
         EXPECT_EQ(log.lines(), c.line ? QStringList{QString::fromLatin1(c.line)} : QStringList());
     }
-    // Every recorded sign holds its key: command as Ctrl, option as Alt, control as Super.
-    const std::uint16_t held = controlMask | shiftMask | altMask | superMask;
-    EXPECT_EQ(target->events(2), (std::vector<KeyEvent>{{true, 'k', held, true}, {false, 'k', held, true}}));
+    // Command is held as Ctrl and option as Alt; the recorded control sign holds nothing.
+    // fn with a digit is that function key, with no modifier held.
+    const std::uint16_t held = controlMask | shiftMask | altMask;
+    EXPECT_EQ(target->events(4), (std::vector<KeyEvent>{{true, 'k', held, true}, {false, 'k', held, true},
+                                                         {true, 0xffc2 /* F5 */, 0, true}, {false, 0xffc2, 0, true}}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "app/link/views/VeskoControlView.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
+#include "app/editor/window/DeckEditorWindow.h"
 #include "app/link/views/DraftoraToolbarButton.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
@@ -42,6 +43,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -186,7 +189,16 @@ TEST(ProgramWebcamTest, DocumentWindowsShowTheConnectedDevices)
     VeskoToolbarButtons* group = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (group = window->findChild<VeskoToolbarButtons*>()) != nullptr; }));
     EXPECT_NE(group->promoButton(), nullptr);
-    EXPECT_NE(window->findChild<DraftoraToolbarButton*>(), nullptr) << "the drawing app's button is beside it";
+    // Both sit in the window's own toolbar, right after the Teleprompter button.
+    auto* editor = window->findChild<DeckEditorWindow*>();
+    ASSERT_NE(editor, nullptr);
+    const QList<QAction*> items = editor->toolbar()->actions();
+    const qsizetype teleprompter = items.indexOf(editor->teleprompterAction());
+    ASSERT_GE(teleprompter, 0);
+    ASSERT_LT(teleprompter + 2, items.size());
+    EXPECT_EQ(editor->toolbar()->widgetForAction(items[teleprompter + 1]), group);
+    EXPECT_NE(qobject_cast<DraftoraToolbarButton*>(editor->toolbar()->widgetForAction(items[teleprompter + 2])), nullptr)
+        << "the drawing app's button is beside it";
     {
         WebcamPeer peer(programServer()->port());
         ASSERT_TRUE(peer.receive());   // greeting

@@ -9,6 +9,7 @@
 
 #include <QNetworkRequest>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -57,18 +58,18 @@ TEST_F(EcammClientTest, RequestsCarryThePathWordTheQueryAndTheIdentifyingHeaders
     struct Case {
         EcammCommand command;
         const char* path;
-        const char* query;   // an empty item list still sends "?"
+        const char* query;   // none for the commands without an id: no "?" either
     };
     const Case cases[] = {
         {EcammCommand::setScene(QStringLiteral("ABC")), "/setScene", "id=ABC"},
         {EcammCommand::getSceneImage(QStringLiteral("A B&C")), "/getSceneImage", "id=A%20B%26C"},
-        {EcammCommand::getSceneList(), "/getSceneList", ""},
-        {EcammCommand::getInfo(), "/getInfo", ""},
-        {EcammCommand::getButtonLabel(), "/getButtonLabel", ""},
-        {EcammCommand::getPauseButtonLabel(), "/getPauseButtonLabel", ""},
-        {EcammCommand::setClickButton(), "/setClickButton", ""},
-        {EcammCommand::getSceneDict(), "/getSceneDict", ""},
-        {EcammCommand::getCurrentScene(), "/getCurrentScene", ""},
+        {EcammCommand::getSceneList(), "/getSceneList", nullptr},
+        {EcammCommand::getInfo(), "/getInfo", nullptr},
+        {EcammCommand::getButtonLabel(), "/getButtonLabel", nullptr},
+        {EcammCommand::getPauseButtonLabel(), "/getPauseButtonLabel", nullptr},
+        {EcammCommand::setClickButton(), "/setClickButton", nullptr},
+        {EcammCommand::getSceneDict(), "/getSceneDict", nullptr},
+        {EcammCommand::getCurrentScene(), "/getCurrentScene", nullptr},
     };
     client.connectionBecameReady(peer.url());
     waitForReplies();
@@ -85,8 +86,8 @@ TEST_F(EcammClientTest, RequestsCarryThePathWordTheQueryAndTheIdentifyingHeaders
                                        [&c](const auto& r) { return r.path == QLatin1String(c.path); });
         ASSERT_NE(sent, peer.requests().end());
         EXPECT_EQ(sent->method, "GET");
-        ASSERT_TRUE(sent->query.has_value());
-        EXPECT_EQ(*sent->query, QLatin1String(c.query));
+        ASSERT_EQ(sent->query.has_value(), c.query != nullptr);
+        if (c.query) EXPECT_EQ(*sent->query, QLatin1String(c.query));
         QList<QByteArray> order;
         for (const auto& header : sent->headers)
             if (identifying.contains(header.first)) order.append(header.first);
@@ -105,13 +106,22 @@ TEST(EcammClientUserAgentTest, NamesTheShortVersionOrNA)
     EXPECT_EQ(EcammClient::userAgent(QString()), QStringLiteral("Tarquelle/NA"));
 }
 
-TEST_F(EcammClientTest, ClientIdIsMadeOnceAndKept)
+TEST_F(EcammClientTest, TheClientIdIsAFixedDefaultThatOnlyTheSettingReplaces)
 {
+    // One lower-case canonical UUID, the same for every installation, and never stored.
     const QString id = client.clientId();
-    EXPECT_FALSE(QUuid::fromString(id).isNull());
-    EXPECT_EQ(id, id.toUpper());
-    EXPECT_EQ(client.clientId(), id);
-    EXPECT_EQ(store.stringValue(EcammClient::clientIdKey), id);
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(id, id.toLower());
+    EXPECT_EQ(QUuid::fromString(id).toString(QUuid::WithoutBraces), id);
+    EXPECT_EQ(id, EcammClient::defaultClientId);
+    EXPECT_EQ(EcammClient(false, store).clientId(), id);
+    EXPECT_FALSE(store.contains(EcammClient::clientIdKey));
+
+    // A value in the setting is what the next request presents.
+    store.setValue(EcammClient::clientIdKey, "2b6f3a10-0000-4000-8000-00000000beef");
+    connect();
+    ASSERT_FALSE(peer.requests().isEmpty());
+    EXPECT_EQ(peer.requests().back().header("EcammLive-UUID"), "2b6f3a10-0000-4000-8000-00000000beef");
 }
 
 TEST_F(EcammClientTest, WithoutABaseURLNothingIsSentOrCompleted)

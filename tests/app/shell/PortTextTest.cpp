@@ -20,9 +20,9 @@ TEST(PortTextTest, WholeDecimalNumbersOnlyElseTheFallback)
     for (const Case& c : cases) EXPECT_EQ(PortText::read(QString::fromUtf8(c.text), 7), c.expected) << c.text;
 }
 
-TEST(PortTextTest, OnlyOneTo65535IsAPort)
+TEST(PortTextTest, OnlyZeroTo65535IsAPort)
 {
-    EXPECT_FALSE(PortText::isPort(0));
+    EXPECT_TRUE(PortText::isPort(0));
     EXPECT_TRUE(PortText::isPort(1));
     EXPECT_TRUE(PortText::isPort(65535));
     EXPECT_FALSE(PortText::isPort(65536));

@@ -175,7 +175,7 @@ TEST_F(DeckEditorWindowTest, TheLivePreviewTakesOverWhileThisDocumentIsPresented
     ASSERT_TRUE(spinUntil([&] { return editor->mainArea() == MainArea::deckEditor; }));
 }
 
-TEST_F(DeckEditorWindowTest, TheListWidthIsClampedAndKeptForEachWindowOnItsOwn)
+TEST_F(DeckEditorWindowTest, TheListWidthHasALowerBoundOnlyAndIsKeptForEachWindowOnItsOwn)
 {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
@@ -199,13 +199,19 @@ TEST_F(DeckEditorWindowTest, TheListWidthIsClampedAndKeptForEachWindowOnItsOwn)
     EXPECT_EQ(ea->listWidth(), DeckEditorWindow::defaultListWidth);
     EXPECT_EQ(ea->cardList()->width(), 480);
 
-    // Dragged far left it stops at 240; far right it stops where the editor column keeps its room.
+    // Dragged far left it stops at 240; far right it has no limit, and the editor column
+    // keeps its room while the window is narrower than the list.
     ea->setListWidth(ea->listWidth() - 1000);
     EXPECT_EQ(ea->listWidth(), DeckEditorWindow::minimumListWidth);
     EXPECT_EQ(ea->cardList()->width(), 240);
     eb->setListWidth(5000);
-    EXPECT_LE(eb->listWidth(), eb->width() - DeckEditorWindow::minimumEditorWidth);
+    EXPECT_EQ(eb->listWidth(), 5000);
+    EXPECT_LE(eb->cardList()->width(), eb->width() - DeckEditorWindow::minimumEditorWidth);
     EXPECT_GE(eb->findChild<QWidget*>(QStringLiteral("editorColumn"))->width(), DeckEditorWindow::minimumEditorWidth);
+    b->resize(1500, 800);
+    spinEvents();
+    EXPECT_EQ(eb->listWidth(), 5000) << "a narrow window does not shorten the width it keeps";
+    EXPECT_GT(eb->cardList()->width(), 1280 - DeckEditorWindow::minimumEditorWidth) << "a wider window shows more of it";
     eb->setListWidth(600);
     EXPECT_EQ(ea->listWidth(), 240) << "each window has its own width";
 
@@ -228,6 +234,22 @@ TEST_F(DeckEditorWindowTest, TheListWidthIsClampedAndKeptForEachWindowOnItsOwn)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(editorOf(again)->listWidth(), 600);
     EXPECT_FALSE(editorOf(again)->showingSidebar()) << "the sidebar is not restored";
+}
+
+TEST_F(DeckEditorWindowTest, WindowsOfUnsavedDocumentsKeepTheirListWidthsApart)
+{
+    DocumentWindow* a = openActive(document({QStringLiteral("# One")}));
+    DocumentWindow* b = openActive(document({QStringLiteral("# Two")}));
+    for (DocumentWindow* window : {a, b}) window->resize(1280, 800);
+    spinEvents();
+    editorOf(a)->setListWidth(700);
+    EXPECT_EQ(editorOf(a)->listWidth(), 700);
+    EXPECT_EQ(editorOf(b)->listWidth(), DeckEditorWindow::defaultListWidth);
+    editorOf(b)->setListWidth(300);
+    EXPECT_EQ(editorOf(a)->listWidth(), 700);
+    // A later new window starts at the default, whatever the others were set to.
+    DocumentWindow* c = openActive(document({QStringLiteral("# Three")}));
+    EXPECT_EQ(editorOf(c)->listWidth(), DeckEditorWindow::defaultListWidth);
 }
 
 TEST_F(DeckEditorWindowTest, AWindowSavedUnderANameKeepsItsListWidthUnderThatName)

@@ -129,16 +129,19 @@ TEST_F(SettingsViewTest, PortFieldsStoreWhatTheirTextReadsAsAndRefuseNonPorts)
     const Case cases[] = {
         {view.obsPortField(), "obs-port", "4456", 4456, false},
         {view.obsPortField(), "obs-port", "+4457", 4457, false},
-        {view.obsPortField(), "obs-port", "", 4457, true},        // reads as 0
-        {view.obsPortField(), "obs-port", "44x", 4457, true},     // reads as 0
-        {view.obsPortField(), "obs-port", " 4456", 4457, true},   // reads as 0
-        {view.obsPortField(), "obs-port", "70000", 4457, true},
+        {view.obsPortField(), "obs-port", "", 0, false},          // the fallback
+        {view.obsPortField(), "obs-port", "4456", 4456, false},
+        {view.obsPortField(), "obs-port", "44x", 0, false},       // reads as the fallback
+        {view.obsPortField(), "obs-port", "4456", 4456, false},
+        {view.obsPortField(), "obs-port", " 4456", 0, false},     // reads as the fallback
+        {view.obsPortField(), "obs-port", "70000", 0, true},
         {view.oscPortField(), "osc-server-port", "9000", 9000, false},
         {view.oscPortField(), "osc-server-port", "", 49999, false},
         {view.oscPortField(), "osc-server-port", "abc", 49999, false},
         {view.oscPortField(), "osc-server-port", "-1", 49999, true},
         {view.mimoLivePortField(), "mimolive-port", "8990", 8990, false},
-        {view.mimoLivePortField(), "mimolive-port", "0", 8990, true},
+        {view.mimoLivePortField(), "mimolive-port", "0", 0, false},
+        {view.mimoLivePortField(), "mimolive-port", "65536", 0, true},
     };
     for (const Case& c : cases) {
         retype(c.field, QString::fromUtf8(c.typed));
@@ -266,7 +269,7 @@ TEST_F(SettingsViewTest, PasswordReachesOBSButNeverTheSettingsFileOrTheLog)
     EXPECT_EQ(view.obsPasswordField()->displayText().contains(QStringLiteral("Sésame")), false);
 }
 
-TEST_F(SettingsViewTest, AChangedOSCPortRestartsTheServerWhenItsEditingEnds)
+TEST_F(SettingsViewTest, AChangedOSCPortTakesEffectOnlyOnTheExitCommandInItsField)
 {
     const quint16 first = freeUdpPort();
     settings.oscServerPort.set(first);
@@ -275,22 +278,29 @@ TEST_F(SettingsViewTest, AChangedOSCPortRestartsTheServerWhenItsEditingEnds)
     ASSERT_EQ(server.port(), first);
     OSCService::install(&server);
 
+    {
+        SettingsView view(settings);
+        view.show();
+        const quint16 second = freeUdpPort();
+        retype(view.oscPortField(), QString::number(second));
+        EXPECT_EQ(settings.oscServerPort.get(), second);
+        // Typing, Return, leaving the field and closing the window keep the running server.
+        QTest::keyClick(view.oscPortField(), Qt::Key_Return);
+        view.obsPortField()->setFocus();
+        view.hide();
+        EXPECT_EQ(server.port(), first);
+    }
+
+    // Escape, or Ctrl+period, in the field restarts the server on the stored port.
     SettingsView view(settings);
     view.show();
-    const quint16 second = freeUdpPort();
-    retype(view.oscPortField(), QString::number(second));
-    EXPECT_EQ(settings.oscServerPort.get(), second);
-    EXPECT_EQ(server.port(), first);   // typing alone keeps the running server
-    QTest::keyClick(view.oscPortField(), Qt::Key_Return);
+    const quint16 second = settings.oscServerPort.get();
+    QTest::keyClick(view.oscPortField(), Qt::Key_Escape);
     EXPECT_EQ(server.port(), second);
     QUdpSocket taken;
     EXPECT_FALSE(taken.bind(QHostAddress::Any, second));   // the server holds it now
-
-    // Escape restarts on the stored port in any case (the port freed meanwhile is bound again).
     const quint16 third = freeUdpPort();
     settings.oscServerPort.set(third);
-    QTest::keyClick(view.oscPortField(), Qt::Key_Escape);
-    EXPECT_EQ(server.port(), third);
     QTest::keyClick(view.oscPortField(), Qt::Key_Period, Qt::ControlModifier);
     EXPECT_EQ(server.port(), third);
 }
