@@ -5,6 +5,7 @@
 #include "app/model/SlideLayout.h"
 #include "app/model/VideoSourceProxy.h"
 #include "app/shell/SceneLayout.h"
+#include "platform/core/ObservableObject.h"
 
 #include <QString>
 
@@ -43,6 +44,12 @@ public:
     virtual void stopVideoStream() {}
     // True from the stream request until it is stopped.
     virtual bool isStreaming() const { return false; }
+    // True once the connection to the device has failed or was cancelled; such a camera
+    // never shows a picture again.
+    virtual bool connectionEnded() const { return false; }
+    // Announces (before it happens) each change of the sub-sources or the selection; none
+    // when the camera never changes them.
+    virtual ObservableObject* subsourceChanges() { return nullptr; }
 };
 
 } // namespace vantle

@@ -184,7 +184,8 @@ void VeskoCameraControls::applyCurrentValues(const QStringList& arguments)
 
 void VeskoCameraControls::replayStoredValues(const VeskoSourceSettings* stored)
 {
-    if (!stored) return;
+    if (!stored || storedValuesReplayed_) return;
+    storedValuesReplayed_ = true;
     sendCommand(VeskoControlMessage::reset, std::nullopt);
     for (const auto& [id, value] : stored->controlValues.get()) {
         const std::optional<CameraControl> control = cameraControlFromRawValue(id);

@@ -55,7 +55,8 @@ public:
     void handleControl(const QByteArray& body);
 
     // Sends `reset`, then one `controlChange` per stored value of a known control (ids
-    // that name no control are skipped). Nothing when the stored record is absent.
+    // that name no control are skipped). Nothing when the stored record is absent. A
+    // record goes once: a device that names itself again keeps the values it has.
     void replayStoredValues(const VeskoSourceSettings* stored);
 
     void selectSource(const QString& subSourceId);
@@ -91,6 +92,7 @@ private:
     Json settingsObject_ = Json::object();   // the device's record as it last sent it
     std::optional<SlideLayout> currentLayout_;
     std::optional<SceneLayout> currentSceneLayout_;
+    bool storedValuesReplayed_ = false;
 };
 
 } // namespace vantle

@@ -283,6 +283,20 @@ void VeskoNetworkCamera::handleClock(const QByteArray& body)
     const double latency = (mine - deviceTime.seconds()) * 1000.0;
     if (deviceTime.isNumeric() && std::isfinite(latency))
         log(QStringLiteral("Vesko roundtrip latency %1ms").arg(static_cast<qint64>(std::trunc(latency))), SystemColor::green);
+    // The device's clock runs on from its time stamp at the host clock's rate; a time
+    // stamp that is no number starts it at zero.
+    if (const auto aligned = clockAligned_.load()) {
+        const double start = deviceTime.isNumeric() && std::isfinite(deviceTime.seconds()) ? deviceTime.seconds() : 0.0;
+        const auto anchor = std::chrono::steady_clock::now();
+        (*aligned)([start, anchor] {
+            return start + std::chrono::duration<double>(std::chrono::steady_clock::now() - anchor).count();
+        });
+    }
+}
+
+void VeskoNetworkCamera::setClockAligned(std::function<void(Clock)> aligned)
+{
+    clockAligned_.store(aligned ? std::make_shared<const std::function<void(Clock)>>(std::move(aligned)) : nullptr);
 }
 
 void VeskoNetworkCamera::handleCameraAvailable(const QByteArray& body)

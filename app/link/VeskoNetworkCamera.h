@@ -76,6 +76,8 @@ public:
     void startVideoStream() override { start(nullptr); }
     void stopVideoStream() override;
     bool isStreaming() const override { return isRunning.get(); }
+    bool connectionEnded() const override { return ended_.load(); }
+    ObservableObject* subsourceChanges() override { return &controls_; }
 
     // Presentable
     QString presentationIdentifier() const override { return presentationIdentifier_; }
@@ -113,6 +115,12 @@ public:
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
 
+    // A clock in seconds that follows the device's own clock.
+    using Clock = std::function<double()>;
+    // Told, on the connection thread, of the device's clock each time a clock message
+    // aligns it. Any thread.
+    void setClockAligned(std::function<void(Clock)> aligned);
+
     // The decoder stores a frame (any thread); the renderer and previews see it.
     void publishDecodedFrame(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime);
     // Whether the decoder made from the last parameter sets is H.264 (two sets) or HEVC;
@@ -139,7 +147,7 @@ private:
     // Made, used and deleted on `thread_`; its send() is safe from any thread.
     NetworkConnection* connection_;
     QString lastError_;
-    bool ended_ = false;
+    std::atomic<bool> ended_{false};   // written on the connection thread
     // Set on the main thread by the stream request, read by clock messages on the
     // connection thread.
     std::atomic<std::chrono::steady_clock::time_point> myClockZero_{std::chrono::steady_clock::now()};
@@ -147,6 +155,7 @@ private:
     std::atomic<std::shared_ptr<PixelBuffer>> nextPixelBuffer_;
     std::atomic<std::shared_ptr<const ScreenSample>> latestSample_;
     std::atomic<std::shared_ptr<const NewFrameCallback>> newFrameCallback_;
+    std::atomic<std::shared_ptr<const std::function<void(Clock)>>> clockAligned_;
 
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};

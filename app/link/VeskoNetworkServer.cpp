@@ -61,6 +61,7 @@ void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
     std::unique_ptr<NetworkConnection> connection(accepted);
     connection->setParent(nullptr);
     auto camera = std::make_shared<VeskoNetworkCamera>(std::move(connection), this);
+    camera->setClockAligned(clockAligned_);
     ConnectionLogger().log(QStringLiteral("New connection ") + camera->endpointText(), SystemColor::green);
     Cameras next = cameraList.get();
     next.push_back(std::move(camera));

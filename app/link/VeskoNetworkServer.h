@@ -49,6 +49,8 @@ public:
     void setSourcesUpdate(SourcesUpdate update) { sourcesUpdate_ = std::move(update); }
     // Read when a camera names itself: its stored control values go to the device then.
     void setStoredSettings(StoredSettings stored) { storedSettings_ = std::move(stored); }
+    // Given to every camera accepted afterwards (VeskoNetworkCamera::setClockAligned).
+    void setClockAligned(std::function<void(VeskoNetworkCamera::Clock)> aligned) { clockAligned_ = std::move(aligned); }
 
     // VeskoServer
     std::vector<std::shared_ptr<VeskoCamera>> cameras() const override;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<ServiceAdvertiser> advertiser_;
     SourcesUpdate sourcesUpdate_;
     StoredSettings storedSettings_;
+    std::function<void(VeskoNetworkCamera::Clock)> clockAligned_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -597,6 +597,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
         const std::optional<SourceSettings>& settings = configuration->settings.get();
         return settings ? settings->veskoSettings() : nullptr;
     });
+    // A device's clock messages set the clock of the capture-camera frame statistics.
+    p.veskoServer->setClockAligned([stats = &AppState::shared().captureCameraStats](VeskoNetworkCamera::Clock clock) {
+        stats->setClock(std::move(clock));
+    });
     VeskoServer::install(p.veskoServer.get());
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;

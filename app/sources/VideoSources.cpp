@@ -175,9 +175,18 @@ void VideoSources::updateSources()
     MainQueue::precondition("VideoSources.updateSources");
     rebuildSources(cameraDevices(videoCaptureDevices()), std::nullopt);
 
-    // The webcam app's cameras whose connection ended leave at the next refresh; the
-    // shell does not tell their connection state yet, so none does.
-    videoSources = videoSources.get();
+    // A webcam-app camera whose connection ended shows nothing any more: it stops being
+    // the main camera and leaves the list, so that another camera is chosen below.
+    const auto ended = [](const SourceSelection& s) {
+        return s.kind() == SourceSelection::Kind::veskoCamera && s.veskoCameraObject() &&
+               s.veskoCameraObject()->connectionEnded();
+    };
+    if (ended(mainCamera.get())) mainCamera = SourceSelection::none();
+    if (const auto& list = videoSources.get(); std::any_of(list.begin(), list.end(), ended)) {
+        auto remaining = list;
+        std::erase_if(remaining, ended);
+        videoSources = std::move(remaining);
+    }
 
     if (const auto demo = demoModeCameraName(); demo && demoModeCameraSource->name() == QLatin1String("none"))
         setDemoModeCamera(*demo);

@@ -5,8 +5,12 @@
 #include "app/link/views/CompanionSymbol.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
+#include "app/shell/Settings.h"
+#include "app/shell/SourceSelection.h"
+#include "app/sources/views/CameraSettingsView.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,12 +64,27 @@ void VeskoCameraPanel::refresh()
 
     VeskoCameraControls& controls = camera_->controls();
     const QString name = camera_->name();
-    // The presets' deep links hold the name: a renamed device gets a new list.
+    // The presets' deep links and the camera's stored settings go by the name: a renamed
+    // device gets a new list and the settings stored under its new name.
     if (!presets_ || presetsName_ != name) {
         delete presets_;
+        delete divider_;
+        delete settings_;
         presets_ = new VeskoPresetsList(controls, name, this);
         presetsName_ = name;
         layout()->addWidget(presets_);
+        divider_ = new QFrame(this);
+        divider_->setFrameShape(QFrame::HLine);
+        divider_->setFrameShadow(QFrame::Sunken);
+        layout()->addWidget(divider_);
+        settings_ = nullptr;
+        // Until the device has named itself there is no record to keep its settings in.
+        if (!name.isEmpty()) {
+            const SourceSelection source = SourceSelection::veskoCamera(std::static_pointer_cast<VeskoCamera>(camera_));
+            Settings& settings = Settings::shared();
+            settings_ = new CameraSettingsView(source, settings.configuration(source), settings, false, false, false, this);
+            layout()->addWidget(settings_);
+        }
     }
     for (const VideoSourceProxy& source : controls.sources.get()) {
         const VeskoSubsourceRow row{name, source};

@@ -1,5 +1,6 @@
 #include "app/sources/views/VideoSourcePickerControl.h"
 
+#include "app/link/VeskoCamera.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/sources/VideoSources.h"
@@ -43,9 +44,10 @@ std::optional<QString> VideoSourcePickerControl::tag(int row) const
 
 void VideoSourcePickerControl::refresh()
 {
-    refreshing_ = true;
-    combo_->clear();
-    combo_->addItem(QString());
+    for (const QMetaObject::Connection& watch : subsourceWatches_) disconnect(watch);
+    subsourceWatches_.clear();
+    // Rows as (text, tag); the empty row first.
+    QList<std::pair<QString, QString>> rows{{QString(), QString()}};
     const auto& configurations = settings_.sources.get();
     bool known = false;
     const std::optional<QString> chosen = cameraSourceName_.get();
@@ -54,20 +56,44 @@ void VideoSourcePickerControl::refresh()
         const auto configuration = configurations.find(source.displayName());
         if (configuration != configurations.end() && configuration->second && configuration->second->isHidden.get())
             continue;
-        // The webcam app's cameras do not tell the shell their sub-sources yet, so a
-        // camera is one row like any other source.
-        combo_->addItem(source.displayName(), source.displayName());
+        rows.append({source.displayName(), source.displayName()});
+        // A webcam-app camera's sub-sources follow it, tagged "camera/sub-source id".
+        if (const auto& camera = source.veskoCameraObject()) {
+            for (const VideoSourceProxy& entry : camera->sources()) {
+                const QString tag = camera->name() + QLatin1Char('/') + entry.id;
+                if (chosen && *chosen == tag) known = true;
+                rows.append({QStringLiteral(" > ") + entry.title, tag});
+            }
+            // Sub-sources arrive and change after the camera has joined the list.
+            if (ObservableObject* changes = camera->subsourceChanges())
+                subsourceWatches_.push_back(connect(changes, &ObservableObject::changed, this,
+                                                    &VideoSourcePickerControl::refresh, Qt::QueuedConnection));
+        }
     }
-    if (chosen && !known) {
-        combo_->addItem(SystemSymbol::icon(QStringLiteral("exclamationmark.triangle")), *chosen, *chosen);
-        QFont italic = combo_->font();
-        italic.setItalic(true);
-        combo_->setItemData(combo_->count() - 1, italic, Qt::FontRole);
+    const bool missing = chosen && !known;
+    if (missing) rows.append({*chosen, *chosen});
+
+    // The camera's control values change often; the rows are made again only when they differ.
+    if (rows != shownRows_ || missing != shownMissing_) {
+        refreshing_ = true;
+        combo_->clear();
+        combo_->addItem(QString());
+        for (qsizetype i = 1; i < rows.size(); ++i) combo_->addItem(rows[i].first, rows[i].second);
+        if (missing) {
+            combo_->setItemIcon(combo_->count() - 1, SystemSymbol::icon(QStringLiteral("exclamationmark.triangle")));
+            QFont italic = combo_->font();
+            italic.setItalic(true);
+            combo_->setItemData(combo_->count() - 1, italic, Qt::FontRole);
+        }
+        shownRows_ = rows;
+        shownMissing_ = missing;
+        refreshing_ = false;
     }
     int selected = 0;
     if (chosen)
         for (int row = 1; row < combo_->count(); ++row)
             if (tag(row) == chosen) selected = row;
+    refreshing_ = true;
     combo_->setCurrentIndex(selected);
     refreshing_ = false;
 }

@@ -1,14 +1,17 @@
-// The "Second Camera" pop-up of a card: the visible video sources by display name, an
-// empty row for none, and the chosen name marked as missing when no source has it any
-// more (a camera unplugged or renamed stays visible). Writes the choice into a binding.
+// The "Second Camera" pop-up of a card: the visible video sources by display name, each
+// webcam-app camera followed by its sub-sources (tagged "camera/sub-source id"), an empty
+// row for none, and the chosen name marked as missing when no row has it any more (a
+// camera unplugged or renamed stays visible). Writes the choice into a binding.
 #pragma once
 
 #include "app/shell/Binding.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -40,6 +43,9 @@ private:
     QLabel* label_;
     QComboBox* combo_;
     bool refreshing_ = false;
+    std::vector<QMetaObject::Connection> subsourceWatches_;
+    QList<std::pair<QString, QString>> shownRows_;
+    bool shownMissing_ = false;
 };
 
 } // namespace vantle

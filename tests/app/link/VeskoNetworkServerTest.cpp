@@ -250,7 +250,8 @@ TEST_F(VeskoNetworkServerTest, ControlMessagesReachTheCamerasControlsAndGoBackTo
 }
 
 // The values stored for a camera go to it once it has named itself: a reset, then one
-// change per stored value of a known control; a camera with nothing stored gets nothing.
+// change per stored value of a known control, once however often the device names itself;
+// a camera with nothing stored gets nothing.
 TEST_F(VeskoNetworkServerTest, StoredValuesGoToTheDeviceOnceItIsNamed)
 {
     server_->setStoredSettings([](const QString& name) -> std::shared_ptr<VeskoSourceSettings> {
@@ -279,6 +280,11 @@ TEST_F(VeskoNetworkServerTest, StoredValuesGoToTheDeviceOnceItIsNamed)
     EXPECT_EQ(record.at("control"), "zoom");
     EXPECT_FLOAT_EQ(record.at("value").at("value").get<float>(), 2.5f);
     EXPECT_EQ(record.at("value").at("origin"), "vantle-settings");   // the origin `vantle`
+
+    // A device that names itself again keeps what it was sent: nothing is sent again.
+    known.send(6, QByteArray("Known"));
+    known.send(9, test::controlBody(QStringLiteral("remoteDeviceIdentifier"), QStringList{QStringLiteral("after")}));
+    ASSERT_TRUE(test::spinUntil([&] { return camera(1)->controls().remoteDeviceIdentifier.get() == QStringLiteral("after"); }));
 
     // Neither gets anything more: the unknown control is skipped, the stranger had none.
     camera(0)->sendTeleprompterText(QStringLiteral("marker"));

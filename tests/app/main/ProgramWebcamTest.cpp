@@ -24,6 +24,8 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
+#include "app/link/ClockMessage.h"
+#include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/Settings.h"
 #include "app/shell/UrlCommandHandler.h"
@@ -56,7 +58,7 @@ namespace {
 using test::spinUntil;
 using test::WebcamPeer;
 
-constexpr quint32 kVideoFrame = 2, kParameterSets = 3, kRequestVideo = 4, kCameraAvailable = 6, kControl = 9,
+constexpr quint32 kVideoFrame = 2, kParameterSets = 3, kRequestVideo = 4, kCameraAvailable = 6, kClock = 8, kControl = 9,
                   kStreamSettings = 15;
 
 bool listed(const QString& name)
@@ -170,6 +172,48 @@ TEST(ProgramWebcamTest, ADeviceJoinsTheSourcesAndTheFeedAndLeavesThemAgain)
     }
     EXPECT_TRUE(spinUntil([&] { return server->cameraList->empty() && !listed(QStringLiteral("Desk Phone")); }));
     EXPECT_TRUE(ProgramFeedState::shared().devices->empty());
+}
+
+// The main camera's device leaving does not leave the program on a camera that shows
+// nothing: the main camera falls back to the first camera of the list.
+TEST(ProgramWebcamTest, TheMainCameraFallsBackWhenItsDeviceLeaves)
+{
+    ProgramParts parts;
+    VideoSourcesState& sources = VideoSourcesState::shared();
+    WebcamPeer stays(programServer()->port());
+    ASSERT_TRUE(stays.receive());   // greeting
+    stays.send(kCameraAvailable, QByteArray("Alpha Phone"));
+    {
+        WebcamPeer leaves(programServer()->port());
+        ASSERT_TRUE(leaves.receive());   // greeting
+        leaves.send(kCameraAvailable, QByteArray("Beta Phone"));
+        ASSERT_TRUE(spinUntil([] { return listed(QStringLiteral("Alpha Phone")) && listed(QStringLiteral("Beta Phone")); }));
+        sources.setMainCamera(QStringLiteral("Beta Phone"), false, std::nullopt);
+        ASSERT_EQ(sources.mainCamera->displayName(), QStringLiteral("Beta Phone"));
+    }
+    ASSERT_TRUE(spinUntil([] { return !listed(QStringLiteral("Beta Phone")); }));
+    EXPECT_TRUE(spinUntil([&] { return sources.mainCamera->displayName() != QStringLiteral("Beta Phone"); }))
+        << "the departed device is no longer the main camera";
+    ASSERT_FALSE(sources.videoSources->empty());
+    EXPECT_EQ(sources.mainCamera->displayName(), sources.videoSources->front().displayName());
+}
+
+// A device's clock message sets the clock of the capture-camera frame statistics: from
+// then on it reads the device's time stamp and runs on from it.
+TEST(ProgramWebcamTest, TheDevicesClockTimesTheCaptureCameraStatistics)
+{
+    ProgramParts parts;
+    WebcamPeer peer(programServer()->port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    peer.send(kCameraAvailable, QByteArray("Clock Phone"));
+    // Far beyond any host clock's reading, so only the device's clock can read it.
+    constexpr double deviceSeconds = 4.0e9;
+    peer.send(kClock, ClockMessage{MediaTime::fromSeconds(deviceSeconds, 1000)}.encode());
+    PresentationTimestampStatistics& stats = AppState::shared().captureCameraStats;
+    ASSERT_TRUE(spinUntil([&] { return stats.now() >= deviceSeconds; }));
+    const double first = stats.now();
+    EXPECT_TRUE(spinUntil([&] { return stats.now() > first; })) << "the device's clock runs on";
+    stats.setClock(PresentationTimestampStatistics::hostTimebase());
 }
 
 // Every document window carries the webcam-app group: the promotion while no device is

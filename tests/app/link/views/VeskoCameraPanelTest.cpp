@@ -1,13 +1,18 @@
 // A connected device's popover panel, fed by a webcam peer over loopback: a row per
 // sub-source the device reports, the remote controls below the selected one only (moving
-// with the device's selection), and the row's link on the clipboard.
+// with the device's selection), and the row's link on the clipboard; below them the
+// camera's settings as a video source, stored under the name the device gives itself.
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoControlsView.h"
+#include "app/link/views/VeskoPresetsList.h"
+#include "app/shell/Settings.h"
+#include "app/sources/views/CameraSettingsView.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -62,6 +67,36 @@ TEST(VeskoCameraPanelTest, RowsFollowTheSubSourcesWithTheControlsBelowTheSelecte
 
     peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{}));
     EXPECT_TRUE(spinUntil([&] { return panel.rows().empty() && panel.controlsView() == nullptr; }));
+}
+
+// A device that offers no sub-sources still gets its camera settings, after the presets;
+// made before the device has named itself, the panel shows them once it has a name, and
+// the switch writes the record stored under that name.
+TEST(VeskoCameraPanelTest, TheCameraSettingsFollowTheDevicesName)
+{
+    VeskoNetworkServer server;
+    test::WebcamPeer peer(server.port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    ASSERT_TRUE(spinUntil([&] { return server.cameraList->size() == 1; }));
+    VeskoCameraPanel panel(server.cameraList->front());
+    panel.show();
+    EXPECT_EQ(panel.settingsView(), nullptr) << "no record for a camera without a name";
+
+    peer.send(kCameraAvailable, QByteArray("Keyed Phone"));
+    ASSERT_TRUE(spinUntil([&] {
+        return panel.settingsView() && panel.settingsView()->source().name() == QStringLiteral("Keyed Phone");
+    }));
+    EXPECT_TRUE(panel.rows().empty());
+    EXPECT_EQ(panel.findChildren<CameraSettingsView*>().size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return panel.settingsView()->isVisible(); }));
+    EXPECT_GT(panel.settingsView()->mapTo(&panel, QPoint()).y(), panel.presetsList()->mapTo(&panel, QPoint()).y());
+
+    const auto stored = Settings::shared().configuration(SourceSelection::veskoCamera(QStringLiteral("Keyed Phone")));
+    EXPECT_EQ(panel.settingsView()->config(), stored);
+    const bool before = stored->chromaKeyEnabled.get();
+    panel.settingsView()->greenScreenSwitch()->click();
+    EXPECT_EQ(stored->chromaKeyEnabled.get(), !before);
+    panel.settingsView()->greenScreenSwitch()->click();
 }
 
 } // namespace

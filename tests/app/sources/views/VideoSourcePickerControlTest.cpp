@@ -1,5 +1,7 @@
 #include "app/sources/views/VideoSourcePickerControl.h"
 
+#include "app/link/VeskoNetworkServer.h"
+
 #include "app/model/Card.h"
 #include "app/shell/Settings.h"
 #include "app/sources/CaptureDeviceStream.h"
@@ -7,6 +9,8 @@
 #include "app/sources/views/VideoSourceSelector.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/UndoManager.h"
+#include "tests/app/link/ControlBody.h"
+#include "tests/app/link/WebcamPeer.h"
 #include "tests/app/sources/FakeCaptureSession.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,4 +108,49 @@ TEST_F(VideoSourcePickerControlTest, SelectorUndoAndRedo)
     EXPECT_EQ(card->cameraSourceName.get(), std::nullopt);
     undo.redo();
     EXPECT_EQ(card->cameraSourceName.get(), QStringLiteral("Desk"));
+}
+
+// A webcam-app camera is followed by its sub-sources as the device announces them, each
+// tagged with the camera's name and the sub-source's id; a card that names one sees it
+// chosen and not marked missing, and choosing another stores its tag on the card.
+TEST_F(VideoSourcePickerControlTest, WebcamAppSubSourcesAreListedUnderTheirCamera)
+{
+    constexpr quint32 kCameraAvailable = 6, kControl = 9;
+    VeskoNetworkServer server;
+    test::WebcamPeer peer(server.port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    peer.send(kCameraAvailable, QByteArray("Phone"));
+    ASSERT_TRUE(test::spinUntil([&] { return server.cameraList->size() == 1 && server.cameraList->front()->name() == "Phone"; }));
+    sources->rebuildSources(std::nullopt, server.cameras());
+
+    auto card = std::make_shared<Card>(QStringLiteral("card"));
+    card->cameraSourceName = QStringLiteral("Phone/tele lens");
+    VideoSourceSelector selector(*sources, Settings::shared(), card, nullptr, false, nullptr);
+    const VideoSourcePickerControl& picker = *selector.picker();
+    // The camera's rows, from its own row on.
+    const auto cameraRows = [&](int count) {
+        const QStringList all = rows(picker);
+        return all.mid(all.indexOf(QStringLiteral("Phone")), count);
+    };
+    EXPECT_EQ(cameraRows(1), QStringList{"Phone"});
+    EXPECT_EQ(rows(picker).back(), QStringLiteral("Phone/tele lens"))
+        << "before the device has told its sub-sources the choice is missing";
+
+    const QString wide = R"({"id":"wide","title":"Wide","iconName":"camera"})";
+    const QString tele = R"({"id":"tele lens","title":"Telephoto","iconName":"camera"})";
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{wide, tele}));
+    ASSERT_TRUE(test::spinUntil([&] { return cameraRows(3) == QStringList{"Phone", " > Wide", " > Telephoto"}; }))
+        << rows(picker).join('|').toStdString();
+    EXPECT_FALSE(rows(picker).contains(QStringLiteral("Phone/tele lens"))) << "a listed sub-source is not missing";
+    const int wideRow = int(rows(picker).indexOf(QStringLiteral(" > Wide")));
+    EXPECT_EQ(picker.tag(wideRow), QStringLiteral("Phone/wide"));
+    EXPECT_EQ(picker.comboBox()->currentIndex(), wideRow + 1);
+
+    emit picker.comboBox()->activated(wideRow);
+    EXPECT_EQ(card->cameraSourceName.get(), QStringLiteral("Phone/wide"));
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{tele}));
+    ASSERT_TRUE(test::spinUntil([&] { return cameraRows(2) == QStringList{"Phone", " > Telephoto"}; }))
+        << rows(picker).join('|').toStdString();
+    EXPECT_EQ(rows(picker).back(), QStringLiteral("Phone/wide")) << "a sub-source the device no longer offers is missing";
+    EXPECT_EQ(picker.comboBox()->currentIndex(), picker.comboBox()->count() - 1);
 }
