@@ -25,11 +25,10 @@ ControlPad::ControlPad(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(int(style_.size));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The content is white on the pad's pattern.
-    QPalette white = palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    white.setColor(QPalette::Text, Qt::white);
-    setPalette(white);
+    // The content is white on the pad's pattern, whatever the window around it styles,
+    // the divider a faint white line.
+    setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"
+                                 "QFrame#padDivider { color: rgba(255, 255, 255, 90); }"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -45,6 +44,7 @@ ControlPad::ControlPad(QWidget* parent) : QAbstractButton(parent)
     row->addLayout(nameColumn_, 1);
     auto [divider, indicator] = DashboardPadPieces::menuIndicator(indicatorSymbolName_, this);
     divider_ = divider;
+    divider_->setObjectName(QStringLiteral("padDivider"));
     indicatorSymbol_ = indicator;
     divider_->setContentsMargins(0, labelPadding, 0, labelPadding);
     row->addWidget(divider_);
