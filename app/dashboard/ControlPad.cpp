@@ -1,42 +1,21 @@
 #include "app/dashboard/ControlPad.h"
 
 #include "app/shell/DashboardStyle.h"
-#include "app/shell/SystemSymbol.h"
 #include "app/shell/views/EnvironmentValues.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace vantle {
 
 namespace {
 
 constexpr int labelPadding = 8;
-
-void drawSymbol(QPainter& painter, const QString& symbolName, const QRect& frame, int side)
-{
-    const QIcon icon = SystemSymbol::icon(symbolName);
-    const QRect square(frame.center().x() - side / 2, frame.center().y() - side / 2, side, side);
-    if (!icon.isNull()) {
-        icon.paint(&painter, square);
-        return;
-    }
-    // No themed icon: a drawn stand-in keeps the pad readable (the drop-down indicator a
-    // triangle pointing down, anything else a white disc).
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::white);
-    painter.setPen(Qt::NoPen);
-    const QRectF inner = QRectF(square).adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0);
-    if (symbolName.startsWith(QLatin1String("arrowtriangle.down"))) {
-        const QPointF corners[] = {inner.topLeft(), inner.topRight(), QPointF(inner.center().x(), inner.bottom())};
-        painter.drawPolygon(corners, 3);
-    } else {
-        painter.drawEllipse(inner);
-    }
-    painter.restore();
-}
 
 } // namespace
 
@@ -46,26 +25,57 @@ ControlPad::ControlPad(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(int(style_.size));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The content is white on the pad's pattern, whatever the window around it styles,
+    // the divider a faint white line.
+    setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"
+                                 "QFrame#padDivider { color: rgba(255, 255, 255, 90); }"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    symbolLabel_ = new QLabel(this);
+    symbolLabel_->setAlignment(Qt::AlignCenter);
+    row->addWidget(symbolLabel_);
+    nameColumn_ = new QVBoxLayout;
+    nameColumn_->setContentsMargins(0, labelPadding, 4, labelPadding);
+    nameColumn_->setSpacing(0);
+    nameColumn_->addStretch(1);
+    nameColumn_->addStretch(1);
+    row->addLayout(nameColumn_, 1);
+    auto [divider, indicator] = DashboardPadPieces::menuIndicator(indicatorSymbolName_, this);
+    divider_ = divider;
+    divider_->setObjectName(QStringLiteral("padDivider"));
+    indicatorSymbol_ = indicator;
+    divider_->setContentsMargins(0, labelPadding, 0, labelPadding);
+    row->addWidget(divider_);
+    row->addWidget(indicatorSymbol_);
+    divider_->hide();
+    indicatorSymbol_->hide();
+    showSymbol();
+    showNameLabel();
+    // The pad takes every press itself: the indicator area by its menu, the rest as a click.
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void ControlPad::setSymbol(const QString& symbolName)
 {
     if (symbol_ == symbolName) return;
     symbol_ = symbolName;
-    update();
+    showSymbol();
 }
 
 void ControlPad::setCaption(const QString& caption)
 {
     caption_ = caption;
     setAccessibleName(caption);
-    update();
+    showNameLabel();
 }
 
 void ControlPad::setTitle(const std::optional<QString>& title)
 {
+    if (title_ == title) return;
     title_ = title;
-    update();
+    showNameLabel();
 }
 
 void ControlPad::setPadStyle(ControlPadStyle style)
@@ -77,25 +87,66 @@ void ControlPad::setPadStyle(ControlPadStyle style)
 
 void ControlPad::setPadOpacity(double opacity)
 {
+    if (opacity_ == opacity) return;
     opacity_ = opacity;
-    update();
+    // The whole pad, background and label alike, fades.
+    if (opacity_ >= 1.0) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(opacity_);
+    setGraphicsEffect(faded);
 }
 
 void ControlPad::setMenu(QMenu* menu)
 {
     menu_ = menu;
-    update();
+    divider_->setVisible(menu_ != nullptr);
+    indicatorSymbol_->setVisible(menu_ != nullptr);
+    updateGeometry();
 }
 
 void ControlPad::setIndicatorSymbol(const QString& symbolName)
 {
-    indicatorSymbol_ = symbolName;
-    update();
+    indicatorSymbolName_ = symbolName;
+    indicatorSymbol_->setPixmap(DashboardPadPieces::symbol(symbolName, 12));
+    indicatorSymbol_->setToolTip(symbolName);
 }
 
 int ControlPad::iconFrameWidth() const
 {
     return EnvironmentValues::dashboardStyle(this) == DashboardStyle::compact ? 36 : 60;
+}
+
+void ControlPad::showSymbol()
+{
+    const bool compact = EnvironmentValues::dashboardStyle(this) == DashboardStyle::compact;
+    symbolLabel_->setFixedWidth(iconFrameWidth());
+    symbolLabel_->setPixmap(symbol_.isEmpty() ? QPixmap() : DashboardPadPieces::symbol(symbol_, compact ? 20 : 28));
+}
+
+void ControlPad::showNameLabel()
+{
+    delete captionLabel_;
+    delete titleLabel_;
+    auto [caption, title] = DashboardPadPieces::nameLabel(caption_, title_, this);
+    captionLabel_ = caption;
+    titleLabel_ = title;
+    // Between the column's two stretches, so the lines sit centred in the pad.
+    nameColumn_->insertWidget(1, captionLabel_);
+    captionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (titleLabel_) {
+        nameColumn_->insertWidget(2, titleLabel_);
+        titleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void ControlPad::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    // The dashboard style comes from the container the pad has been placed in by now.
+    showSymbol();
 }
 
 QRect ControlPad::indicatorRect() const
@@ -139,38 +190,7 @@ void ControlPad::leaveEvent(QEvent* event)
 void ControlPad::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(opacity_);
     style_.paint(painter, QRectF(rect()));
-
-    const bool compact = EnvironmentValues::dashboardStyle(this) == DashboardStyle::compact;
-    const int frame = iconFrameWidth();
-    const QRect content = rect().adjusted(0, labelPadding, -(menu_ ? indicatorWidth : 0), -labelPadding);
-    drawSymbol(painter, symbol_, QRect(content.left(), content.top(), frame, content.height()), compact ? 20 : 28);
-
-    QRect text = content.adjusted(frame, 0, -4, 0);
-    QFont first = font();
-    first.setItalic(true);
-    QFont second = font();
-    second.setPointSizeF(font().pointSizeF() * 0.85);
-    const int firstHeight = QFontMetrics(first).height();
-    const int secondHeight = title_ ? QFontMetrics(second).height() : 0;
-    int y = text.top() + (text.height() - firstHeight - secondHeight) / 2;
-    painter.setFont(first);
-    painter.drawText(QRect(text.left(), y, text.width(), firstHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(first).elidedText(caption_, Qt::ElideRight, text.width()));
-    if (title_) {
-        y += firstHeight;
-        painter.setFont(second);
-        painter.drawText(QRect(text.left(), y, text.width(), secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(second).elidedText(*title_, Qt::ElideRight, text.width()));
-    }
-
-    if (menu_) {
-        const QRect indicator = indicatorRect();
-        painter.setPen(QColor(255, 255, 255, 90));
-        painter.drawLine(indicator.topLeft() + QPoint(0, 8), indicator.bottomLeft() - QPoint(0, 8));
-        drawSymbol(painter, indicatorSymbol_, indicator, 12);
-    }
 }
 
 } // namespace vantle

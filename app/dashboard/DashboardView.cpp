@@ -2,15 +2,12 @@
 
 #include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio/AudioState.h"
-#include "app/audio/MusicActor.h"
-#include "app/audio/views/AudioInputsView.h"
 #include "app/dashboard/DashboardAsideButton.h"
 #include "app/dashboard/DashboardCameraButton.h"
 #include "app/dashboard/DashboardCameraSettings.h"
 #include "app/dashboard/DashboardShareButton.h"
 #include "app/dashboard/DashboardSlideButton.h"
 #include "app/shell/ScreenCaptureState.h"
-#include "app/shell/views/RecordingControlsMaker.h"
 #include "app/shell/views/TipModifier.h"
 
 #include <QFrame>
@@ -56,16 +53,17 @@ QWidget* makeHeader(QWidget* parent)
 DashboardView::DashboardView(bool horizontal, QWidget* parent) : QWidget(parent), horizontal_(horizontal)
 {
     setObjectName(QStringLiteral("DashboardView"));
-    QWidget* audio = horizontal ? static_cast<QWidget*>(new AudioInputsView(AudioPadLayout::horizontal, AudioState::shared(),
-                                                                            MusicActor::shared(), ScreenCaptureState::shared(), this))
-                                : new DashboardAudioControls(AudioState::shared(), ScreenCaptureState::shared(), this);
-    pads_ = {audio, new DashboardCameraButton(this), new DashboardShareButton(this), new DashboardSlideButton(this),
+    pads_ = {new DashboardAudioControls(AudioState::shared(), ScreenCaptureState::shared(), this),
+             new DashboardCameraButton(this), new DashboardShareButton(this), new DashboardSlideButton(this),
              new DashboardAsideButton(this)};
     // The dashboard tip shows beside the dashboard until it is closed.
     tip_ = new TipModifier(this, VantleTip::dashboard);
 
     if (horizontal) {
         auto* row = new QHBoxLayout(this);
+        // Padded at the leading and trailing edges only.
+        const QMargins margins = row->contentsMargins();
+        row->setContentsMargins(margins.left(), 0, margins.right(), 0);
         for (QWidget* pad : pads_) row->addWidget(pad);
         return;
     }
@@ -73,8 +71,6 @@ DashboardView::DashboardView(bool horizontal, QWidget* parent) : QWidget(parent)
     header_ = makeHeader(this);
     column->addWidget(header_);
     for (QWidget* pad : pads_) column->addWidget(pad);
-    recordingControls_ = RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::titleAndIcon, this);
-    if (recordingControls_) column->addWidget(recordingControls_);
     cameraSettings_ = new DashboardCameraSettings(this);
     column->addWidget(cameraSettings_);
     column->addStretch(1);

@@ -1,8 +1,9 @@
 // The presenting dashboard: the control pads the speaker works with while presenting,
 // in the order audio, main camera, share, slide and aside 3D, with the dashboard tip
-// beside it until the tip is closed. The vertical arrangement, which every container uses, adds a "Dashboard" header line above, the recording controls
-// below the pads and the main camera's fold-out settings last; the horizontal one is one
-// row of the pads alone. It keeps no state: the pads follow the shared objects.
+// beside it until the tip is closed. The vertical arrangement, which every container
+// uses, stacks the pads in one centred column under a "Dashboard" header line and ends
+// with the main camera's fold-out settings; the horizontal one is one row of the pads
+// alone. It keeps no state: the pads follow the shared objects.
 #pragma once
 
 #include <QWidget>
@@ -20,7 +21,6 @@ public:
     // The pads in order (audio, camera, share, slide, aside).
     QList<QWidget*> pads() const { return pads_; }
     QWidget* header() const { return header_; }
-    QWidget* recordingControls() const { return recordingControls_; }
     QWidget* cameraSettings() const { return cameraSettings_; }
     TipModifier* tip() const { return tip_; }
 
@@ -28,7 +28,6 @@ private:
     bool horizontal_;
     QList<QWidget*> pads_;
     QWidget* header_ = nullptr;
-    QWidget* recordingControls_ = nullptr;
     QWidget* cameraSettings_ = nullptr;
     TipModifier* tip_ = nullptr;
 };

@@ -58,7 +58,6 @@ QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store
 {
     followSelectedCard(hudService, Presentation::shared());
     auto* hud = new DesktopHUD(hudService, DesktopHUDBackground::installed());
-    hud->setMinimumSize(540, 304);
     hud->setTextBox(new TeleprompterTextOverlay(
         hudService, storedDouble(store, QStringLiteral("hud-teleprompter-max-width"), 500.0),
         storedDouble(store, QStringLiteral("hud-teleprompter-text-offset-x"), 0.0),

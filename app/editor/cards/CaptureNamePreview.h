@@ -4,21 +4,14 @@
 // name changes (with a busy indicator over the old picture meanwhile) and stops it when it
 // goes. Reloads run one at a time and the latest name wins, so there is never more than
 // one stream and every replaced stream is stopped. Main thread.
-//
-// It also holds the small view builders the dashboard's control pads share: the two-line
-// name label, the drop-down indicator and the pad with a drop-down menu.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
-class QLabel;
-class QMenu;
 class QProgressBar;
-class QToolButton;
 
 namespace vantle {
 
@@ -42,22 +35,6 @@ public:
     bool changing() const { return changing_; }
     SampleBufferPlayer* player() const { return player_; }   // null while there is no stream
     QProgressBar* busyIndicator() const { return busy_; }
-
-    // The pad pieces. The title in italics and, when there is one, the subtitle in the
-    // caption font, which may shrink to 90 % of its size before it is cut.
-    static std::pair<QLabel*, QLabel*> nameLabel(const QString& title, const std::optional<QString>& subtitle,
-                                                 QWidget* parent);
-    // A divider and then the symbol in a frame 44 wide.
-    static std::pair<QWidget*, QLabel*> menuIndicator(const QString& systemName, QWidget* parent);
-    static constexpr int menuIndicatorWidth = 44;
-    // The pad label (built by the dashboard) beside a drop-down whose whole indicator area
-    // opens `menu`; the label itself does nothing when clicked.
-    static QWidget* menuPad(QWidget* padLabel, QMenu* menu, QWidget* parent);
-    // The share pad's form of menuPad, in the dashboard's pad style with the outline of
-    // OutlinedMenuPad::outlineColor(on, highlighted).
-    static QWidget* outlinedMenuPad(QWidget* padLabel, QMenu* menu, bool on, bool highlighted, QWidget* parent);
-    // The button of a menu pad that opens its menu.
-    static QToolButton* menuButton(QWidget* pad);
 
 protected:
     void showEvent(QShowEvent* event) override;

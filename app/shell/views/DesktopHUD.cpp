@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -29,9 +30,19 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
     caption_->setText(hudService.captionText.get());
     // Handed the new text before it is stored.
     hudService.captionText.sink(this, [this](const QString& text) { caption_->setText(text); });
+    // The HUD is never smaller than this, whatever it shows.
+    setMinimumSize(minimumWidth, minimumHeight);
+    // Top to bottom: a flexible space, the content, the prompt, a second flexible space
+    // and the control row. The spaces centre content of a fixed height and push the row
+    // to the bottom; content that fills (the text stage, the program tile) takes their
+    // room and centres itself.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(caption_, 1);
+    topSpace_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    bottomSpace_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addItem(topSpace_);
+    layout->addWidget(caption_);
+    layout->addItem(bottomSpace_);
     // The row's empty stretch passes presses on to the window like the caption.
     controlRow_->setObjectName(QStringLiteral("controlRow"));
     auto* controls = new QHBoxLayout(controlRow_);
@@ -71,7 +82,7 @@ void DesktopHUD::setPrompt(QWidget* prompt)
     prompt_ = prompt;
     if (!prompt) return;
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->insertWidget(column->indexOf(controlRow_), prompt, 0, Qt::AlignHCenter);
+    column->insertWidget(column->indexOf(bottomSpace_), prompt, 0, Qt::AlignHCenter);
 }
 
 void DesktopHUD::setOverlay(QWidget* overlay)
@@ -113,7 +124,8 @@ void DesktopHUD::setTextBox(QWidget* box)
 {
     delete textBox_.data();
     textBox_ = box;
-    if (box) static_cast<QVBoxLayout*>(layout())->insertWidget(0, box, 1);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (box) column->insertWidget(column->indexOf(caption_), box, 1);
     backgroundChanged();
 }
 
@@ -123,7 +135,7 @@ void DesktopHUD::backgroundChanged()
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (feed && !tile_) {
         tile_ = background_->makeProgramTile(this);
-        column->insertWidget(1, tile_, 1);
+        column->insertWidget(column->indexOf(caption_) + 1, tile_, 1);
     } else if (!feed && tile_) {
         // A tile that is gone stops reading the program picture.
         delete tile_.data();

@@ -1,7 +1,7 @@
-// The desktop teleprompter view, the content of the floating teleprompter window. It
-// shows the teleprompter's caption text in large light type, following every change;
-// while the HUD's background shows the program feed, the program tile (which carries the
-// caption itself) takes its place. Below stand an optional prompt and the control row,
+// The desktop teleprompter view, the content of the floating teleprompter window, never
+// smaller than 540 x 304. It shows the teleprompter's caption text in large light type,
+// following every change; while the HUD's background shows the program feed, the program
+// tile (which carries the caption itself) takes its place. Below stand an optional prompt and the control row,
 // which ends with the recording controls of program output; the dashboard adds its own
 // controls in front of those, a background under the row and an overlay centred on top.
 // The caption and the row's empty stretch let every click through to the window, which
@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 
 namespace vantle {
 
@@ -21,6 +22,9 @@ class HUDService;
 class DesktopHUD : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int minimumWidth = 540;
+    static constexpr int minimumHeight = 304;
+
     // Over the shared teleprompter text service and the installed background.
     explicit DesktopHUD(QWidget* parent = nullptr);
     DesktopHUD(HUDService& hudService, DesktopHUDBackground* background, QWidget* parent = nullptr);
@@ -58,6 +62,8 @@ private:
     void placeOverlay();
 
     QLabel* caption_;
+    QSpacerItem* topSpace_;
+    QSpacerItem* bottomSpace_;
     QPointer<DesktopHUDBackground> background_;
     QPointer<QWidget> tile_;
     QPointer<QWidget> textBox_;

@@ -29,9 +29,13 @@ TeleprompterWindowController::TeleprompterWindowController(WindowState& windowSt
     connect(window_, &TeleprompterWindow::windowWillClose, this, &TeleprompterWindowController::windowWillClose);
     window_->setContentView(contentMaker() ? contentMaker()() : new DesktopHUD);
 
-    // A window that opened at its zero creation size could not be seen or grabbed.
-    const auto saved = savedFrame(frameAutosaveName, Defaults::standard());
-    window_->setGeometry(saved.value_or(defaultFrame()));
+    // A window that opened at its zero creation size could not be seen or grabbed, and
+    // one below its content's minimum would cut the content off: whatever frame it comes
+    // back with, it opens at least that large.
+    const QSize minimum = window_->minimumSizeHint();
+    QRect frame = savedFrame(frameAutosaveName, Defaults::standard()).value_or(defaultFrame(minimum));
+    frame.setSize(frame.size().expandedTo(minimum));
+    window_->setGeometry(frame);
     window_->show();
 
     autosaving_ = true;
@@ -80,12 +84,12 @@ void TeleprompterWindowController::saveFrame(const QString& name, const QRect& f
     store.setValue(frameKey(name), Json::array({frame.x(), frame.y(), frame.width(), frame.height()}));
 }
 
-QRect TeleprompterWindowController::defaultFrame()
+QRect TeleprompterWindowController::defaultFrame(const QSize& minimum)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const int width = std::min(720, area.width());
-    const int height = std::min(240, area.height());
+    const int width = std::max(std::min(720, area.width()), minimum.width());
+    const int height = std::max(std::min(240, area.height()), minimum.height());
     return QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() / 8, width, height);
 }
 

@@ -39,8 +39,8 @@ public:
     static std::optional<QRect> savedFrame(const QString& name, const Defaults& store);
     static void saveFrame(const QString& name, const QRect& frame, Defaults& store);
     // Where a window without a saved frame opens: a strip across the upper part of the
-    // primary screen.
-    static QRect defaultFrame();
+    // primary screen, no smaller than `minimum` (the window's content's minimum).
+    static QRect defaultFrame(const QSize& minimum = QSize());
     static QString frameKey(const QString& name);   // "window-frame-" + name
 
 private:

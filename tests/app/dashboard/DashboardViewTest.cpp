@@ -9,6 +9,7 @@
 #include "app/dashboard/DashboardCameraSettings.h"
 #include "app/dashboard/DashboardShareButton.h"
 #include "app/dashboard/DashboardSlideButton.h"
+#include "app/shell/views/RecordingControlsMaker.h"
 #include "app/shell/views/TipModifier.h"
 #include "tests/app/dashboard/DashboardCameras.h"
 #include "tests/support/TestSupport.h"
@@ -53,39 +54,50 @@ protected:
     test::DashboardCameras cameras;
 };
 
-// The position of each widget in its parent's layout.
-int place(const QWidget* widget)
+// The widgets of the view's layout, top to bottom or left to right.
+QList<QWidget*> laidOut(const QWidget& view)
 {
-    return widget->parentWidget()->layout()->indexOf(const_cast<QWidget*>(widget));
+    QList<QWidget*> widgets;
+    for (int i = 0; i < view.layout()->count(); ++i)
+        if (QWidget* widget = view.layout()->itemAt(i)->widget()) widgets.append(widget);
+    return widgets;
 }
 
-TEST_F(DashboardViewTest, VerticalHasTheHeaderFirstAndCameraSettingsLastHorizontalNeither)
+TEST_F(DashboardViewTest, BothArrangementsHoldTheFivePadsInOrderAndTheVerticalOneAddsHeaderAndCameraSettings)
 {
-    DashboardView vertical(false);
-    ASSERT_EQ(vertical.pads().size(), 5);
-    auto* audio = qobject_cast<DashboardAudioControls*>(vertical.pads()[0]);
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(audio->inputs()->padLayout(), AudioPadLayout::pad);
-    EXPECT_NE(qobject_cast<DashboardCameraButton*>(vertical.pads()[1]), nullptr);
-    EXPECT_NE(qobject_cast<DashboardShareButton*>(vertical.pads()[2]), nullptr);
-    EXPECT_NE(qobject_cast<DashboardSlideButton*>(vertical.pads()[3]), nullptr);
-    EXPECT_NE(qobject_cast<DashboardAsideButton*>(vertical.pads()[4]), nullptr);
-    ASSERT_NE(vertical.tip(), nullptr);
-    EXPECT_EQ(vertical.tip()->type(), VantleTip::dashboard);
-    ASSERT_NE(vertical.header(), nullptr);
-    ASSERT_NE(vertical.cameraSettings(), nullptr);
-    EXPECT_EQ(place(vertical.header()), 0);
-    for (int i = 0; i < vertical.pads().size(); ++i) EXPECT_EQ(place(vertical.pads()[i]), i + 1);
-    int last = -1;
-    for (int i = 0; i < vertical.layout()->count(); ++i)
-        if (vertical.layout()->itemAt(i)->widget()) last = i;
-    EXPECT_EQ(last, place(vertical.cameraSettings()));
+    // Recording controls that program output would hand out: the dashboard is not one of
+    // the places that show them.
+    int recordingControlsMade = 0;
+    RecordingControlsMaker::install([&](RecordingControlsMaker::LabelStyle, QWidget* parent) {
+        ++recordingControlsMade;
+        return new QWidget(parent);
+    });
+    for (const bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        DashboardView view(horizontal);
+        ASSERT_EQ(view.pads().size(), 5);
+        // The same audio controls in both arrangements, with the inputs as pads.
+        auto* audio = qobject_cast<DashboardAudioControls*>(view.pads()[0]);
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->inputs()->padLayout(), AudioPadLayout::pad);
+        EXPECT_NE(qobject_cast<DashboardCameraButton*>(view.pads()[1]), nullptr);
+        EXPECT_NE(qobject_cast<DashboardShareButton*>(view.pads()[2]), nullptr);
+        EXPECT_NE(qobject_cast<DashboardSlideButton*>(view.pads()[3]), nullptr);
+        EXPECT_NE(qobject_cast<DashboardAsideButton*>(view.pads()[4]), nullptr);
+        ASSERT_NE(view.tip(), nullptr);
+        EXPECT_EQ(view.tip()->type(), VantleTip::dashboard);
 
-    DashboardView horizontal(true);
-    EXPECT_EQ(horizontal.header(), nullptr);
-    EXPECT_EQ(horizontal.cameraSettings(), nullptr);
-    ASSERT_EQ(horizontal.pads().size(), 5);
-    for (int i = 0; i < horizontal.pads().size(); ++i) EXPECT_EQ(place(horizontal.pads()[i]), i);
+        QList<QWidget*> expected;
+        if (!horizontal) expected.append(view.header());
+        expected.append(view.pads());
+        if (!horizontal) expected.append(view.cameraSettings());
+        EXPECT_EQ(laidOut(view), expected);
+        EXPECT_EQ(view.header() == nullptr, horizontal);
+        EXPECT_EQ(view.cameraSettings() == nullptr, horizontal);
+        if (!horizontal) EXPECT_NE(qobject_cast<DashboardCameraSettings*>(view.cameraSettings()), nullptr);
+    }
+    EXPECT_EQ(recordingControlsMade, 0);
+    RecordingControlsMaker::install({});
 }
 
 TEST_F(DashboardViewTest, TheCameraSettingsFoldOutForTheMainCameraAndStayOpenAcrossAChange)

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace vantle {
 namespace {
@@ -208,18 +209,43 @@ TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInsta
 {
     TeleprompterWindowContent::install();
     WindowState& state = WindowState::shared();
-    state.toggleTeleprompterWindow(true);
-    TeleprompterWindow* opened = state.teleprompterWindowController()->window();
-    auto* shown = qobject_cast<MirroredView*>(opened->contentView());
-    ASSERT_NE(shown, nullptr);
-    EXPECT_NE(qobject_cast<DesktopHUD*>(shown->content())->textBox(), nullptr);
-    EXPECT_GE(shown->content()->minimumWidth(), 540);
-    EXPECT_GE(shown->content()->minimumHeight(), 304);
-    // The window itself cannot be made smaller than the HUD, whatever frame it opened with.
-    opened->resize(300, 200);
-    EXPECT_GE(opened->width(), 540);
-    EXPECT_GE(opened->height(), 304);
-    state.toggleTeleprompterWindow(false);
+    const QString frameKey = TeleprompterWindowController::frameKey(TeleprompterWindowController::frameAutosaveName);
+    // Whatever frame it comes back with, the window opens at least as large as the HUD's
+    // minimum; a larger saved frame is kept.
+    struct Case {
+        const char* what;
+        std::optional<QRect> saved;
+        QSize opensAt;
+    };
+    const Case cases[] = {
+        {"no saved frame", std::nullopt, TeleprompterWindowController::defaultFrame(QSize(540, 304)).size()},
+        {"a saved frame below the minimum", QRect(40, 50, 300, 200), QSize(540, 304)},
+        {"a saved frame too low", QRect(40, 50, 800, 240), QSize(800, 304)},
+        {"a larger saved frame", QRect(40, 50, 900, 500), QSize(900, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.saved)
+            TeleprompterWindowController::saveFrame(TeleprompterWindowController::frameAutosaveName, *c.saved,
+                                                    Defaults::standard());
+        else
+            Defaults::standard().remove(frameKey);
+        state.toggleTeleprompterWindow(true);
+        TeleprompterWindow* opened = state.teleprompterWindowController()->window();
+        auto* shown = qobject_cast<MirroredView*>(opened->contentView());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(qobject_cast<DesktopHUD*>(shown->content())->textBox(), nullptr);
+        EXPECT_EQ(shown->content()->minimumSize(), QSize(540, 304));
+        EXPECT_EQ(opened->size(), c.opensAt);
+        if (c.saved) EXPECT_EQ(opened->pos(), c.saved->topLeft());
+        // The window itself cannot be made smaller than the HUD.
+        opened->resize(300, 200);
+        EXPECT_GE(opened->width(), 540);
+        EXPECT_GE(opened->height(), 304);
+        state.toggleTeleprompterWindow(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Defaults::standard().remove(frameKey);
     TeleprompterWindowController::setContentMaker({});
 }
 

@@ -1,8 +1,7 @@
 // The live preview of a capture source by name, on the test X server: it runs one silent
 // stream of its own for the name, swaps it for the newest name, and stops every stream it
-// drops. Also the dashboard pad pieces it holds.
+// drops.
 #include "app/editor/cards/CaptureNamePreview.h"
-#include "app/editor/cards/OutlinedMenuPad.h"
 
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/CardEditorViews.h"
@@ -15,10 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -143,74 +139,3 @@ TEST_F(CaptureNamePreviewTest, TheInstalledMakerPreviewsThroughTheProgramsScreen
     EXPECT_TRUE(preview->stream()->started.get());
 }
 
-TEST(CaptureNamePreviewPadPieces, NameLabelIndicatorAndMenuPad)
-{
-    QWidget host;
-    auto [title, none] = CaptureNamePreview::nameLabel(QStringLiteral("Camera"), std::nullopt, &host);
-    EXPECT_TRUE(title->font().italic());
-    EXPECT_EQ(title->text(), QStringLiteral("Camera"));
-    EXPECT_EQ(none, nullptr);
-    auto [title2, subtitle] = CaptureNamePreview::nameLabel(QStringLiteral("Camera"), QStringLiteral("FaceTime HD"), &host);
-    ASSERT_NE(subtitle, nullptr);
-    EXPECT_LT(subtitle->font().pointSizeF(), title2->font().pointSizeF());
-    EXPECT_DOUBLE_EQ(subtitle->property("minimumScaleFactor").toDouble(), 0.9);
-
-    auto [divider, symbol] = CaptureNamePreview::menuIndicator(QStringLiteral("chevron.down"), &host);
-    EXPECT_EQ(symbol->width(), CaptureNamePreview::menuIndicatorWidth);
-    EXPECT_EQ(symbol->maximumWidth(), 44);
-
-    auto* menu = new QMenu;
-    menu->addAction(QStringLiteral("Slide"));
-    QWidget* pad = CaptureNamePreview::menuPad(new QLabel(QStringLiteral("Pad")), menu, &host);
-    QToolButton* button = CaptureNamePreview::menuButton(pad);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->menu(), menu);
-    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
-    for (int width : {120, 400}) {
-        pad->resize(width, 50);
-        pad->show();
-        QCoreApplication::processEvents();
-        EXPECT_GE(button->width(), CaptureNamePreview::menuIndicatorWidth) << width;
-        EXPECT_LE(button->width(), CaptureNamePreview::menuIndicatorWidth + 4) << width;
-    }
-}
-
-TEST(CaptureNamePreviewPadPieces, TheOutlinedMenuPadDrawsItsStateInTheOutline)
-{
-    struct Case {
-        bool on, highlighted;
-        QColor outline;
-    };
-    QColor halfWhite(Qt::white);
-    halfWhite.setAlphaF(0.5);
-    const Case cases[] = {
-        {true, true, QColor(Qt::green)},
-        {true, false, QColor(Qt::green)},
-        {false, true, QColor(0xDC, 0x3E, 0x7D)},
-        {false, false, halfWhite},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.on << c.highlighted);
-        auto* menu = new QMenu;
-        menu->addAction(QStringLiteral("Share"));
-        std::unique_ptr<QWidget> pad(
-            CaptureNamePreview::outlinedMenuPad(new QLabel(QStringLiteral("Share")), menu, c.on, c.highlighted, nullptr));
-        auto* outlined = qobject_cast<OutlinedMenuPad*>(pad.get());
-        ASSERT_NE(outlined, nullptr);
-        EXPECT_EQ(outlined->padStyle().outline.rgba(), c.outline.rgba());
-        EXPECT_DOUBLE_EQ(outlined->padStyle().size, 50);
-        pad->resize(300, 50);
-        EXPECT_EQ(pad->height(), 50);
-        // The outline is drawn on the pad's edge, over the pattern, and the menu still opens
-        // from the indicator.
-        const QImage shot = pad->grab().toImage();
-        const QColor edge = shot.pixelColor(shot.width() / 2, 0);
-        if (c.outline.alpha() == 255) {
-            EXPECT_NEAR(edge.red(), c.outline.red(), 40);
-            EXPECT_NEAR(edge.green(), c.outline.green(), 40);
-            EXPECT_NEAR(edge.blue(), c.outline.blue(), 40);
-        }
-        ASSERT_NE(CaptureNamePreview::menuButton(outlined->menuPad()), nullptr);
-        EXPECT_EQ(CaptureNamePreview::menuButton(outlined->menuPad())->menu(), menu);
-    }
-}

@@ -6,6 +6,7 @@
 #include "app/shell/views/RecordingControlsMaker.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,53 @@ TEST(DesktopHUDTest, TheControlRowHoldsProgramOutputsRecordingControlsOnceInstal
         EXPECT_EQ(asked, std::vector{RecordingControlsMaker::LabelStyle::titleAndIcon});
     }
     RecordingControlsMaker::install({});
+}
+
+// Content of a fixed height sits centred between the two flexible spaces, the prompt
+// right under it; content that fills takes the spaces' room; the control row is always
+// at the bottom, and the HUD never gets smaller than its minimum.
+TEST(DesktopHUDTest, TheContentSitsBetweenTwoFlexibleSpacesAboveTheControlRow)
+{
+    HUDService& hud = HUDService::shared();
+    hud.captionText = QStringLiteral("Welcome");
+    enum class Content { caption, captionAndPrompt, fillingTextBox };
+    for (const Content content : {Content::caption, Content::captionAndPrompt, Content::fillingTextBox}) {
+        SCOPED_TRACE(int(content));
+        DesktopHUD view(hud);
+        EXPECT_EQ(view.minimumSize(), QSize(540, 304));
+        view.resize(100, 100);
+        EXPECT_EQ(view.size(), QSize(540, 304));
+        if (content == Content::captionAndPrompt) {
+            auto* prompt = new QLabel(QStringLiteral("Get Ready..."));
+            prompt->setFixedHeight(30);
+            view.setPrompt(prompt);
+        }
+        if (content == Content::fillingTextBox) view.setTextBox(new QWidget);
+        view.resize(700, 600);
+        view.layout()->activate();
+
+        const QMargins margins = view.layout()->contentsMargins();
+        const int spacing = view.layout()->spacing();
+        const QRect row = view.controlRow()->geometry();
+        EXPECT_EQ(row.bottom(), view.height() - margins.bottom() - 1) << "the row stands at the bottom";
+        if (content == Content::fillingTextBox) {
+            const QRect box = view.textBox()->geometry();
+            EXPECT_EQ(box.top(), margins.top());
+            EXPECT_GE(box.bottom() + spacing, row.top() - spacing - 1);
+            continue;
+        }
+        const QRect caption = view.caption()->geometry();
+        const QRect below = content == Content::captionAndPrompt ? view.prompt()->geometry() : caption;
+        if (content == Content::captionAndPrompt) {
+            EXPECT_GT(below.top(), caption.bottom());
+            EXPECT_LE(below.top() - caption.bottom(), spacing + 1) << "the prompt follows the content";
+        }
+        const int above = caption.top() - margins.top();
+        const int under = row.top() - below.bottom();
+        EXPECT_GT(above, 100) << "a flexible space above the content";
+        EXPECT_LE(std::abs(above - under), 3 * spacing + 2) << "centred between the two spaces";
+    }
+    hud.captionText = QString();
 }
 
 } // namespace

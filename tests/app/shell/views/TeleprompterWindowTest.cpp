@@ -66,8 +66,11 @@ TEST_F(TeleprompterWindowTest, OpensAsAFloatingFramelessWindowOfAVisibleSize)
     EXPECT_TRUE(shown->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_NE(qobject_cast<DesktopHUD*>(shown->contentView()), nullptr);
 
-    // With no frame saved it opens at a default frame on the screen, not at 0 x 0.
-    EXPECT_EQ(shown->geometry(), TeleprompterWindowController::defaultFrame());
+    // With no frame saved it opens at a default frame on the screen, not at 0 x 0, and
+    // no smaller than the HUD it shows.
+    EXPECT_EQ(shown->geometry(), TeleprompterWindowController::defaultFrame(shown->minimumSizeHint()));
+    EXPECT_GE(shown->width(), DesktopHUD::minimumWidth);
+    EXPECT_GE(shown->height(), DesktopHUD::minimumHeight);
     EXPECT_GT(shown->width(), 100);
     EXPECT_GT(shown->height(), 50);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown->geometry()));
@@ -113,7 +116,7 @@ TEST_F(TeleprompterWindowTest, ToggleShowsHidesOrFlips)
 TEST_F(TeleprompterWindowTest, ReopeningRestoresTheLastFrameUnlessItIsOffEveryScreen)
 {
     state->toggleTeleprompterWindow(true);
-    const QRect moved(60, 70, 500, 180);
+    const QRect moved(60, 70, 640, 360);
     window()->setGeometry(moved);
     spinEvents();
     state->toggleTeleprompterWindow(false);
@@ -124,10 +127,11 @@ TEST_F(TeleprompterWindowTest, ReopeningRestoresTheLastFrameUnlessItIsOffEverySc
     state->toggleTeleprompterWindow(false);
 
     // Saved on a screen that is gone, or nonsense: the default frame instead.
-    for (const Json& stored : {Json::array({-50000, -50000, 500, 180}), Json::array({0, 0, 0, 0}), Json("big")}) {
+    for (const Json& stored : {Json::array({-50000, -50000, 640, 360}), Json::array({0, 0, 0, 0}), Json("big")}) {
         Defaults::standard().setValue(TeleprompterWindowController::frameKey(QStringLiteral("teleprompter")), stored);
         state->toggleTeleprompterWindow(true);
-        EXPECT_EQ(window()->geometry(), TeleprompterWindowController::defaultFrame()) << stored.dump();
+        EXPECT_EQ(window()->geometry(), TeleprompterWindowController::defaultFrame(window()->minimumSizeHint()))
+            << stored.dump();
         state->toggleTeleprompterWindow(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,0 +1,67 @@
+#include "app/dashboard/DashboardPadPieces.h"
+
+#include "app/shell/SystemSymbol.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+
+namespace vantle {
+
+std::pair<QLabel*, QLabel*> DashboardPadPieces::nameLabel(const QString& title, const std::optional<QString>& subtitle,
+                                                          QWidget* parent)
+{
+    auto* titleLabel = new QLabel(parent);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setText(title);
+    QFont italic = titleLabel->font();
+    italic.setItalic(true);
+    titleLabel->setFont(italic);
+    // One line each, cut at the pad's edge rather than wrapped or widening the pad.
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (!subtitle) return {titleLabel, nullptr};
+    auto* subtitleLabel = new QLabel(parent);
+    subtitleLabel->setTextFormat(Qt::PlainText);
+    QFont caption = subtitleLabel->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    subtitleLabel->setFont(caption);
+    subtitleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    subtitleLabel->setText(*subtitle);
+    subtitleLabel->setProperty("minimumScaleFactor", 0.9);
+    return {titleLabel, subtitleLabel};
+}
+
+std::pair<QWidget*, QLabel*> DashboardPadPieces::menuIndicator(const QString& systemName, QWidget* parent)
+{
+    auto* divider = new QFrame(parent);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    auto* symbolLabel = new QLabel(parent);
+    symbolLabel->setAlignment(Qt::AlignCenter);
+    symbolLabel->setFixedWidth(menuIndicatorWidth);
+    symbolLabel->setPixmap(symbol(systemName, 12));
+    symbolLabel->setToolTip(systemName);
+    return {divider, symbolLabel};
+}
+
+QPixmap DashboardPadPieces::symbol(const QString& systemName, int side)
+{
+    const QIcon icon = SystemSymbol::icon(systemName);
+    if (!icon.isNull()) return icon.pixmap(side, side);
+    QPixmap drawn(side, side);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    const QRectF inner = QRectF(0, 0, side, side).adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0);
+    if (systemName.startsWith(QLatin1String("arrowtriangle.down"))) {
+        const QPointF corners[] = {inner.topLeft(), inner.topRight(), QPointF(inner.center().x(), inner.bottom())};
+        painter.drawPolygon(corners, 3);
+    } else {
+        painter.drawEllipse(inner);
+    }
+    return drawn;
+}
+
+} // namespace vantle
