@@ -65,6 +65,7 @@ private:
     std::vector<std::pair<uint32_t, QByteArray>> waiting_;
     bool followingApplications_ = false;
     bool closing_ = false;
+    bool sendFailed_ = false;   // said once
 };
 
 } // namespace vantle
