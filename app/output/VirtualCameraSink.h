@@ -94,7 +94,7 @@ public:
     EnqueueResult enqueue(const PixelBufferRef& frame);
 
     // Writes status properties (a JSON object keyed by four-character code). False when
-    // the message could not be sent.
+    // the message will not go: no helper, or one cut off for not reading.
     bool setProperties(const Json& values);
 
 signals:
