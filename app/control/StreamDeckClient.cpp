@@ -89,7 +89,8 @@ void StreamDeckClient::received(const FramedMessage& message)
     } else if (const auto* run = std::get_if<RunURL>(&what)) {
         state_.runURLCommand(run->urlText);
     } else if (const auto* ignored = std::get_if<Ignored>(&what)) {
-        log(ignored->reason, SystemColor::orange);
+        // A peer that sends nothing else must not fill the log: the first few are told.
+        if (++ignored_ <= kIgnoredMessagesLogged) log(ignored->reason, SystemColor::orange);
     }
 }
 

@@ -23,6 +23,9 @@ namespace vantle {
 class StreamDeckClient : public QObject, public ConnectionLogger {
     Q_OBJECT
 public:
+    // Ignored messages that are logged, per connection.
+    static constexpr int kIgnoredMessagesLogged = 16;
+
     // What one received message asks for.
     struct RequestSources {};
     struct RunURL {
@@ -66,6 +69,7 @@ private:
     bool followingApplications_ = false;
     bool closing_ = false;
     bool sendFailed_ = false;   // said once
+    int ignored_ = 0;
 };
 
 } // namespace vantle

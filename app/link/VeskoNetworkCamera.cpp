@@ -261,7 +261,9 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
         if (decodeVideoStreamMessage(body) == VideoStreamMessage::preferH264) useH264ForProgramFeed_ = true;
         break;
     default:
-        log(QStringLiteral("Ignored message type ") + caseName(type), SystemColor::orange);
+        // A peer that sends nothing else must not fill the log: the first few are told.
+        if (++ignored_ <= kIgnoredMessagesLogged)
+            log(QStringLiteral("Ignored message type ") + caseName(type), SystemColor::orange);
         break;
     }
 }

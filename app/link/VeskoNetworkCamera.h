@@ -57,6 +57,8 @@ class VeskoNetworkCamera final : public ObservableObject,
 public:
     static constexpr std::chrono::seconds kGreetingDeadline{5};
     static constexpr qsizetype kMaxNameLength = 256;
+    // Messages of kinds a camera does not take that are logged, per connection.
+    static constexpr int kIgnoredMessagesLogged = 16;
 
     // Told of every decoded frame on the thread that publishes it.
     using NewFrameCallback = std::function<void(MediaTime, std::shared_ptr<PixelBuffer>)>;
@@ -154,6 +156,7 @@ private:
     QString lastError_;
     bool ended_ = false;
     bool greeted_ = false;   // connection thread
+    int ignored_ = 0;        // likewise
     // Set on the main thread by the stream request, read by clock messages on the
     // connection thread.
     std::atomic<std::chrono::steady_clock::time_point> myClockZero_{std::chrono::steady_clock::now()};

@@ -278,6 +278,7 @@ TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
         EXPECT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
     }
     test::WebcamPeer forger(server.port());
+    for (int i = 0; i < 5000; ++i) forger.send(13, QByteArray("a kind no camera takes"));
     forger.send(kCameraAvailable, QByteArray("Cam\x1b[2J\nforged line"));
     EXPECT_TRUE(spinUntil([&] { return server.cameraList->size() == 1 && !server.cameraList->front()->name().isEmpty(); }));
     EXPECT_TRUE(presentationAdvances());
@@ -341,6 +342,7 @@ TEST_F(HostilePeersTest, StreamDeckDeafPeerAndOversizedBodies)
         plugin.send(StreamDeckUrlCommand::messageType, *command);
         plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next/") + QByteArray((1 << 20) - 14, 'x'));
         plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next\x1b[2J"));
+        for (int i = 0; i < 5000; ++i) plugin.send(StreamDeckUrlCommand::messageType, QByteArray("no URL"));
         plugin.sendRaw(kControl, (1u << 20) + 1, QByteArray("head"));
         EXPECT_TRUE(plugin.closedByServer());
     }
