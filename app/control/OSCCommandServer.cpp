@@ -83,8 +83,10 @@ void OSCCommandServer::startServer()
     const int fd = lo_server_get_socket_fd(server);
     listener->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(listener->notifier.get(), &QSocketNotifier::activated, listener->notifier.get(), [server] {
-        // Everything that has arrived, one datagram at a time, without waiting for more.
-        while (lo_server_recv_noblock(server, 0) > 0) {}
+        // What has arrived, one datagram at a time, without waiting for more; a burst is
+        // taken in turns, so that a peer that never stops sending cannot hold the main
+        // thread (the notifier fires again while datagrams wait).
+        for (int i = 0; i < kDatagramsPerTurn && lo_server_recv_noblock(server, 0) > 0; ++i) {}
     });
     listener_ = std::move(listener);
 }

@@ -18,6 +18,9 @@ namespace vantle {
 
 class OSCCommandServer final : public OSCService {
 public:
+    // Datagrams handled in one turn of the event loop at most.
+    static constexpr int kDatagramsPerTurn = 64;
+
     // `port` reads the setting at every start; 0 asks for any free port.
     OSCCommandServer(std::function<int()> port, OSCCommandHandler::Commands commands);
     ~OSCCommandServer() override;

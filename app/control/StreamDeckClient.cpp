@@ -1,5 +1,7 @@
 #include "app/control/StreamDeckClient.h"
 
+#include <utility>
+
 #include "app/control/MessageKindName.h"
 #include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/VideoProtocol.h"
@@ -87,7 +89,8 @@ void StreamDeckClient::received(const FramedMessage& message)
     } else if (const auto* run = std::get_if<RunURL>(&what)) {
         state_.runURLCommand(run->urlText);
     } else if (const auto* ignored = std::get_if<Ignored>(&what)) {
-        log(ignored->reason, SystemColor::orange);
+        // A peer that sends nothing else must not fill the log: the first few are told.
+        if (++ignored_ <= kIgnoredMessagesLogged) log(ignored->reason, SystemColor::orange);
     }
 }
 
@@ -122,7 +125,9 @@ void StreamDeckClient::sendQueued(uint32_t type, const QByteArray& body, bool re
     NetworkConnection::SendCompletion completion;
     if (report) {
         completion = [this, guard = QPointer<StreamDeckClient>(this)](const std::optional<QString>& error) {
-            if (error && guard && !guard->closing_) log(QStringLiteral("Error sending control message to Stream Deck") + *error, SystemColor::red);
+            // A connection that fails fails every send still waiting: one line says it.
+            if (error && guard && !guard->closing_ && !std::exchange(guard->sendFailed_, true))
+                log(QStringLiteral("Error sending control message to Stream Deck: ") + *error, SystemColor::red);
         };
     }
     connection_->send(type, body, std::move(completion));

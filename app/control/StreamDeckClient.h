@@ -23,6 +23,9 @@ namespace vantle {
 class StreamDeckClient : public QObject, public ConnectionLogger {
     Q_OBJECT
 public:
+    // Ignored messages that are logged, per connection.
+    static constexpr int kIgnoredMessagesLogged = 16;
+
     // What one received message asks for.
     struct RequestSources {};
     struct RunURL {
@@ -65,6 +68,8 @@ private:
     std::vector<std::pair<uint32_t, QByteArray>> waiting_;
     bool followingApplications_ = false;
     bool closing_ = false;
+    bool sendFailed_ = false;   // said once
+    int ignored_ = 0;
 };
 
 } // namespace vantle

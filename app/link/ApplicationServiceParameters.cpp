@@ -12,6 +12,7 @@ ConnectionParameters applicationServiceParameters()
     parameters.fastOpen = true;
     parameters.interactiveVideo = true;
     parameters.reuseLocalEndpoint = false;
+    parameters.maxQueuedBytes = kMaxQueuedBytes;
     parameters.makeFramer = [] { return std::make_unique<VideoProtocol>(); };
     return parameters;
 }

@@ -13,10 +13,12 @@
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <cmath>
@@ -133,6 +135,15 @@ VeskoNetworkCamera::VeskoNetworkCamera(std::unique_ptr<NetworkConnection> connec
         [this] {
             connection_->start();
             endpoint_ = connection_->endpointText();
+            peerAddress_ = connection_->peerAddress();
+            // A peer that connects and says nothing holds a thread and a connection
+            // slot: it has a few seconds to name itself. The timer goes with the connection.
+            auto* greeting = new QTimer(connection_);
+            greeting->setSingleShot(true);
+            connect(greeting, &QTimer::timeout, connection_, [this] {
+                if (!greeted_) close(QStringLiteral("no camera name within %1 s").arg(kGreetingDeadline.count()));
+            });
+            greeting->start(kGreetingDeadline);
         },
         Qt::BlockingQueuedConnection);
     presentationIdentifier_ = endpoint_ + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -196,6 +207,13 @@ void VeskoNetworkCamera::connectionStateChanged(int raw)
     if (delegate_) delegate_->cameraDidDisconnect(*this);
 }
 
+void VeskoNetworkCamera::close(const QString& why)
+{
+    if (ended_) return;
+    lastError_ = why;
+    connection_->cancel();
+}
+
 void VeskoNetworkCamera::detachDelegate()
 {
     std::lock_guard lock(delegateMutex_);
@@ -219,6 +237,13 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
         handleParameterSets(body);
         break;
     case Type::cameraAvailable:
+        if (body.size() > kMaxNameLength) {
+            close(QStringLiteral("a camera name of %1 bytes, more than the %2 a name may have")
+                      .arg(body.size())
+                      .arg(kMaxNameLength));
+            return;
+        }
+        greeted_ = true;
         MainQueue::async([this, body, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.lock()) handleCameraAvailable(body);
         });
@@ -236,7 +261,9 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
         if (decodeVideoStreamMessage(body) == VideoStreamMessage::preferH264) useH264ForProgramFeed_ = true;
         break;
     default:
-        log(QStringLiteral("Ignored message type ") + caseName(type), SystemColor::orange);
+        // A peer that sends nothing else must not fill the log: the first few are told.
+        if (++ignored_ <= kIgnoredMessagesLogged)
+            log(QStringLiteral("Ignored message type ") + caseName(type), SystemColor::orange);
         break;
     }
 }
@@ -305,7 +332,7 @@ void VeskoNetworkCamera::handleCameraAvailable(const QByteArray& body)
     QString text = QString::fromUtf8(body);
     if (text.toUtf8() != body) text.clear();   // not valid UTF-8
     cameraName = text;
-    log(text + QStringLiteral(" is available"), SystemColor::green);
+    log(logExcerpt(text) + QStringLiteral(" is available"), SystemColor::green);
     VeskoCameraDelegate* delegate = nullptr;
     {
         std::lock_guard lock(delegateMutex_);
@@ -399,7 +426,7 @@ void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer> frame, MediaTime, M
 
 void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
 {
-    log(QStringLiteral("Sending encoder parameters to ") + name() + QStringLiteral(": ") +
+    log(QStringLiteral("Sending encoder parameters to ") + logExcerpt(name()) + QStringLiteral(": ") +
                                       H265ParameterSet::describe(sets), SystemColor::blue);
     send(Type::hevcParameterSet, H265ParameterSet{sets}.encode());
 }

@@ -8,6 +8,9 @@
 // (nextPixelBuffer) and previews (latestSampleBuffer) read the previous frame or the new
 // one, whole.
 //
+// A device greets by naming itself (cameraAvailable); a connection that has not within
+// kGreetingDeadline, or whose name is longer than kMaxNameLength bytes, is closed.
+//
 // Sends may start on any thread; the connection keeps them in call order. Destroying the
 // camera closes its connection and joins its thread; the last reference must not be
 // dropped on that thread (the server drops it on the main thread).
@@ -25,6 +28,7 @@
 #include "platform/media/PixelBuffer.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -51,6 +55,11 @@ class VeskoNetworkCamera final : public ObservableObject,
                                  public ConnectionLogger {
     Q_OBJECT
 public:
+    static constexpr std::chrono::seconds kGreetingDeadline{5};
+    static constexpr qsizetype kMaxNameLength = 256;
+    // Messages of kinds a camera does not take that are logged, per connection.
+    static constexpr int kIgnoredMessagesLogged = 16;
+
     // Told of every decoded frame on the thread that publishes it.
     using NewFrameCallback = std::function<void(MediaTime, std::shared_ptr<PixelBuffer>)>;
     // Takes a connection a listener accepted (not started yet) and starts it on a thread
@@ -111,6 +120,9 @@ public:
 
     // The device's address and port, as "192.168.1.20:50123".
     const QString& endpointText() const { return endpoint_; }
+    const QHostAddress& peerAddress() const { return peerAddress_; }
+    // Main thread: its video is asked for or the program feed goes to it.
+    bool isInUse() const { return isRunning.get() || isSendingProgramFeed(); }
 
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
@@ -136,10 +148,13 @@ private:
     void handleClock(const QByteArray& body);
     void handleCameraAvailable(const QByteArray& body);
     void connectionEnded(const QString& error);
+    // Connection thread: ends the connection, which then reports like any other end.
+    void close(const QString& why);
     void sendParameterSets(const QList<QByteArray>& sets);
     void sendVideoFrame(const QByteArray& frame);
 
     QString endpoint_;   // set once, before the constructor returns
+    QHostAddress peerAddress_;   // likewise
     QString presentationIdentifier_;
     std::mutex delegateMutex_;
     VeskoCameraDelegate* delegate_;
@@ -148,6 +163,8 @@ private:
     NetworkConnection* connection_;
     QString lastError_;
     std::atomic<bool> ended_{false};   // written on the connection thread
+    bool greeted_ = false;   // connection thread
+    int ignored_ = 0;        // likewise
     // Set on the main thread by the stream request, read by clock messages on the
     // connection thread.
     std::atomic<std::chrono::steady_clock::time_point> myClockZero_{std::chrono::steady_clock::now()};

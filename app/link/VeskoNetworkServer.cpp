@@ -60,12 +60,34 @@ void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
 {
     std::unique_ptr<NetworkConnection> connection(accepted);
     connection->setParent(nullptr);
+    if (const QString why = refusal(connection->peerAddress()); !why.isEmpty()) {
+        // A flood must not flood the log as well: the first refusal is told, the rest counted.
+        if (refused_++ == 0)
+            ConnectionLogger().log(QStringLiteral("Refused connection ") + connection->endpointText() +
+                                       QStringLiteral(" -- ") + why,
+                                   SystemColor::red);
+        return;   // dropping it closes the socket
+    }
+    if (refused_ > 1)
+        ConnectionLogger().log(QStringLiteral("Refused %1 more connections").arg(refused_ - 1), SystemColor::red);
+    refused_ = 0;
     auto camera = std::make_shared<VeskoNetworkCamera>(std::move(connection), this);
     camera->setClockAligned(clockAligned_);
     ConnectionLogger().log(QStringLiteral("New connection ") + camera->endpointText(), SystemColor::green);
     Cameras next = cameraList.get();
     next.push_back(std::move(camera));
     cameraList = std::move(next);
+}
+
+QString VeskoNetworkServer::refusal(const QHostAddress& peer) const
+{
+    const Cameras& cameras = cameraList.get();
+    if (cameras.size() >= kMaxConnections) return QStringLiteral("%1 connections already").arg(cameras.size());
+    const auto fromPeer = std::count_if(cameras.begin(), cameras.end(),
+                                        [&](const auto& camera) { return camera->peerAddress().isEqual(peer); });
+    if (std::size_t(fromPeer) >= kMaxConnectionsPerPeer)
+        return QStringLiteral("%1 connections from that address already").arg(fromPeer);
+    return {};
 }
 
 std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
@@ -75,7 +97,9 @@ std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
 
 void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
 {
-    for (const auto& camera : cameraList.get()) camera->sendTeleprompterText(caption);
+    // The card's text is for the devices the show uses, not for every peer that connected.
+    for (const auto& camera : cameraList.get())
+        if (camera->isInUse()) camera->sendTeleprompterText(caption);
 }
 
 void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)

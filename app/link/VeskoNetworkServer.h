@@ -2,7 +2,9 @@
 // advertises the listener as "_tarquellestudio_vesko._tcp" through the advertiser it is
 // given, and makes one VeskoNetworkCamera per accepted connection. `cameraList` is
 // published on the main thread only; a camera leaves it by identity when its connection
-// ends (not every camera of its name), and leaving closes it.
+// ends (not every camera of its name), and leaving closes it. It holds at most
+// kMaxConnections connections, kMaxConnectionsPerPeer of them from one address; one more
+// is closed as it comes. Captions go only to cameras in use.
 #pragma once
 
 #include "app/link/VeskoCameraDelegate.h"
@@ -12,8 +14,10 @@
 #include "platform/core/Published.h"
 #include "platform/net/ServiceAdvertiser.h"
 
+#include <QHostAddress>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +40,9 @@ public:
     using SourcesUpdate = std::function<void(const VeskoNetworkCamera& camera, bool connected)>;
 
     static constexpr const char* kServiceType = "_tarquellestudio_vesko._tcp";
+    // Each connection has a thread of its own: these bound them.
+    static constexpr std::size_t kMaxConnections = 16;
+    static constexpr std::size_t kMaxConnectionsPerPeer = 4;
 
     // Main thread. Starts listening at once and then advertises the port (nothing is
     // advertised without an advertiser); without a listener the server runs with no cameras.
@@ -62,12 +69,16 @@ public:
 
 private:
     void acceptConnection(NetworkConnection* connection);
+    // Why a connection from `peer` may not be had now; empty when it may.
+    QString refusal(const QHostAddress& peer) const;
 
     NetworkListener* listener_;
     std::unique_ptr<ServiceAdvertiser> advertiser_;
     SourcesUpdate sourcesUpdate_;
     StoredSettings storedSettings_;
     std::function<void(VeskoNetworkCamera::Clock)> clockAligned_;
+    // Connections refused since the last one taken: said once, then counted.
+    std::size_t refused_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

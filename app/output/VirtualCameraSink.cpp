@@ -6,7 +6,9 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +74,9 @@ void VirtualCameraSink::post(void (VirtualCameraSink::*signal)())
 VirtualCameraSink::Counters VirtualCameraSink::counters() const
 {
     std::lock_guard lock(mutex_);
-    return counters_;
+    Counters counters = counters_;
+    counters.waiting = outbox_.size();
+    return counters;
 }
 
 std::optional<VirtualCameraSink::Device> VirtualCameraSink::device() const
@@ -116,17 +120,23 @@ void VirtualCameraSink::run()
             }
         }
         int fd;
+        short events = POLLIN;
         {
             std::lock_guard lock(mutex_);
             fd = socket_ ? socket_->fd() : -1;
+            if (!outbox_.empty()) events |= POLLOUT;
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents) {
             std::uint64_t drained;
             [[maybe_unused]] ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
         }
-        if (!fds[0].revents) continue;
+        if (fds[0].revents & POLLOUT) {
+            std::lock_guard lock(mutex_);
+            flushLocked();
+        }
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         for (;;) {
             camera::CameraSocket::Received received;
             {
@@ -137,7 +147,13 @@ void VirtualCameraSink::run()
             if (received.fd >= 0) ::close(received.fd);   // the helper passes none
             if (received.status == camera::CameraSocket::Status::WouldBlock) break;
             if (received.status != camera::CameraSocket::Status::Ok) {
-                lost(received.status == camera::CameraSocket::Status::Malformed
+                std::string cutOff;
+                {
+                    std::lock_guard lock(mutex_);
+                    cutOff = cutOffBecause_;
+                }
+                lost(!cutOff.empty() ? text(cutOff)
+                     : received.status == camera::CameraSocket::Status::Malformed
                          ? QStringLiteral("malformed message from the camera helper: ") + QString::fromStdString(received.error)
                          : QStringLiteral("the camera helper went away"));
                 break;
@@ -146,7 +162,21 @@ void VirtualCameraSink::run()
         }
     }
     std::lock_guard lock(mutex_);
+    resetLocked();
+}
+
+void VirtualCameraSink::resetLocked()
+{
     socket_.reset();
+    for (const Outgoing& waiting : outbox_)
+        if (waiting.fd >= 0) ::close(waiting.fd);
+    outbox_.clear();
+    cutOffBecause_.clear();
+    // The helper's mappings went with it: every buffer is ours again and must be passed
+    // anew to the next helper.
+    registrations_.clear();
+    inFlight_.clear();
+    sinkStreamId_ = 0;
 }
 
 bool VirtualCameraSink::connectOnce(QString* refused)
@@ -161,10 +191,8 @@ bool VirtualCameraSink::connectOnce(QString* refused)
     }
     {
         std::lock_guard lock(mutex_);
+        resetLocked();
         socket_ = std::make_unique<camera::CameraSocket>(std::move(socket));
-        registrations_.clear();
-        inFlight_.clear();
-        sinkStreamId_ = 0;
     }
     connected_ = true;
     logLine(QStringLiteral("Virtual camera: connected to the camera helper"));
@@ -176,12 +204,7 @@ void VirtualCameraSink::lost(const QString& why)
 {
     {
         std::lock_guard lock(mutex_);
-        socket_.reset();
-        // The helper's mappings went with it: every buffer is ours again and must be
-        // passed anew to the next helper.
-        registrations_.clear();
-        inFlight_.clear();
-        sinkStreamId_ = 0;
+        resetLocked();
         device_.reset();
         properties_ = Json::object();
         readers_.clear();
@@ -259,8 +282,37 @@ void VirtualCameraSink::handle(const camera::Message& message)
 
 bool VirtualCameraSink::sendLocked(const camera::Message& message, int fd)
 {
-    if (!socket_) return false;
-    return socket_->send(message, fd) == camera::CameraSocket::Status::Ok;
+    if (!socket_ || !cutOffBecause_.empty()) return false;
+    if (outbox_.empty()) {
+        const auto status = socket_->send(message, fd);
+        if (status == camera::CameraSocket::Status::Ok) return true;
+        // A broken socket is noticed by the connection's thread, which then reconnects.
+        if (status != camera::CameraSocket::Status::WouldBlock) return false;
+    }
+    if (outbox_.size() >= kMaxOutbox) {
+        // Dropping a control message would lose a start or a buffer for good; a helper
+        // that reads nothing is let go instead, and the next connection starts afresh.
+        cutOffBecause_ = "the camera helper stopped reading: cut off with " + std::to_string(outbox_.size()) +
+                         " messages waiting";
+        ::shutdown(socket_->fd(), SHUT_RDWR);
+        return false;
+    }
+    // The descriptor is passed when the message goes; the buffer may be gone by then.
+    const int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd >= 0 && copy < 0) return false;
+    outbox_.push_back({message, copy});
+    wake();   // the connection's thread waits for the socket to drain
+    return true;
+}
+
+void VirtualCameraSink::flushLocked()
+{
+    while (socket_ && !outbox_.empty()) {
+        const Outgoing& front = outbox_.front();
+        if (socket_->send(front.message, front.fd) != camera::CameraSocket::Status::Ok) return;
+        if (front.fd >= 0) ::close(front.fd);
+        outbox_.pop_front();
+    }
 }
 
 std::optional<std::uint32_t> VirtualCameraSink::registerLocked(const PixelBufferRef& frame)
@@ -352,7 +404,9 @@ VirtualCameraSink::EnqueueResult VirtualCameraSink::enqueue(const PixelBufferRef
     const MediaTime pts = frame->presentationTime();
     const camera::FrameAnnouncement announcement{sinkStreamId_, *id, camera::kFormatBGRA, shared->width(), shared->height(),
                                                  shared->bytesPerRow(0), pts.value, pts.timescale, 0};
-    const auto status = socket_->send(camera::Message::of(camera::MessageType::Frame, announcement));
+    // A frame never overtakes a control message (its buffer's may be among them).
+    const auto status = outbox_.empty() ? socket_->send(camera::Message::of(camera::MessageType::Frame, announcement))
+                                        : camera::CameraSocket::Status::WouldBlock;
     if (status != camera::CameraSocket::Status::Ok) {
         ++counters_.dropped;
         if (lastDrop_ != EnqueueResult::WouldBlock)

@@ -3,11 +3,15 @@
 // are 1920x1080 BGRA buffers of a shared-memory pool; each buffer's memfd is passed once,
 // then every frame is a short announcement naming its buffer, and the buffer comes back
 // to the pool when the helper releases it. `enqueue()` never waits: with the helper slow,
-// gone or not watched, the frame is dropped and the result says why. The connection is
-// kept up by a thread of its own that reconnects whenever the helper (re)appears.
+// gone or not watched, the frame is dropped and the result says why. Control messages are
+// never dropped: what the socket cannot take now waits in an outbox, sent in order as the
+// socket drains, and a helper that lets more than kMaxOutbox messages wait is cut off (the
+// next helper gets the buffers anew). The connection is kept up by a thread of its own
+// that reconnects whenever the helper (re)appears.
 #pragma once
 
 #include "app/output/VirtualCameraNotice.h"
+#include "camera-extension/protocol/CameraProtocol.h"
 #include "platform/core/Json.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
@@ -17,10 +21,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,7 +34,6 @@ namespace vantle {
 
 namespace camera {
 class CameraSocket;
-struct Message;
 } // namespace camera
 
 class VirtualCameraSink : public QObject {
@@ -38,6 +43,8 @@ public:
     static constexpr int kHeight = 1080;
     // The sink advertises a queue of three buffers.
     static constexpr int kQueueSize = 3;
+    // Control messages that may wait for the socket; each is at most a packet's payload.
+    static constexpr std::size_t kMaxOutbox = 64;
 
     enum class EnqueueResult {
         Sent,          // announced to the helper
@@ -58,6 +65,7 @@ public:
         std::uint64_t notConsumed = 0;
         std::uint64_t rejected = 0;
         std::uint64_t dropped = 0;   // never sent (see EnqueueResult)
+        std::uint64_t waiting = 0;   // control messages in the outbox now
     };
 
     // `socketPath` empty: the helper's socket in $XDG_RUNTIME_DIR (or, without one, in a
@@ -86,7 +94,7 @@ public:
     EnqueueResult enqueue(const PixelBufferRef& frame);
 
     // Writes status properties (a JSON object keyed by four-character code). False when
-    // the message could not be sent.
+    // the message will not go: no helper, or one cut off for not reading.
     bool setProperties(const Json& values);
 
 signals:
@@ -103,6 +111,11 @@ private:
         std::uint64_t memory = 0;
         std::uint32_t id = 0;
     };
+    // A control message waiting for the socket, with its own copy of the descriptor it passes.
+    struct Outgoing {
+        camera::Message message;
+        int fd = -1;
+    };
     // Buffers the helper keeps mapped for us at most; it takes 64 from one client.
     static constexpr std::size_t kMaxRegistrations = 16;
 
@@ -115,14 +128,20 @@ private:
     void wake();
     void post(void (VirtualCameraSink::*signal)());
     EnqueueResult dropped(EnqueueResult result, const char* why);
-    // Under mutex_.
+    // Under mutex_. Sends or queues a control message; false when it never will go.
     bool sendLocked(const camera::Message& message, int fd = -1);
+    // Sends what waits in the outbox while the socket takes it.
+    void flushLocked();
+    // Forgets the connection's state (its socket, outbox and buffers).
+    void resetLocked();
     std::optional<std::uint32_t> registerLocked(const PixelBufferRef& frame);
 
     const std::string socketPath_;
 
     mutable std::mutex mutex_;
     std::unique_ptr<camera::CameraSocket> socket_;
+    std::deque<Outgoing> outbox_;
+    std::string cutOffBecause_;   // why the connection was given up from our side
     std::map<const PixelBuffer*, Registration> registrations_;
     std::map<std::uint32_t, PixelBufferRef> inFlight_;
     std::uint32_t nextBufferId_ = 1;

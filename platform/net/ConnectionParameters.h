@@ -23,6 +23,9 @@ struct ConnectionParameters {
     bool interactiveVideo = false;
     // Lets other sockets listen on the same port (SO_REUSEPORT); off for every link.
     bool reuseLocalEndpoint = false;
+    // Bytes a connection lets wait for a peer that does not read before it gives the
+    // connection up; 0 lets them grow.
+    qint64 maxQueuedBytes = 0;
     // Makes the framer of each new connection.
     std::function<std::unique_ptr<MessageFramer>()> makeFramer;
 

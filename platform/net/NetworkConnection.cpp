@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace vantle {
 
 NetworkConnection::NetworkConnection(QHostAddress address, quint16 port, ConnectionParameters parameters,
@@ -33,6 +37,8 @@ NetworkConnection::~NetworkConnection()
         // socket must outlive that call.
         socket_->setParent(nullptr);
         deleteOnOwnThread(socket_);
+    } else if (descriptor_ >= 0) {
+        ::close(int(descriptor_));   // accepted but never started: nobody else closes it
     }
     finishPending(QStringLiteral("the connection was closed"));
 }
@@ -97,12 +103,31 @@ void NetworkConnection::cancel()
 
 QHostAddress NetworkConnection::peerAddress() const
 {
-    return socket_ && socket_->state() != QAbstractSocket::UnconnectedState ? socket_->peerAddress() : address_;
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) return socket_->peerAddress();
+    if (!socket_ && descriptor_ >= 0) return acceptedPeer().first;
+    return address_;
 }
 
 quint16 NetworkConnection::peerPort() const
 {
-    return socket_ && socket_->state() != QAbstractSocket::UnconnectedState ? socket_->peerPort() : port_;
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) return socket_->peerPort();
+    if (!socket_ && descriptor_ >= 0) return acceptedPeer().second;
+    return port_;
+}
+
+std::pair<QHostAddress, quint16> NetworkConnection::acceptedPeer() const
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(descriptor_), reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
+    QHostAddress address;
+    quint16 port = 0;
+    if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+        address.setAddress(reinterpret_cast<const sockaddr*>(&peer));
+        port = peer.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port)
+                                         : ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+    }
+    return {address, port};
 }
 
 QString NetworkConnection::endpointText() const
@@ -140,6 +165,15 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
 
     const QByteArray header = framer_->header(type, quint32(body.size()));
     const qint64 length = header.size() + body.size();
+    // A peer that stops reading must not grow the process: once the bound is reached the
+    // connection is given up (one message of any allowed size still goes into an empty queue).
+    const qint64 waiting = socket_->bytesToWrite();
+    if (parameters_.maxQueuedBytes > 0 && waiting > 0 && waiting + length > parameters_.maxQueuedBytes) {
+        const QString error = QStringLiteral("the peer is not reading: %1 bytes wait to be sent").arg(waiting);
+        refuse(error);
+        fail(error);
+        return;
+    }
     if (socket_->write(header) != header.size() || (!body.isEmpty() && socket_->write(body) != body.size())) {
         const QString error = socket_->errorString();
         logLine(QStringLiteral("Hit error writing ") + error);

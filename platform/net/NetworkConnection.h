@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTcpSocket;
 
@@ -43,7 +44,7 @@ public:
     void cancel();
 
     State state() const { return state_; }
-    // The peer, once known.
+    // The peer, once known (for an accepted socket, already before start()).
     QHostAddress peerAddress() const;
     quint16 peerPort() const;
     // A text naming the peer for log lines ("192.168.1.20:50123").
@@ -51,7 +52,8 @@ public:
 
     // Frames and sends one message. A body longer than its kind allows is refused with an
     // error (to `completion`) and not sent; so is a send on a connection not yet ready or
-    // already closed. Thread-safe.
+    // already closed. A send that would queue more than the parameters' maxQueuedBytes
+    // fails the connection. Thread-safe.
     void send(uint32_t type, QByteArray body, SendCompletion completion = {});
 
 signals:
@@ -63,6 +65,7 @@ signals:
 
 private:
     void adopt();
+    std::pair<QHostAddress, quint16> acceptedPeer() const;
     void setState(State state);
     void fail(const QString& error);
     void readAvailable();

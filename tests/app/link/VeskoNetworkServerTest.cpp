@@ -296,22 +296,28 @@ TEST_F(VeskoNetworkServerTest, StoredValuesGoToTheDeviceOnceItIsNamed)
     }
 }
 
-TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToEveryCameraAsAControlToggle)
+// Only a camera the show uses hears the card's text; one that merely connected does not.
+TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToTheCamerasInUseAsAControlToggle)
 {
-    WebcamPeer a(server_->port());
+    WebcamPeer idle(server_->port());
     ASSERT_TRUE(cameraCountIs(1));
-    WebcamPeer b(server_->port());
+    WebcamPeer used(server_->port());
     ASSERT_TRUE(cameraCountIs(2));
-    ASSERT_TRUE(a.receive());
-    ASSERT_TRUE(b.receive());
+    ASSERT_TRUE(idle.receive());
+    ASSERT_TRUE(used.receive());
+    camera(1)->startVideoStream();
+    ASSERT_TRUE(used.receive());   // the stream request
     server_->sendTeleprompterText(QStringLiteral("Hello \"there\""));
-    for (WebcamPeer* peer : {&a, &b}) {
-        const auto m = peer->receive();
-        ASSERT_TRUE(m);
-        EXPECT_EQ(m->type, 9u);
-        EXPECT_EQ(m->body, QByteArray(R"({"command":"controlToggle","stringArguments":["Hello \"there\""],)"
-                                      R"("floatArguments":null,"intArguments":null})"));
-    }
+    const auto m = used.receive();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->type, 9u);
+    EXPECT_EQ(m->body, QByteArray(R"({"command":"controlToggle","stringArguments":["Hello \"there\""],)"
+                                  R"("floatArguments":null,"intArguments":null})"));
+    // What the idle camera hears next is what is sent to it alone.
+    camera(0)->sendTeleprompterText(QStringLiteral("marker"));
+    const auto next = idle.receive();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(command(*next), std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("marker")));
 }
 
 } // namespace

@@ -1,0 +1,493 @@
+// The program's listeners against peers that mean harm, over loopback: floods of silent
+// connections, peers that never read, names and bodies beyond any size. Through each,
+// the process keeps a bounded number of threads, nothing waits for a peer without bound,
+// the log stays readable, and the presentation still moves on as `vantle://next` asks.
+#include "app/main/ProgramParts.h"
+
+#include "app/control/OSCCommandServer.h"
+#include "app/control/StreamDeckLinkListener.h"
+#include "app/control/StreamDeckUrlCommand.h"
+#include "app/link/ApplicationServiceParameters.h"
+#include "app/link/BasicControlMessage.h"
+#include "app/link/CrossDeviceCommandType.h"
+#include "app/link/VeskoNetworkServer.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/output/VirtualCameraSink.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/Settings.h"
+#include "app/shell/UrlCommandHandler.h"
+#include "app/shell/VideoSourcesState.h"
+#include "camera-extension/protocol/CameraSocket.h"
+#include "platform/core/Log.h"
+#include "streamdeck-plugin/TarquelleClient.h"
+#include "tests/app/control/OscTools.h"
+#include "tests/app/link/ControlBody.h"
+#include "tests/app/link/WebcamPeer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vantle {
+namespace {
+
+using test::spinEvents;
+using test::spinUntil;
+
+constexpr quint32 kCameraAvailable = 6, kControl = 9;
+constexpr int kFlood = 300;
+// Threads the program may start on its own while a test runs (pools, codecs, timers).
+constexpr int kThreadSlack = 16;
+// A log line that shows a peer's text shows an excerpt of it, and a peer's flood is told
+// in a few lines, not one per message.
+constexpr qsizetype kLongestLogLine = 1000;
+constexpr qsizetype kMostLogLines = 1000;
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A TCP peer that reads nothing: its receive buffer is as small as the system allows, so
+// what is sent to it piles up on the program's side.
+class DeafPeer {
+public:
+    explicit DeafPeer(quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const int small = 1024;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~DeafPeer() { ::close(fd_); }
+    bool connected() const { return connected_; }
+
+    // One framed message, the program's loop turning while the socket is full.
+    bool send(quint32 type, const QByteArray& body)
+    {
+        QByteArray bytes(8, Qt::Uninitialized);
+        qToLittleEndian<quint32>(type, bytes.data());
+        qToLittleEndian<quint32>(quint32(body.size()), bytes.data() + 4);
+        bytes += body;
+        qsizetype sent = 0;
+        return spinUntil([&] {
+            const ssize_t n = ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) sent += n;
+            return sent == bytes.size() || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        }) && sent == bytes.size();
+    }
+    // Whether the program has closed its end (a peer that reads nothing still sees that).
+    bool closedByProgram()
+    {
+        return spinUntil([&] {
+            char byte;
+            const ssize_t n = ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+            // Bytes that did arrive are read only to see what comes after them.
+            char drained[4096];
+            [[maybe_unused]] ssize_t m = n > 0 ? ::recv(fd_, drained, sizeof drained, MSG_DONTWAIT) : 0;
+            return false;
+        }, 20000);
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Silent TCP connections to one port, all from 127.0.0.1.
+class SilentFlood {
+public:
+    SilentFlood(quint16 port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            sockets_.push_back(std::make_unique<QTcpSocket>());
+            sockets_.back()->connectToHost(QHostAddress::LocalHost, port);
+            // The program takes them as they come; a burst beyond the listen queue would
+            // only wait in the kernel, which is not the program's to bound.
+            if (i % 10 == 9) spinEvents();
+        }
+    }
+    int closed() const
+    {
+        return int(std::count_if(sockets_.begin(), sockets_.end(), [](const auto& s) {
+            s->readAll();
+            return s->state() == QAbstractSocket::UnconnectedState;
+        }));
+    }
+    // Turns the loop until `open` of the connections stay open, keeping the most threads
+    // seen meanwhile.
+    bool settlesAt(int open, int& mostThreads, int maxMs = 20000) const
+    {
+        const bool settled = spinUntil([&] {
+            mostThreads = std::max(mostThreads, threadCount());
+            return closed() == int(sockets_.size()) - open;
+        }, maxMs);
+        return settled;
+    }
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> sockets_;
+};
+
+class HostilePeersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLogSink([this](const QString& line) {
+            std::lock_guard lock(mutex_);
+            lines_ << line;
+        });
+        parts_ = std::make_unique<ProgramParts>();
+        Script::CardList cards;
+        for (int i = 0; i < 40; ++i) cards.push_back(std::make_shared<Card>(QStringLiteral("Card %1").arg(i)));
+        document_ = std::make_shared<TarquelleDoc>(std::make_shared<Script>(cards), TarquelleDoc::defaultConfiguration());
+        Presentation::shared().latestDoc = nullptr;
+        Presentation::shared().registerDocument(document_);
+        spinEvents();
+        baseThreads_ = threadCount();
+    }
+    void TearDown() override
+    {
+        Presentation::shared().finish();
+        spinEvents();
+        Presentation::shared().latestDoc = nullptr;
+        parts_.reset();
+        setLogSink(nullptr);
+    }
+
+    // `vantle://next` through the URL handler moves the live card one on.
+    bool presentationAdvances()
+    {
+        const auto& cards = document_->script()->cards();
+        const auto index = [&]() -> int {
+            const std::optional<QUuid> current = document_->script()->currentCardId.get();
+            for (std::size_t i = 0; current && i < cards.size(); ++i)
+                if (cards[i]->id() == *current) return int(i);
+            return -1;
+        };
+        const int before = index();
+        UrlCommandHandler::handleOpenURLs({QStringLiteral("vantle://next")});
+        return spinUntil([&] { return index() == before + 1; });
+    }
+    // Threads beyond those the program had when the test began.
+    bool threadsBounded(int most, int allowed) const { return most <= baseThreads_ + allowed + kThreadSlack; }
+    void expectReadableLog()
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_LE(lines_.size(), kMostLogLines);
+        for (const QString& line : lines_) {
+            EXPECT_LE(line.size(), kLongestLogLine) << line.left(200).toStdString();
+            EXPECT_FALSE(line.contains(QChar(0x1b))) << "a peer's escape sequence reached the log";
+        }
+    }
+    bool logged(const QString& text)
+    {
+        return spinUntil([&] {
+            std::lock_guard lock(mutex_);
+            return !lines_.filter(text).isEmpty();
+        });
+    }
+
+    std::unique_ptr<ProgramParts> parts_;
+    std::shared_ptr<TarquelleDoc> document_;
+    int baseThreads_ = 0;
+    std::mutex mutex_;
+    QStringList lines_;
+};
+
+VeskoNetworkServer& webcamServer()
+{
+    return dynamic_cast<VeskoNetworkServer&>(VeskoServer::shared());
+}
+
+// A flood from one address gets as many connections, and so threads, as one peer may
+// have; those say nothing and are closed once the greeting's time is up, and a device
+// is served afterwards.
+TEST_F(HostilePeersTest, WebcamServerSilentFlood)
+{
+    VeskoNetworkServer& server = webcamServer();
+    int most = 0;
+    {
+        SilentFlood flood(server.port(), kFlood);
+        ASSERT_TRUE(flood.settlesAt(int(VeskoNetworkServer::kMaxConnectionsPerPeer), most));
+        EXPECT_EQ(server.cameraList->size(), VeskoNetworkServer::kMaxConnectionsPerPeer);
+        EXPECT_TRUE(threadsBounded(most, int(VeskoNetworkServer::kMaxConnectionsPerPeer))) << most << " threads";
+        EXPECT_TRUE(presentationAdvances());
+        // No greeting: closed after the deadline, without anyone leaving.
+        ASSERT_TRUE(flood.settlesAt(0, most));
+        EXPECT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
+    }
+    test::WebcamPeer device(server.port());
+    ASSERT_TRUE(device.receive());   // greeting
+    device.send(kCameraAvailable, QByteArray("After the flood"));
+    EXPECT_TRUE(spinUntil([&] { return server.cameraList->size() == 1 && server.cameraList->front()->name() == "After the flood"; }));
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+}
+
+// A device in use that stops reading is let go once its queue is full, and the captions
+// sent to it meanwhile are bounded by it; a name beyond any device's is refused, and one
+// with an escape sequence is logged escaped.
+TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
+{
+    VeskoNetworkServer& server = webcamServer();
+    {
+        DeafPeer deaf(server.port());
+        ASSERT_TRUE(deaf.connected());
+        ASSERT_TRUE(deaf.send(kCameraAvailable, QByteArray("Deaf")));
+        ASSERT_TRUE(spinUntil([&] { return server.cameraList->size() == 1 && server.cameraList->front()->name() == "Deaf"; }));
+        VideoSourcesState::shared().setMainCamera(QStringLiteral("Deaf"), false, std::nullopt);
+        ASSERT_TRUE(spinUntil([&] { return server.cameraList->front()->isInUse(); }));
+        const QString caption(256 * 1024, u'c');
+        // Four times the bound: without it, all of it would wait in the process.
+        const int captions = int(4 * kMaxQueuedBytes / caption.size());
+        for (int i = 0; i < captions && !server.cameraList->empty(); ++i) {
+            server.sendTeleprompterText(caption);
+            spinEvents();
+        }
+        EXPECT_TRUE(deaf.closedByProgram());
+        EXPECT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
+        EXPECT_TRUE(presentationAdvances());
+    }
+    {
+        test::WebcamPeer huge(server.port());
+        huge.send(kCameraAvailable, QByteArray(1 << 20, 'n'));
+        EXPECT_TRUE(huge.closedByServer());
+        EXPECT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
+    }
+    test::WebcamPeer forger(server.port());
+    for (int i = 0; i < 5000; ++i) forger.send(13, QByteArray("a kind no camera takes"));
+    forger.send(kCameraAvailable, QByteArray("Cam\x1b[2J\nforged line"));
+    EXPECT_TRUE(spinUntil([&] { return server.cameraList->size() == 1 && !server.cameraList->front()->name().isEmpty(); }));
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+}
+
+StreamDeckLinkListener& streamDeck()
+{
+    return dynamic_cast<StreamDeckLinkListener&>(StreamDeckListener::shared());
+}
+
+// The newest connection is the plug-in: a flood leaves one open and no thread behind,
+// and the plug-in that comes after it drives the presentation.
+TEST_F(HostilePeersTest, StreamDeckSilentFlood)
+{
+    StreamDeckLinkListener& listener = streamDeck();
+    ASSERT_TRUE(listener.isListening());
+    int most = 0;
+    {
+        SilentFlood flood(listener.port(), kFlood);
+        ASSERT_TRUE(flood.settlesAt(1, most));
+        EXPECT_TRUE(threadsBounded(most, 0)) << most << " threads";
+        EXPECT_TRUE(presentationAdvances());
+    }
+    TarquelleClient plugin;
+    plugin.connectToPort(listener.port());
+    ASSERT_TRUE(spinUntil([&] { return listener.client() != nullptr; }));
+    const auto before = document_->script()->currentCardId.get();
+    ASSERT_TRUE(spinUntil([&] { return plugin.sendURLCommand(QStringLiteral("vantle://next")); }));
+    EXPECT_TRUE(spinUntil([&] { return document_->script()->currentCardId.get() != before; }));
+    expectReadableLog();
+}
+
+// A plug-in that asks and asks but never reads the answers is let go once they fill its
+// queue; a command of the largest size and a body beyond it leave the log readable and
+// the presentation moving.
+TEST_F(HostilePeersTest, StreamDeckDeafPeerAndOversizedBodies)
+{
+    StreamDeckLinkListener& listener = streamDeck();
+    {
+        DeafPeer deaf(listener.port());
+        ASSERT_TRUE(deaf.connected());
+        ASSERT_TRUE(spinUntil([&] { return listener.client() != nullptr; }));
+        const QByteArray request = BasicControlMessage(CrossDeviceCommandType::requestSourcesList).encode();
+        // Each answer is longer than its request: asking for four times the bound's worth at most.
+        const qsizetype requests = 4 * kMaxQueuedBytes / request.size();
+        qsizetype asked = 0;
+        while (asked < requests && listener.client() && deaf.send(kControl, request)) {
+            if (++asked % 256 == 0) spinEvents();
+        }
+        EXPECT_TRUE(deaf.closedByProgram());
+        EXPECT_TRUE(spinUntil([&] { return listener.client() == nullptr; }));
+    }
+    EXPECT_TRUE(presentationAdvances());
+    {
+        test::WebcamPeer plugin(listener.port());   // the same framing
+        const QString longest = QStringLiteral("vantle://next/") +
+                                QString(StreamDeckUrlCommand::maximumLength - 14, u'x');
+        const auto command = StreamDeckUrlCommand::encode(longest);
+        ASSERT_TRUE(command);
+        plugin.send(StreamDeckUrlCommand::messageType, *command);
+        plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next/") + QByteArray((1 << 20) - 14, 'x'));
+        plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next\x1b[2J"));
+        for (int i = 0; i < 5000; ++i) plugin.send(StreamDeckUrlCommand::messageType, QByteArray("no URL"));
+        plugin.sendRaw(kControl, (1u << 20) + 1, QByteArray("head"));
+        EXPECT_TRUE(plugin.closedByServer());
+    }
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+}
+
+OSCCommandServer& oscServer()
+{
+    return dynamic_cast<OSCCommandServer&>(OSCService::shared());
+}
+
+// Datagrams that never stop coming take turns with the rest of the program instead of
+// holding it; empty, broken and largest ones among them change nothing.
+TEST_F(HostilePeersTest, OscServerFloodOfDatagrams)
+{
+    const std::uint16_t port = test::freeUdpPort();
+    Settings::shared().oscServerPort.set(port);
+    OSCCommandServer& server = oscServer();
+    server.startServer();
+    ASSERT_EQ(server.port(), port);
+
+    QByteArray largest("/vantle/unknown\0,s\0\0", 20);
+    largest += QByteArray(65000, 's');
+    largest += QByteArray(4 - largest.size() % 4, '\0');
+    const QByteArray odd[] = {QByteArray(), QByteArray("not osc at all"), QByteArray("#bundle\0", 8), largest};
+    // A well-formed message that asks for nothing: each is read and handled.
+    const QByteArray unknown("/vantle/unknown\0,\0\0\0", 20);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Bounded in count, should the test stop asking.
+        const auto send = [&](const QByteArray& d) {
+            if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) >= 0)
+                ++sent;
+        };
+        for (const QByteArray& d : odd) send(d);
+        for (int i = 0; i < 5'000'000 && !stop; ++i) send(unknown);
+        ::close(fd);
+    });
+    EXPECT_TRUE(spinUntil([&] { return sent > 10'000; }));
+    EXPECT_TRUE(presentationAdvances());
+    EXPECT_TRUE(presentationAdvances());
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(threadsBounded(threadCount(), 0));
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+}
+
+// The camera helper's side of the camera socket, played by the test at a path of its own.
+class FakeHelper {
+public:
+    FakeHelper() : path_(folder_.filePath(QStringLiteral("camera.sock")).toStdString())
+    {
+        listening_ = camera::CameraSocket::listen(path_, nullptr);
+    }
+    const std::string& path() const { return path_; }
+    bool accept()
+    {
+        return spinUntil([&] {
+            client_ = listening_.accept();
+            return client_.isOpen();
+        });
+    }
+    camera::CameraSocket& client() { return client_; }
+    // Reads until a message of `type` comes (bounded: the socket holds few).
+    bool receives(camera::MessageType type)
+    {
+        return spinUntil([&] {
+            for (int i = 0; i < 1000; ++i) {
+                camera::CameraSocket::Received r = client_.receive();
+                if (r.fd >= 0) ::close(r.fd);
+                if (r.status != camera::CameraSocket::Status::Ok) return false;
+                if (r.message.type == type) return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::string path_;
+    camera::CameraSocket listening_;
+    camera::CameraSocket client_;
+};
+
+// Properties of nearly a packet's size, so that a few fill the socket.
+Json bulkyProperties(int i)
+{
+    Json values = Json::object();
+    values["note"] = std::string(48 * 1024, char('a' + i % 26));
+    return values;
+}
+
+// A helper that reads nothing for a while still gets the start of its sink once it
+// reads; one that reads nothing at all is let go with at most the outbox waiting, and
+// one that sends a packet beyond any message's size is let go too. The program goes on
+// all the while and connects again.
+TEST_F(HostilePeersTest, CameraSocketSlowDeafAndOversizedHelpers)
+{
+    FakeHelper helper;
+    VirtualCameraSink sink(QString::fromStdString(helper.path()));
+    sink.start();
+    ASSERT_TRUE(helper.accept());
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected(); }));
+
+    // Slow: the socket fills, then the device is described; the start waits and goes.
+    for (int i = 0; i < 32 && sink.counters().waiting == 0; ++i) ASSERT_TRUE(sink.setProperties(bulkyProperties(i)));
+    ASSERT_GT(sink.counters().waiting, 0u) << "the socket never filled";
+    const std::uint64_t waiting = sink.counters().waiting;
+    helper.client().send(camera::Message::text(camera::MessageType::Device, R"({"streams":[{"id":1},{"id":2}]})"));
+    ASSERT_TRUE(spinUntil([&] { return sink.counters().waiting == waiting + 1; })) << "the start waits in the outbox";
+    EXPECT_TRUE(helper.receives(camera::MessageType::StartSink));
+    EXPECT_TRUE(spinUntil([&] { return sink.counters().waiting == 0; }));
+    EXPECT_TRUE(presentationAdvances());
+
+    // Deaf: more than the outbox holds; the connection is given up, never grown.
+    int most = threadCount();
+    std::uint64_t mostWaiting = 0;
+    for (int i = 0; i < int(VirtualCameraSink::kMaxOutbox) * 2 && sink.isConnected(); ++i) {
+        sink.setProperties(bulkyProperties(i));
+        mostWaiting = std::max(mostWaiting, sink.counters().waiting);
+        most = std::max(most, threadCount());
+    }
+    EXPECT_LE(mostWaiting, VirtualCameraSink::kMaxOutbox);
+    EXPECT_TRUE(logged(QStringLiteral("the camera helper stopped reading")));
+    EXPECT_TRUE(threadsBounded(most, 0));
+    EXPECT_TRUE(presentationAdvances());
+
+    // Oversized: a packet larger than any message ends the connection.
+    ASSERT_TRUE(helper.accept());
+    ASSERT_TRUE(spinUntil([&] { return sink.isConnected(); }));
+    const std::vector<std::uint8_t> packet(camera::kMaxPayload * 2, 0xAB);
+    ASSERT_EQ(::send(helper.client().fd(), packet.data(), packet.size(), MSG_NOSIGNAL), ssize_t(packet.size()));
+    EXPECT_TRUE(logged(QStringLiteral("malformed message from the camera helper")));
+    EXPECT_TRUE(helper.accept()) << "the program connects again";
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+}
+
+} // namespace
+} // namespace vantle
