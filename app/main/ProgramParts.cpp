@@ -12,7 +12,6 @@
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
-#include "app/editor/window/DeckEditorWindow.h"
 #include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
@@ -37,18 +36,17 @@
 #include "app/control/StreamDeckLinkListener.h"
 #include "app/link/BonjourDraftoraBrowser.h"
 #include "app/link/DraftoraClientImpl.h"
-#include "app/link/DraftoraCommandTarget.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
-#include "app/link/views/DraftoraToolbarButton.h"
-#include "app/link/views/VeskoCameraPanel.h"
-#include "app/link/views/VeskoToolbarButton.h"
-#include "app/link/views/VeskoToolbarButtons.h"
+#include "app/link/views/DrawingAppCommands.h"
+#include "app/link/views/DrawingReferenceFrames.h"
+#include "app/link/views/LinkInstaller.h"
+#include "app/link/views/WebcamCameras.h"
+#include "app/link/views/WebcamToolbars.h"
 #include "app/main/ProgramStreamDeckState.h"
 #include "app/shell/IsRunningForPreviews.h"
-#include "app/output/ProgramFeedDevice.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/inspector/panel/InspectorPanelInstaller.h"
@@ -99,8 +97,6 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
-#include "app/shell/views/DocumentController.h"
-#include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
@@ -114,13 +110,10 @@
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
-#include "platform/media/PixelBufferPool.h"
 #include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
 #include <QPointer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -359,185 +352,6 @@ private:
     MusicActor actor_;
 };
 
-// The program feed reaches a webcam-app device through its camera; the feed state lives in
-// the output layer, which the companion link does not know.
-class WebcamFeedDevice final : public ProgramFeedDevice {
-public:
-    explicit WebcamFeedDevice(std::shared_ptr<VeskoNetworkCamera> camera) : camera_(std::move(camera)) {}
-
-    QString name() const override { return camera_->name(); }
-    bool isSendingProgramFeed() const override { return camera_->isSendingProgramFeed(); }
-    void startProgramFeed() override { camera_->startProgramFeed(); }
-    void stopProgramFeed() override { camera_->stopProgramFeed(); }
-    bool hasEncoder() const override { return camera_->hasEncoder(); }
-    MediaTime programFeedFrameRate() const override { return VeskoNetworkCamera::programFeedFrameRate(); }
-    void encode(PixelBufferRef frame, MediaTime presentationTime, MediaTime duration) override
-    {
-        camera_->encode(std::move(frame), presentationTime, duration);
-    }
-    const VeskoNetworkCamera* camera() const { return camera_.get(); }
-
-private:
-    std::shared_ptr<VeskoNetworkCamera> camera_;
-};
-
-// The webcam-app server's camera list drives the video sources' list and the program
-// feed's devices; a preferred camera arriving, or the main camera leaving, makes the video
-// sources choose again.
-class WebcamCameras final : public QObject {
-public:
-    WebcamCameras(VeskoNetworkServer& server, VideoSources& sources, ProgramFeedState& feed)
-        : server_(server), sources_(sources), feed_(feed)
-    {
-        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras& cameras) { follow(cameras); });
-        server.setSourcesUpdate([this](const VeskoNetworkCamera& camera, bool connected) {
-            const QString mainName = sources_.mainCamera->name();
-            if (connected) {
-                const auto preferred = sources_.preferredCameraName();
-                if (!preferred || *preferred != camera.name() || mainName == camera.name()) return;
-            } else if (mainName != camera.name()) {
-                return;
-            }
-            sources_.updateSources();
-        });
-    }
-    ~WebcamCameras() override
-    {
-        server_.setSourcesUpdate({});
-        feed_.devices = {};
-    }
-
-private:
-    void follow(const VeskoNetworkServer::Cameras& cameras)
-    {
-        // Feed devices keep their identity across list changes: only new cameras get one.
-        ProgramFeedState::Devices devices;
-        for (const auto& camera : cameras) {
-            std::shared_ptr<ProgramFeedDevice> device;
-            for (const auto& known : feed_.devices.get())
-                if (static_cast<const WebcamFeedDevice&>(*known).camera() == camera.get()) device = known;
-            devices.push_back(device ? device : std::make_shared<WebcamFeedDevice>(camera));
-        }
-        feed_.devices = std::move(devices);
-        sources_.rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>(cameras.begin(), cameras.end()));
-    }
-
-    VeskoNetworkServer& server_;
-    VideoSources& sources_;
-    ProgramFeedState& feed_;
-};
-
-// Every document window's toolbar gets the companion apps' buttons beside its
-// Teleprompter button: the webcam-app group (a button per connected device, whose popover
-// shows the device's sub-sources, remote controls and presets, or the promotion button
-// while none is connected) and the drawing-app button.
-class WebcamToolbars final : public QObject {
-public:
-    explicit WebcamToolbars(VeskoNetworkServer& server)
-    {
-        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
-            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
-                popover.addWidget(new VeskoCameraPanel(std::move(device)));
-        });
-        connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
-        // The list is announced before it is stored: the buttons read it afterwards.
-        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-        });
-        equip();
-    }
-    ~WebcamToolbars() override
-    {
-        // The buttons hold cameras; they go before the server does.
-        for (const QPointer<QAction>& item : items_) delete item.data();
-        VeskoToolbarButton::setPopoverContent({});
-    }
-
-private:
-    void equip()
-    {
-        for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
-            auto* editor = window->findChild<DeckEditorWindow*>();
-            if (!editor || window->findChild<VeskoToolbarButtons*>()) continue;
-            auto* group = new VeskoToolbarButtons(nullptr, editor->toolbar());
-            items_.emplace_back(editor->addBesideTeleprompter(group));
-            items_.emplace_back(
-                editor->addBesideTeleprompter(new DraftoraToolbarButton(ConnectionStatus::shared(), {}, editor->toolbar())));
-            groups_.emplace_back(group);
-        }
-    }
-    void refresh()
-    {
-        std::erase_if(items_, [](const QPointer<QAction>& item) { return item.isNull(); });
-        std::erase_if(groups_, [](const QPointer<VeskoToolbarButtons>& group) { return group.isNull(); });
-        for (const QPointer<VeskoToolbarButtons>& group : groups_) group->refresh();
-    }
-
-    std::vector<QPointer<QAction>> items_;   // deleting one takes its button away
-    std::vector<QPointer<VeskoToolbarButtons>> groups_;
-};
-
-// The drawing app's commands act on the presentation, the shared content, the cameras
-// and the sound effect, none of which the link below them may see.
-class DrawingAppCommands final : public DraftoraCommandTarget {
-public:
-    void setSharedContentTransform(const AffineTransform& transform) override
-    {
-        AppState::shared().setSharedContentTransform(transform);
-        AppState::shared().applySharedContentTransformToCurrentCard();
-    }
-    QStringList videoSourceNames() override
-    {
-        QStringList names;
-        for (const SourceSelection& source : VideoSourcesState::shared().videoSources.get())
-            names << source.displayName();
-        return names;
-    }
-    void selectSource(const QString& name) override { VideoSourcesState::shared().setMainCamera(name, true, std::nullopt); }
-    void next() override { Presentation::shared().next(); }
-    void back() override { Presentation::shared().advance(nullptr, -1); }
-    void clear() override { Presentation::shared().clear(); }
-    void toggleAside() override { Presentation::shared().toggleAside3D(); }
-    void playSoundEffect(const std::optional<QString>& name, const std::optional<float>& volume) override
-    {
-        AudioState::shared().playSoundEffect(name, volume);
-    }
-};
-
-// Each rendered program frame goes to the drawing app to draw on, while one is connected.
-// It goes as a copy: the renderer draws into its output frame again three frames later,
-// while the encoder may still read it. The frames the client takes count in the
-// statistics of the stream to the drawing app, taken from the application state on the
-// main thread, where it is made. send() runs on the render queue.
-class DrawingReferenceFrames {
-public:
-    explicit DrawingReferenceFrames(SceneRenderer& renderer)
-        : renderer_(renderer), stats_(AppState::shared().iPadEncoderStats)
-    {
-    }
-
-    void send()
-    {
-        DraftoraClient& client = DraftoraClient::shared();
-        if (!client.hasConnection()) return;
-        const PixelBufferRef output = renderer_.outputPixelBuffer();
-        if (!output) return;
-        if (!pool_ || pool_->geometry() != output->geometry())
-            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
-        const PixelBufferRef copy = pool_->acquire();
-        if (!copy || !copy->copyFrom(*output)) return;
-        const MediaTime time = ProgramFrameClock::hostTime();
-        copy->setPresentationTime(time);
-        if (!client.sendDrawingReferenceFrame(copy)) return;
-        stats_.addFrame(time);
-    }
-
-private:
-    SceneRenderer& renderer_;
-    PresentationTimestampStatistics& stats_;
-    std::unique_ptr<PixelBufferPool> pool_;
-};
-
 } // namespace
 
 struct ProgramParts::Parts {
@@ -591,17 +405,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.cameraSink.start();
     // Devices find the listener on the local network through the Avahi daemon.
     p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
-    // A camera that names itself gets the control values stored for it.
-    p.veskoServer->setStoredSettings([](const QString& cameraName) -> std::shared_ptr<VeskoSourceSettings> {
-        const auto configuration = Settings::shared().configuration(SourceSelection::veskoCamera(cameraName));
-        const std::optional<SourceSettings>& settings = configuration->settings.get();
-        return settings ? settings->veskoSettings() : nullptr;
-    });
-    // A device's clock messages set the clock of the capture-camera frame statistics.
-    p.veskoServer->setClockAligned([stats = &AppState::shared().captureCameraStats](VeskoNetworkCamera::Clock clock) {
-        stats->setClock(std::move(clock));
-    });
-    VeskoServer::install(p.veskoServer.get());
+    LinkInstaller::install(*p.veskoServer);
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
     dependencies.veskoCameras = [veskoServer] { return veskoServer->cameras(); };
@@ -819,7 +623,7 @@ ProgramParts::~ProgramParts()
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
-    VeskoServer::install(nullptr);
+    LinkInstaller::uninstall();
     ExtensionState::install(nullptr);
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);
