@@ -25,12 +25,10 @@
 #include "app/audio-ui/WarningsOverlay.h"
 #include "app/audio/engine/LUFSMeter.h"
 #include "app/dashboard/DesktopHUDAudioViews.h"
-#include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/ProgramMusic.h"
 #include "app/audio/VirtualMic.h"
-#include "app/audio/MusicActor.h"
-#include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
@@ -61,6 +59,7 @@
 #include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
+#include "app/output/OutputInstaller.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
@@ -70,25 +69,19 @@
 #include "app/output/views/OutputMenus.h"
 #include "app/output/views/ProgramFeedMenu.h"
 #include "app/output/views/RecordingControls.h"
-#include "app/output/VirtualCameraClientInformation.h"
+#include "app/output/VirtualCameraFrameSink.h"
 #include "app/output/VirtualCameraSink.h"
-#include "app/render/LookupTable.h"
 #include "app/render/ProgramFrameClock.h"
-#include "app/render/ProgramFrameSink.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
 #include "app/render/views/SceneRendererPreview.h"
 #include "app/render/views/WidgetWindowGrab.h"
-#include "app/shell/AppleDeviceFrames.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
-#include "app/shell/DebugInfo.h"
-#include "app/shell/ExtensionState.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/LaunchOptions.h"
-#include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
@@ -97,15 +90,15 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
-#include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "app/sources/MoviePlaybackHostImpl.h"
 #include "app/sources/ScreenCapture.h"
+#include "app/sources/SceneCameraLayer.h"
 #include "app/sources/VideoSources.h"
-#include "app/sources/views/ContentSharingPicker.h"
+#include "app/sources/views/SourcesInstaller.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
@@ -113,70 +106,14 @@
 #include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
-#include <QPointer>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string_view>
 
 namespace vantle {
 
 namespace {
-
-// The frame clock's sink: frames go to the camera helper process, copied once by the
-// clock straight into shared memory that the helper maps.
-class VirtualCameraFrameSink final : public ProgramFrameSink {
-public:
-    explicit VirtualCameraFrameSink(VirtualCameraSink& sink) : sink_(sink) {}
-
-    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
-    void enqueue(PixelBufferRef frame) override { sink_.enqueue(frame); }
-    PixelBuffer::Storage frameStorage() const override { return PixelBuffer::Storage::SharedMemory; }
-
-private:
-    VirtualCameraSink& sink_;
-};
-
-// What becomes of the active sources when the last watcher of the program picture goes
-// and when one comes back; the diagnostics do the same with the count they mirror.
-VirtualCameraClientInformation::SourcePasses activeSourcePasses()
-{
-    return {[] {
-                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
-                    if (source.isRunning()) source.stop();
-            },
-            [] {
-                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
-                    if (!source.isRunning()) source.start();
-            }};
-}
-
-// Whoever watches the program picture keeps the active sources running, the diagnostics
-// open or not: the first watcher (a reader of the virtual camera, a program window, a
-// preview) starts the stopped ones, and when the last goes the running ones stop, so no
-// camera runs for nobody. It lives as long as the observer whose count it follows.
-class WatchedSources final : public QObject {
-public:
-    explicit WatchedSources(CameraExtensionDevice& observer) : QObject(&observer)
-    {
-        follow(observer.activeStreamsCount.get());
-        observer.activeStreamsCount.sink(this, [this](const int& count) { follow(count); });
-    }
-
-private:
-    void follow(int count)
-    {
-        const bool watched = count >= 1;
-        if (watched_ == watched) return;
-        watched_ = watched;
-        // A count is announced before it is stored: the pass runs after, as the diagnostics' do.
-        const auto passes = activeSourcePasses();
-        MainQueue::async(watched ? passes.startStoppedSources : passes.stopRunningSources);
-    }
-
-    std::optional<bool> watched_;
-};
 
 // The virtual camera once the video sources found it: how many watch the program picture,
 // for the cameras' capture gate (asked on any thread, answered by the frame tap, whose
@@ -187,7 +124,7 @@ public:
     ExtensionDeviceAudience(VirtualCameraSink& sink, ProgramFrameTap& tap, const CaptureDevice& device)
         : tap_(tap), observer_(new CameraExtensionDevice(sink, tap, Settings::shared(), device.uniqueID))
     {
-        new WatchedSources(*observer_);
+        OutputInstaller::watchSources(*observer_);
         CameraExtensionDevice::setExtensionDevice(observer_);
     }
     ~ExtensionDeviceAudience() override
@@ -222,41 +159,6 @@ std::shared_ptr<ProgramFeedWindow> startProgramFeedWindow(const ShareableWindow&
     if (!stream) return nullptr;
     return std::make_shared<ProgramFeedWindow>(stream->name(), stream, [stream] { stream->stop(); });
 }
-
-// The camera settings act on the program scene's camera layer.
-class SceneCameraLayer final : public CameraLayerControl {
-public:
-    explicit SceneCameraLayer(SceneRenderer& renderer) : renderer_(renderer) {}
-
-    void setCameraLUT(const std::shared_ptr<const LookupTable>& lut) override
-    {
-        if (!lut) {
-            renderer_.setCameraLUT(std::nullopt);
-            return;
-        }
-        SceneFilter filter;
-        filter.kind = SceneFilter::Kind::LookupTable;
-        filter.tag = QStringLiteral("camera-lut");
-        filter.lookupTable = lut;
-        renderer_.setCameraLUT(filter);
-    }
-    void setBackgroundImage(const QImage& image) override { renderer_.setBackgroundImage(image); }
-    void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) override
-    {
-        renderer_.updateCameraShaderModifiers(configuration);
-    }
-    void setCameraVisible(bool visible) override { renderer_.setCameraVisible(visible); }
-    void setCameraShaderValue(const ShaderValue& value, const QString& key) override
-    {
-        if (const auto* number = std::get_if<float>(&value))
-            renderer_.setCameraShaderValue(QVariant(*number), key);
-        else
-            renderer_.setCameraShaderValue(QVariant(std::get<QPointF>(value)), key);
-    }
-
-private:
-    SceneRenderer& renderer_;
-};
 
 // The program's sound: the engine starts with the program and publishes the virtual
 // microphone; a movie's soundtrack and the countdown's completion reach the mix through
@@ -335,23 +237,6 @@ private:
     QObject context_;
 };
 
-// Cards' music cues play in the audio controller's music channel: presentation control
-// reaches the actor as the shared instance. The mix lives as long as the controller (the
-// whole process), since a fade still sleeping when the parts go away wakes on it later.
-class ProgramMusic {
-public:
-    ProgramMusic() : actor_(mix(), MusicClock::continuous()) { MusicActor::install(&actor_); }
-    ~ProgramMusic() { MusicActor::install(nullptr); }
-
-private:
-    static AudioControllerMusicMix& mix()
-    {
-        static auto* const mix = new AudioControllerMusicMix(AudioState::shared().audioController());
-        return *mix;
-    }
-    MusicActor actor_;
-};
-
 } // namespace
 
 struct ProgramParts::Parts {
@@ -396,13 +281,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CardEditorViews::install();
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
-    ExtensionState::install(&CameraExtensionInstaller::shared());
-    DebugInfo::installFactory([sink = QPointer<VirtualCameraSink>(&p.cameraSink)]() -> DebugInfo* {
-        return new VirtualCameraClientInformation(sink.data(), CameraExtensionDevice::extensionDevice(),
-                                                  activeSourcePasses());
-    });
-
-    p.cameraSink.start();
+    OutputInstaller::installVirtualCamera(p.cameraSink);
     // Devices find the listener on the local network through the Avahi daemon.
     p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
     LinkInstaller::install(*p.veskoServer);
@@ -423,12 +302,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CameraExtensionInstaller::shared().startInstalledHelper();
 
     p.screenCapture = std::make_unique<ScreenCapture>();
-    ScreenCaptureState::install(p.screenCapture.get());
-    ContentSharingPicker::serve(*p.screenCapture);
+    SourcesInstaller::install(*p.screenCapture, p.movies, p.deviceFrames);
     ScreenCapture* capture = p.screenCapture.get();
-    PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
-    MoviePlaybackHost::install(&p.movies);
-    AppleDeviceFrames::install(&p.deviceFrames);
 
     SceneRenderer* renderer = &p.renderer;
     p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
@@ -456,12 +331,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
             BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
     });
 
-    // Program windows and the frame export read the newest frame at the tap, which passes
-    // every frame on to the virtual camera.
+    OutputInstaller::installProgramFeed(p.frameSink);
     ProgramFrameTap& tap = ProgramFrameTap::shared();
-    tap.setDownstream(&p.frameSink);
-    tap.feedProgramWindows();
-    ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
+    ProgramFeedState& feed = ProgramFeedState::shared();
     feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
@@ -609,22 +481,19 @@ ProgramParts::~ProgramParts()
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
-    ProgramFrameTap::shared().setDownstream(nullptr);
+    OutputInstaller::uninstallProgramFeed();
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
     DraftoraControlPanel::install(nullptr);
     LandingTileButton::setTileMaker({});
     DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
-    AppleDeviceFrames::install(nullptr);
-    MoviePlaybackHost::install(nullptr);
-    PresentMenu::setDisplayNames({});
-    ScreenCaptureState::install(nullptr);
+    SourcesInstaller::uninstall();
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
     LinkInstaller::uninstall();
-    ExtensionState::install(nullptr);
+    OutputInstaller::uninstallVirtualCamera();
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);
     // Work already queued for the render queue may still name these parts: let it run.
