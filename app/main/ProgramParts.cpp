@@ -12,7 +12,6 @@
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
 #include "app/editor/cards/CardEditorViews.h"
-#include "app/editor/window/DeckEditorWindow.h"
 #include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
 
@@ -26,29 +25,26 @@
 #include "app/audio-ui/WarningsOverlay.h"
 #include "app/audio/engine/LUFSMeter.h"
 #include "app/dashboard/DesktopHUDAudioViews.h"
-#include "app/audio/AudioControllerMusicMix.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/ProgramMusic.h"
 #include "app/audio/VirtualMic.h"
-#include "app/audio/MusicActor.h"
-#include "app/audio/MusicClock.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
 #include "app/link/BonjourDraftoraBrowser.h"
 #include "app/link/DraftoraClientImpl.h"
-#include "app/link/DraftoraCommandTarget.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
-#include "app/link/views/DraftoraToolbarButton.h"
-#include "app/link/views/VeskoCameraPanel.h"
-#include "app/link/views/VeskoToolbarButton.h"
-#include "app/link/views/VeskoToolbarButtons.h"
+#include "app/link/views/DrawingAppCommands.h"
+#include "app/link/views/DrawingReferenceFrames.h"
+#include "app/link/views/LinkInstaller.h"
+#include "app/link/views/WebcamCameras.h"
+#include "app/link/views/WebcamToolbars.h"
 #include "app/main/ProgramStreamDeckState.h"
 #include "app/shell/IsRunningForPreviews.h"
-#include "app/output/ProgramFeedDevice.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
 #include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/inspector/panel/InspectorPanelInstaller.h"
@@ -63,6 +59,7 @@
 #include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
+#include "app/output/OutputInstaller.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
@@ -72,25 +69,19 @@
 #include "app/output/views/OutputMenus.h"
 #include "app/output/views/ProgramFeedMenu.h"
 #include "app/output/views/RecordingControls.h"
-#include "app/output/VirtualCameraClientInformation.h"
+#include "app/output/VirtualCameraFrameSink.h"
 #include "app/output/VirtualCameraSink.h"
-#include "app/render/LookupTable.h"
 #include "app/render/ProgramFrameClock.h"
-#include "app/render/ProgramFrameSink.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
 #include "app/render/views/SceneRendererPreview.h"
 #include "app/render/views/WidgetWindowGrab.h"
-#include "app/shell/AppleDeviceFrames.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
-#include "app/shell/DebugInfo.h"
-#include "app/shell/ExtensionState.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/LaunchOptions.h"
-#include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SceneRendererService.h"
@@ -99,91 +90,30 @@
 #include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
-#include "app/shell/views/DocumentController.h"
-#include "app/shell/views/DocumentWindow.h"
-#include "app/shell/views/PresentMenu.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "app/sources/MoviePlaybackHostImpl.h"
 #include "app/sources/ScreenCapture.h"
+#include "app/sources/SceneCameraLayer.h"
 #include "app/sources/VideoSources.h"
-#include "app/sources/views/ContentSharingPicker.h"
+#include "app/sources/views/SourcesInstaller.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/capture/WindowList.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
-#include "platform/media/PixelBufferPool.h"
 #include "platform/net/AvahiServiceAdvertiser.h"
 
 #include <QMenu>
-#include <QPointer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string_view>
 
 namespace vantle {
 
 namespace {
-
-// The frame clock's sink: frames go to the camera helper process, copied once by the
-// clock straight into shared memory that the helper maps.
-class VirtualCameraFrameSink final : public ProgramFrameSink {
-public:
-    explicit VirtualCameraFrameSink(VirtualCameraSink& sink) : sink_(sink) {}
-
-    int activeStreamsCount() const override { return sink_.activeStreamsCount(); }
-    void enqueue(PixelBufferRef frame) override { sink_.enqueue(frame); }
-    PixelBuffer::Storage frameStorage() const override { return PixelBuffer::Storage::SharedMemory; }
-
-private:
-    VirtualCameraSink& sink_;
-};
-
-// What becomes of the active sources when the last watcher of the program picture goes
-// and when one comes back; the diagnostics do the same with the count they mirror.
-VirtualCameraClientInformation::SourcePasses activeSourcePasses()
-{
-    return {[] {
-                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
-                    if (source.isRunning()) source.stop();
-            },
-            [] {
-                for (const SourceSelection& source : VideoSourcesState::shared().activeSources.get())
-                    if (!source.isRunning()) source.start();
-            }};
-}
-
-// Whoever watches the program picture keeps the active sources running, the diagnostics
-// open or not: the first watcher (a reader of the virtual camera, a program window, a
-// preview) starts the stopped ones, and when the last goes the running ones stop, so no
-// camera runs for nobody. It lives as long as the observer whose count it follows.
-class WatchedSources final : public QObject {
-public:
-    explicit WatchedSources(CameraExtensionDevice& observer) : QObject(&observer)
-    {
-        follow(observer.activeStreamsCount.get());
-        observer.activeStreamsCount.sink(this, [this](const int& count) { follow(count); });
-    }
-
-private:
-    void follow(int count)
-    {
-        const bool watched = count >= 1;
-        if (watched_ == watched) return;
-        watched_ = watched;
-        // A count is announced before it is stored: the pass runs after, as the diagnostics' do.
-        const auto passes = activeSourcePasses();
-        MainQueue::async(watched ? passes.startStoppedSources : passes.stopRunningSources);
-    }
-
-    std::optional<bool> watched_;
-};
 
 // The virtual camera once the video sources found it: how many watch the program picture,
 // for the cameras' capture gate (asked on any thread, answered by the frame tap, whose
@@ -194,7 +124,7 @@ public:
     ExtensionDeviceAudience(VirtualCameraSink& sink, ProgramFrameTap& tap, const CaptureDevice& device)
         : tap_(tap), observer_(new CameraExtensionDevice(sink, tap, Settings::shared(), device.uniqueID))
     {
-        new WatchedSources(*observer_);
+        OutputInstaller::watchSources(*observer_);
         CameraExtensionDevice::setExtensionDevice(observer_);
     }
     ~ExtensionDeviceAudience() override
@@ -229,41 +159,6 @@ std::shared_ptr<ProgramFeedWindow> startProgramFeedWindow(const ShareableWindow&
     if (!stream) return nullptr;
     return std::make_shared<ProgramFeedWindow>(stream->name(), stream, [stream] { stream->stop(); });
 }
-
-// The camera settings act on the program scene's camera layer.
-class SceneCameraLayer final : public CameraLayerControl {
-public:
-    explicit SceneCameraLayer(SceneRenderer& renderer) : renderer_(renderer) {}
-
-    void setCameraLUT(const std::shared_ptr<const LookupTable>& lut) override
-    {
-        if (!lut) {
-            renderer_.setCameraLUT(std::nullopt);
-            return;
-        }
-        SceneFilter filter;
-        filter.kind = SceneFilter::Kind::LookupTable;
-        filter.tag = QStringLiteral("camera-lut");
-        filter.lookupTable = lut;
-        renderer_.setCameraLUT(filter);
-    }
-    void setBackgroundImage(const QImage& image) override { renderer_.setBackgroundImage(image); }
-    void updateCameraShaderModifiers(const std::shared_ptr<SourceConfiguration>& configuration) override
-    {
-        renderer_.updateCameraShaderModifiers(configuration);
-    }
-    void setCameraVisible(bool visible) override { renderer_.setCameraVisible(visible); }
-    void setCameraShaderValue(const ShaderValue& value, const QString& key) override
-    {
-        if (const auto* number = std::get_if<float>(&value))
-            renderer_.setCameraShaderValue(QVariant(*number), key);
-        else
-            renderer_.setCameraShaderValue(QVariant(std::get<QPointF>(value)), key);
-    }
-
-private:
-    SceneRenderer& renderer_;
-};
 
 // The program's sound: the engine starts with the program and publishes the virtual
 // microphone; a movie's soundtrack and the countdown's completion reach the mix through
@@ -342,202 +237,6 @@ private:
     QObject context_;
 };
 
-// Cards' music cues play in the audio controller's music channel: presentation control
-// reaches the actor as the shared instance. The mix lives as long as the controller (the
-// whole process), since a fade still sleeping when the parts go away wakes on it later.
-class ProgramMusic {
-public:
-    ProgramMusic() : actor_(mix(), MusicClock::continuous()) { MusicActor::install(&actor_); }
-    ~ProgramMusic() { MusicActor::install(nullptr); }
-
-private:
-    static AudioControllerMusicMix& mix()
-    {
-        static auto* const mix = new AudioControllerMusicMix(AudioState::shared().audioController());
-        return *mix;
-    }
-    MusicActor actor_;
-};
-
-// The program feed reaches a webcam-app device through its camera; the feed state lives in
-// the output layer, which the companion link does not know.
-class WebcamFeedDevice final : public ProgramFeedDevice {
-public:
-    explicit WebcamFeedDevice(std::shared_ptr<VeskoNetworkCamera> camera) : camera_(std::move(camera)) {}
-
-    QString name() const override { return camera_->name(); }
-    bool isSendingProgramFeed() const override { return camera_->isSendingProgramFeed(); }
-    void startProgramFeed() override { camera_->startProgramFeed(); }
-    void stopProgramFeed() override { camera_->stopProgramFeed(); }
-    bool hasEncoder() const override { return camera_->hasEncoder(); }
-    MediaTime programFeedFrameRate() const override { return VeskoNetworkCamera::programFeedFrameRate(); }
-    void encode(PixelBufferRef frame, MediaTime presentationTime, MediaTime duration) override
-    {
-        camera_->encode(std::move(frame), presentationTime, duration);
-    }
-    const VeskoNetworkCamera* camera() const { return camera_.get(); }
-
-private:
-    std::shared_ptr<VeskoNetworkCamera> camera_;
-};
-
-// The webcam-app server's camera list drives the video sources' list and the program
-// feed's devices; a preferred camera arriving, or the main camera leaving, makes the video
-// sources choose again.
-class WebcamCameras final : public QObject {
-public:
-    WebcamCameras(VeskoNetworkServer& server, VideoSources& sources, ProgramFeedState& feed)
-        : server_(server), sources_(sources), feed_(feed)
-    {
-        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras& cameras) { follow(cameras); });
-        server.setSourcesUpdate([this](const VeskoNetworkCamera& camera, bool connected) {
-            const QString mainName = sources_.mainCamera->name();
-            if (connected) {
-                const auto preferred = sources_.preferredCameraName();
-                if (!preferred || *preferred != camera.name() || mainName == camera.name()) return;
-            } else if (mainName != camera.name()) {
-                return;
-            }
-            sources_.updateSources();
-        });
-    }
-    ~WebcamCameras() override
-    {
-        server_.setSourcesUpdate({});
-        feed_.devices = {};
-    }
-
-private:
-    void follow(const VeskoNetworkServer::Cameras& cameras)
-    {
-        // Feed devices keep their identity across list changes: only new cameras get one.
-        ProgramFeedState::Devices devices;
-        for (const auto& camera : cameras) {
-            std::shared_ptr<ProgramFeedDevice> device;
-            for (const auto& known : feed_.devices.get())
-                if (static_cast<const WebcamFeedDevice&>(*known).camera() == camera.get()) device = known;
-            devices.push_back(device ? device : std::make_shared<WebcamFeedDevice>(camera));
-        }
-        feed_.devices = std::move(devices);
-        sources_.rebuildSources(std::nullopt, std::vector<std::shared_ptr<VeskoCamera>>(cameras.begin(), cameras.end()));
-    }
-
-    VeskoNetworkServer& server_;
-    VideoSources& sources_;
-    ProgramFeedState& feed_;
-};
-
-// Every document window's toolbar gets the companion apps' buttons beside its
-// Teleprompter button: the webcam-app group (a button per connected device, whose popover
-// shows the device's sub-sources, remote controls and presets, or the promotion button
-// while none is connected) and the drawing-app button.
-class WebcamToolbars final : public QObject {
-public:
-    explicit WebcamToolbars(VeskoNetworkServer& server)
-    {
-        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
-            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
-                popover.addWidget(new VeskoCameraPanel(std::move(device)));
-        });
-        connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
-        // The list is announced before it is stored: the buttons read it afterwards.
-        server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-        });
-        equip();
-    }
-    ~WebcamToolbars() override
-    {
-        // The buttons hold cameras; they go before the server does.
-        for (const QPointer<QAction>& item : items_) delete item.data();
-        VeskoToolbarButton::setPopoverContent({});
-    }
-
-private:
-    void equip()
-    {
-        for (DocumentWindow* window : DocumentController::shared().documentWindows()) {
-            auto* editor = window->findChild<DeckEditorWindow*>();
-            if (!editor || window->findChild<VeskoToolbarButtons*>()) continue;
-            auto* group = new VeskoToolbarButtons(nullptr, editor->toolbar());
-            items_.emplace_back(editor->addBesideTeleprompter(group));
-            items_.emplace_back(
-                editor->addBesideTeleprompter(new DraftoraToolbarButton(ConnectionStatus::shared(), {}, editor->toolbar())));
-            groups_.emplace_back(group);
-        }
-    }
-    void refresh()
-    {
-        std::erase_if(items_, [](const QPointer<QAction>& item) { return item.isNull(); });
-        std::erase_if(groups_, [](const QPointer<VeskoToolbarButtons>& group) { return group.isNull(); });
-        for (const QPointer<VeskoToolbarButtons>& group : groups_) group->refresh();
-    }
-
-    std::vector<QPointer<QAction>> items_;   // deleting one takes its button away
-    std::vector<QPointer<VeskoToolbarButtons>> groups_;
-};
-
-// The drawing app's commands act on the presentation, the shared content, the cameras
-// and the sound effect, none of which the link below them may see.
-class DrawingAppCommands final : public DraftoraCommandTarget {
-public:
-    void setSharedContentTransform(const AffineTransform& transform) override
-    {
-        AppState::shared().setSharedContentTransform(transform);
-        AppState::shared().applySharedContentTransformToCurrentCard();
-    }
-    QStringList videoSourceNames() override
-    {
-        QStringList names;
-        for (const SourceSelection& source : VideoSourcesState::shared().videoSources.get())
-            names << source.displayName();
-        return names;
-    }
-    void selectSource(const QString& name) override { VideoSourcesState::shared().setMainCamera(name, true, std::nullopt); }
-    void next() override { Presentation::shared().next(); }
-    void back() override { Presentation::shared().advance(nullptr, -1); }
-    void clear() override { Presentation::shared().clear(); }
-    void toggleAside() override { Presentation::shared().toggleAside3D(); }
-    void playSoundEffect(const std::optional<QString>& name, const std::optional<float>& volume) override
-    {
-        AudioState::shared().playSoundEffect(name, volume);
-    }
-};
-
-// Each rendered program frame goes to the drawing app to draw on, while one is connected.
-// It goes as a copy: the renderer draws into its output frame again three frames later,
-// while the encoder may still read it. The frames the client takes count in the
-// statistics of the stream to the drawing app, taken from the application state on the
-// main thread, where it is made. send() runs on the render queue.
-class DrawingReferenceFrames {
-public:
-    explicit DrawingReferenceFrames(SceneRenderer& renderer)
-        : renderer_(renderer), stats_(AppState::shared().iPadEncoderStats)
-    {
-    }
-
-    void send()
-    {
-        DraftoraClient& client = DraftoraClient::shared();
-        if (!client.hasConnection()) return;
-        const PixelBufferRef output = renderer_.outputPixelBuffer();
-        if (!output) return;
-        if (!pool_ || pool_->geometry() != output->geometry())
-            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
-        const PixelBufferRef copy = pool_->acquire();
-        if (!copy || !copy->copyFrom(*output)) return;
-        const MediaTime time = ProgramFrameClock::hostTime();
-        copy->setPresentationTime(time);
-        if (!client.sendDrawingReferenceFrame(copy)) return;
-        stats_.addFrame(time);
-    }
-
-private:
-    SceneRenderer& renderer_;
-    PresentationTimestampStatistics& stats_;
-    std::unique_ptr<PixelBufferPool> pool_;
-};
-
 } // namespace
 
 struct ProgramParts::Parts {
@@ -582,26 +281,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CardEditorViews::install();
     SceneRendererService::install(&p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
-    ExtensionState::install(&CameraExtensionInstaller::shared());
-    DebugInfo::installFactory([sink = QPointer<VirtualCameraSink>(&p.cameraSink)]() -> DebugInfo* {
-        return new VirtualCameraClientInformation(sink.data(), CameraExtensionDevice::extensionDevice(),
-                                                  activeSourcePasses());
-    });
-
-    p.cameraSink.start();
+    OutputInstaller::installVirtualCamera(p.cameraSink);
     // Devices find the listener on the local network through the Avahi daemon.
     p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
-    // A camera that names itself gets the control values stored for it.
-    p.veskoServer->setStoredSettings([](const QString& cameraName) -> std::shared_ptr<VeskoSourceSettings> {
-        const auto configuration = Settings::shared().configuration(SourceSelection::veskoCamera(cameraName));
-        const std::optional<SourceSettings>& settings = configuration->settings.get();
-        return settings ? settings->veskoSettings() : nullptr;
-    });
-    // A device's clock messages set the clock of the capture-camera frame statistics.
-    p.veskoServer->setClockAligned([stats = &AppState::shared().captureCameraStats](VeskoNetworkCamera::Clock clock) {
-        stats->setClock(std::move(clock));
-    });
-    VeskoServer::install(p.veskoServer.get());
+    LinkInstaller::install(*p.veskoServer);
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
     dependencies.veskoCameras = [veskoServer] { return veskoServer->cameras(); };
@@ -619,12 +302,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     CameraExtensionInstaller::shared().startInstalledHelper();
 
     p.screenCapture = std::make_unique<ScreenCapture>();
-    ScreenCaptureState::install(p.screenCapture.get());
-    ContentSharingPicker::serve(*p.screenCapture);
+    SourcesInstaller::install(*p.screenCapture, p.movies, p.deviceFrames);
     ScreenCapture* capture = p.screenCapture.get();
-    PresentMenu::setDisplayNames([capture] { return capture->displayNames(); });
-    MoviePlaybackHost::install(&p.movies);
-    AppleDeviceFrames::install(&p.deviceFrames);
 
     SceneRenderer* renderer = &p.renderer;
     p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
@@ -652,12 +331,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
             BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
     });
 
-    // Program windows and the frame export read the newest frame at the tap, which passes
-    // every frame on to the virtual camera.
+    OutputInstaller::installProgramFeed(p.frameSink);
     ProgramFrameTap& tap = ProgramFrameTap::shared();
-    tap.setDownstream(&p.frameSink);
-    tap.feedProgramWindows();
-    ProgramFeedState& feed = ProgramFeedState::shared();   // after the screen capture: it follows it
+    ProgramFeedState& feed = ProgramFeedState::shared();
     feed.setWindowStreamFactory(&startProgramFeedWindow);
     p.outputMenus = std::make_unique<OutputMenus>(CameraExtensionInstaller::shared(), feed, ScreenCaptureState::shared());
     p.outputMenus->install();
@@ -805,22 +481,19 @@ ProgramParts::~ProgramParts()
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
-    ProgramFrameTap::shared().setDownstream(nullptr);
+    OutputInstaller::uninstallProgramFeed();
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
     DraftoraControlPanel::install(nullptr);
     LandingTileButton::setTileMaker({});
     DraftoraClient::install(nullptr);
     SlideService::install(nullptr);
-    AppleDeviceFrames::install(nullptr);
-    MoviePlaybackHost::install(nullptr);
-    PresentMenu::setDisplayNames({});
-    ScreenCaptureState::install(nullptr);
+    SourcesInstaller::uninstall();
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
     VideoSourcesState::install(nullptr);
-    VeskoServer::install(nullptr);
-    ExtensionState::install(nullptr);
+    LinkInstaller::uninstall();
+    OutputInstaller::uninstallVirtualCamera();
     CameraLayerControl::install(nullptr);
     SceneRendererService::install(nullptr);
     // Work already queued for the render queue may still name these parts: let it run.
