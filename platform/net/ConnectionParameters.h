@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,15 @@ struct ConnectionParameters {
     bool interactiveVideo = false;
     // Lets other sockets listen on the same port (SO_REUSEPORT); off for every link.
     bool reuseLocalEndpoint = false;
+    // At most this many bytes wait unsent in the kernel (TCP_NOTSENT_LOWAT), so that a
+    // peer falling behind shows in the connection's own backlog at once; 0 leaves the
+    // kernel's buffering as it is.
+    int unsentLowWatermark = 0;
+    // Bytes written but not yet taken by the peer beyond which messages the framer may
+    // drop are left out; 0: no bound. A connection whose backlog stays over the bound for
+    // `sendBacklogGrace`, or would grow past four times it, is closed.
+    qint64 sendBacklogLimit = 0;
+    std::chrono::milliseconds sendBacklogGrace{5000};
     // Makes the framer of each new connection.
     std::function<std::unique_ptr<MessageFramer>()> makeFramer;
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace vantle {
 
@@ -92,6 +93,7 @@ void NetworkConnection::cancel()
         socket_->abort();
     }
     finishPending(QStringLiteral("the connection was cancelled"));
+    if (backlogTimer_) backlogTimer_->stop();
     if (wasOpen) setState(State::cancelled);
 }
 
@@ -140,6 +142,21 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
 
     const QByteArray header = framer_->header(type, quint32(body.size()));
     const qint64 length = header.size() + body.size();
+    // A peer that does not keep up loses what it can do without, never the rest, and is
+    // let go before its backlog costs more than a bounded amount of memory.
+    const qint64 limit = parameters_.sendBacklogLimit;
+    if (limit > 0 && socket_->bytesToWrite() > limit) {
+        if (framer_->mayDrop(type)) {
+            ++dropped_;
+            return refuse(QStringLiteral("left out: the peer is not keeping up"));
+        }
+        if (socket_->bytesToWrite() + length > 4 * limit) {
+            const QString error = QStringLiteral("the peer stopped reading");
+            refuse(error);
+            fail(error);
+            return;
+        }
+    }
     if (socket_->write(header) != header.size() || (!body.isEmpty() && socket_->write(body) != body.size())) {
         const QString error = socket_->errorString();
         logLine(QStringLiteral("Hit error writing ") + error);
@@ -150,6 +167,28 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
     }
     queuedBytes_ += length;
     pending_.push_back({queuedBytes_, std::move(completion)});
+    watchBacklog();
+}
+
+void NetworkConnection::watchBacklog()
+{
+    const qint64 backlog = socket_ ? socket_->bytesToWrite() : 0;
+    backlog_.store(backlog);
+    const qint64 limit = parameters_.sendBacklogLimit;
+    if (limit <= 0) return;
+    if (backlog <= limit) {
+        if (backlogTimer_) backlogTimer_->stop();
+        return;
+    }
+    if (!backlogTimer_) {
+        backlogTimer_ = new QTimer(this);
+        backlogTimer_->setSingleShot(true);
+        connect(backlogTimer_, &QTimer::timeout, this, [this] {
+            if (socket_ && socket_->bytesToWrite() > parameters_.sendBacklogLimit)
+                fail(QStringLiteral("the peer stayed behind by more than %1 bytes").arg(parameters_.sendBacklogLimit));
+        });
+    }
+    if (!backlogTimer_->isActive()) backlogTimer_->start(parameters_.sendBacklogGrace);
 }
 
 void NetworkConnection::bytesWritten(qint64 bytes)
@@ -160,6 +199,7 @@ void NetworkConnection::bytesWritten(qint64 bytes)
         pending_.pop_front();
         if (completion) completion(std::nullopt);
     }
+    watchBacklog();
 }
 
 void NetworkConnection::finishPending(const std::optional<QString>& error)
@@ -206,6 +246,7 @@ void NetworkConnection::fail(const QString& error)
         socket_->abort();
     }
     finishPending(error);
+    if (backlogTimer_) backlogTimer_->stop();
     state_ = State::failed;
     emit errorOccurred(error);
     emit stateChanged(State::failed);

@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QTcpSocket;
+class QTimer;
 
 namespace vantle {
 
@@ -51,8 +53,15 @@ public:
 
     // Frames and sends one message. A body longer than its kind allows is refused with an
     // error (to `completion`) and not sent; so is a send on a connection not yet ready or
-    // already closed. Thread-safe.
+    // already closed. While more than the parameters' backlog bound waits for the peer, a
+    // message the framer may drop is refused the same way; any other still goes, and a
+    // backlog that stays over the bound, or grows past four times it, closes the
+    // connection. Thread-safe.
     void send(uint32_t type, QByteArray body, SendCompletion completion = {});
+    // Bytes handed to the socket that the peer has not taken yet, and the messages left
+    // out for the bound so far. Any thread.
+    qint64 backlogBytes() const { return backlog_.load(); }
+    quint64 droppedMessages() const { return dropped_.load(); }
 
 signals:
     void stateChanged(vantle::NetworkConnection::State state);
@@ -69,6 +78,7 @@ private:
     void sendOnOwnThread(uint32_t type, QByteArray body, SendCompletion completion);
     void bytesWritten(qint64 bytes);
     void finishPending(const std::optional<QString>& error);
+    void watchBacklog();
 
     struct Pending {
         qint64 end;   // total written bytes at which the message has left
@@ -85,6 +95,9 @@ private:
     qint64 queuedBytes_ = 0;
     qint64 writtenBytes_ = 0;
     std::deque<Pending> pending_;
+    QTimer* backlogTimer_ = nullptr;   // runs while the backlog is over the bound
+    std::atomic<qint64> backlog_{0};
+    std::atomic<quint64> dropped_{0};
 };
 
 } // namespace vantle
