@@ -30,8 +30,9 @@ struct ConnectionParameters {
     // kernel's buffering as it is.
     int unsentLowWatermark = 0;
     // Bytes written but not yet taken by the peer beyond which messages the framer may
-    // drop are left out; 0: no bound. A connection whose backlog stays over the bound for
-    // `sendBacklogGrace`, or would grow past four times it, is closed.
+    // drop are left out; 0: no bound. A connection that has not caught up within
+    // `sendBacklogGrace` of leaving one out, or whose backlog would grow past four times
+    // the bound, is closed.
     qint64 sendBacklogLimit = 0;
     std::chrono::milliseconds sendBacklogGrace{5000};
     // Makes the framer of each new connection.

@@ -145,17 +145,26 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
     // A peer that does not keep up loses what it can do without, never the rest, and is
     // let go before its backlog costs more than a bounded amount of memory.
     const qint64 limit = parameters_.sendBacklogLimit;
-    if (limit > 0 && socket_->bytesToWrite() > limit) {
-        if (framer_->mayDrop(type)) {
-            ++dropped_;
-            return refuse(QStringLiteral("left out: the peer is not keeping up"));
+    const qint64 backlog = socket_->bytesToWrite();
+    if (limit > 0 && framer_->mayDrop(type) && backlog > 0 && backlog + length > limit) {
+        ++dropped_;
+        // Behind from here on: the peer has a grace period to catch up.
+        if (!backlogTimer_) {
+            backlogTimer_ = new QTimer(this);
+            backlogTimer_->setSingleShot(true);
+            connect(backlogTimer_, &QTimer::timeout, this, [this] {
+                if (socket_ && socket_->bytesToWrite() > 0)
+                    fail(QStringLiteral("the peer did not catch up within %1 ms").arg(parameters_.sendBacklogGrace.count()));
+            });
         }
-        if (socket_->bytesToWrite() + length > 4 * limit) {
-            const QString error = QStringLiteral("the peer stopped reading");
-            refuse(error);
-            fail(error);
-            return;
-        }
+        if (!backlogTimer_->isActive()) backlogTimer_->start(parameters_.sendBacklogGrace);
+        return refuse(QStringLiteral("left out: the peer is not keeping up"));
+    }
+    if (limit > 0 && backlog + length > 4 * limit) {
+        const QString error = QStringLiteral("the peer stopped reading");
+        refuse(error);
+        fail(error);
+        return;
     }
     if (socket_->write(header) != header.size() || (!body.isEmpty() && socket_->write(body) != body.size())) {
         const QString error = socket_->errorString();
@@ -174,21 +183,8 @@ void NetworkConnection::watchBacklog()
 {
     const qint64 backlog = socket_ ? socket_->bytesToWrite() : 0;
     backlog_.store(backlog);
-    const qint64 limit = parameters_.sendBacklogLimit;
-    if (limit <= 0) return;
-    if (backlog <= limit) {
-        if (backlogTimer_) backlogTimer_->stop();
-        return;
-    }
-    if (!backlogTimer_) {
-        backlogTimer_ = new QTimer(this);
-        backlogTimer_->setSingleShot(true);
-        connect(backlogTimer_, &QTimer::timeout, this, [this] {
-            if (socket_ && socket_->bytesToWrite() > parameters_.sendBacklogLimit)
-                fail(QStringLiteral("the peer stayed behind by more than %1 bytes").arg(parameters_.sendBacklogLimit));
-        });
-    }
-    if (!backlogTimer_->isActive()) backlogTimer_->start(parameters_.sendBacklogGrace);
+    // Caught up (the kernel holds all there is): the grace period ends.
+    if (backlogTimer_ && backlog == 0) backlogTimer_->stop();
 }
 
 void NetworkConnection::bytesWritten(qint64 bytes)

@@ -53,10 +53,11 @@ public:
 
     // Frames and sends one message. A body longer than its kind allows is refused with an
     // error (to `completion`) and not sent; so is a send on a connection not yet ready or
-    // already closed. While more than the parameters' backlog bound waits for the peer, a
-    // message the framer may drop is refused the same way; any other still goes, and a
-    // backlog that stays over the bound, or grows past four times it, closes the
-    // connection. Thread-safe.
+    // already closed. A message the framer may drop is refused the same way when it would
+    // take the bytes waiting for the peer past the parameters' backlog bound; any other
+    // still goes. The connection closes when the peer has not caught up (taken all
+    // that waited) within the grace period after the first message left out, or when what
+    // waits would grow past four times the bound. Thread-safe.
     void send(uint32_t type, QByteArray body, SendCompletion completion = {});
     // Bytes handed to the socket that the peer has not taken yet, and the messages left
     // out for the bound so far. Any thread.
@@ -95,7 +96,7 @@ private:
     qint64 queuedBytes_ = 0;
     qint64 writtenBytes_ = 0;
     std::deque<Pending> pending_;
-    QTimer* backlogTimer_ = nullptr;   // runs while the backlog is over the bound
+    QTimer* backlogTimer_ = nullptr;   // runs from a message left out until the peer caught up
     std::atomic<qint64> backlog_{0};
     std::atomic<quint64> dropped_{0};
 };
