@@ -1,6 +1,7 @@
 #include "app/link/VeskoNetworkServer.h"
 
 #include "app/link/ApplicationServiceParameters.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionLogger.h"
 #include "app/model/VeskoSourceSettings.h"
 #include "platform/dispatch/MainQueue.h"
@@ -67,6 +68,16 @@ void VeskoNetworkServer::acceptConnection(NetworkConnection* accepted)
     cameraList = std::move(next);
 }
 
+void VeskoNetworkServer::setApprovals(CompanionApprovals* approvals)
+{
+    approvals_ = approvals;
+    if (!approvals_) return;
+    approvals_->approved.sink(this, [this](const QList<CompanionApprovals::Device>& now) {
+        for (const auto& camera : cameraList.get())
+            camera->setApproved(now.contains({CompanionApprovals::Kind::webcamApp, camera->name()}));
+    });
+}
+
 std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
 {
     return {cameraList->begin(), cameraList->end()};
@@ -80,6 +91,11 @@ void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
 void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
 {
     MainQueue::precondition("VeskoNetworkServer::cameraDidBecomeAvailable");
+    if (approvals_) {
+        const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, camera.name()};
+        camera.setApproved(approvals_->isApproved(device));
+        approvals_->request(device);
+    }
     // The list is the same; observers pick up the camera's new name.
     cameraList = Cameras(cameraList.get());
     // Only now is it known which stored record is this camera's.

@@ -21,6 +21,7 @@
 
 namespace vantle {
 
+class CompanionApprovals;
 class NetworkConnection;
 class NetworkListener;
 class VeskoSourceSettings;
@@ -49,6 +50,9 @@ public:
     void setSourcesUpdate(SourcesUpdate update) { sourcesUpdate_ = std::move(update); }
     // Read when a camera names itself: its stored control values go to the device then.
     void setStoredSettings(StoredSettings stored) { storedSettings_ = std::move(stored); }
+    // Whose video may enter the program: a camera that names itself is approved there or
+    // asked about, and follows its approval as it changes. Without it none is approved.
+    void setApprovals(CompanionApprovals* approvals);
 
     // VeskoServer
     std::vector<std::shared_ptr<VeskoCamera>> cameras() const override;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<ServiceAdvertiser> advertiser_;
     SourcesUpdate sourcesUpdate_;
     StoredSettings storedSettings_;
+    CompanionApprovals* approvals_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
