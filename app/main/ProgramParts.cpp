@@ -35,13 +35,16 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
 #include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/link/DraftoraCommandTarget.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/CompanionApprovalPrompt.h"
 #include "app/link/views/DraftoraToolbarButton.h"
+#include "app/link/views/DrawingAppPicker.h"
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
@@ -74,6 +77,7 @@
 #include "app/output/VirtualCameraClientInformation.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/LookupTable.h"
+#include "app/render/DrawingReferenceFrame.h"
 #include "app/render/ProgramFrameClock.h"
 #include "app/render/ProgramFrameSink.h"
 #include "app/render/RenderQueue.h"
@@ -123,6 +127,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -502,11 +507,16 @@ public:
     }
 };
 
-// Each rendered program frame goes to the drawing app to draw on, while one is connected.
-// It goes as a copy: the renderer draws into its output frame again three frames later,
-// while the encoder may still read it. The frames the client takes count in the
-// statistics of the stream to the drawing app, taken from the application state on the
-// main thread, where it is made. send() runs on the render queue.
+// The reference picture the drawing app draws on, sent on each rendered frame that had a
+// camera frame while a drawing app is connected: the camera with the shared content and
+// the slide over it (DrawingReferenceFrame), except in demo mode with the demo camera
+// "none", where it is a copy of the program picture (the renderer draws into its output
+// frame again three frames later, while the encoder may still read it). Shared content
+// stays out in demo mode, when the presented source is the drawing app's own device, and
+// in the aside 3D layout, which leaves the slide out too. The frames the client takes
+// count in the statistics of the stream to the drawing app. What the main thread owns
+// (the settings, the transform) is followed into copies the render queue reads; send()
+// and setSlide() run on the render queue.
 class DrawingReferenceFrames {
 public:
     explicit DrawingReferenceFrames(SceneRenderer& renderer)
@@ -514,25 +524,75 @@ public:
     {
     }
 
-    void send()
+    // Main thread, once the video sources are installed.
+    void follow()
+    {
+        demoMode_ = Settings::shared().demoMode.get();
+        Settings::shared().demoMode.sink(&context_, [this](bool on) { demoMode_ = on; });
+        const auto demoCameraIsNone = [](const SourceSelection& source) { return source == SourceSelection::none(); };
+        demoCameraNone_ = demoCameraIsNone(VideoSourcesState::shared().demoModeCameraSource.get());
+        VideoSourcesState::shared().demoModeCameraSource.sink(
+            &context_, [this, demoCameraIsNone](const SourceSelection& source) { demoCameraNone_ = demoCameraIsNone(source); });
+        setTransform(AppState::shared().sharedContentTransform());
+        AppState::shared().sinkSharedContentTransform(&context_, [this](const AffineTransform& t) { setTransform(t); });
+    }
+
+    void setSlide(const PixelBufferRef& frame, bool visible) { slide_ = visible ? frame : nullptr; }
+
+    void send(const PixelBufferRef& camera, const std::shared_ptr<Presentable>& item, SceneLayout layout)
     {
         DraftoraClient& client = DraftoraClient::shared();
-        if (!client.hasConnection()) return;
-        const PixelBufferRef output = renderer_.outputPixelBuffer();
-        if (!output) return;
-        if (!pool_ || pool_->geometry() != output->geometry())
-            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
-        const PixelBufferRef copy = pool_->acquire();
-        if (!copy || !copy->copyFrom(*output)) return;
+        if (!client.hasConnection() || !camera) return;
+        PixelBufferRef picture;
+        if (demoMode_ && demoCameraNone_) {
+            picture = copyOfProgram();
+        } else {
+            DrawingReferenceFrame::Layers layers;
+            layers.camera = camera;
+            const bool aside = layout == SceneLayout::aside3D;
+            const bool suppressed = demoMode_ || (item && item->disablesPencilLayer());
+            if (item && !suppressed && !aside) layers.sharedContent = item->nextPixelBuffer();
+            if (!aside) {
+                layers.slide = slide_;
+                std::lock_guard lock(transformMutex_);
+                layers.slideTransform = transform_;
+            }
+            picture = composer_.compose(layers);
+        }
+        if (!picture) return;
         const MediaTime time = ProgramFrameClock::hostTime();
-        copy->setPresentationTime(time);
-        if (!client.sendDrawingReferenceFrame(copy)) return;
+        picture->setPresentationTime(time);
+        if (!client.sendDrawingReferenceFrame(picture)) return;
         stats_.addFrame(time);
     }
 
 private:
+    PixelBufferRef copyOfProgram()
+    {
+        const PixelBufferRef output = renderer_.outputPixelBuffer();
+        if (!output) return nullptr;
+        if (!pool_ || pool_->geometry() != output->geometry())
+            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
+        const PixelBufferRef copy = pool_->acquire();
+        if (!copy || !copy->copyFrom(*output)) return nullptr;
+        return copy;
+    }
+    void setTransform(const AffineTransform& transform)
+    {
+        std::lock_guard lock(transformMutex_);
+        transform_ = transform;
+    }
+
     SceneRenderer& renderer_;
     PresentationTimestampStatistics& stats_;
+    QObject context_;
+    std::atomic<bool> demoMode_{false};
+    std::atomic<bool> demoCameraNone_{true};
+    std::mutex transformMutex_;
+    AffineTransform transform_;
+    // Render queue.
+    PixelBufferRef slide_;
+    DrawingReferenceFrame composer_;
     std::unique_ptr<PixelBufferPool> pool_;
 };
 
@@ -551,6 +611,8 @@ struct ProgramParts::Parts {
     std::unique_ptr<ScreenCapture> screenCapture;
     MoviePlaybackHostImpl movies;
     DeviceFrameCatalogue deviceFrames;
+    // Before the slides, whose frames it keeps, so it goes after them.
+    DrawingReferenceFrames drawingReferenceFrames{renderer};
     SlideRenderService slides;
     TeleprompterTextService teleprompter;
     std::unique_ptr<CameraPreviewBackground> hudBackground;
@@ -559,7 +621,9 @@ struct ProgramParts::Parts {
     std::unique_ptr<ProgramMusic> music;
     DrawingAppCommands drawingAppCommands;
     std::unique_ptr<DraftoraClientImpl> drawingApp;
-    DrawingReferenceFrames drawingReferenceFrames{renderer};
+    // The user answers here which companion devices get in, and picks the drawing app.
+    std::unique_ptr<CompanionApprovalPrompt> approvalPrompt;
+    std::unique_ptr<DrawingAppPicker> drawingAppPicker;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     // Card triggers' OSC messages and keystrokes, and the OSC remote control, which
@@ -595,6 +659,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
         const std::optional<SourceSettings>& settings = configuration->settings.get();
         return settings ? settings->veskoSettings() : nullptr;
     });
+    // A camera's video enters the program once the user has let the device in.
+    p.veskoServer->setApprovals(&CompanionApprovals::shared());
     VeskoServer::install(p.veskoServer.get());
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
@@ -621,7 +687,11 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     AppleDeviceFrames::install(&p.deviceFrames);
 
     SceneRenderer* renderer = &p.renderer;
-    p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
+    DrawingReferenceFrames* reference = &p.drawingReferenceFrames;
+    p.slides.setSlideLayerSink([renderer, reference](PixelBufferRef frame, bool visible) {
+        reference->setSlide(frame, visible);
+        renderer->setSlideFrame(frame, visible);
+    });
     SlideService::install(&p.slides);
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
@@ -631,7 +701,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     DraftoraClientImpl::Options drawingApp;
     drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
     drawingApp.commands = &p.drawingAppCommands;
+    drawingApp.approvals = &CompanionApprovals::shared();
     p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    p.approvalPrompt = std::make_unique<CompanionApprovalPrompt>(CompanionApprovals::shared());
+    p.drawingAppPicker = std::make_unique<DrawingAppPicker>(*p.drawingApp);
     DraftoraClient::install(p.drawingApp.get());
     // The drawing-app button's popover lists the app's remote commands.
     DraftoraControlPanel::install(p.drawingApp.get());
@@ -738,11 +811,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ProgramFrameClock::Sources sources = p.frameSources->sources();
     // The drawing layer shows the drawing app's newest frame on every tick.
     sources.drawingFrame = [] { return DraftoraClient::shared().nextPixelBuffer(); };
-    DrawingReferenceFrames* drawingReferenceFrames = &p.drawingReferenceFrames;
-    sources.frameRendered = [&feed, drawingReferenceFrames] {
-        feed.sendProgramFrame();
-        drawingReferenceFrames->send();
-    };
+    p.drawingReferenceFrames.follow();
+    sources.cameraFrameRendered = [reference](const PixelBufferRef& camera, const std::shared_ptr<Presentable>& item,
+                                              SceneLayout layout) { reference->send(camera, item, layout); };
+    sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
