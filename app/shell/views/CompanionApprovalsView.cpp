@@ -37,20 +37,15 @@ QPushButton* CompanionApprovalsView::removeButton(int index) const
 
 void CompanionApprovalsView::rebuild(const QList<CompanionApprovals::Device>& devices)
 {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* part = row->takeAt(0)) {
-                delete part->widget();
-                delete part;
-            }
-        }
-        delete item;
-    }
+    qDeleteAll(rowWidgets_);
+    rowWidgets_.clear();
     labels_.clear();
     buttons_.clear();
     empty_->setVisible(devices.isEmpty());
     for (const CompanionApprovals::Device& device : devices) {
-        auto* row = new QHBoxLayout;
+        auto* rowWidget = new QWidget;
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
         // The name came from the device: plain text only.
         auto* label = new QLabel(CompanionApprovals::kindText(device.kind) + QStringLiteral(": ") + device.name);
         label->setTextFormat(Qt::PlainText);
@@ -63,7 +58,8 @@ void CompanionApprovalsView::rebuild(const QList<CompanionApprovals::Device>& de
         });
         row->addWidget(label, 1);
         row->addWidget(remove);
-        rows_->addLayout(row);
+        rows_->addWidget(rowWidget);
+        rowWidgets_ << rowWidget;
         labels_ << label;
         buttons_ << remove;
     }

@@ -29,6 +29,7 @@ private:
     CompanionApprovals& approvals_;
     QVBoxLayout* rows_ = nullptr;
     QLabel* empty_ = nullptr;
+    QList<QWidget*> rowWidgets_;
     QList<QLabel*> labels_;
     QList<QPushButton*> buttons_;
 };
