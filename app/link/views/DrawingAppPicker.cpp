@@ -47,11 +47,13 @@ void DrawingAppPicker::refresh(bool awaiting)
     const QString current = list_->currentItem() ? list_->currentItem()->text() : QString();
     list_->clear();
     // Service names come from the network: list items show plain text.
+    int kept = -1;   // the row picked before, when it is still listed
     for (const ServiceEndpoint& service : client_.services.get()) {
         if (service.name.size() > CompanionApprovals::maximumNameLength) continue;
         list_->addItem(service.name);
-        if (service.name == current) list_->setCurrentRow(list_->count() - 1);
+        if (service.name == current) kept = list_->count() - 1;
     }
+    list_->setCurrentRow(kept);
     connect_->setEnabled(list_->currentRow() >= 0);
     show();
     raise();
