@@ -90,6 +90,12 @@ void CompanionApprovals::decline(const Device& device)
     answered(device);
 }
 
+void CompanionApprovals::cancelRequest(const Device& device)
+{
+    MainQueue::precondition("CompanionApprovals::cancelRequest");
+    answered(device);
+}
+
 void CompanionApprovals::withdraw(const Device& device)
 {
     MainQueue::precondition("CompanionApprovals::withdraw");

@@ -50,6 +50,9 @@ public:
     void approve(const Device& device);
     // Not now: the device is not asked about again until the program starts anew.
     void decline(const Device& device);
+    // The device went before the user answered: it is not asked about any more (until it
+    // asks again).
+    void cancelRequest(const Device& device);
     void withdraw(const Device& device);
 
     // "iPad drawing app" and the like, for the prompt and the settings.

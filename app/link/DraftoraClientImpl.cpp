@@ -278,6 +278,12 @@ void DraftoraClientImpl::Private::dropConnection()
     connection.reset();
     QObject::disconnect(old.get(), nullptr, context, nullptr);
     old->cancel();
+    // An app that goes before the user answered is no longer asked about.
+    if (!approved.load() && options.approvals) {
+        onMain([this, name = endpoint.name] {
+            options.approvals->cancelRequest({CompanionApprovals::Kind::drawingApp, name});
+        });
+    }
     connectionHeld.store(false);
     connectionReady.store(false);
     approved.store(false);

@@ -120,6 +120,7 @@ void VeskoNetworkServer::cameraDidDisconnect(VeskoNetworkCamera& camera)
         const std::shared_ptr<VeskoNetworkCamera> leaving = *it;
         next.erase(it);
         cameraList = std::move(next);
+        if (approvals_) approvals_->cancelRequest({CompanionApprovals::Kind::webcamApp, leaving->name()});
         if (sourcesUpdate_) sourcesUpdate_(*leaving, false);
     });
 }

@@ -379,6 +379,17 @@ TEST_F(DraftoraClientImplTest, AnUnapprovedAppGetsNothingAndHasNoSayUntilTheUser
     EXPECT_GE(peer.of(VideoMessageType::videoFrame).size(), framesBefore);
 }
 
+// An app that goes before the user answered is not asked about any more.
+TEST_F(DraftoraClientImplTest, AnAppThatGoesUnansweredLeavesThePrompt)
+{
+    start(std::chrono::milliseconds(60000), false);
+    connect();
+    ASSERT_TRUE(spinUntil([&] { return approvals.waiting.get() == QList<CompanionApprovals::Device>{studio}; }));
+    peer.vanish();
+    EXPECT_TRUE(spinUntil([&] { return approvals.waiting.get().isEmpty(); }));
+    EXPECT_FALSE(approvals.isApproved(studio));
+}
+
 // The approvals are the user's: kept in the store, read back by the next run, and an
 // entry the store cannot make sense of is left out. Names no service can have are never
 // asked about.
