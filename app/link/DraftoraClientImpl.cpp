@@ -1,5 +1,6 @@
 #include "app/link/DraftoraClientImpl.h"
 
+#include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraCommandTarget.h"
 #include "app/link/DraftoraVideoLink.h"
 #include "app/link/ApplicationServiceParameters.h"
@@ -61,10 +62,14 @@ struct DraftoraClientImpl::Private {
     quint64 generation = 0;
     QTimer* retryTimer = nullptr;
     std::chrono::milliseconds retryDelay{0};
+    std::optional<QString> chosen;             // the user's pick among several apps
+    std::optional<QByteArray> streamRequest;   // the app's request for the picture, while it stands
+    bool toldUnapproved = false;               // logged once per connection
 
     // Read from any thread.
     std::atomic<bool> connectionHeld{false};
     std::atomic<bool> connectionReady{false};
+    std::atomic<bool> approved{false};   // written on "NW In"
     mutable std::mutex endpointMutex;
     std::optional<QString> connectedName;
     std::atomic<std::shared_ptr<PixelBuffer>> drawing;
@@ -89,6 +94,9 @@ struct DraftoraClientImpl::Private {
 
     void resultsChanged(const QList<ServiceEndpoint>& list);
     bool shouldConnect(const ServiceEndpoint& result) const;
+    std::optional<ServiceEndpoint> pick() const;
+    void askForApproval();
+    void setApproved(const QString& name, bool yes);
     void connectTo(const ServiceEndpoint& result);
     void connectToFirstEndpointIfPossible();
     void stateChanged(quint64 tag, NetworkConnection::State state);
@@ -96,7 +104,7 @@ struct DraftoraClientImpl::Private {
     void publishConnection();
     void disconnect();
     void scheduleReconnect();
-    void dispatch(const FramedMessage& message);
+    void dispatch(const FramedMessage& message, bool fromApprovedApp);
     void handleControl(const BasicControlMessage& message);
     bool send(VideoMessageType type, const QByteArray& body);
 };
@@ -113,7 +121,7 @@ void DraftoraClientImpl::Private::resultsChanged(const QList<ServiceEndpoint>& l
         q.services.set(list);
     });
     if (!connection) {
-        if (!list.isEmpty()) connectTo(list.first());
+        connectToFirstEndpointIfPossible();
         return;
     }
     const bool listed = std::any_of(list.begin(), list.end(), [this](const ServiceEndpoint& result) {
@@ -127,6 +135,8 @@ void DraftoraClientImpl::Private::resultsChanged(const QList<ServiceEndpoint>& l
 
 bool DraftoraClientImpl::Private::shouldConnect(const ServiceEndpoint& result) const
 {
+    // A name no service can have is no drawing app's.
+    if (result.name.isEmpty() || result.name.size() > CompanionApprovals::maximumNameLength) return false;
     // A service reachable only over the peer-to-peer Wi-Fi link is never connected.
     if (result.interfaceIndex < 0) return true;
     return !QNetworkInterface::interfaceNameFromIndex(result.interfaceIndex).contains(QStringLiteral("awdl"));
@@ -148,10 +158,16 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
                  mint);
     const quint64 tag = ++generation;
     endpoint = result;
+    approved.store(false);
+    streamRequest.reset();
+    toldUnapproved = false;
+    onMain([this] {
+        if (q.awaitingChoice.get()) q.awaitingChoice.set(false);
+    });
     // Made on "NW In" and owned by its references alone (no parent that could delete it
     // under them); the main thread holds some, so it goes on whichever thread lets go last.
     connection = std::shared_ptr<NetworkConnection>(
-        new NetworkConnection(result.address, result.port, applicationServiceParameters()),
+        new NetworkConnection(result.address, result.port, options.parameters),
         [](NetworkConnection* gone) { deleteOnOwnThread(gone); });
     // Every report names the connection it came from: a replaced connection's late
     // reports never touch the current one.
@@ -162,7 +178,7 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
     });
     QObject::connect(connection.get(), &NetworkConnection::messageReceived, context,
                      [this, tag](const FramedMessage& message) {
-                         if (tag == generation) dispatch(message);
+                         if (tag == generation) dispatch(message, approved.load());
                      });
     {
         std::lock_guard lock(endpointMutex);
@@ -173,9 +189,55 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
     connection->start();
 }
 
+std::optional<ServiceEndpoint> DraftoraClientImpl::Private::pick() const
+{
+    // The user's pick while it is listed; else the only app there is. Of several, the
+    // user chooses: the first one listed may be anybody's.
+    QList<ServiceEndpoint> candidates;
+    for (const ServiceEndpoint& result : results)
+        if (shouldConnect(result)) candidates << result;
+    if (chosen)
+        for (const ServiceEndpoint& result : candidates)
+            if (result.name == *chosen) return result;
+    if (candidates.size() == 1) return candidates.first();
+    return std::nullopt;
+}
+
 void DraftoraClientImpl::Private::connectToFirstEndpointIfPossible()
 {
-    if (!results.isEmpty()) connectTo(results.first());
+    const std::optional<ServiceEndpoint> target = pick();
+    const bool choosing = !target && results.size() > 1;
+    onMain([this, choosing] {
+        if (q.awaitingChoice.get() != choosing) q.awaitingChoice.set(choosing);
+    });
+    if (target) connectTo(*target);
+    else if (choosing) q.logMessage(QStringLiteral("Several iPads found, waiting for the user to choose one"), white);
+}
+
+void DraftoraClientImpl::Private::askForApproval()
+{
+    // The approvals live on the main thread; their answer comes back here.
+    onMain([this, name = endpoint.name] {
+        CompanionApprovals* approvals = options.approvals;
+        const CompanionApprovals::Device device{CompanionApprovals::Kind::drawingApp, name};
+        const bool yes = approvals && approvals->isApproved(device);
+        onQueue([this, name, yes] { setApproved(name, yes); });
+        if (approvals && !yes) approvals->request(device);
+    });
+}
+
+void DraftoraClientImpl::Private::setApproved(const QString& name, bool yes)
+{
+    if (!connection || endpoint.name != name || approved.load() == yes) return;
+    approved.store(yes);
+    if (yes) {
+        q.logMessage(QStringLiteral("iPad %1 approved").arg(name), mint);
+        if (streamRequest) video->startStream(*streamRequest);
+        return;
+    }
+    q.logMessage(QStringLiteral("iPad %1 no longer approved").arg(name), orange);
+    video->dropAll();
+    toldUnapproved = false;
 }
 
 void DraftoraClientImpl::Private::stateChanged(quint64 tag, NetworkConnection::State state)
@@ -191,6 +253,7 @@ void DraftoraClientImpl::Private::stateChanged(quint64 tag, NetworkConnection::S
         // The greeting is the first message on every connection.
         send(VideoMessageType::invalid, greeting(options.hostName));
         connectionReady.store(true);
+        askForApproval();
         break;
     case NetworkConnection::State::failed:
         disconnect();
@@ -215,8 +278,16 @@ void DraftoraClientImpl::Private::dropConnection()
     connection.reset();
     QObject::disconnect(old.get(), nullptr, context, nullptr);
     old->cancel();
+    // An app that goes before the user answered is no longer asked about.
+    if (!approved.load() && options.approvals) {
+        onMain([this, name = endpoint.name] {
+            options.approvals->cancelRequest({CompanionApprovals::Kind::drawingApp, name});
+        });
+    }
     connectionHeld.store(false);
     connectionReady.store(false);
+    approved.store(false);
+    streamRequest.reset();
     std::lock_guard lock(endpointMutex);
     connectedName.reset();
 }
@@ -252,9 +323,19 @@ void DraftoraClientImpl::Private::scheduleReconnect()
     retryTimer->start(delay);
 }
 
-void DraftoraClientImpl::Private::dispatch(const FramedMessage& message)
+void DraftoraClientImpl::Private::dispatch(const FramedMessage& message, bool fromApprovedApp)
 {
-    switch (VideoProtocol::kind(message)) {
+    const VideoMessageType kind = VideoProtocol::kind(message);
+    // The app's request stands until it cancels it; it is served only while approved.
+    if (kind == VideoMessageType::requestVideoStream) streamRequest = message.body;
+    if (kind == VideoMessageType::cancelVideoStream) streamRequest.reset();
+    if (!fromApprovedApp) {
+        if (!toldUnapproved)
+            q.logMessage(QStringLiteral("Ignoring iPad %1 until the user allows it").arg(endpoint.name), orange);
+        toldUnapproved = true;
+        return;
+    }
+    switch (kind) {
     case VideoMessageType::videoFrame: video->decodeFrame(message.body); break;
     case VideoMessageType::hevcParameterSet: video->configureDecoder(message.body); break;
     case VideoMessageType::requestVideoStream: video->startStream(message.body); break;
@@ -342,8 +423,10 @@ void DraftoraClientImpl::Private::handleControl(const BasicControlMessage& messa
 
 bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& body)
 {
-    // Without a ready connection the message goes nowhere.
+    // Without a ready connection the message goes nowhere; to an app the user has not
+    // approved, nothing but the greeting goes.
     if (!connection || connection->state() != NetworkConnection::State::ready) return false;
+    if (type != VideoMessageType::invalid && !approved.load()) return false;
     QString failure = QStringLiteral("Error sending control message to Draftora ");
     if (type == VideoMessageType::videoFrame) failure = QStringLiteral("Error sending encoded video:");
     if (type == VideoMessageType::hevcParameterSet) failure = QStringLiteral("Error sending frame ");
@@ -379,6 +462,15 @@ DraftoraClientImpl::DraftoraClientImpl(Options options) : d_(std::make_unique<Pr
         d->onMain([decoder] { ConnectionStatus::shared().decoder.set(decoder); });
     };
     d_->video = std::make_unique<DraftoraVideoLink>(std::move(hooks));
+    // An approval given or withdrawn reaches the connected app at once.
+    if (CompanionApprovals* approvals = d_->options.approvals) {
+        approvals->approved.sink(this, [this](const QList<CompanionApprovals::Device>& now) {
+            const std::optional<QString> name = connectedEndpoint();
+            if (!name) return;
+            const bool yes = now.contains(CompanionApprovals::Device{CompanionApprovals::Kind::drawingApp, *name});
+            d_->onQueue([d = d_.get(), name = *name, yes] { d->setApproved(name, yes); });
+        });
+    }
     d_->thread.start();
     if (d_->options.browser) {
         d_->onQueue([d = d_.get()] {
@@ -428,7 +520,8 @@ QByteArray DraftoraClientImpl::greeting(const QString& hostName)
 
 void DraftoraClientImpl::receive(const FramedMessage& message)
 {
-    QMetaObject::invokeMethod(d_->context, [d = d_.get(), &message] { d->dispatch(message); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(d_->context, [d = d_.get(), &message] { d->dispatch(message, true); },
+                              Qt::BlockingQueuedConnection);
 }
 
 std::optional<QString> DraftoraClientImpl::connectedEndpoint() const
@@ -454,6 +547,25 @@ void DraftoraClientImpl::sendBasicControlMessage(const BasicControlMessage& mess
 PixelBufferRef DraftoraClientImpl::nextPixelBuffer() const
 {
     return d_->drawing.load();
+}
+
+bool DraftoraClientImpl::isApproved() const
+{
+    return d_->approved.load();
+}
+
+void DraftoraClientImpl::choose(const QString& serviceName)
+{
+    MainQueue::precondition("DraftoraClientImpl::choose");
+    d_->onQueue([d = d_.get(), serviceName] {
+        d->chosen = serviceName;
+        if (d->connection && d->endpoint.name == serviceName) return;
+        for (const ServiceEndpoint& result : d->results)
+            if (result.name == serviceName && d->shouldConnect(result)) {
+                d->connectTo(result);
+                return;
+            }
+    });
 }
 
 bool DraftoraClientImpl::hasConnection() const

@@ -1,8 +1,14 @@
-// The client of the companion drawing app. It takes the first drawing app its browser
-// lists, keeps at most one TCP connection to it (a greeting first, then framed messages),
-// sends it the program picture once the app asks for it and keeps the drawing the app
-// streams back, and exchanges commands with it. A lost connection is tried again after
-// 1 s, doubling to 30 s; the connected endpoint leaving the list ends the connection.
+// The client of the companion drawing app. It connects to the drawing app its browser
+// lists when there is one, or to the one the user chose (`choose`) when there are several,
+// keeps at most one TCP connection to it (a greeting first, then framed messages), sends
+// it the program picture once the app asks for it and keeps the drawing the app streams
+// back, and exchanges commands with it. A lost connection is tried again after 1 s,
+// doubling to 30 s; the connected endpoint leaving the list ends the connection.
+//
+// Nothing but the greeting goes to an app the user has not approved (CompanionApprovals):
+// no picture, no captions, no answers; and nothing it sends acts on the program, neither
+// its commands nor its drawing. Its request for the picture is kept and takes effect once
+// the user approves it; a withdrawn approval stops the picture and the say at once.
 //
 // Threads: the connection, its reads and the reconnect steps run on the client's own
 // thread "NW In"; published state changes on the main thread only; the encoder and the
@@ -11,6 +17,7 @@
 // destroyed on the main thread.
 #pragma once
 
+#include "app/link/ApplicationServiceParameters.h"
 #include "app/link/DraftoraBrowser.h"
 #include "app/link/DraftoraClient.h"
 #include "platform/core/ObservableObject.h"
@@ -29,6 +36,7 @@
 
 namespace vantle {
 
+class CompanionApprovals;
 class DraftoraCommandTarget;
 
 class DraftoraClientImpl final : public ObservableObject, public DraftoraClient {
@@ -45,6 +53,8 @@ public:
     struct Options {
         std::unique_ptr<DraftoraBrowser> browser;    // none: nothing is ever connected
         DraftoraCommandTarget* commands = nullptr;   // none: commands change nothing
+        CompanionApprovals* approvals = nullptr;     // none: no app is ever approved
+        ConnectionParameters parameters = applicationServiceParameters();
         QString hostName;                            // empty: this machine's
         std::chrono::milliseconds firstRetry{1000};  // doubles after each failure ...
         std::chrono::milliseconds lastRetry{30000};  // ... up to this
@@ -63,16 +73,23 @@ public:
     // The greeting every new connection starts with: "Vantle Kestrune:" and the host
     // name, as UTF-16 in this machine's byte order behind a byte-order mark.
     static QByteArray greeting(const QString& hostName);
-    // Handles one message as a message from the connected app is handled, on "NW In", and
+    // Handles one message as a message from an approved app is handled, on "NW In", and
     // returns once it has been; what that changes on the main thread follows through the
     // main queue. Main thread.
     void receive(const FramedMessage& message);
     // The service name of the endpoint connected to; none without a connection.
     std::optional<QString> connectedEndpoint() const;
+    // Whether the user has approved the app connected to. Any thread.
+    bool isApproved() const;
+    // The user's pick among the listed apps: connected to now (the current connection
+    // goes) and whenever it is listed again. Main thread.
+    void choose(const QString& serviceName);
 
     // Published, main thread. The link's state, connection, encoder and decoder are
     // mirrored into ConnectionStatus::shared().
     Published<bool> hasReceivedControlMessage{this, false};
+    // True while several apps are listed, none is connected and the user has chosen none.
+    Published<bool> awaitingChoice{this, false};
     Published<QList<LogEntry>> log{this};
     Published<QList<ServiceEndpoint>> services{this};
     Published<std::optional<QString>> mostRecentVideoSelection{this};

@@ -373,6 +373,7 @@ void VeskoNetworkCamera::stopVideoStream()
 
 void VeskoNetworkCamera::publishDecodedFrame(std::shared_ptr<PixelBuffer> frame, MediaTime presentationTime)
 {
+    if (!approved_) return;
     nextPixelBuffer_.store(frame);
     latestSample_.store(std::make_shared<const ScreenSample>(ScreenSample{frame, presentationTime}));
     if (const auto callback = newFrameCallback_.load()) (*callback)(presentationTime, frame);

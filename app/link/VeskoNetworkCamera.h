@@ -90,11 +90,14 @@ public:
 
     // Presentable
     QString presentationIdentifier() const override { return presentationIdentifier_; }
-    std::shared_ptr<PixelBuffer> nextPixelBuffer() override { return nextPixelBuffer_.load(); }
+    std::shared_ptr<PixelBuffer> nextPixelBuffer() override { return approved_ ? nextPixelBuffer_.load() : nullptr; }
     std::optional<QString> title() const override { return cameraName.get(); }
 
     // SampleBufferSource
-    std::shared_ptr<const ScreenSample> latestSampleBuffer() const override { return latestSample_.load(); }
+    std::shared_ptr<const ScreenSample> latestSampleBuffer() const override
+    {
+        return approved_ ? latestSample_.load() : nullptr;
+    }
 
     // Main thread: asks the device for its video (the body asks for H.264) and keeps the
     // callback for the frames to come.
@@ -123,6 +126,11 @@ public:
     const QHostAddress& peerAddress() const { return peerAddress_; }
     // Main thread: its video is asked for or the program feed goes to it.
     bool isInUse() const { return isRunning.get() || isSendingProgramFeed(); }
+
+    // Whether the user has approved the device (CompanionApprovals): until then its video
+    // reaches neither the program nor the previews. Any thread.
+    void setApproved(bool approved) { approved_ = approved; }
+    bool isApproved() const { return approved_; }
 
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
@@ -174,6 +182,7 @@ private:
     std::atomic<std::shared_ptr<const NewFrameCallback>> newFrameCallback_;
     std::atomic<std::shared_ptr<const std::function<void(Clock)>>> clockAligned_;
 
+    std::atomic<bool> approved_{false};
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};
 

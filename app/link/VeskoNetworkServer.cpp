@@ -1,6 +1,7 @@
 #include "app/link/VeskoNetworkServer.h"
 
 #include "app/link/ApplicationServiceParameters.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionLogger.h"
 #include "app/model/VeskoSourceSettings.h"
 #include "platform/dispatch/MainQueue.h"
@@ -90,6 +91,16 @@ QString VeskoNetworkServer::refusal(const QHostAddress& peer) const
     return {};
 }
 
+void VeskoNetworkServer::setApprovals(CompanionApprovals* approvals)
+{
+    approvals_ = approvals;
+    if (!approvals_) return;
+    approvals_->approved.sink(this, [this](const QList<CompanionApprovals::Device>& now) {
+        for (const auto& camera : cameraList.get())
+            camera->setApproved(now.contains({CompanionApprovals::Kind::webcamApp, camera->name()}));
+    });
+}
+
 std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
 {
     return {cameraList->begin(), cameraList->end()};
@@ -105,6 +116,11 @@ void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
 void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
 {
     MainQueue::precondition("VeskoNetworkServer::cameraDidBecomeAvailable");
+    if (approvals_) {
+        const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, camera.name()};
+        camera.setApproved(approvals_->isApproved(device));
+        approvals_->request(device);
+    }
     // The list is the same; observers pick up the camera's new name.
     cameraList = Cameras(cameraList.get());
     // Only now is it known which stored record is this camera's.
@@ -129,6 +145,7 @@ void VeskoNetworkServer::cameraDidDisconnect(VeskoNetworkCamera& camera)
         const std::shared_ptr<VeskoNetworkCamera> leaving = *it;
         next.erase(it);
         cameraList = std::move(next);
+        if (approvals_) approvals_->cancelRequest({CompanionApprovals::Kind::webcamApp, leaving->name()});
         if (sourcesUpdate_) sourcesUpdate_(*leaving, false);
     });
 }

@@ -25,6 +25,7 @@
 
 namespace vantle {
 
+class CompanionApprovals;
 class NetworkConnection;
 class NetworkListener;
 class VeskoSourceSettings;
@@ -58,6 +59,9 @@ public:
     void setStoredSettings(StoredSettings stored) { storedSettings_ = std::move(stored); }
     // Given to every camera accepted afterwards (VeskoNetworkCamera::setClockAligned).
     void setClockAligned(std::function<void(VeskoNetworkCamera::Clock)> aligned) { clockAligned_ = std::move(aligned); }
+    // Whose video may enter the program: a camera that names itself is approved there or
+    // asked about, and follows its approval as it changes. Without it none is approved.
+    void setApprovals(CompanionApprovals* approvals);
 
     // VeskoServer
     std::vector<std::shared_ptr<VeskoCamera>> cameras() const override;
@@ -79,6 +83,7 @@ private:
     std::function<void(VeskoNetworkCamera::Clock)> clockAligned_;
     // Connections refused since the last one taken: said once, then counted.
     std::size_t refused_ = 0;
+    CompanionApprovals* approvals_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

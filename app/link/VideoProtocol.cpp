@@ -66,6 +66,11 @@ bool VideoProtocol::acceptsOutgoing(uint32_t type, qsizetype bodyLength) const
     return bodyLength >= 0 && bodyLength <= maximumBodyLength(videoMessageType(type));
 }
 
+bool VideoProtocol::mayDrop(uint32_t type) const
+{
+    return videoMessageType(type) == VideoMessageType::videoFrame;
+}
+
 QByteArray VideoProtocol::frame(VideoMessageType type, const QByteArray& body)
 {
     return VideoProtocol().header(rawValue(type), quint32(body.size())) + body;

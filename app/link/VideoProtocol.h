@@ -21,6 +21,7 @@ public:
     bool parse(QByteArrayView bytes, std::vector<FramedMessage>& out, QString& error) override;
     QByteArray header(uint32_t type, uint32_t bodyLength) const override;
     bool acceptsOutgoing(uint32_t type, qsizetype bodyLength) const override;
+    bool mayDrop(uint32_t type) const override;   // video frames only
 
     // The whole frame of one message: header, then body.
     static QByteArray frame(VideoMessageType type, const QByteArray& body);

@@ -33,12 +33,15 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
 #include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
 #include "app/control/X11KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/views/CompanionApprovalPrompt.h"
 #include "app/link/views/DrawingAppCommands.h"
+#include "app/link/views/DrawingAppPicker.h"
 #include "app/link/views/DrawingReferenceFrames.h"
 #include "app/link/views/LinkInstaller.h"
 #include "app/link/views/WebcamCameras.h"
@@ -252,6 +255,8 @@ struct ProgramParts::Parts {
     std::unique_ptr<ScreenCapture> screenCapture;
     MoviePlaybackHostImpl movies;
     DeviceFrameCatalogue deviceFrames;
+    // Before the slides, whose frames it keeps, so it goes after them.
+    DrawingReferenceFrames drawingReferenceFrames{renderer};
     SlideRenderService slides;
     TeleprompterTextService teleprompter;
     std::unique_ptr<CameraPreviewBackground> hudBackground;
@@ -260,7 +265,9 @@ struct ProgramParts::Parts {
     std::unique_ptr<ProgramMusic> music;
     DrawingAppCommands drawingAppCommands;
     std::unique_ptr<DraftoraClientImpl> drawingApp;
-    DrawingReferenceFrames drawingReferenceFrames{renderer};
+    // The user answers here which companion devices get in, and picks the drawing app.
+    std::unique_ptr<CompanionApprovalPrompt> approvalPrompt;
+    std::unique_ptr<DrawingAppPicker> drawingAppPicker;
     std::unique_ptr<ShellFrameSources> frameSources;
     std::unique_ptr<ProgramFrameClock> frameClock;
     // Card triggers' OSC messages and keystrokes, and the OSC remote control, which
@@ -284,6 +291,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     OutputInstaller::installVirtualCamera(p.cameraSink);
     // Devices find the listener on the local network through the Avahi daemon.
     p.veskoServer = std::make_unique<VeskoNetworkServer>(std::make_unique<AvahiServiceAdvertiser>());
+    // A camera's video enters the program once the user has let the device in.
+    p.veskoServer->setApprovals(&CompanionApprovals::shared());
     LinkInstaller::install(*p.veskoServer);
     VeskoNetworkServer* veskoServer = p.veskoServer.get();
     VideoSources::Dependencies dependencies;
@@ -306,7 +315,11 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ScreenCapture* capture = p.screenCapture.get();
 
     SceneRenderer* renderer = &p.renderer;
-    p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
+    DrawingReferenceFrames* reference = &p.drawingReferenceFrames;
+    p.slides.setSlideLayerSink([renderer, reference](PixelBufferRef frame, bool visible) {
+        reference->setSlide(frame, visible);
+        renderer->setSlideFrame(frame, visible);
+    });
     SlideService::install(&p.slides);
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
@@ -316,7 +329,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     DraftoraClientImpl::Options drawingApp;
     drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
     drawingApp.commands = &p.drawingAppCommands;
+    drawingApp.approvals = &CompanionApprovals::shared();
     p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    p.approvalPrompt = std::make_unique<CompanionApprovalPrompt>(CompanionApprovals::shared());
+    p.drawingAppPicker = std::make_unique<DrawingAppPicker>(*p.drawingApp);
     DraftoraClient::install(p.drawingApp.get());
     // The drawing-app button's popover lists the app's remote commands.
     DraftoraControlPanel::install(p.drawingApp.get());
@@ -420,11 +436,10 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ProgramFrameClock::Sources sources = p.frameSources->sources();
     // The drawing layer shows the drawing app's newest frame on every tick.
     sources.drawingFrame = [] { return DraftoraClient::shared().nextPixelBuffer(); };
-    DrawingReferenceFrames* drawingReferenceFrames = &p.drawingReferenceFrames;
-    sources.frameRendered = [&feed, drawingReferenceFrames] {
-        feed.sendProgramFrame();
-        drawingReferenceFrames->send();
-    };
+    p.drawingReferenceFrames.follow();
+    sources.cameraFrameRendered = [reference](const PixelBufferRef& camera, const std::shared_ptr<Presentable>& item,
+                                              SceneLayout layout) { reference->send(camera, item, layout); };
+    sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);

@@ -128,6 +128,8 @@ void ProgramFrameClock::renderFrame(MediaTime time)
 
     if (PixelBufferRef output = renderer_.outputPixelBuffer())
         enqueue(*output, time);
+    if (cameraFrame && sources_.cameraFrameRendered)
+        sources_.cameraFrameRendered(cameraFrame, item, presentationLayout_.value);
     if (sources_.frameRendered)
         sources_.frameRendered();
 }

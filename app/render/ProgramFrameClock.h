@@ -40,6 +40,11 @@ public:
         std::function<PixelBufferRef()> drawingFrame;                 // the drawing app's strokes
         std::function<bool()> stampsFrames;                           // camera-extension debugging
         std::function<void()> frameRendered;                          // after each rendered frame
+        // Before that, when the frame had a camera frame: that frame, the presented item
+        // and the layout, for the drawing app's reference picture.
+        std::function<void(const PixelBufferRef& cameraFrame, const std::shared_ptr<Presentable>& item,
+                           SceneLayout layout)>
+            cameraFrameRendered;
     };
     // The host clock's now, as media time (tests give their own).
     using HostClock = std::function<MediaTime()>;

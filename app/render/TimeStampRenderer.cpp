@@ -12,31 +12,6 @@
 
 namespace vantle {
 
-namespace {
-
-int clampByte(int v) { return std::clamp(v, 0, 255); }
-
-// BT.601 limited range, the usual camera output.
-void convertNv12(const PixelBuffer& source, QImage& target)
-{
-    const uint8_t* luma = source.planeData(0);
-    const uint8_t* chroma = source.planeData(1);
-    for (int y = 0; y < source.height(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const uint8_t* yRow = luma + std::size_t(y) * source.bytesPerRow(0);
-        const uint8_t* uvRow = chroma + std::size_t(y / 2) * source.bytesPerRow(1);
-        for (int x = 0; x < source.width(); ++x) {
-            const int c = (int(yRow[x]) - 16) * 298;
-            const int d = int(uvRow[(x / 2) * 2]) - 128;
-            const int e = int(uvRow[(x / 2) * 2 + 1]) - 128;
-            out[x] = qRgb(clampByte((c + 409 * e + 128) >> 8), clampByte((c - 100 * d - 208 * e + 128) >> 8),
-                          clampByte((c + 516 * d + 128) >> 8));
-        }
-    }
-}
-
-} // namespace
-
 const TimeStampRenderer& TimeStampRenderer::shared()
 {
     static const TimeStampRenderer instance;
@@ -70,7 +45,9 @@ PixelBufferRef TimeStampRenderer::addStamp(const PixelBuffer& pixelBuffer, const
         if (!stamped->copyFrom(pixelBuffer)) return nullptr;
         stamped->setPresentationTime(pixelBuffer.presentationTime());
     } else {
-        convertNv12(pixelBuffer, image);
+        QPainter copy(&image);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(0, 0, pixelBuffer.toImage());
     }
 
     const double height = image.height();

@@ -154,7 +154,29 @@ QImage PixelBuffer::imageView() const
     return QImage(data_, geometry_.width, geometry_.height, bytesPerRow(0), QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage PixelBuffer::toImage() const { return imageView().copy(); }
+QImage PixelBuffer::toImage() const
+{
+    if (geometry_.format == PixelFormat::BGRA) return imageView().copy();
+    // NV12 as cameras give it: BT.601, limited range.
+    QImage image(geometry_.width, geometry_.height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    const auto clampByte = [](int v) { return std::clamp(v, 0, 255); };
+    const uint8_t* luma = planeData(0);
+    const uint8_t* chroma = planeData(1);
+    for (int y = 0; y < geometry_.height; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uint8_t* yRow = luma + std::size_t(y) * bytesPerRow(0);
+        const uint8_t* uvRow = chroma + std::size_t(y / 2) * bytesPerRow(1);
+        for (int x = 0; x < geometry_.width; ++x) {
+            const int c = (int(yRow[x]) - 16) * 298;
+            const int d = int(uvRow[(x / 2) * 2]) - 128;
+            const int e = int(uvRow[(x / 2) * 2 + 1]) - 128;
+            out[x] = qRgb(clampByte((c + 409 * e + 128) >> 8), clampByte((c - 100 * d - 208 * e + 128) >> 8),
+                          clampByte((c + 516 * d + 128) >> 8));
+        }
+    }
+    return image;
+}
 
 std::shared_ptr<PixelBuffer> PixelBuffer::fromImage(const QImage& image)
 {

@@ -71,7 +71,7 @@ public:
     void fill(std::uint32_t argb);
 
     // A view of a BGRA frame as an image that shares the memory (valid while the buffer
-    // lives and is not written), and a deep copy of it.
+    // lives and is not written), and a deep copy of it (of an NV12 frame too, converted).
     QImage imageView() const;
     QImage toImage() const;
     // A BGRA frame holding `image`, scaled to nothing: the frame has the image's size.

@@ -33,6 +33,7 @@ void ConnectionParameters::applyToSocket(qintptr descriptor) const
     // Frames are small and latency matters more than packet count.
     set(descriptor, IPPROTO_TCP, TCP_NODELAY, 1, "TCP_NODELAY");
     if (interactiveVideo) set(descriptor, IPPROTO_IP, IP_TOS, 0x88, "IP_TOS");   // DSCP AF41
+    if (unsentLowWatermark > 0) set(descriptor, IPPROTO_TCP, TCP_NOTSENT_LOWAT, unsentLowWatermark, "TCP_NOTSENT_LOWAT");
 }
 
 void ConnectionParameters::applyToListener(qintptr descriptor) const

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 
@@ -23,9 +25,16 @@ struct ConnectionParameters {
     bool interactiveVideo = false;
     // Lets other sockets listen on the same port (SO_REUSEPORT); off for every link.
     bool reuseLocalEndpoint = false;
-    // Bytes a connection lets wait for a peer that does not read before it gives the
-    // connection up; 0 lets them grow.
-    qint64 maxQueuedBytes = 0;
+    // At most this many bytes wait unsent in the kernel (TCP_NOTSENT_LOWAT), so that a
+    // peer falling behind shows in the connection's own backlog at once; 0 leaves the
+    // kernel's buffering as it is.
+    int unsentLowWatermark = 0;
+    // Bytes written but not yet taken by the peer beyond which messages the framer may
+    // drop are left out; 0: no bound. A connection that has not caught up within
+    // `sendBacklogGrace` of leaving one out, or whose backlog would grow past four times
+    // the bound, is closed.
+    qint64 sendBacklogLimit = 0;
+    std::chrono::milliseconds sendBacklogGrace{5000};
     // Makes the framer of each new connection.
     std::function<std::unique_ptr<MessageFramer>()> makeFramer;
 

@@ -29,6 +29,9 @@ public:
     virtual QByteArray header(uint32_t type, uint32_t bodyLength) const = 0;
     // Whether a body of this length can be sent as this kind at all.
     virtual bool acceptsOutgoing(uint32_t type, qsizetype bodyLength) const = 0;
+    // Whether a message of this kind may be left out while the peer falls behind (a
+    // video frame, which a later key frame makes up for); every other kind always goes.
+    virtual bool mayDrop(uint32_t type) const { (void)type; return false; }
 };
 
 } // namespace vantle

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -98,6 +99,7 @@ void NetworkConnection::cancel()
         socket_->abort();
     }
     finishPending(QStringLiteral("the connection was cancelled"));
+    if (backlogTimer_) backlogTimer_->stop();
     if (wasOpen) setState(State::cancelled);
 }
 
@@ -165,11 +167,27 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
 
     const QByteArray header = framer_->header(type, quint32(body.size()));
     const qint64 length = header.size() + body.size();
-    // A peer that stops reading must not grow the process: once the bound is reached the
-    // connection is given up (one message of any allowed size still goes into an empty queue).
-    const qint64 waiting = socket_->bytesToWrite();
-    if (parameters_.maxQueuedBytes > 0 && waiting > 0 && waiting + length > parameters_.maxQueuedBytes) {
-        const QString error = QStringLiteral("the peer is not reading: %1 bytes wait to be sent").arg(waiting);
+    // A peer that does not keep up loses what it can do without, never the rest, and is
+    // let go before its backlog costs more than a bounded amount of memory.
+    const qint64 limit = parameters_.sendBacklogLimit;
+    const qint64 backlog = socket_->bytesToWrite();
+    if (limit > 0 && framer_->mayDrop(type) && backlog > 0 && backlog + length > limit) {
+        ++dropped_;
+        // Behind from here on: the peer has a grace period to catch up.
+        if (!backlogTimer_) {
+            backlogTimer_ = new QTimer(this);
+            backlogTimer_->setSingleShot(true);
+            connect(backlogTimer_, &QTimer::timeout, this, [this] {
+                if (socket_ && socket_->bytesToWrite() > 0)
+                    fail(QStringLiteral("the peer did not catch up within %1 ms").arg(parameters_.sendBacklogGrace.count()));
+            });
+        }
+        if (!backlogTimer_->isActive()) backlogTimer_->start(parameters_.sendBacklogGrace);
+        return refuse(QStringLiteral("left out: the peer is not keeping up"));
+    }
+    // One message of any allowed size still goes into an empty queue.
+    if (limit > 0 && backlog > 0 && backlog + length > 4 * limit) {
+        const QString error = QStringLiteral("the peer stopped reading");
         refuse(error);
         fail(error);
         return;
@@ -184,6 +202,15 @@ void NetworkConnection::sendOnOwnThread(uint32_t type, QByteArray body, SendComp
     }
     queuedBytes_ += length;
     pending_.push_back({queuedBytes_, std::move(completion)});
+    watchBacklog();
+}
+
+void NetworkConnection::watchBacklog()
+{
+    const qint64 backlog = socket_ ? socket_->bytesToWrite() : 0;
+    backlog_.store(backlog);
+    // Caught up (the kernel holds all there is): the grace period ends.
+    if (backlogTimer_ && backlog == 0) backlogTimer_->stop();
 }
 
 void NetworkConnection::bytesWritten(qint64 bytes)
@@ -194,6 +221,7 @@ void NetworkConnection::bytesWritten(qint64 bytes)
         pending_.pop_front();
         if (completion) completion(std::nullopt);
     }
+    watchBacklog();
 }
 
 void NetworkConnection::finishPending(const std::optional<QString>& error)
@@ -240,6 +268,7 @@ void NetworkConnection::fail(const QString& error)
         socket_->abort();
     }
     finishPending(error);
+    if (backlogTimer_) backlogTimer_->stop();
     state_ = State::failed;
     emit errorOccurred(error);
     emit stateChanged(State::failed);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <utility>
 
 class QTcpSocket;
+class QTimer;
 
 namespace vantle {
 
@@ -52,9 +54,16 @@ public:
 
     // Frames and sends one message. A body longer than its kind allows is refused with an
     // error (to `completion`) and not sent; so is a send on a connection not yet ready or
-    // already closed. A send that would queue more than the parameters' maxQueuedBytes
-    // fails the connection. Thread-safe.
+    // already closed. A message the framer may drop is refused the same way when it would
+    // take the bytes waiting for the peer past the parameters' backlog bound; any other
+    // still goes. The connection closes when the peer has not caught up (taken all
+    // that waited) within the grace period after the first message left out, or when what
+    // waits would grow past four times the bound. Thread-safe.
     void send(uint32_t type, QByteArray body, SendCompletion completion = {});
+    // Bytes handed to the socket that the peer has not taken yet, and the messages left
+    // out for the bound so far. Any thread.
+    qint64 backlogBytes() const { return backlog_.load(); }
+    quint64 droppedMessages() const { return dropped_.load(); }
 
 signals:
     void stateChanged(vantle::NetworkConnection::State state);
@@ -72,6 +81,7 @@ private:
     void sendOnOwnThread(uint32_t type, QByteArray body, SendCompletion completion);
     void bytesWritten(qint64 bytes);
     void finishPending(const std::optional<QString>& error);
+    void watchBacklog();
 
     struct Pending {
         qint64 end;   // total written bytes at which the message has left
@@ -88,6 +98,9 @@ private:
     qint64 queuedBytes_ = 0;
     qint64 writtenBytes_ = 0;
     std::deque<Pending> pending_;
+    QTimer* backlogTimer_ = nullptr;   // runs from a message left out until the peer caught up
+    std::atomic<qint64> backlog_{0};
+    std::atomic<quint64> dropped_{0};
 };
 
 } // namespace vantle

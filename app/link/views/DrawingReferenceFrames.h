@@ -1,21 +1,36 @@
 #pragma once
 
 #include "app/link/DraftoraClient.h"
+#include "app/render/DrawingReferenceFrame.h"
 #include "app/render/ProgramFrameClock.h"
 #include "app/render/SceneRenderer.h"
 #include "app/services/PresentationTimestampStatistics.h"
 #include "app/shell/AppState.h"
+#include "app/shell/Presentable.h"
+#include "app/shell/SceneLayout.h"
+#include "app/shell/Settings.h"
+#include "app/shell/SourceSelection.h"
+#include "app/shell/VideoSourcesState.h"
 #include "platform/media/PixelBufferPool.h"
 
+#include <QObject>
+
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace vantle {
 
-// Each rendered program frame goes to the drawing app to draw on, while one is connected.
-// It goes as a copy: the renderer draws into its output frame again three frames later,
-// while the encoder may still read it. The frames the client takes count in the
-// statistics of the stream to the drawing app, taken from the application state on the
-// main thread, where it is made. send() runs on the render queue.
+// The reference picture the drawing app draws on, sent on each rendered frame that had a
+// camera frame while a drawing app is connected: the camera with the shared content and
+// the slide over it (DrawingReferenceFrame), except in demo mode with the demo camera
+// "none", where it is a copy of the program picture (the renderer draws into its output
+// frame again three frames later, while the encoder may still read it). Shared content
+// stays out in demo mode, when the presented source is the drawing app's own device, and
+// in the aside 3D layout, which leaves the slide out too. The frames the client takes
+// count in the statistics of the stream to the drawing app. What the main thread owns
+// (the settings, the transform) is followed into copies the render queue reads; send()
+// and setSlide() run on the render queue.
 class DrawingReferenceFrames {
 public:
     explicit DrawingReferenceFrames(SceneRenderer& renderer)
@@ -23,25 +38,75 @@ public:
     {
     }
 
-    void send()
+    // Main thread, once the video sources are installed.
+    void follow()
+    {
+        demoMode_ = Settings::shared().demoMode.get();
+        Settings::shared().demoMode.sink(&context_, [this](bool on) { demoMode_ = on; });
+        const auto demoCameraIsNone = [](const SourceSelection& source) { return source == SourceSelection::none(); };
+        demoCameraNone_ = demoCameraIsNone(VideoSourcesState::shared().demoModeCameraSource.get());
+        VideoSourcesState::shared().demoModeCameraSource.sink(
+            &context_, [this, demoCameraIsNone](const SourceSelection& source) { demoCameraNone_ = demoCameraIsNone(source); });
+        setTransform(AppState::shared().sharedContentTransform());
+        AppState::shared().sinkSharedContentTransform(&context_, [this](const AffineTransform& t) { setTransform(t); });
+    }
+
+    void setSlide(const PixelBufferRef& frame, bool visible) { slide_ = visible ? frame : nullptr; }
+
+    void send(const PixelBufferRef& camera, const std::shared_ptr<Presentable>& item, SceneLayout layout)
     {
         DraftoraClient& client = DraftoraClient::shared();
-        if (!client.hasConnection()) return;
-        const PixelBufferRef output = renderer_.outputPixelBuffer();
-        if (!output) return;
-        if (!pool_ || pool_->geometry() != output->geometry())
-            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
-        const PixelBufferRef copy = pool_->acquire();
-        if (!copy || !copy->copyFrom(*output)) return;
+        if (!client.hasConnection() || !camera) return;
+        PixelBufferRef picture;
+        if (demoMode_ && demoCameraNone_) {
+            picture = copyOfProgram();
+        } else {
+            DrawingReferenceFrame::Layers layers;
+            layers.camera = camera;
+            const bool aside = layout == SceneLayout::aside3D;
+            const bool suppressed = demoMode_ || (item && item->disablesPencilLayer());
+            if (item && !suppressed && !aside) layers.sharedContent = item->nextPixelBuffer();
+            if (!aside) {
+                layers.slide = slide_;
+                std::lock_guard lock(transformMutex_);
+                layers.slideTransform = transform_;
+            }
+            picture = composer_.compose(layers);
+        }
+        if (!picture) return;
         const MediaTime time = ProgramFrameClock::hostTime();
-        copy->setPresentationTime(time);
-        if (!client.sendDrawingReferenceFrame(copy)) return;
+        picture->setPresentationTime(time);
+        if (!client.sendDrawingReferenceFrame(picture)) return;
         stats_.addFrame(time);
     }
 
 private:
+    PixelBufferRef copyOfProgram()
+    {
+        const PixelBufferRef output = renderer_.outputPixelBuffer();
+        if (!output) return nullptr;
+        if (!pool_ || pool_->geometry() != output->geometry())
+            pool_ = std::make_unique<PixelBufferPool>(output->geometry(), 3, 8);
+        const PixelBufferRef copy = pool_->acquire();
+        if (!copy || !copy->copyFrom(*output)) return nullptr;
+        return copy;
+    }
+    void setTransform(const AffineTransform& transform)
+    {
+        std::lock_guard lock(transformMutex_);
+        transform_ = transform;
+    }
+
     SceneRenderer& renderer_;
     PresentationTimestampStatistics& stats_;
+    QObject context_;
+    std::atomic<bool> demoMode_{false};
+    std::atomic<bool> demoCameraNone_{true};
+    std::mutex transformMutex_;
+    AffineTransform transform_;
+    // Render queue.
+    PixelBufferRef slide_;
+    DrawingReferenceFrame composer_;
     std::unique_ptr<PixelBufferPool> pool_;
 };
 

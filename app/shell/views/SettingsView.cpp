@@ -5,6 +5,7 @@
 #include "app/shell/OSCAppEntry.h"
 #include "app/shell/PortText.h"
 #include "app/shell/Settings.h"
+#include "app/shell/views/CompanionApprovalsView.h"
 #include "app/shell/views/OSCAppEditor.h"
 #include "platform/core/RecordingsFolder.h"
 
@@ -195,6 +196,10 @@ SettingsView::SettingsView(Settings& settings, QWidget* parent)
     connect(virtualMicPrompt_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.doNotPromptVirtualMic.set(on); });
     contents(preferences)->addWidget(virtualMicPrompt_);
+
+    // Companion devices the user has let in, each with a way to withdraw it.
+    contents(section(list, QStringLiteral("Companion Devices")))
+        ->addWidget(new CompanionApprovalsView(CompanionApprovals::shared()));
 
     list->addStretch(1);
 }

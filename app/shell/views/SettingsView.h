@@ -5,7 +5,8 @@
 // host and port. OSC: the command server's port (a changed port restarts the server when
 // its editing ends, and Escape or Ctrl+. in the field restarts it in any case) and the
 // applications that card triggers address. The update feed's address, where recordings
-// land, the summary consent and the virtual-microphone prompt.
+// land, the summary consent, the virtual-microphone prompt and the companion devices the
+// user has let in.
 //
 // Port fields read their text as a whole number, empty or other text giving the field's
 // fallback (0 for OBS, 49999 for OSC, 8989 for mimoLive); a number outside 1 to 65535 is

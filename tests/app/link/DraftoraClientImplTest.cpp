@@ -2,6 +2,7 @@
 // a TCP server on 127.0.0.1 that reads the client's frames with the link's framer,
 // greets nothing, sends commands and video, and can vanish.
 #include "app/link/BasicControlMessage.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionStatus.h"
 #include "app/link/DraftoraBrowser.h"
 #include "app/link/DraftoraClientImpl.h"
@@ -12,11 +13,14 @@
 #include "app/link/VideoStreamDecoder.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "app/link/VideoStreamMessage.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Json.h"
 #include "platform/core/DeleteOnOwnThread.h"
 #include "tests/app/link/DrawingPeer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -58,16 +62,21 @@ class DraftoraClientImplTest : public ::testing::Test {
 protected:
     void SetUp() override { ConnectionStatus::shared().reset(); }
 
-    void start(std::chrono::milliseconds firstRetry = std::chrono::milliseconds(1000))
+    // The app the peer plays is one the user approved before, unless a test says otherwise.
+    void start(std::chrono::milliseconds firstRetry = std::chrono::milliseconds(1000), bool approved = true,
+               std::optional<ConnectionParameters> parameters = std::nullopt)
     {
+        if (approved) approvals.approve(studio);
         auto browser = std::make_unique<LoopbackBrowser>();
         browser_ = browser.get();
         DraftoraClientImpl::Options options;
         options.browser = std::move(browser);
         options.commands = &commands;
+        options.approvals = &approvals;
         options.hostName = QStringLiteral("Studio");
         options.firstRetry = firstRetry;
         options.lastRetry = firstRetry * 4;
+        if (parameters) options.parameters = *parameters;
         client = std::make_unique<DraftoraClientImpl>(std::move(options));
     }
     void connect()
@@ -75,13 +84,19 @@ protected:
         browser_->list({peer.endpoint()});
         ASSERT_TRUE(spinUntil([&] { return !peer.of(VideoMessageType::invalid).empty(); }));
     }
-    bool logged(const QString& text) const
+    bool logged(const QString& text) const { return timesLogged(text) > 0; }
+    int timesLogged(const QString& text) const
     {
+        int times = 0;
         for (const auto& entry : client->log.get())
-            if (entry.text.contains(text)) return true;
-        return false;
+            if (entry.text.contains(text)) ++times;
+        return times;
     }
 
+    QTemporaryDir folder;
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    CompanionApprovals approvals{defaults};
+    const CompanionApprovals::Device studio{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad")};
     DrawingPeer peer;
     RecordingCommands commands;
     LoopbackBrowser* browser_ = nullptr;
@@ -227,7 +242,12 @@ TEST_F(DraftoraClientImplTest, TheConnectedAppLeavingTheListEndsTheConnectionWit
     start();
     DrawingPeer other;
     browser_->list({peer.endpoint(), other.endpoint(QStringLiteral("Other iPad"))});
+    // Of several apps, none is taken until the user chooses.
+    ASSERT_TRUE(spinUntil([&] { return client->awaitingChoice.get(); }));
+    EXPECT_EQ(peer.connections + other.connections, 0);
+    client->choose(QStringLiteral("Studio iPad"));
     ASSERT_TRUE(spinUntil([&] { return !peer.of(VideoMessageType::invalid).empty(); }));
+    EXPECT_FALSE(client->awaitingChoice.get());
     EXPECT_EQ(other.connections, 0);
     browser_->list({other.endpoint(QStringLiteral("Other iPad"))});
     ASSERT_TRUE(spinUntil([&] { return peer.disconnections == 1; }));
@@ -295,6 +315,113 @@ QList<QByteArray> asTheAppsSendThem(const QList<QByteArray>& sets)
     QList<QByteArray> prefixed;
     for (const QByteArray& set : sets) prefixed << QByteArray(4, '\0') + set;
     return prefixed;
+}
+
+// An app the user has not approved is greeted and asked about, and gets nothing else:
+// its request for the picture waits, captions do not reach it, and neither its commands
+// nor its lists act. Approved, it gets them from then on; withdrawn, they stop again.
+// Each phase ends with a message that must arrive, and the connection keeps the order, so
+// what came before it and is missing was never sent.
+TEST_F(DraftoraClientImplTest, AnUnapprovedAppGetsNothingAndHasNoSayUntilTheUserApprovesIt)
+{
+    start(std::chrono::milliseconds(1000), false);
+    connect();
+    ASSERT_TRUE(spinUntil([&] { return approvals.waiting.get() == QList<CompanionApprovals::Device>{studio}; }));
+    const PixelBufferRef program = solid(200, 120, 40);
+    const auto caption = [&](const QString& text) {
+        client->sendBasicControlMessage(BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{text}));
+    };
+    const auto captions = [&] {
+        QStringList texts;
+        for (const FramedMessage& m : peer.of(VideoMessageType::control))
+            if (const auto c = BasicControlMessage::decode<CrossDeviceCommandType>(m.body)) texts << c->stringArguments()->first();
+        return texts;
+    };
+
+    peer.send(VideoMessageType::requestVideoStream, encodeVideoStreamMessage(VideoStreamMessage::preferH264));
+    peer.sendCommand(CrossDeviceCommandType::next);
+    peer.sendCommand(CrossDeviceCommandType::draftoraToolImagesList, QStringList{QStringLiteral("iVBORw0KGgo=")});
+    peer.sendCommand(CrossDeviceCommandType::requestSourcesList);
+    ASSERT_TRUE(spinUntil([&] { return logged(QStringLiteral("Ignoring iPad Studio iPad until the user allows it")); }));
+    caption(QStringLiteral("before"));
+    EXPECT_FALSE(client->sendDrawingReferenceFrame(program));
+    EXPECT_FALSE(client->isApproved());
+
+    approvals.approve(studio);
+    EXPECT_TRUE(approvals.waiting.get().isEmpty());
+    // The request made before the approval is served now.
+    ASSERT_TRUE(spinUntil([&] { return client->sendDrawingReferenceFrame(program); }));
+    caption(QStringLiteral("approved"));
+    peer.sendCommand(CrossDeviceCommandType::back);
+    ASSERT_TRUE(spinUntil([&] { return commands.calls.contains("back") && !captions().isEmpty(); }));
+    EXPECT_EQ(commands.calls, QStringList{"back"});
+    EXPECT_EQ(captions(), QStringList{"approved"});
+    EXPECT_EQ(client->penToolBase64EncodedImages.get(), std::nullopt);
+    EXPECT_TRUE(spinUntil([&] {
+        client->sendDrawingReferenceFrame(program);
+        return !peer.of(VideoMessageType::videoFrame).empty();
+    }, 20000));
+
+    approvals.withdraw(studio);
+    ASSERT_TRUE(spinUntil([&] { return !client->isApproved() && !client->sendDrawingReferenceFrame(program); }));
+    const size_t framesBefore = peer.of(VideoMessageType::videoFrame).size();
+    caption(QStringLiteral("withdrawn"));
+    peer.sendCommand(CrossDeviceCommandType::clear);
+    ASSERT_TRUE(spinUntil([&] { return timesLogged(QStringLiteral("until the user allows it")) == 2; }));
+    // Approved again (the request still stands), the next caption and command arrive.
+    approvals.approve(studio);
+    ASSERT_TRUE(spinUntil([&] { return client->isApproved(); }));
+    caption(QStringLiteral("again"));
+    peer.sendCommand(CrossDeviceCommandType::aside);
+    ASSERT_TRUE(spinUntil([&] { return commands.calls.contains("aside") && captions().size() == 2; }));
+    EXPECT_EQ(commands.calls, (QStringList{"back", "aside"}));
+    EXPECT_EQ(captions(), (QStringList{"approved", "again"}));
+    EXPECT_GE(peer.of(VideoMessageType::videoFrame).size(), framesBefore);
+}
+
+// An app that goes before the user answered is not asked about any more.
+TEST_F(DraftoraClientImplTest, AnAppThatGoesUnansweredLeavesThePrompt)
+{
+    start(std::chrono::milliseconds(60000), false);
+    connect();
+    ASSERT_TRUE(spinUntil([&] { return approvals.waiting.get() == QList<CompanionApprovals::Device>{studio}; }));
+    peer.vanish();
+    EXPECT_TRUE(spinUntil([&] { return approvals.waiting.get().isEmpty(); }));
+    EXPECT_FALSE(approvals.isApproved(studio));
+}
+
+// The approvals are the user's: kept in the store, read back by the next run, and an
+// entry the store cannot make sense of is left out. Names no service can have are never
+// asked about.
+TEST_F(DraftoraClientImplTest, ApprovalsAreKeptAcrossRunsAndOnlyForNamesADeviceCanHave)
+{
+    const CompanionApprovals::Device camera{CompanionApprovals::Kind::webcamApp, QStringLiteral("Studio iPad")};
+    approvals.approve(studio);
+    approvals.approve(camera);
+    approvals.request(studio);   // approved: nothing to ask
+    approvals.request({CompanionApprovals::Kind::drawingApp, QString(CompanionApprovals::maximumNameLength + 1, 'x')});
+    approvals.request({CompanionApprovals::Kind::drawingApp, QString()});
+    EXPECT_TRUE(approvals.waiting.get().isEmpty());
+    approvals.withdraw(camera);
+    {
+        CompanionApprovals nextRun(defaults);
+        EXPECT_EQ(nextRun.approved.get(), QList<CompanionApprovals::Device>{studio});
+        EXPECT_FALSE(nextRun.isApproved(camera));   // the same name, another kind of device
+    }
+    // Declined, a device is not asked about again in this run.
+    const CompanionApprovals::Device stranger{CompanionApprovals::Kind::drawingApp, QStringLiteral("Stranger")};
+    approvals.request(stranger);
+    approvals.decline(stranger);
+    approvals.request(stranger);
+    EXPECT_TRUE(approvals.waiting.get().isEmpty());
+    EXPECT_FALSE(approvals.isApproved(stranger));
+
+    defaults.setValue(QStringLiteral("approved-companion-devices"),
+                      Json::array({Json{{"kind", "drawing-app"}, {"name", "Kept"}}, Json{{"kind", "printer"}, {"name", "P"}},
+                                   Json{{"kind", "webcam-app"}}, Json(7)}));
+    CompanionApprovals read(defaults);
+    EXPECT_EQ(read.approved.get(),
+              QList<CompanionApprovals::Device>{(CompanionApprovals::Device{CompanionApprovals::Kind::drawingApp, "Kept"})});
 }
 
 struct Exchange {

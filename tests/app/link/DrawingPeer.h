@@ -1,6 +1,7 @@
 // The drawing app's end of the companion link, for tests: a TCP server on 127.0.0.1 that
-// reads the client's frames with the link's framer, sends commands and video, and can
-// vanish; and a browser that lists whatever endpoints a test names.
+// reads the client's frames with the link's framer, sends commands and video, can stop
+// reading (a peer that falls behind) and can vanish; and a browser that lists whatever
+// endpoints a test names.
 #pragma once
 
 #include "app/link/BasicControlMessage.h"
@@ -15,6 +16,8 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <mutex>
 #include <optional>
@@ -58,9 +61,13 @@ private:
 // The drawing app: accepts the client, keeps every message it receives per connection.
 class DrawingPeer : public QObject {
 public:
-    DrawingPeer()
+    // With `receiveBuffer`, the kernel takes at most about that many bytes for it while
+    // it does not read (so that the client's own backlog shows at once).
+    explicit DrawingPeer(int receiveBuffer = 0)
     {
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        if (receiveBuffer > 0)   // inherited by every connection accepted
+            ::setsockopt(int(server_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 socket_ = socket;
@@ -68,6 +75,7 @@ public:
                 ++connections;
                 received.clear();
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    if (!reading_) return;
                     std::vector<FramedMessage> out;
                     QString error;
                     framer_.parse(socket->readAll(), out, error);
@@ -94,6 +102,19 @@ public:
     {
         send(VideoMessageType::control, BasicControlMessage(command, strings, floats).encode());
     }
+    // Stops taking bytes off the connection, and takes them again.
+    void stopReading()
+    {
+        reading_ = false;
+        if (socket_) socket_->setReadBufferSize(1);
+    }
+    void resumeReading()
+    {
+        reading_ = true;
+        if (!socket_) return;
+        socket_->setReadBufferSize(0);
+        QMetaObject::invokeMethod(socket_.data(), "readyRead", Qt::QueuedConnection);
+    }
     // Vanishes: the connection drops and nobody listens on the port any more.
     void vanish()
     {
@@ -116,6 +137,7 @@ private:
     QTcpServer server_;
     QPointer<QTcpSocket> socket_;
     VideoProtocol framer_;
+    bool reading_ = true;
 };
 
 

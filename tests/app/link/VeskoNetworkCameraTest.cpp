@@ -1,17 +1,21 @@
 // A webcam-app camera's video both ways over loopback TCP: a peer sends parameter sets
-// and frames made by the real H.264 and HEVC encoders and the pictures reach the source
-// the renderer reads; the program feed goes back with its parameter sets first, in the
-// codec the device prefers.
+// and frames made by the real H.264 and HEVC encoders and, once the user has approved the
+// device, the pictures reach the source the renderer reads; the program feed goes back
+// with its parameter sets first, in the codec the device prefers.
 #include "app/link/VeskoNetworkServer.h"
 
+#include "app/link/CompanionApprovals.h"
 #include "app/link/H265ParameterSet.h"
 #include "app/link/VideoEncoderDelegate.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "platform/capture/ScreenSample.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +61,11 @@ bool near(int a, int b) { return std::abs(a - b) <= 24; }
 
 class VeskoNetworkCameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(server_.port(), 0); }
+    void SetUp() override
+    {
+        ASSERT_NE(server_.port(), 0);
+        server_.setApprovals(&approvals_);
+    }
 
     std::shared_ptr<VeskoNetworkCamera> connect(WebcamPeer& peer)
     {
@@ -67,6 +75,9 @@ protected:
         return server_.cameraList->empty() ? nullptr : server_.cameraList->front();
     }
 
+    QTemporaryDir folder_;
+    Defaults defaults_{folder_.filePath(QStringLiteral("defaults.json"))};
+    CompanionApprovals approvals_{defaults_};
     VeskoNetworkServer server_;
 };
 
@@ -87,6 +98,11 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     ASSERT_TRUE(camera);
     peer.send(6, QByteArray("Desk iPad"));
     ASSERT_TRUE(test::spinUntil([&] { return camera->name() == QStringLiteral("Desk iPad"); }));
+    // Named, the device is one to ask the user about; until approved, nothing of its
+    // video is seen.
+    const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk iPad")};
+    EXPECT_EQ(approvals_.waiting.get(), QList<CompanionApprovals::Device>{device});
+    EXPECT_FALSE(camera->isApproved());
     camera->startVideoStream();
     const auto request = peer.receive();
     ASSERT_TRUE(request && request->type == 4u);
@@ -113,7 +129,13 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     for (const auto& set : sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
     peer.send(3, sent.encode());
     for (const auto& frame : frames) peer.send(2, frame);
+    ASSERT_TRUE(test::spinUntil([&] { return camera->decoderIsH264().has_value(); }, 20000));
+    EXPECT_EQ(camera->nextPixelBuffer(), nullptr);
+    EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
 
+    approvals_.approve(device);
+    EXPECT_TRUE(camera->isApproved());
+    for (const auto& frame : frames) peer.send(2, frame);
     ASSERT_TRUE(test::spinUntil([&] { return camera->nextPixelBuffer() != nullptr; }, 20000));
     EXPECT_EQ(camera->decoderIsH264(), std::optional<bool>(GetParam().sets == 2));
     const PixelBufferRef picture = camera->nextPixelBuffer();
@@ -121,8 +143,13 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     const QColor centre = picture->toImage().pixelColor(picture->width() / 2, picture->height() / 2);
     EXPECT_TRUE(near(centre.red(), 0x20) && near(centre.green(), 0x80) && near(centre.blue(), 0xD0))
         << centre.name().toStdString();
-    const auto sample = camera->latestSampleBuffer();
-    ASSERT_TRUE(sample && sample->imageBuffer);
+    ASSERT_TRUE(test::spinUntil([&] { return camera->latestSampleBuffer() != nullptr; }, 20000));
+    EXPECT_TRUE(camera->latestSampleBuffer()->imageBuffer);
+
+    // Withdrawn, its pictures are gone from the program at once.
+    approvals_.withdraw(device);
+    EXPECT_EQ(camera->nextPixelBuffer(), nullptr);
+    EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, IncomingVideo,

@@ -1,14 +1,24 @@
 // The drawing-app client in the running program's parts: the parts make it and install
 // it where the presentation, the URL commands, the teleprompter and the frame clock reach
 // it, and take it out again when they go.
+#include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraClientImpl.h"
+#include "app/link/views/CompanionApprovalPrompt.h"
 #include "app/main/ProgramParts.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFrameTap.h"
+#include "app/render/RenderQueue.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/Settings.h"
+#include "app/shell/views/CompanionApprovalsView.h"
+#include "app/shell/views/SettingsView.h"
 #include "app/shell/VirtualCameraRenderer.h"
 #include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +79,9 @@ TEST(ProgramDrawingAppTest, TheLiveCardsTeleprompterTextGoesToTheDrawingApp)
     EXPECT_EQ(text.floatArguments(), std::nullopt);
 }
 
-// The program picture shows the drawing over it, and each rendered frame goes to the
-// drawing app while one is connected.
-TEST(ProgramDrawingAppTest, TheDrawingIsInTheProgramPictureAndThePictureGoesToTheApp)
+// The program picture shows the drawing over it; the drawing app's reference picture is
+// made from the camera, so without a camera frame none goes to it.
+TEST(ProgramDrawingAppTest, TheDrawingIsInTheProgramPictureAndNoReferenceGoesWithoutACamera)
 {
     SentToTheDrawingApp app;   // outlives the parts, whose clock reads it until they go
     ProgramParts parts;
@@ -94,7 +104,38 @@ TEST(ProgramDrawingAppTest, TheDrawingIsInTheProgramPictureAndThePictureGoesToTh
         15000);
     tap.removeWatcher();
     EXPECT_TRUE(shown) << "the drawing layer shows the drawing app's frame";
-    EXPECT_TRUE(spinUntil([&] { return app.referenceFrames.load() > 0; }));
+    // The tick that rendered the frame seen has done all it does once the queue is idle.
+    renderQueue().sync([] {});
+    EXPECT_EQ(app.referenceFrames.load(), 0);
+}
+
+// A device that wants in reaches the user through the prompt of the running program, which
+// names it; the answer is kept, and the settings list it with a way to take it back.
+TEST(ProgramDrawingAppTest, TheUserIsAskedAboutADeviceAndSeesItInTheSettings)
+{
+    ProgramParts parts;
+    CompanionApprovals& approvals = CompanionApprovals::shared();
+    const CompanionApprovals::Device device{CompanionApprovals::Kind::drawingApp, QStringLiteral("Hall <b>iPad</b>")};
+    approvals.request(device);
+    CompanionApprovalPrompt* prompt = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<CompanionApprovalPrompt*>(window); found && found->isVisible()) prompt = found;
+        return prompt != nullptr;
+    }));
+    EXPECT_TRUE(prompt->question()->text().contains(QStringLiteral("\u201CHall <b>iPad</b>\u201D")));
+    EXPECT_EQ(prompt->question()->textFormat(), Qt::PlainText);
+    prompt->allowButton()->click();
+    EXPECT_TRUE(approvals.isApproved(device));
+    EXPECT_FALSE(prompt->isVisible());
+
+    SettingsView settings(Settings::shared());
+    auto* list = settings.findChild<CompanionApprovalsView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rows(), QStringList{QStringLiteral("Drawing app: Hall <b>iPad</b>")});
+    list->removeButton(0)->click();
+    EXPECT_TRUE(spinUntil([&] { return !approvals.isApproved(device); }));
+    EXPECT_TRUE(list->rows().isEmpty());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
 #include "app/editor/window/DeckEditorWindow.h"
+#include "app/link/views/CompanionApprovalPrompt.h"
 #include "app/link/views/DraftoraToolbarButton.h"
 #include "app/link/views/VeskoToolbarButton.h"
 #include "app/link/views/VeskoToolbarButtons.h"
@@ -42,6 +43,8 @@
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -280,6 +283,16 @@ TEST(ProgramWebcamTest, ADeviceIsSeenControlledFedAndPromptedThroughTheRunningPr
                                           QStringList{R"({"id":"P1","updatedAt":1,"cameraName":"Desk iPad","cameraId":"wide",)"
                                                       R"("imageData":"iVBORw==","floatValues":["zoom",{"value":2,"origin":"preset"}],"cmTimeValues":[]})"}));
     ASSERT_TRUE(spinUntil([&] { return listed(name); }));
+
+    // Its video enters the program only once the user lets it in, in the prompt naming it.
+    CompanionApprovalPrompt* prompt = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<CompanionApprovalPrompt*>(window); found && found->isVisible()) prompt = found;
+        return prompt != nullptr;
+    }));
+    EXPECT_TRUE(prompt->question()->text().contains(name));
+    prompt->allowButton()->click();
 
     // Chosen as the main camera, the device is asked for its video, which then fills the
     // program picture: first H.264, then HEVC from a new encoder.

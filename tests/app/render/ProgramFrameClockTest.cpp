@@ -238,3 +238,32 @@ TEST_F(ClockFixture, AnOverlappingTickStopsTheProcess)
     self = clock.get();
     EXPECT_DEATH(tick(), "Fatal error");
 }
+
+// The drawing app's reference picture is made only from a frame that had a camera frame,
+// and gets that frame, the item presented and the layout of the same tick.
+TEST_F(ClockFixture, TheReferenceHookRunsOnlyForFramesWithACameraFrame)
+{
+    PixelBufferRef camera;
+    const auto item = std::make_shared<DrawingOffSource>();
+    std::vector<std::pair<PixelBufferRef, SceneLayout>> calls;
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&] { return camera; };
+    sources.presentedItem = [&] { return item; };
+    sources.cameraFrameRendered = [&](const PixelBufferRef& frame, const std::shared_ptr<Presentable>& presented,
+                                      SceneLayout layout) {
+        EXPECT_EQ(presented, item);
+        calls.emplace_back(frame, layout);
+    };
+    makeClock(std::move(sources));
+    tick();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(rendered, 1);
+
+    camera = PixelBuffer::create({PixelFormat::BGRA, 1280, 720});
+    clock->setPresentationLayout(SceneLayout::aside3D);
+    tick();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, camera);
+    EXPECT_EQ(calls[0].second, SceneLayout::aside3D);
+    EXPECT_EQ(rendered, 2);
+}
