@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +107,52 @@ bool copyBytes(int from, int to, QString* error)
     return true;
 }
 
+// A copy being made is a ".part" file that its writer holds locked; one that nobody holds
+// was left by a copy that died midway and goes.
+void sweepStaleParts(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const Descriptor part(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (part.get() < 0 || ::fstat(part.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::flock(part.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.constData());
+    }
+}
+
+// A new ".part" file beside `target` under a name no other copy uses, locked for as long
+// as it is open. The lock is taken after the file exists, so a sweep in between may take
+// the file away: then another one is made.
+int openPart(const QString& target, QByteArray* partial)
+{
+    for (;;) {
+        QByteArray name = QFile::encodeName(target) + ".XXXXXX.part";
+        const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat opened {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+            ::fchmod(fd, 0644);
+            *partial = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+}
+
+// Gives the finished copy `partial` the name `target` without ever replacing a file that
+// came to be there meanwhile. False with errno EEXIST when the name is taken.
+bool nameWithoutReplacing(const QByteArray& partial, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that kind of rename: a second name, then the first goes.
+    if (::link(partial.constData(), target.constData()) != 0) return false;
+    ::unlink(partial.constData());
+    return true;
+}
+
 } // namespace
 
 QString RecordingsFolder::path()
@@ -145,20 +194,28 @@ std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QSt
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail(systemError());
 
-    const QString target = replace ? to : freePath(to, ownCardLog);
-    const QByteArray partial = QFile::encodeName(target + QStringLiteral(".part"));
-    Descriptor copy(::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    sweepStaleParts(folder);
+    QString target = replace ? to : freePath(to, ownCardLog);
+    QByteArray partial;
+    Descriptor copy(openPart(target, &partial));
     if (copy.get() < 0) return fail(systemError());
-    if (!copyBytes(source.get(), copy.get(), &why) || !copy.close()) {
-        if (why.isEmpty()) why = systemError();
+    const auto discard = [&] {
+        why = why.isEmpty() ? systemError() : why;
         ::unlink(partial.constData());
         return fail(why);
+    };
+    if (!copyBytes(source.get(), copy.get(), &why)) return discard();
+    // The name was free when it was chosen; a file that took it since keeps it, and the
+    // copy moves on to the next free name.
+    for (int tries = 0;; ++tries) {
+        const QByteArray name = QFile::encodeName(target);
+        if (replace ? ::rename(partial.constData(), name.constData()) == 0 : nameWithoutReplacing(partial, name)) break;
+        if (replace || errno != EEXIST || tries == 100) return discard();
+        target = freePath(to, ownCardLog);
     }
-    if (::rename(partial.constData(), QFile::encodeName(target).constData()) != 0) {
-        why = systemError();
-        ::unlink(partial.constData());
-        return fail(why);
-    }
+    // Closed only now: until the copy has its name, its lock keeps a sweep off it. Its
+    // bytes are on disk already.
+    copy.close();
     // The new name lives in the folder: without syncing it a crash could forget the copy.
     const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0 || ::fsync(directory.get()) != 0) return fail(systemError());
