@@ -1,5 +1,8 @@
 #include "platform/core/RecordingsFolder.h"
 
+#include "platform/core/FolderEntries.h"
+#include "platform/core/TemporarySibling.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,13 +10,13 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace vantle {
@@ -107,40 +110,6 @@ bool copyBytes(int from, int to, QString* error)
     return true;
 }
 
-// A copy being made is a ".part" file that its writer holds locked; one that nobody holds
-// was left by a copy that died midway and goes.
-void sweepStaleParts(const QString& folder)
-{
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const Descriptor part(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info {};
-        if (part.get() < 0 || ::fstat(part.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (::flock(part.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.constData());
-    }
-}
-
-// A new ".part" file beside `target` under a name no other copy uses, locked for as long
-// as it is open. The lock is taken after the file exists, so a sweep in between may take
-// the file away: then another one is made.
-int openPart(const QString& target, QByteArray* partial)
-{
-    for (;;) {
-        QByteArray name = QFile::encodeName(target) + ".XXXXXX.part";
-        const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
-        if (fd < 0) return -1;
-        struct stat opened {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 &&
-            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
-            ::fchmod(fd, 0644);
-            *partial = name;
-            return fd;
-        }
-        ::close(fd);
-    }
-}
-
 // Gives the finished copy `partial` the name `target` without ever replacing a file that
 // came to be there meanwhile. False with errno EEXIST when the name is taken.
 bool nameWithoutReplacing(const QByteArray& partial, const QByteArray& target)
@@ -194,31 +163,31 @@ std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QSt
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail(systemError());
 
-    sweepStaleParts(folder);
+    // Copies that died midway left their temporary files: whatever name they were for,
+    // they go (as do the ".part" files of earlier versions), but never one still written.
+    TemporarySibling::removeStaleIn(folder);
+    removeUnlocked(folder, [](const char* name) { return QByteArray(name).endsWith(".part"); });
     QString target = replace ? to : freePath(to, ownCardLog);
-    QByteArray partial;
-    Descriptor copy(openPart(target, &partial));
-    if (copy.get() < 0) return fail(systemError());
-    const auto discard = [&] {
-        why = why.isEmpty() ? systemError() : why;
-        ::unlink(partial.constData());
-        return fail(why);
-    };
-    if (!copyBytes(source.get(), copy.get(), &why)) return discard();
+    std::unique_ptr<TemporarySibling> copy;
+    try {
+        copy = std::make_unique<TemporarySibling>(target, TemporarySibling::Kind::File, 0644);
+    } catch (const std::runtime_error& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    if (!copyBytes(source.get(), copy->descriptor(), &why)) return fail(why);
     // The name was free when it was chosen; a file that took it since keeps it, and the
     // copy moves on to the next free name.
     for (int tries = 0;; ++tries) {
         const QByteArray name = QFile::encodeName(target);
-        if (replace ? ::rename(partial.constData(), name.constData()) == 0 : nameWithoutReplacing(partial, name)) break;
-        if (replace || errno != EEXIST || tries == 100) return discard();
+        if (replace ? ::rename(copy->path().constData(), name.constData()) == 0 : nameWithoutReplacing(copy->path(), name))
+            break;
+        if (replace || errno != EEXIST || tries == 100) return fail(systemError());
         target = freePath(to, ownCardLog);
     }
-    // Closed only now: until the copy has its name, its lock keeps a sweep off it. Its
-    // bytes are on disk already.
-    copy.close();
+    copy->renamedAway();
+    copy.reset();
     // The new name lives in the folder: without syncing it a crash could forget the copy.
-    const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0 || ::fsync(directory.get()) != 0) return fail(systemError());
+    if (!syncFolder(folder)) return fail(systemError());
     return target;
 }
 

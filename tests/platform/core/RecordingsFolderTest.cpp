@@ -66,7 +66,9 @@ protected:
     }
     QStringList leftovers(const QString& folder) const
     {
-        return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System);
+        // A copy being made is a hidden file beside its name, as earlier versions' were
+        // ".part" files.
+        return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir dir_;
@@ -176,7 +178,7 @@ TEST_F(RecordingsFolderCopy, AFileMadeUnderTheChosenNameDuringTheCopyIsNeverRepl
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
                 at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->len == 0 || !QByteArray(event->name).endsWith(".part")) continue;
+                if (event->len == 0 || event->name[0] != '.') continue;
                 const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
                 if (fd >= 0) {
                     madeFirst = ::write(fd, "made meanwhile", 14) == 14;
@@ -207,10 +209,11 @@ TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKep
 {
     const QString folder = dir_.filePath(QStringLiteral("Recordings"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString dead = QDir(folder).filePath(QStringLiteral("Talk.mov.Ab12Cd.part"));
-    const QString old = QDir(folder).filePath(QStringLiteral("Intro.mov.part"));
-    const QString live = QDir(folder).filePath(QStringLiteral("Outro.mov.Xy34Zw.part"));
-    for (const QString& path : {dead, old, live}) write(path, "half a movie");
+    const QString dead = QDir(folder).filePath(QStringLiteral(".Talk.mov.Ab12Cd"));
+    const QString otherName = QDir(folder).filePath(QStringLiteral(".Intro.mov.Qw56Er"));
+    const QString earlier = QDir(folder).filePath(QStringLiteral("Intro.mov.part"));
+    const QString live = QDir(folder).filePath(QStringLiteral(".Outro.mov.Xy34Zw"));
+    for (const QString& path : {dead, otherName, earlier, live}) write(path, "half a movie");
     const int writing = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writing, 0);
     ASSERT_EQ(::flock(writing, LOCK_EX), 0);
@@ -218,7 +221,7 @@ TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKep
     QString error;
     const auto landed = RecordingsFolder::copyInto(source_, QDir(folder).filePath(QStringLiteral("Talk.mov")), false, &error);
     ASSERT_TRUE(landed.has_value()) << error.toStdString();
-    EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral("Outro.mov.Xy34Zw.part")});
+    EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral(".Outro.mov.Xy34Zw")});
     ::close(writing);
     EXPECT_EQ(read(*landed), movie_);
 }
