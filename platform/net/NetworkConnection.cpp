@@ -105,6 +105,11 @@ quint16 NetworkConnection::peerPort() const
     return socket_ && socket_->state() != QAbstractSocket::UnconnectedState ? socket_->peerPort() : port_;
 }
 
+quint16 NetworkConnection::localPort() const
+{
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState ? socket_->localPort() : 0;
+}
+
 QString NetworkConnection::endpointText() const
 {
     QHostAddress address = peerAddress();
