@@ -169,7 +169,10 @@ TEST_F(RecordingsFolderCopy, AFileMadeUnderTheChosenNameDuringTheCopyIsNeverRepl
     ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE), 0);
     const QString target = QDir(folder).filePath(QStringLiteral("Talk.mov"));
     bool madeFirst = false;
-    // As soon as the copy's temporary sibling appears, the name the copy chose is taken.
+    // As soon as the copy's temporary file appears (whatever it is called), the name the
+    // copy chose is taken. A file "done", made once the copy has returned, ends the watch
+    // in any case.
+    const QByteArray done = "done";
     std::thread other([&] {
         alignas(inotify_event) char events[4096];
         for (;;) {
@@ -178,7 +181,11 @@ TEST_F(RecordingsFolderCopy, AFileMadeUnderTheChosenNameDuringTheCopyIsNeverRepl
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
                 at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->len == 0 || event->name[0] != '.') continue;
+                if (event->len == 0) continue;
+                const QByteArray name(event->name);
+                if (name == done) return;
+                // The finished copy taking its name.
+                if (name == "Talk.mov" || (name.startsWith("Talk (") && name.endsWith(").mov"))) continue;
                 const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
                 if (fd >= 0) {
                     madeFirst = ::write(fd, "made meanwhile", 14) == 14;
@@ -190,7 +197,9 @@ TEST_F(RecordingsFolderCopy, AFileMadeUnderTheChosenNameDuringTheCopyIsNeverRepl
     });
     QString error;
     const auto landed = RecordingsFolder::copyInto(source_, target, false, &error);
+    write(QDir(folder).filePath(QString::fromLatin1(done)), "");
     other.join();
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(done)));
     ::close(watch);
     ASSERT_TRUE(landed.has_value()) << error.toStdString();
     if (madeFirst) {
