@@ -69,14 +69,11 @@ std::vector<LoopbackDevice::Candidate> LoopbackDevice::discover(const Roots& roo
         if (!number) continue;
         Candidate candidate{(fs::path(roots.dev) / entry).string(), firstLine(it->path() / "name")};
         const auto driver = query ? query(candidate.path) : std::nullopt;
-        if (!driver || *driver != kLoopbackDriver) continue;
+        // Another program's loopback device: its readers expect that program's picture.
+        if (!driver || *driver != kLoopbackDriver || candidate.name != kOwnLabel) continue;
         found.emplace_back(*number, std::move(candidate));
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        const bool aOwn = a.second.name == kOwnLabel, bOwn = b.second.name == kOwnLabel;
-        if (aOwn != bOwn) return aOwn;
-        return a.first < b.first;
-    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Candidate> result;
     for (auto& entry : found) result.push_back(std::move(entry.second));
     return result;

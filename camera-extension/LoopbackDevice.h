@@ -1,7 +1,8 @@
 // The optional second output of the camera: a v4l2loopback device, for readers that
-// only speak V4L2. Used when such a device exists (the kernel module is loaded by the
-// administrator, ideally with card_label "Vantle" and exclusive_caps=1); without one the
-// camera is a PipeWire node only. Each published frame is converted to YUYV and written
+// only speak V4L2. Used when such a device of the camera's own exists (the kernel module
+// is loaded by the administrator with card_label "Vantle", ideally with exclusive_caps=1);
+// a loopback device labelled otherwise belongs to some other program and is never written
+// to. Without one the camera is a PipeWire node only. Each published frame is converted to YUYV and written
 // to the device. A loopback device reports neither its readers nor their processes, so
 // its readers are not counted among the camera's clients.
 #pragma once
@@ -32,13 +33,13 @@ public:
         std::string path;   // the device node
         std::string name;   // its card label
     };
-    // The loopback devices, in device-number order: a device whose card label is
-    // "Vantle" first, then any other loopback device. Real cameras are never listed.
+    // The loopback devices whose card label is "Vantle", in device-number order. Real
+    // cameras and other programs' loopback devices are never listed.
     static std::vector<Candidate> discover(const Roots& roots, const DriverQuery& query);
     static std::vector<Candidate> discover(const Roots& roots) { return discover(roots, queryDriver); }
 
     // Opens the first candidate that takes the camera's format; none when there is no
-    // usable loopback device (which is not an error).
+    // usable loopback device of the camera's own (which is not an error).
     static std::unique_ptr<LoopbackDevice> openFirst(int width, int height, const Roots& roots);
     static std::unique_ptr<LoopbackDevice> openFirst(int width, int height) { return openFirst(width, height, Roots()); }
 

@@ -138,10 +138,12 @@ void Reelkeep::Close()
 
 const char* const Reelkeep::discardedSuffix = ".discarded";
 
-void Reelkeep::callerGone()
+QString Reelkeep::callerGone()
 {
+    const QString movie = recording_ ? moviePath_ : QString();
     discard();
     emit closed();
+    return movie;
 }
 
 void Reelkeep::recordingStarted()

@@ -27,7 +27,8 @@ public:
 
     const QString& owner() const { return owner_; }
     // Ends the recording (the file is finished and left in place): the caller went away.
-    void callerGone();
+    // Answers the movie it leaves, if it made one.
+    QString callerGone();
 
     // What a movie its caller threw away is renamed with: such movies are never recovered.
     static const char* const discardedSuffix;

@@ -28,7 +28,7 @@ ServiceDelegate::ServiceDelegate(MovieWriter::VideoCodec codec, QObject* parent)
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) {
         watcher_->removeWatchedService(name);
         for (auto* session : findChildren<Reelkeep*>(Qt::FindDirectChildrenOnly))
-            if (session->owner() == name) session->callerGone();
+            if (session->owner() == name) callerGone(session);
     });
 }
 
@@ -60,13 +60,26 @@ bool ServiceDelegate::prepareFolder(QString* error)
     // ended before its recorder took it (a crash, a failed copy). Copying them can take
     // long; the caller that started this service must not wait for it, so it runs beside
     // the sessions, on the movies listed before any session could add one.
-    recovery_ = std::thread([this, leftovers = folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden),
-                             discarded = folder_.entryInfoList({QStringLiteral("*.mov") + QString::fromLatin1(Reelkeep::discardedSuffix)},
-                                                               QDir::Files | QDir::Hidden)] {
+    ownsMovies_ = true;
+    recoverBeside(folder_.entryInfoList({QStringLiteral("*.mov")}, QDir::Files | QDir::Hidden),
+                  folder_.entryInfoList({QStringLiteral("*.mov") + QString::fromLatin1(Reelkeep::discardedSuffix)},
+                                        QDir::Files | QDir::Hidden));
+    return true;
+}
+
+void ServiceDelegate::recoverBeside(QFileInfoList leftovers, QFileInfoList discarded)
+{
+    recoveries_.emplace_back([this, leftovers = std::move(leftovers), discarded = std::move(discarded)] {
         recoverMovies(leftovers);
         forgetDiscarded(discarded);
     });
-    return true;
+}
+
+void ServiceDelegate::callerGone(Reelkeep* session)
+{
+    // Nobody is left to take the movie: it goes to the user now, not at the next start.
+    const QString movie = session->callerGone();
+    if (ownsMovies_ && !movie.isEmpty() && QFileInfo::exists(movie)) recoverBeside({QFileInfo(movie)});
 }
 
 void ServiceDelegate::recoverMovies(const QFileInfoList& leftovers)
@@ -106,7 +119,7 @@ ServiceDelegate::~ServiceDelegate()
 {
     // The sessions finish their movies first: until they have, the folder is still ours.
     qDeleteAll(findChildren<Reelkeep*>(Qt::FindDirectChildrenOnly));
-    if (recovery_.joinable()) recovery_.join();
+    for (std::thread& recovery : recoveries_) recovery.join();
     if (lock_ >= 0) ::close(lock_);
 }
 
@@ -144,7 +157,7 @@ QDBusObjectPath ServiceDelegate::OpenSession()
     if (!caller.isEmpty()) {
         watcher_->addWatchedService(caller);
         // The caller may have left before the watch was in place.
-        if (!bus.interface()->isServiceRegistered(caller).value()) session->callerGone();
+        if (!bus.interface()->isServiceRegistered(caller).value()) callerGone(session);
     }
     return QDBusObjectPath(path);
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <thread>
+#include <vector>
 
 class QDBusServiceWatcher;
 
@@ -31,7 +32,9 @@ public:
     // folder ($XDG_STATE_HOME, else ~/.local/state); movies left there by an earlier run
     // are copied into the recordings folder (on a thread of their own, so this returns at
     // once), named as recovered, and removed once the copy is verified. False when the
-    // folder cannot be made safely.
+    // folder cannot be made safely. A movie whose caller leaves the bus while it records
+    // (the application crashed or quit) is recovered the same way as soon as it is
+    // finished.
     bool prepareFolder(QString* error);
     const QDir& folder() const { return folder_; }
 
@@ -43,7 +46,10 @@ public slots:
 
 private:
     void remove(Reelkeep* session, const QString& path);
-    // Runs on `recovery_`: touches only the files it is given and the recordings folder.
+    void callerGone(Reelkeep* session);
+    // Recovers `leftovers` on a thread of its own (joined when this ends).
+    void recoverBeside(QFileInfoList leftovers, QFileInfoList discarded = {});
+    // Runs on a recovery thread: touches only the files it is given and the recordings folder.
     void recoverMovies(const QFileInfoList& leftovers);
     void forgetDiscarded(const QFileInfoList& discarded);
 
@@ -51,8 +57,9 @@ private:
     QDir folder_;
     QDBusServiceWatcher* watcher_;
     quint64 nextSession_ = 1;
-    int lock_ = -1;   // held for the process's life: the folder's movies are ours to recover
-    std::thread recovery_;
+    int lock_ = -1;
+    bool ownsMovies_ = false;   // the lock is held for the process's life: the folder's movies are ours to recover
+    std::vector<std::thread> recoveries_;
 };
 
 } // namespace vantle

@@ -3,6 +3,7 @@
 #include "streamdeck-plugin/KeyImage.h"
 #include "streamdeck-plugin/StreamDeckConnection.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,7 +220,7 @@ void Plugin::propertyInspectorDidSend(const QString&, const QString& context, co
 {
     ButtonContext* key = knownContext(context);
     if (!key) return;
-    logLine(QStringLiteral("Payload ") + QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    logLine(QStringLiteral("Payload ") + logExcerpt(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
     const auto apply = [this, key, &context](const QJsonObject& settings, const QString& title, bool keepEntry) {
         if (!keepEntry) key->setSettings(settings);
         if (connectionManager_) {

@@ -1,5 +1,6 @@
 #include "streamdeck-plugin/TarquelleClient.h"
 
+#include "app/control/LoopbackPeerUser.h"
 #include "app/control/MessageKindName.h"
 #include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/ApplicationServiceParameters.h"
@@ -39,7 +40,7 @@ QString TarquelleClient::serviceType()
     return QStringLiteral("_tarquelle_streamdeck._tcp");
 }
 
-TarquelleClient::TarquelleClient(QObject* parent) : QObject(parent) {}
+TarquelleClient::TarquelleClient(QObject* parent) : QObject(parent), socketTable_(&LoopbackPeerUser::socketTable) {}
 
 TarquelleClient::~TarquelleClient()
 {
@@ -118,20 +119,39 @@ void TarquelleClient::stateChanged(NetworkConnection* connection, NetworkConnect
         log(QStringLiteral("Preparing Vantle Connection ") + address(connection), SystemColor::blue);
         break;
     case NetworkConnection::State::ready:
+        if (!isOwnUsersListener(*connection)) {
+            // Another user's program on the port: it would get the keys' commands.
+            log(QStringLiteral("Refusing the listener on port %1: it belongs to another user").arg(port_), SystemColor::red);
+            cancelHeld();
+            retryLater();
+            break;
+        }
         log(QStringLiteral("Vantle connection ready ") + address(connection), SystemColor::green);
         requestSourcesList();
         emit connectionReady();
         break;
-    case NetworkConnection::State::failed: {
+    case NetworkConnection::State::failed:
         cancelHeld();
-        const quint16 port = port_;
-        QTimer::singleShot(retryMilliseconds, this, [this, port] {
-            if (!connection_ && port_ == port) connectTo(port);
-        });
+        retryLater();
         break;
-    }
     case NetworkConnection::State::cancelled: cancelHeld(); break;
     }
+}
+
+bool TarquelleClient::isOwnUsersListener(const NetworkConnection& connection) const
+{
+    // The socket the listener accepted us on is bound to its port and connected to ours.
+    const auto owner = LoopbackPeerUser::owner(socketTable_(), QHostAddress(QHostAddress::LocalHost), connection.peerPort(),
+                                               connection.localPort());
+    return owner && *owner == LoopbackPeerUser::ownUser();
+}
+
+void TarquelleClient::retryLater()
+{
+    const quint16 port = port_;
+    QTimer::singleShot(retryMilliseconds, this, [this, port] {
+        if (!connection_ && port_ == port) connectTo(port);
+    });
 }
 
 void TarquelleClient::received(const FramedMessage& message)

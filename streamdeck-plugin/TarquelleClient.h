@@ -1,5 +1,6 @@
 // The plug-in's end of the Stream Deck link: it finds the application's advertised
-// service on this computer, connects to its port on 127.0.0.1, asks for the source list
+// service on this computer, connects to its port on 127.0.0.1 (refusing a listener that
+// belongs to another user of the computer), asks for the source list
 // on ready and after every handshake, and publishes what the control messages carry.
 // Each value is announced on every message that sets it, even when it did not change.
 // It also carries the keys' command URLs to the application. Main thread.
@@ -15,6 +16,8 @@
 
 #include <QObject>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -52,6 +55,10 @@ public:
     // when no connection is ready or the text is no command URL.
     bool sendURLCommand(const QString& urlText);
 
+    // Where the owners of loopback sockets are read (/proc/net/tcp's form): a listener of
+    // another user, posing as the application, is refused. Tests give a table of their own.
+    void setSocketTable(std::function<QByteArray()> table) { socketTable_ = std::move(table); }
+
     // Applies one control message body as received (exposed for the fuzzer and tests).
     void handleControl(const QByteArray& body);
 
@@ -70,9 +77,12 @@ private:
     void connectTo(quint16 port);
     void cancelHeld();
     void stateChanged(NetworkConnection* connection, NetworkConnection::State state);
+    bool isOwnUsersListener(const NetworkConnection& connection) const;
+    void retryLater();
     void received(const FramedMessage& message);
     void requestSourcesList();
 
+    std::function<QByteArray()> socketTable_;
     std::unique_ptr<ServiceBrowser> browser_;
     std::unique_ptr<NetworkConnection> connection_;
     QString serviceName_;   // the advertised instance we follow

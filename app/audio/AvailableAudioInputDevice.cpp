@@ -9,6 +9,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 namespace vantle {
 
@@ -39,7 +40,7 @@ void AvailableAudioInputDevice::setRecordingEnabled(bool enabled)
 
 void AvailableAudioInputDevice::updateMonitoring()
 {
-    logLine(QStringLiteral("update monitoring for ") + name_);
+    logLine(QStringLiteral("update monitoring for ") + logExcerpt(name_));
     if (recordingEnabled_) {
         setAudioRouter(AudioRouter::make(name_, AudioSourceSelection::device(shared_from_this()), true,
                                          AudioState::shared().audioController()));

@@ -38,17 +38,23 @@ std::optional<uint> LoopbackPeerUser::owner(const QByteArray& table, const QHost
     return std::nullopt;
 }
 
-std::optional<uint> LoopbackPeerUser::owner(const QHostAddress& peer, quint16 peerPort, quint16 localPort)
+QByteArray LoopbackPeerUser::socketTable()
 {
     QFile file(QStringLiteral("/proc/net/tcp"));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return owner(file.readAll(), peer, peerPort, localPort);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+uint LoopbackPeerUser::ownUser() { return uint(::getuid()); }
+
+std::optional<uint> LoopbackPeerUser::owner(const QHostAddress& peer, quint16 peerPort, quint16 localPort)
+{
+    return owner(socketTable(), peer, peerPort, localPort);
 }
 
 bool LoopbackPeerUser::isOwnUser(const QHostAddress& peer, quint16 peerPort, quint16 localPort)
 {
     const auto uid = owner(peer, peerPort, localPort);
-    return uid && *uid == uint(::getuid());
+    return uid && *uid == ownUser();
 }
 
 } // namespace vantle

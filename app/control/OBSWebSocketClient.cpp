@@ -2,6 +2,7 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 #include <QNetworkRequest>
 #include <QWebSocket>
@@ -18,7 +19,8 @@ namespace {
 constexpr quint64 maximumMessageSize = 4 * 1024 * 1024;
 constexpr int requestTimeoutMs = 60 * 1000;
 
-QString dText(const Json& d) { return QString::fromUtf8(json::dump(d)); }
+// What OBS sent is shown as an excerpt: a message may be megabytes long.
+QString dText(const Json& d) { return logExcerpt(json::dump(d)); }
 
 QString scenesText(const std::vector<OBSScene>& scenes)
 {
@@ -103,7 +105,7 @@ void OBSWebSocketClient::connect()
     });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
         if (!retrying_) {
-            logLine(QStringLiteral("websocket is disconnected: ") + socket->closeReason() + QStringLiteral(" with code: ") +
+            logLine(QStringLiteral("websocket is disconnected: ") + logExcerpt(socket->closeReason()) + QStringLiteral(" with code: ") +
                     QString::number(int(socket->closeCode())));
         }
         connectionLost(socket);
@@ -215,7 +217,7 @@ void OBSWebSocketClient::requestSceneList()
 void OBSWebSocketClient::updateScenes(std::vector<OBSScene> list)
 {
     scenes = OBSScene::sortedByIndex(std::move(list));
-    logLine(QStringLiteral("Scene list ") + scenesText(scenes.get()));
+    logLine(QStringLiteral("Scene list ") + logExcerpt(scenesText(scenes.get()), 1000));
 }
 
 } // namespace vantle

@@ -10,6 +10,7 @@
 #include "platform/core/DeleteOnOwnThread.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QAbstractSocket>
@@ -113,7 +114,7 @@ void DraftoraClientImpl::Private::resultsChanged(const QList<ServiceEndpoint>& l
 {
     QStringList names;
     for (const ServiceEndpoint& result : list)
-        names << QStringLiteral("%1 (%2:%3)").arg(result.name, result.address.toString()).arg(result.port);
+        names << QStringLiteral("%1 (%2:%3)").arg(logExcerpt(result.name), result.address.toString()).arg(result.port);
     q.logMessage(QStringLiteral("Bonjour results changed [%1]").arg(names.join(QStringLiteral(", "))), brown);
     results = list;
     onMain([this, list] {
@@ -153,7 +154,7 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
         publishConnection();
     }
     q.logMessage(QStringLiteral("Attempt to connect to iPad at %1 (%2) port %3")
-                     .arg(result.name, result.address.toString())
+                     .arg(logExcerpt(result.name), result.address.toString())
                      .arg(result.port),
                  mint);
     const quint64 tag = ++generation;
@@ -260,7 +261,7 @@ void DraftoraClientImpl::Private::stateChanged(quint64 tag, NetworkConnection::S
         scheduleReconnect();
         break;
     case NetworkConnection::State::cancelled:
-        q.logMessage(QStringLiteral("iPad connection cancelled ") + endpoint.name, red);
+        q.logMessage(QStringLiteral("iPad connection cancelled ") + logExcerpt(endpoint.name), red);
         dropConnection();
         publishConnection();
         break;

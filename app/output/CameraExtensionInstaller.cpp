@@ -1,8 +1,10 @@
 #include "app/output/CameraExtensionInstaller.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/core/StateFolder.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <stdexcept>
 
 namespace vantle {
 
@@ -148,12 +151,19 @@ QString CameraExtensionInstaller::unitPath() const
            QString::fromLatin1(kUnitName);
 }
 
-QString CameraExtensionInstaller::unitText() const
+std::optional<QString> CameraExtensionInstaller::unitText(const QString& executable)
 {
+    QString quoted;
+    for (const QChar c : executable) {
+        if (c.category() == QChar::Other_Control) return std::nullopt;
+        if (c == u'\\' || c == u'"') quoted += u'\\';
+        if (c == u'%' || c == u'$') quoted += c;   // "%%" and "$$" stand for themselves
+        quoted += c;
+    }
     return QStringLiteral("[Unit]\nDescription=Vantle Kestrune virtual camera\nAfter=pipewire.service\n\n"
-                          "[Service]\nType=simple\nExecStart=%1\nRestart=on-failure\nRestartSec=1\n\n"
+                          "[Service]\nType=simple\nExecStart=\"%1\"\nRestart=on-failure\nRestartSec=1\n\n"
                           "[Install]\nWantedBy=default.target\n")
-        .arg(helperExecutable());
+        .arg(quoted);
 }
 
 void CameraExtensionInstaller::install()
@@ -163,11 +173,15 @@ void CameraExtensionInstaller::install()
     progress.set(Progress::installing);
     if (!helperFound()) return;
     if (!usesUserService()) return startChild();
+    const auto text = unitText(helperExecutable());
+    if (!text) return requestFailed(QStringLiteral("The camera helper's path cannot go into a service unit: ") + logExcerpt(helperExecutable()));
     QDir().mkpath(QFileInfo(unitPath()).absolutePath());
-    QFile unit(unitPath());
-    if (!unit.open(QIODevice::WriteOnly | QIODevice::Truncate) || unit.write(unitText().toUtf8()) < 0 || !unit.flush())
-        return requestFailed(QStringLiteral("Cannot write ") + unitPath() + QStringLiteral(": ") + unit.errorString());
-    unit.close();
+    // Written whole or not at all: the service manager never reads half a unit.
+    try {
+        writeFileAtomically(unitPath(), text->toUtf8(), 0644);
+    } catch (const std::runtime_error& e) {
+        return requestFailed(QString::fromLocal8Bit(e.what()));
+    }
     runSystemctl({{QStringLiteral("daemon-reload")},
                   {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}},
                  [this] { requestFinished(Result::completed); });

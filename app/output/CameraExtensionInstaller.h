@@ -71,6 +71,10 @@ public:
     // Asked 0.3 s after every finished request: look for the camera again.
     void setRescan(std::function<void()> rescan) { rescan_ = std::move(rescan); }
     QProcess* childProcess() const { return child_.get(); }
+    // The user service's unit that runs `executable`: its path quoted and escaped as the
+    // service manager reads a command line (spaces, quotes, backslashes, "%" and "$" kept
+    // as they are). Nothing for a path no unit line can hold (a control character).
+    static std::optional<QString> unitText(const QString& executable);
 
 private:
     void setStatus(Status value);
@@ -83,7 +87,6 @@ private:
     void stopChild(std::function<void()> stopped = {});
     void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
     QString unitPath() const;
-    QString unitText() const;
 
     Defaults& store_;
     Mode mode_ = Mode::Automatic;

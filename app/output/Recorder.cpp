@@ -9,6 +9,7 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/core/RecordingsFolder.h"
 #include "platform/dispatch/MainQueue.h"
 #include "recording-service/ReelkeepProtocol.h"
@@ -142,7 +143,7 @@ void Recorder::openSession()
     call(QString::fromLatin1(ReelkeepProtocol::objectPath), QString::fromLatin1(ReelkeepProtocol::interfaceName),
          QStringLiteral("OpenSession"), {}, startTimeoutMs, [this](const QDBusMessage& reply) {
              if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                 logLine(QStringLiteral("Cannot reach the recording service: ") + reply.errorMessage());
+                 logLine(QStringLiteral("Cannot reach the recording service: ") + logExcerpt(reply.errorMessage()));
                  fail(reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
                           ? QString::fromLatin1(noAnswerText)
                           : reply.errorMessage());
@@ -164,7 +165,7 @@ void Recorder::askToStart(QDeadlineTimer deadline)
     call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StartRecording"),
          {QString::fromLatin1(audioDeviceUID)}, startTimeoutMs, [this, deadline](const QDBusMessage& answer) {
              if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-                 logLine(QStringLiteral("Recording did not start: ") + answer.errorMessage());
+                 logLine(QStringLiteral("Recording did not start: ") + logExcerpt(answer.errorMessage()));
                  fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
                           ? QString::fromLatin1(noAnswerText)
                           : answer.errorMessage());
@@ -256,7 +257,7 @@ void Recorder::stopRecording(std::function<void()> completion)
     call(sessionPath_, QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), QStringLiteral("StopRecording"), {},
          stopTimeoutMs, [this](const QDBusMessage& answer) {
              if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() < 2) {
-                 logLine(QStringLiteral("Recording did not stop: ") + answer.errorMessage());
+                 logLine(QStringLiteral("Recording did not stop: ") + logExcerpt(answer.errorMessage()));
                  fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
                           ? QString::fromLatin1(noAnswerText)
                           : answer.errorMessage());

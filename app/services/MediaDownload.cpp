@@ -1,5 +1,7 @@
 #include "app/services/MediaDownload.h"
 
+#include "app/services/StudioWebsiteClient.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,9 +12,9 @@ bool MediaDownload::isAllowed(const QUrl& url, const QUrl& serviceOrigin)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
     if (url.scheme() == QLatin1String("https")) return true;
+    // Plain http only from a service on this computer, whose own address it is.
     return url.scheme() == serviceOrigin.scheme() && url.host() == serviceOrigin.host() &&
-           url.port(-1) == serviceOrigin.port(-1) &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+           url.port(-1) == serviceOrigin.port(-1) && StudioWebsiteClient::keepsTrafficPrivate(url);
 }
 
 std::shared_ptr<StudioWebsiteRequest> MediaDownload::fetch(QNetworkAccessManager& network, const QUrl& url,

@@ -1,6 +1,6 @@
 // Downloads a file that a web-service answer named (a pack's media, a generated
 // picture): a plain GET without the account's headers, 60-second time-out. Only HTTPS
-// addresses, or addresses on the web service's own origin, are fetched: an answer cannot
+// addresses, or plain http addresses on the origin of a web service on this computer, are fetched: an answer cannot
 // make the program read a local file or another scheme. The bytes are capped. Main thread.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "app/services/StudioWebsiteClient.h"
 #include "app/services/UntitledDocumentOpener.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 #include <QPointer>
 
@@ -58,7 +59,7 @@ void OpenAIClient::generateScript(const ScriptPrompt& prompt, std::function<void
                 self->busy.set(false);
             } else {
                 const QString text = cleanedScript(*answer.value);
-                logLine(QStringLiteral("RESPONSE\n ") + text);
+                logLine(QStringLiteral("RESPONSE ") + logExcerpt(text));
                 auto document = TarquelleDoc::fromText(text);
                 // Marked lines show on the slides at once.
                 for (const auto& card : document->script()->cards()) {

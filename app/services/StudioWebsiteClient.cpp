@@ -2,11 +2,13 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
+
+#include <QHostAddress>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
 namespace vantle {
@@ -25,6 +27,10 @@ const QString StudioWebsiteClient::notConfigured =
 
 const QString StudioWebsiteClient::decodingFailure =
     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
+
+const QString StudioWebsiteClient::plainHttpRefused =
+    QStringLiteral("The web service address starts with http://, which would send your account unencrypted. "
+                   "Use an https:// address (plain http is accepted only for a service on this computer).");
 
 StudioWebsiteClient::Configuration StudioWebsiteClient::standardConfiguration()
 {
@@ -59,6 +65,16 @@ bool StudioWebsiteClient::namesAService(const QString& baseURL)
     return true;
 }
 
+bool StudioWebsiteClient::keepsTrafficPrivate(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 std::optional<QUrl> StudioWebsiteClient::url(const QString& baseURL, const StudioWebsite::Endpoint& endpoint)
 {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -87,11 +103,7 @@ ServiceResult<Json> StudioWebsiteClient::parse(const Answer& answer)
 
 void StudioWebsiteClient::logUnreadableAnswer(const QUrl& url, const QByteArray& body)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(body);
-    if (decoder.hasError()) return;
-    if (text.size() > loggedAnswerCharacters) text = text.left(loggedAnswerCharacters) + QStringLiteral("…");
-    logLine(url.toString() + QStringLiteral(" Received JSON: ") + QLatin1Char(' ') + text);
+    logLine(url.toString() + QStringLiteral(" Received JSON: ") + QLatin1Char(' ') + logExcerpt(body, loggedAnswerCharacters));
 }
 
 std::shared_ptr<StudioWebsiteRequest> StudioWebsiteClient::send(Method method, const StudioWebsite::Endpoint& endpoint,
@@ -109,6 +121,7 @@ std::shared_ptr<StudioWebsiteRequest> StudioWebsiteClient::send(Method method, c
     if (!namesAService(base)) return fail(notConfigured);
     const std::optional<QUrl> address = url(base, endpoint);
     if (!address) return fail(QStringLiteral("The web service address is not a valid URL."));
+    if (!keepsTrafficPrivate(*address)) return fail(plainHttpRefused);
 
     std::weak_ptr<StudioWebsiteRequest> weak = request;
     QPointer<StudioWebsiteClient> self(this);

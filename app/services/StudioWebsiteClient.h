@@ -65,6 +65,11 @@ public:
     // Whether `baseURL` can name a service: not empty, and not under a domain reserved
     // for examples (as the address is until the user sets one).
     static bool namesAService(const QString& baseURL);
+    // The reason given, before anything is sent, for a plain http address of another
+    // computer: the account token would cross the network readable by anyone on the way.
+    static const QString plainHttpRefused;
+    // Whether traffic to `url` stays private: https, or plain http to this computer.
+    static bool keepsTrafficPrivate(const QUrl& url);
 
     // A request and its answer read as `T`. A POST of an endpoint without a body fails
     // at once, without sending anything.

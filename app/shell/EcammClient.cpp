@@ -158,7 +158,7 @@ void EcammClient::connectionBecameReady(const QUrl& baseURL)
 {
     baseURL_ = baseURL;
     send<EcammResponse::GetInfo>(EcammCommand::getInfo(), [](const EcammResponse::GetInfo& info) {
-        logLine(QStringLiteral("GetInfo results:  ") + QString::fromUtf8(json::dump(info.toJson())));
+        logLine(QStringLiteral("GetInfo results:  ") + logExcerpt(json::dump(info.toJson())));
     });
     send<EcammResponse::GetSceneList>(EcammCommand::getSceneList(),
                                       [this](const EcammResponse::GetSceneList& list) { scenes = list.items; });

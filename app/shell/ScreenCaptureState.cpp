@@ -2,6 +2,7 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 namespace vantle {
 
@@ -41,7 +42,7 @@ void ScreenCaptureState::showURLInBrowser(const QUrl& url, HostCompletion done)
 
 void ScreenCaptureState::captureAudio(const ShareableWindow& window, std::function<void(bool)> done)
 {
-    logLine(QStringLiteral("ScreenCaptureState (not running): capture audio of ") + window.title);
+    logLine(QStringLiteral("ScreenCaptureState (not running): capture audio of ") + logExcerpt(window.title));
     if (done) done(false);
 }
 

@@ -4,12 +4,17 @@
 #include "platform/core/Log.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle {
 
@@ -19,13 +24,27 @@ constexpr int kAnswerTimeoutMs = 10000;
 // A client that sends nothing useful is dropped after this long.
 constexpr int kIdleClientMs = 10000;
 constexpr char kAcknowledge = 'k';
+
+// Whether only this user can put a file into `folder`: another user who could would be
+// able to listen in the instance's place and receive the documents and URLs it is handed.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 } // namespace
 
 QString SingleInstance::defaultSocketPath()
 {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    if (runtime.isEmpty()) {
+        // The temporary folder is everybody's: the socket goes into a folder of this user's
+        // own there, which start() refuses unless it is private.
+        runtime = QDir(QDir::tempPath()).filePath(QStringLiteral("vantle-kestrune-%1").arg(::getuid()));
+        ::mkdir(QFile::encodeName(runtime).constData(), 0700);
+    }
     return QDir(runtime).filePath(QStringLiteral("vantle-kestrune.socket"));
 }
 
@@ -40,6 +59,14 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Role SingleInstance::start(const QStringList& documentPaths, const QStringList& urlTexts, QString* error)
 {
+    const QString folder = QFileInfo(socketPath_).absolutePath();
+    if (!isPrivateFolder(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot keep to one instance: the folder %1 is not this user's own, so another user "
+                                    "could pose as the running instance")
+                         .arg(folder);
+        return Role::failed;
+    }
     // Two starts racing for the socket: the loser of the listen forwards after all.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (forward(documentPaths, urlTexts, error)) {

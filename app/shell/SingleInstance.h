@@ -19,14 +19,16 @@ class SingleInstance : public QObject {
 public:
     enum class Role { primary, forwarded, failed };
 
-    // $XDG_RUNTIME_DIR/vantle-kestrune.socket (or the per-user runtime fallback).
+    // $XDG_RUNTIME_DIR/vantle-kestrune.socket (or the per-user runtime fallback, else a
+    // folder of the user's own in the temporary folder).
     static QString defaultSocketPath();
 
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Forwards the request to a running instance, or, when none runs, starts listening
-    // and becomes the primary one. `error` explains a failure.
+    // and becomes the primary one. Fails when the socket's folder is not private to this
+    // user (owned by another, or writable by others). `error` explains a failure.
     Role start(const QStringList& documentPaths, const QStringList& urlTexts, QString* error);
 
 signals:

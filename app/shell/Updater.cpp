@@ -4,6 +4,7 @@
 #include "app/shell/UpdateFeedDelegate.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -84,10 +85,10 @@ void Updater::finishCheck(CheckResult result)
     refreshCanCheck();
     switch (result.kind) {
     case CheckResult::Kind::updateAvailable:
-        logLine(QStringLiteral("Updater: version ") + result.item->shortVersion + QStringLiteral(" is available"));
+        logLine(QStringLiteral("Updater: version ") + logExcerpt(result.item->shortVersion) + QStringLiteral(" is available"));
         break;
     case CheckResult::Kind::upToDate: logLine(QStringLiteral("Updater: up to date")); break;
-    case CheckResult::Kind::failed: logLine(QStringLiteral("Updater: check failed: ") + result.error); break;
+    case CheckResult::Kind::failed: logLine(QStringLiteral("Updater: check failed: ") + logExcerpt(result.error)); break;
     }
     if (presenter_) presenter_(result);
 }

@@ -3,6 +3,7 @@
 #include "app/render/TimeStampRenderer.h"
 #include "app/sources/VirtualCameraAudience.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/MjpegDecoder.h"
 #include "platform/media/PixelBufferPool.h"
@@ -92,7 +93,7 @@ void CaptureDeviceStream::start(NewFrameCallback callback)
     });
     started_ = true;
     updateSessionRunning();
-    logLine(QStringLiteral("Started camera ") + sourceName());
+    logLine(QStringLiteral("Started camera ") + logExcerpt(sourceName()));
 }
 
 void CaptureDeviceStream::stop()
@@ -100,7 +101,7 @@ void CaptureDeviceStream::stop()
     MainQueue::precondition("CaptureDeviceStream.stop");
     started_ = false;
     updateSessionRunning();
-    logLine(QStringLiteral("Stopped camera ") + sourceName());
+    logLine(QStringLiteral("Stopped camera ") + logExcerpt(sourceName()));
     // Every frame the session delivered was queued before its stop returned, so this
     // clears them all.
     renderQueueAsync([self = shared_from_this()] {
@@ -121,7 +122,7 @@ void CaptureDeviceStream::updateSessionRunning()
 void CaptureDeviceStream::sessionStateChanged(CaptureSession::State state, const QString& message)
 {
     if (state == CaptureSession::State::failed || state == CaptureSession::State::disconnected)
-        logLine(QStringLiteral("Camera %1: %2").arg(sourceName(), message));
+        logLine(QStringLiteral("Camera %1: %2").arg(logExcerpt(sourceName()), message));
     captureState = state;
 }
 

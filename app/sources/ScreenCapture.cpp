@@ -6,6 +6,7 @@
 #include "platform/capture/WindowList.h"
 #include "platform/capture/WindowListChange.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <algorithm>
@@ -215,7 +216,7 @@ std::optional<ScreenCapture::Application> ScreenCapture::browserApplication()
             found = app;
             break;
         }
-    logLine(QStringLiteral("id ") + *browser + QLatin1Char(' ') + (found ? found->name : QStringLiteral("nil")));
+    logLine(QStringLiteral("id ") + *browser + QLatin1Char(' ') + (found ? logExcerpt(found->name) : QStringLiteral("nil")));
     return found;
 }
 
@@ -249,7 +250,7 @@ PresentingHost* ScreenCapture::startStream(const QString& name)
             if (display.captureName() != name) continue;
             QString error;
             if (StreamPtr stream = WindowStream::make(display, &error)) keepAndSelect(stream, true);
-            else logLine(QStringLiteral("Cannot capture ") + name + QStringLiteral(": ") + error);
+            else logLine(QStringLiteral("Cannot capture ") + logExcerpt(name) + QStringLiteral(": ") + error);
             if (sharedDesktopName.get() != name) sharedDesktopName.set(name);
             return this;
         }
@@ -355,7 +356,7 @@ void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<vo
         if (listed.windowId == window.windowId) {
             QString error;
             const bool ok = startAudioStream(listed, &error);
-            if (!ok) logLine(QStringLiteral("Cannot capture the audio of ") + captureName(listed) + QStringLiteral(": ") + error);
+            if (!ok) logLine(QStringLiteral("Cannot capture the audio of ") + logExcerpt(captureName(listed)) + QStringLiteral(": ") + error);
             if (done) done(ok);
             return;
         }

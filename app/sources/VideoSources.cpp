@@ -10,6 +10,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 
@@ -110,7 +111,7 @@ std::shared_ptr<CaptureDeviceStream> VideoSources::makeStream(const CaptureDevic
     if (dependencies_.makeStream) return dependencies_.makeStream(device, name);
     QString error;
     auto stream = CaptureDeviceStream::make(device, name, &error);
-    if (!stream) logLine(QStringLiteral("Cannot open camera %1: %2").arg(device.description(), error));
+    if (!stream) logLine(QStringLiteral("Cannot open camera %1: %2").arg(logExcerpt(device.description()), error));
     return stream;
 }
 
@@ -146,7 +147,7 @@ void VideoSources::rebuildSources(const std::optional<std::vector<CaptureDevice>
             });
             std::shared_ptr<CaptureDeviceStream> stream;
             if (count >= 1) {
-                logLine(QStringLiteral("Disambiguated ") + device.description());
+                logLine(QStringLiteral("Disambiguated ") + logExcerpt(device.description()));
                 stream = makeStream(device, QStringLiteral("%1 (%2)").arg(device.localizedName).arg(count));
             }
             if (!stream) stream = makeStream(device, std::nullopt);
@@ -227,8 +228,8 @@ void VideoSources::setMainCamera(const QString& name, bool persist, const std::o
 
     QStringList available;
     for (const SourceSelection& s : videoSources.get()) available << s.displayName();
-    logLine(QStringList{QStringLiteral("Setting Main Camera to source named"), name, QStringLiteral("available devices: "),
-                        available.join(QLatin1Char(','))}
+    logLine(QStringList{QStringLiteral("Setting Main Camera to source named"), logExcerpt(name),
+                        QStringLiteral("available devices: "), logExcerpt(available.join(QLatin1Char(',')), 1000)}
                 .join(QLatin1Char(' ')));
 
     const auto entry = source(name);
@@ -244,12 +245,12 @@ void VideoSources::setMainCamera(const QString& name, bool persist, const std::o
     const bool watched = !extensionDevice_ || extensionDevice_->activeStreamsCount() >= 1;
     if (!entry->isRunning() && watched) {
         entry->start();
-        logLine(QStringLiteral("📸 Selected source for the first time and started it running ") + entry->description());
+        logLine(QStringLiteral("📸 Selected source for the first time and started it running ") + logExcerpt(entry->description()));
     }
     appendActive(*entry);
     updateMainCameraLUT();
     if (previous.name() != entry->name()) previous.stop();
-    logLine(QStringLiteral("🟣 Selected source ") + entry->description());
+    logLine(QStringLiteral("🟣 Selected source ") + logExcerpt(entry->description()));
 }
 
 bool VideoSources::setSharedCamera(const QString& name, const std::optional<QString>& subsource)
@@ -261,7 +262,7 @@ bool VideoSources::setSharedCamera(const QString& name, const std::optional<QStr
     selectSubsource(*entry, subsource);
     if (!entry->isRunning()) {
         entry->start();
-        logLine(QStringLiteral("📸 Selected source for the first time and started it running ") + entry->description());
+        logLine(QStringLiteral("📸 Selected source for the first time and started it running ") + logExcerpt(entry->description()));
     }
     appendActive(*entry);
     return true;
@@ -322,7 +323,7 @@ void VideoSources::refreshVirtualCamera()
 {
     if (isRunningForPreviews()) return;
     const auto device = virtualCameraDevice(videoCaptureDevices());
-    logLine(QStringLiteral("Virtual Camera ") + (device ? device->description() : QStringLiteral("nil")));
+    logLine(QStringLiteral("Virtual Camera ") + (device ? logExcerpt(device->description()) : QStringLiteral("nil")));
     if (device && !extensionDevice_ && dependencies_.makeExtensionDevice) {
         extensionDevice_ = dependencies_.makeExtensionDevice(*device);
         VirtualCameraAudience::setCurrent(extensionDevice_);

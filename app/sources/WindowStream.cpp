@@ -6,6 +6,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
             pid, [raw](const float* interleaved, int frames) { raw->didOutputAudio(interleaved, frames); });
         // Without audio the picture still runs.
         if (auto failure = stream->audioCapture_->start())
-            logLine(QStringLiteral("No application audio for ") + stream->name() + QStringLiteral(": ") + *failure);
+            logLine(QStringLiteral("No application audio for ") + logExcerpt(stream->name()) + QStringLiteral(": ") + *failure);
     }
     stream->followSharedContentTransform();
     stream->restoreSavedZoom();
@@ -162,7 +163,7 @@ std::optional<QString> WindowStream::start(const CaptureStream::Target& target, 
                                    [self](const QString& error) {
                                        MainQueue::async([self, error] {
                                            if (!self || !self->started.get()) return;
-                                           logLine(QStringLiteral("Window stream ") + self->name() +
+                                           logLine(QStringLiteral("Window stream ") + logExcerpt(self->name()) +
                                                    QStringLiteral(" stopped: ") + error);
                                            if (self->audioCapture_) self->audioCapture_->stop();
                                            self->started = false;

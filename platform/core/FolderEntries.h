@@ -20,4 +20,9 @@ bool namesDescriptor(int folder, const char* name, int fd);
 // leaves them unlocked, as the kernel drops a dead process's locks.
 void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate);
 
+// Makes the names in the folder at `path` durable (a name given by rename, link or
+// creation survives a crash only once its folder is synced). False, with errno, when it
+// cannot be done.
+bool syncFolder(const QString& path);
+
 } // namespace vantle

@@ -1,16 +1,22 @@
 #include "platform/core/RecordingsFolder.h"
 
+#include "platform/core/FolderEntries.h"
+#include "platform/core/TemporarySibling.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace vantle {
@@ -104,6 +110,18 @@ bool copyBytes(int from, int to, QString* error)
     return true;
 }
 
+// Gives the finished copy `partial` the name `target` without ever replacing a file that
+// came to be there meanwhile. False with errno EEXIST when the name is taken.
+bool nameWithoutReplacing(const QByteArray& partial, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that kind of rename: a second name, then the first goes.
+    if (::link(partial.constData(), target.constData()) != 0) return false;
+    ::unlink(partial.constData());
+    return true;
+}
+
 } // namespace
 
 QString RecordingsFolder::path()
@@ -145,23 +163,31 @@ std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QSt
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail(systemError());
 
-    const QString target = replace ? to : freePath(to, ownCardLog);
-    const QByteArray partial = QFile::encodeName(target + QStringLiteral(".part"));
-    Descriptor copy(::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (copy.get() < 0) return fail(systemError());
-    if (!copyBytes(source.get(), copy.get(), &why) || !copy.close()) {
-        if (why.isEmpty()) why = systemError();
-        ::unlink(partial.constData());
-        return fail(why);
+    // Copies that died midway left their temporary files: whatever name they were for,
+    // they go (as do the ".part" files of earlier versions), but never one still written.
+    TemporarySibling::removeStaleIn(folder);
+    removeUnlocked(folder, [](const char* name) { return QByteArray(name).endsWith(".part"); });
+    QString target = replace ? to : freePath(to, ownCardLog);
+    std::unique_ptr<TemporarySibling> copy;
+    try {
+        copy = std::make_unique<TemporarySibling>(target, TemporarySibling::Kind::File, 0644);
+    } catch (const std::runtime_error& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
-    if (::rename(partial.constData(), QFile::encodeName(target).constData()) != 0) {
-        why = systemError();
-        ::unlink(partial.constData());
-        return fail(why);
+    if (!copyBytes(source.get(), copy->descriptor(), &why)) return fail(why);
+    // The name was free when it was chosen; a file that took it since keeps it, and the
+    // copy moves on to the next free name.
+    for (int tries = 0;; ++tries) {
+        const QByteArray name = QFile::encodeName(target);
+        if (replace ? ::rename(copy->path().constData(), name.constData()) == 0 : nameWithoutReplacing(copy->path(), name))
+            break;
+        if (replace || errno != EEXIST || tries == 100) return fail(systemError());
+        target = freePath(to, ownCardLog);
     }
+    copy->renamedAway();
+    copy.reset();
     // The new name lives in the folder: without syncing it a crash could forget the copy.
-    const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0 || ::fsync(directory.get()) != 0) return fail(systemError());
+    if (!syncFolder(folder)) return fail(systemError());
     return target;
 }
 

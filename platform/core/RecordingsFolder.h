@@ -24,7 +24,9 @@ public:
     // making the folder first. The copy goes to a temporary sibling, must have the
     // source's size, is synced to disk with its folder and only then takes its name, so a
     // copy that is reported done survives a crash and one that failed leaves nothing
-    // behind. `from` is never touched. Answers where the copy landed, else nothing with
+    // behind (a sibling that a crash left is swept by the next copy into the folder). A
+    // free name that another file took while the copy was made is never replaced: the
+    // copy takes the next free one. `from` is never touched. Answers where the copy landed, else nothing with
     // `error` saying why. A free name is free for the movie's card log too, apart from
     // the caller's own card log `ownCardLog`, which can then follow the movie's name.
     static std::optional<QString> copyInto(const QString& from, const QString& to, bool replace, QString* error,

@@ -31,14 +31,25 @@ std::runtime_error failure(const char* what, const QString& target)
 
 QByteArray prefixFor(const QString& target) { return QFile::encodeName(QStringLiteral(".") + QFileInfo(target).fileName() + QLatin1Char('.')); }
 
-bool isTemporaryName(const char* name, const QByteArray& prefix)
+bool isSuffix(const char* suffix)
 {
-    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0) return false;
-    const char* suffix = name + prefix.size();
     if (std::strlen(suffix) != suffixLength) return false;
     for (const char* c = suffix; *c; ++c)
         if (!std::strchr(suffixCharacters, *c)) return false;
     return true;
+}
+
+bool isTemporaryName(const char* name, const QByteArray& prefix)
+{
+    return std::strncmp(name, prefix.constData(), size_t(prefix.size())) == 0 && isSuffix(name + prefix.size());
+}
+
+// ".<target's name>.<suffix>" for any target.
+bool isAnyTemporaryName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    return length > suffixLength + 2 && name[0] == '.' && name[length - suffixLength - 1] == '.' &&
+           isSuffix(name + length - suffixLength);
 }
 
 } // namespace
@@ -91,5 +102,7 @@ void TemporarySibling::removeStale(const QString& target)
     // A writer still alive holds its lock; one that died holds nothing.
     removeUnlocked(QFileInfo(target).absolutePath(), [&](const char* name) { return isTemporaryName(name, prefix); });
 }
+
+void TemporarySibling::removeStaleIn(const QString& folder) { removeUnlocked(folder, isAnyTemporaryName); }
 
 } // namespace vantle

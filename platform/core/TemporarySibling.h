@@ -34,6 +34,8 @@ public:
     // Removes what crashed writers left beside `target`: entries of the temporaries'
     // pattern that nobody holds locked. What cannot be removed stays.
     static void removeStale(const QString& target);
+    // The same for the temporaries of every target in `folder`.
+    static void removeStaleIn(const QString& folder);
 
 private:
     QByteArray path_;

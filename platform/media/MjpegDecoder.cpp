@@ -1,6 +1,7 @@
 #include "platform/media/MjpegDecoder.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/media/FfmpegSupport.h"
 
 namespace vantle {
@@ -86,7 +87,7 @@ void MjpegDecoder::drop(const QString& reason)
     ++dropped_;
     if (shouldLog(dropped_))
         logLine(QStringLiteral("Camera %1: %2 broken MJPEG frame(s) dropped so far (latest: %3)")
-                    .arg(cameraName_)
+                    .arg(logExcerpt(cameraName_))
                     .arg(dropped_)
                     .arg(reason));
 }

@@ -1,6 +1,7 @@
 #include "platform/media/PipeWireCameraBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/media/CameraMode.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PipeWireContextShutdown.h"
@@ -258,7 +259,7 @@ private:
             self->format_ = Negotiated{CapturedFrame::Format::MJPEG, int(info.size.width), int(info.size.height)};
             self->askForRoomForJpegs(int(info.size.width), int(info.size.height));
             logLine(QStringLiteral("Camera %1 sends MJPEG at %2 x %3")
-                        .arg(self->device_.localizedName)
+                        .arg(logExcerpt(self->device_.localizedName))
                         .arg(info.size.width)
                         .arg(info.size.height));
             return;
@@ -269,7 +270,7 @@ private:
         const auto format = frameFormat(info.format);
         if (!format) {
             self->format_.reset();
-            logLine(QStringLiteral("Camera %1 offers no format we can read").arg(self->device_.localizedName));
+            logLine(QStringLiteral("Camera %1 offers no format we can read").arg(logExcerpt(self->device_.localizedName)));
             return;
         }
         self->format_ = Negotiated{*format, int(info.size.width), int(info.size.height)};

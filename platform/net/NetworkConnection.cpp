@@ -132,6 +132,11 @@ std::pair<QHostAddress, quint16> NetworkConnection::acceptedPeer() const
     return {address, port};
 }
 
+quint16 NetworkConnection::localPort() const
+{
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState ? socket_->localPort() : 0;
+}
+
 QString NetworkConnection::endpointText() const
 {
     QHostAddress address = peerAddress();

@@ -49,6 +49,8 @@ public:
     // The peer, once known (for an accepted socket, already before start()).
     QHostAddress peerAddress() const;
     quint16 peerPort() const;
+    // This end's port, while connected.
+    quint16 localPort() const;
     // A text naming the peer for log lines ("192.168.1.20:50123").
     QString endpointText() const;
 

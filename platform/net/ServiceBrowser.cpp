@@ -1,6 +1,7 @@
 #include "platform/net/ServiceBrowser.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/net/AvahiQtPoll.h"
 
 #include <avahi-client/client.h>
@@ -89,7 +90,7 @@ struct ServiceBrowser::Private {
             // the host has no IPv4 address.
             if (!avahi_service_resolver_new(self->client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
                                             AvahiLookupFlags(0), &Private::resolveCallback, self))
-                self->log(QStringLiteral("cannot resolve ") + QString::fromUtf8(name) + QStringLiteral(": ") +
+                self->log(QStringLiteral("cannot resolve ") + logExcerpt(QByteArray(name)) + QStringLiteral(": ") +
                           errorText(avahi_client_errno(self->client)));
             break;
         }
@@ -137,7 +138,7 @@ struct ServiceBrowser::Private {
             emit self->q->serviceResolved(endpoint);
             return;
         }
-        self->log(QStringLiteral("cannot resolve ") + QString::fromUtf8(name) + QStringLiteral(": ") +
+        self->log(QStringLiteral("cannot resolve ") + logExcerpt(QByteArray(name)) + QStringLiteral(": ") +
                   errorText(avahi_client_errno(avahi_service_resolver_get_client(resolver))));
         avahi_service_resolver_free(resolver);
     }

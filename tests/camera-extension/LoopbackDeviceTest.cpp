@@ -1,5 +1,6 @@
-// Finding the loopback output: only devices whose driver is v4l2 loopback are taken, the
-// one labelled "Vantle" first, never a real camera; no device at all is not an error.
+// Finding the loopback output: only devices whose driver is v4l2 loopback and whose card
+// label is "Vantle" are taken, never a real camera nor another program's loopback device;
+// no device at all is not an error.
 // The tree is a fake one: device nodes are plain files that name the driver the node
 // would report.
 #include "camera-extension/LoopbackDevice.h"
@@ -56,7 +57,7 @@ protected:
     std::map<std::string, std::string> drivers_;
 };
 
-TEST_F(LoopbackDeviceTest, TakesOnlyLoopbackDevicesOwnLabelFirst)
+TEST_F(LoopbackDeviceTest, TakesOnlyLoopbackDevicesLabelledAsItsOwn)
 {
     struct Node {
         const char* entry;
@@ -72,14 +73,20 @@ TEST_F(LoopbackDeviceTest, TakesOnlyLoopbackDevicesOwnLabelFirst)
         {"no video devices", {}, {}},
         {"only a real camera", {{"video0", "Integrated Camera", "uvcvideo"}, {"video1", "Integrated Camera", "uvcvideo"}}, {}},
         {"a loopback beside a real camera",
-         {{"video0", "Integrated Camera", "uvcvideo"}, {"video2", "Dummy video device (0x0000)", "v4l2 loopback"}},
-         {"video2=Dummy video device (0x0000)"}},
-        {"the own label before a lower-numbered loopback",
+         {{"video0", "Integrated Camera", "uvcvideo"}, {"video2", "Vantle", "v4l2 loopback"}},
+         {"video2=Vantle"}},
+        {"only another program's loopback devices",
+         {{"video2", "Dummy video device (0x0000)", "v4l2 loopback"}, {"video3", "Other Virtual Camera", "v4l2 loopback"}},
+         {}},
+        {"the own label beside a lower-numbered loopback of another program",
          {{"video3", "Other Camera", "v4l2 loopback"}, {"video7", "Vantle", "v4l2 loopback"}},
-         {"video7=Vantle", "video3=Other Camera"}},
+         {"video7=Vantle"}},
+        {"a label that only resembles the own one",
+         {{"video1", "Vantle 2", "v4l2 loopback"}, {"video2", "vantle", "v4l2 loopback"}},
+         {}},
         {"numeric, not text, order",
-         {{"video10", "Ten", "v4l2 loopback"}, {"video2", "Two", "v4l2 loopback"}},
-         {"video2=Two", "video10=Ten"}},
+         {{"video10", "Vantle", "v4l2 loopback"}, {"video2", "Vantle", "v4l2 loopback"}},
+         {"video2=Vantle", "video10=Vantle"}},
         {"a node that cannot be opened, and entries that are no video nodes",
          {{"video4", "Vantle", ""}, {"v4l-subdev0", "Vantle", "v4l2 loopback"}, {"videoX", "Vantle", "v4l2 loopback"},
           {"video5", "Vantle", "v4l2 loopback"}},

@@ -24,13 +24,13 @@ namespace {
 using test::RecordingTestSession;
 using test::spinUntil;
 
-// One recording session of the service, as a caller holds it.
+// One recording session of the service, as a caller on `bus` holds it.
 class Session {
 public:
-    Session()
+    explicit Session(QDBusConnection bus = QDBusConnection::sessionBus()) : bus_(bus)
     {
         QDBusInterface service(QString::fromLatin1(ReelkeepProtocol::serviceName), QString::fromLatin1(ReelkeepProtocol::objectPath),
-                               QString::fromLatin1(ReelkeepProtocol::interfaceName), QDBusConnection::sessionBus());
+                               QString::fromLatin1(ReelkeepProtocol::interfaceName), bus_);
         const QDBusReply<QDBusObjectPath> reply = service.call(QStringLiteral("OpenSession"));
         if (reply.isValid()) path_ = reply.value().path();
     }
@@ -60,10 +60,11 @@ private:
         QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), path_,
                                                               QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), method);
         message.setArguments(arguments);
-        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message, 60000);
+        QDBusPendingCall pending = bus_.asyncCall(message, 60000);
         spinUntil([&] { return pending.isFinished(); }, 60000);
         return pending;
     }
+    QDBusConnection bus_;
     QString path_;
 };
 
@@ -197,6 +198,30 @@ TEST_F(ReelkeepTest, AMovieOfAKilledServiceIsRecoveredIntoTheRecordingsFolderOnT
     EXPECT_TRUE(QFileInfo(recovered.first()).fileName().startsWith(QStringLiteral("Vantle Recording - ")));
     EXPECT_TRUE(QFileInfo(recovered.first()).fileName().endsWith(QStringLiteral(" (recovered).mov")));
     EXPECT_TRUE(session_->probe(recovered.first()).codecTypes.contains(QStringLiteral("video")));
+}
+
+// The application crashed or quit mid-recording: its bus name vanishes, and the movie goes
+// to the user at once, not when the service next starts.
+TEST_F(ReelkeepTest, AMovieWhoseCallerLeavesTheBusMidRecordingIsRecoveredAtOnce)
+{
+    const QStringList recoveredBefore = session_->recoveredMovies();
+    const QString name = QStringLiteral("vanishing-caller");
+    QString movie;
+    {
+        Session session(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name));
+        ASSERT_TRUE(session.isOpen());
+        movie = recordWhileRunning(session, 2000);
+    }
+    ASSERT_FALSE(movie.isEmpty());
+    QDBusConnection::disconnectFromBus(name);
+
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(movie); }, 60000));
+    const QStringList recovered = session_->recoveredMovies(recoveredBefore);
+    ASSERT_EQ(recovered.size(), 1) << recovered.join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo(recovered.first()).fileName().endsWith(QStringLiteral(" (recovered).mov")));
+    const auto probe = session_->probe(recovered.first());
+    EXPECT_EQ(probe.codecNames.join(u',').toStdString(), "hevc,aac");
+    EXPECT_GT(probe.duration, 0.0);
 }
 
 TEST_F(ReelkeepTest, TerminatingTheServiceMidRecordingFinishesTheMovie)

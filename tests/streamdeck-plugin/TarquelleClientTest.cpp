@@ -1,6 +1,7 @@
 // The plug-in's end of the Stream Deck link against the program's real end over loopback.
 #include "streamdeck-plugin/TarquelleClient.h"
 
+#include "app/control/LoopbackPeerUser.h"
 #include "app/control/StreamDeckLinkListener.h"
 #include "tests/support/FixedStreamDeckState.h"
 #include "tests/support/TestSupport.h"
@@ -71,6 +72,50 @@ TEST_F(TarquelleClientTest, AConnectionAsksForTheListsTwiceAndPublishesWhatComes
     ASSERT_TRUE(spinUntil([&] { return !client.isConnected(); }));
     EXPECT_FALSE(client.sendURLCommand(QStringLiteral("vantle://next")));
     EXPECT_EQ(client.videoSources(), state.sources);
+}
+
+// The socket table with every socket given to `uid`, as when another user's program
+// listens on the port.
+QByteArray ownedBy(const QByteArray& table, uint uid)
+{
+    QList<QByteArray> lines = table.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() < 8) continue;
+        fields[7] = QByteArray::number(uid);
+        lines[i] = fields.join(' ');
+    }
+    return lines.join('\n');
+}
+
+// Any user of the computer can listen on a loopback port: the plug-in talks only to a
+// listener of its own user, and sends another one nothing, not even a request.
+TEST_F(TarquelleClientTest, AListenerOfAnotherUserIsRefusedBeforeAnythingIsSent)
+{
+    const struct {
+        const char* what;
+        std::function<QByteArray()> table;
+    } cases[] = {
+        {"another user's", [] { return ownedBy(LoopbackPeerUser::socketTable(), LoopbackPeerUser::ownUser() + 1); }},
+        {"an unlisted", [] { return QByteArray("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TarquelleClient refusing;
+        refusing.setSocketTable(c.table);
+        LogCapture log;
+        refusing.connectToPort(listener->port());
+        ASSERT_TRUE(spinUntil([&] { return log.contains(QStringLiteral("it belongs to another user")); }));
+        spinEvents();
+        EXPECT_FALSE(refusing.isConnected());
+        EXPECT_EQ(state.listRequests, 0);
+        EXPECT_FALSE(refusing.sendURLCommand(QStringLiteral("vantle://next")));
+        EXPECT_EQ(refusing.videoSources(), std::nullopt);
+    }
+    // The same listener, read as the user's own, is taken.
+    client.setSocketTable([] { return ownedBy(LoopbackPeerUser::socketTable(), LoopbackPeerUser::ownUser()); });
+    client.connectToPort(listener->port());
+    ASSERT_TRUE(spinUntil([&] { return client.isConnected() && client.videoSources().has_value(); }));
 }
 
 TEST_F(TarquelleClientTest, ControlMessagesChangeOnlyWhatTheyCarry)

@@ -66,4 +66,14 @@ bool LogCapture::contains(const QString& text) const
     return false;
 }
 
+QString LogCapture::unsafeLine(qsizetype limit) const
+{
+    for (const auto& l : lines_) {
+        if (l.size() > limit) return l.left(limit) + QStringLiteral("... (%1 characters)").arg(l.size());
+        for (const QChar c : l)
+            if (c.category() == QChar::Other_Control) return l;
+    }
+    return {};
+}
+
 } // namespace vantle::test

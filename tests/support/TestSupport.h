@@ -30,6 +30,9 @@ public:
     ~LogCapture();
     const QStringList& lines() const { return lines_; }
     bool contains(const QString& text) const;
+    // The first line longer than `limit` characters or holding a control character (what
+    // could forge a line or drive a terminal), or an empty string when every line is safe.
+    QString unsafeLine(qsizetype limit) const;
 
 private:
     QStringList lines_;

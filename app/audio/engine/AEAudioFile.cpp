@@ -3,9 +3,12 @@
 #include "app/audio/engine/AEAudioBufferList.h"
 #include "app/audio/engine/AEComponentDescription.h"
 #include "app/audio/engine/AELogStatus.h"
+#include "platform/core/FolderEntries.h"
 #include "platform/core/TemporarySibling.h"
 #include "platform/media/AudioFileDecoder.h"
 #include "platform/media/AudioFileEncoder.h"
+
+#include <QFileInfo>
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -75,7 +78,9 @@ public:
                            && std::rename(temporary_->path().constData(), path_.c_str()) == 0;
         if (moved) temporary_->renamedAway();
         temporary_.reset();
-        return moved;
+        // The new name lives in the folder: until that is on disk too, a crash may leave
+        // the old file, or none, under it.
+        return moved && syncFolder(QFileInfo(QString::fromStdString(path_)).absolutePath());
     }
 
 private:

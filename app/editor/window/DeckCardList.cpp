@@ -21,6 +21,7 @@
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,7 +402,7 @@ void DeckCardList::observe()
     NotificationCenter::defaultCenter().observe(scrollToCardNotification, this, [this](const QVariant& object) {
         if (object.typeId() != QMetaType::QString) return;
         const QString text = object.toString();
-        logLine(QStringLiteral("NotificatoinCenter scroll to ") + text);
+        logLine(QStringLiteral("NotificatoinCenter scroll to ") + logExcerpt(text));
         const QUuid id = QUuid::fromString(text);
         if (!id.isNull()) scrollToCard(id, true);
     });

@@ -25,6 +25,7 @@
 #include "app/shell/VirtualCameraRenderer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QDBusConnectionInterface>
@@ -95,7 +96,7 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::open(const QStringList& urlTexts)
 {
-    for (const QString& url : urlTexts) logLine(QStringLiteral("AppDelegate: open ") + url);
+    for (const QString& url : urlTexts) logLine(QStringLiteral("AppDelegate: open ") + logExcerpt(url));
     handleOpenURLs(urlTexts);
 }
 

@@ -3,6 +3,7 @@
 #include "app/shell/Presentation.h"
 #include "app/shell/views/AppIcon.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QMenu>
@@ -110,7 +111,7 @@ void ControlPadWindowCaptureSelector::chooseDisplay(const DisplayInfo& display)
                 state.streams = kept;
                 state.selectedStream = stream;
             } else {
-                logLine(QStringLiteral("Cannot capture ") + name + QStringLiteral(": ") + error);
+                logLine(QStringLiteral("Cannot capture ") + logExcerpt(name) + QStringLiteral(": ") + error);
             }
         }
         self->makeStateCurrentHost();

@@ -227,6 +227,25 @@ TEST_F(OBSWebSocketClientTest, MalformedOrUnexpectedMessagesChangeNothingAndTheC
     EXPECT_TRUE(log.contains(QStringLiteral("Received data: 5")));
 }
 
+// What OBS sends reaches the log only as a short excerpt whose control characters are
+// escaped: a message may be megabytes long, and a scene name may hold a newline or a
+// terminal's escape sequence.
+TEST_F(OBSWebSocketClientTest, PeerTextIsLoggedBoundedAndWithoutControlCharacters)
+{
+    peer.scenes.push_back({QStringLiteral("Evil\nScene list forged\x1b]0;owned\x07")});
+    auto client = makeClient(peer);
+    ASSERT_TRUE(identified(peer));
+    ASSERT_TRUE(spinUntil([&] { return client->scenes->size() == 4; }));
+    const QString blob(4 * 1024 * 1024 - 100, u'x');
+    peer.sendRaw(QStringLiteral("{\"op\":3,\"d\":{\"blob\":\"%1\"}}").arg(blob));
+    peer.sendRaw(QStringLiteral("{\"op\":5,\"d\":{\"eventType\":\"Other\",\"blob\":\"%1\"}}").arg(blob));
+    settle(*client);
+    EXPECT_TRUE(log.contains(QStringLiteral("Unhandled opcode 3 d {\"blob\":\"xxx")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Unhandled event  {\"eventType\":\"Other\",\"blob\":\"xxx")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Evil\\nScene list forged\\x1B]0;owned\\x07")));
+    EXPECT_EQ(log.unsafeLine(1100), QString());
+}
+
 TEST_F(OBSWebSocketClientTest, PortEditsReconnectToTheNewPortAndOtherEditsLeaveTheConnection)
 {
     auto client = makeClient(peer);

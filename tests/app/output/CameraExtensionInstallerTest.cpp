@@ -27,6 +27,35 @@ protected:
     Defaults store_{dir_.filePath("defaults.json")};
 };
 
+// The service manager splits a command line at spaces and expands "%" and "$": the
+// helper's path is quoted so that a folder name holding them runs the helper and nothing
+// else, and a path that would end the line early gives no unit at all.
+TEST(CameraHelperUnit, TheHelpersPathIsQuotedAsTheServiceManagerReadsIt)
+{
+    const struct {
+        const char* path;
+        const char* execStart;   // nullptr: no unit
+    } cases[] = {
+        {"/usr/libexec/helper", "ExecStart=\"/usr/libexec/helper\"\n"},
+        {"/home/a b/My Apps/helper", "ExecStart=\"/home/a b/My Apps/helper\"\n"},
+        {"/opt/100%/$HOME/helper", "ExecStart=\"/opt/100%%/$$HOME/helper\"\n"},
+        {"/opt/q\"uote\\back/helper", "ExecStart=\"/opt/q\\\"uote\\\\back/helper\"\n"},
+        {"-/opt/helper", "ExecStart=\"-/opt/helper\"\n"},
+        {"/opt/x\nExecStartPre=/bin/evil", nullptr},
+        {"/opt/x\r/helper", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto unit = CameraExtensionInstaller::unitText(QString::fromUtf8(c.path));
+        if (!c.execStart) {
+            EXPECT_FALSE(unit.has_value()) << c.path;
+            continue;
+        }
+        ASSERT_TRUE(unit.has_value()) << c.path;
+        EXPECT_TRUE(unit->contains(QString::fromUtf8(c.execStart))) << unit->toStdString();
+        EXPECT_EQ(unit->count(QStringLiteral("ExecStart")), 1) << c.path;
+    }
+}
+
 TEST_F(CameraExtensionInstallerTest, StoredStatusReadsBackAndUnknownWordsReadAsUnknown)
 {
     struct Case {

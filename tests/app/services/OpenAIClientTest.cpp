@@ -101,5 +101,17 @@ TEST_F(OpenAIClientTest, AClientThatGoesAwayHearsNothingMore)
     EXPECT_EQ(client.generatedScript.get(), opener.opened) << "only the living client's script opened";
 }
 
+TEST_F(OpenAIClientTest, AGeneratedScriptIsLoggedAsABoundedExcerptWithoutControlCharacters)
+{
+    const QByteArray script = "\\u001b]0;owned\\u0007Title\\r\\nforged line " + QByteArray(1024 * 1024, 'x');
+    answer = Peer::Response::json('"' + script + '"');
+    test::LogCapture log;
+    client.generateScript({QString(), QStringLiteral("brief text"), QString(), 2});
+    waitIdle();
+    ASSERT_TRUE(opener.opened);
+    ASSERT_TRUE(log.contains(QStringLiteral("RESPONSE \\x1B]0;owned\\x07Title")));
+    EXPECT_EQ(log.unsafeLine(1000), QString());
+}
+
 } // namespace
 } // namespace vantle

@@ -1,6 +1,7 @@
 #include "app/services/StudioWebsiteClient.h"
 
 #include "app/services/CardTextGeneration.h"
+#include "app/services/MediaDownload.h"
 #include "app/services/ScriptPrompt.h"
 #include "app/services/StudioWebsite.h"
 #include "platform/core/Log.h"
@@ -212,6 +213,47 @@ TEST(StudioWebsiteURL, AnExampleOrEmptyAddressIsNoServiceAndFailsBeforeSending)
     ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
     EXPECT_FALSE(result->ok());
     EXPECT_EQ(result->error, StudioWebsiteClient::notConfigured);
+}
+
+// The account token never crosses the network in the clear: plain http is refused, before
+// the token is even asked for, unless the service runs on this computer.
+TEST(StudioWebsiteURL, PlainHttpToAnotherComputerIsRefusedBeforeTheTokenIsRead)
+{
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://studio.oskavel.com/app", true}, {"http://127.0.0.1:8080/app", true}, {"http://127.9.0.3/app", true},
+        {"http://[::1]:8080/app", true},          {"http://localhost/app", true},      {"http://LocalHost:9/app", true},
+        {"http://studio.oskavel.com/app", false}, {"http://192.168.1.4/app", false},   {"http://[::2]/app", false},
+        {"http://localhost.evil.org/app", false}, {"http://0.0.0.0/app", false},       {"ftp://127.0.0.1/app", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StudioWebsiteClient::keepsTrafficPrivate(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaDownload::isAllowed(QUrl(QString::fromUtf8(c.url) + QStringLiteral("/x.png")),
+                                           QUrl(QString::fromUtf8(c.url))),
+                  c.allowed)
+            << c.url;
+
+    bool tokenRead = false;
+    StudioWebsiteClient plain{{[] { return QStringLiteral("http://studio.oskavel.com"); },
+                               [&](std::function<void(QString)> done) {
+                                   tokenRead = true;
+                                   done(QStringLiteral("t0ken"));
+                               }}};
+    for (const bool posting : {true, false}) {
+        std::optional<ServiceResult<QString>> result;
+        const auto done = [&](ServiceResult<QString> r) { result = r; };
+        if (posting)
+            plain.post<QString>(StudioWebsite::Endpoint::gptSummary(QStringLiteral("x")), done);
+        else
+            plain.get<QString>(StudioWebsite::Endpoint::packsList(), done);
+        ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
+        EXPECT_FALSE(result->ok());
+        EXPECT_EQ(result->error, StudioWebsiteClient::plainHttpRefused);
+    }
+    EXPECT_FALSE(tokenRead);
 }
 
 TEST(StudioWebsiteURL, PathsJoinTheOriginWithoutADoubledSlash)

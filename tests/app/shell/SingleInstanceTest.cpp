@@ -47,6 +47,32 @@ TEST(SingleInstanceTest, AStaleSocketIsTakenOver)
     EXPECT_EQ(instance.start({}, {}, &error), SingleInstance::Role::primary) << error.toStdString();
 }
 
+// In a folder others can write to (the temporary folder), another user could have put a
+// listener of theirs at the socket's path and would be handed the documents and URLs.
+TEST(SingleInstanceTest, ASocketFolderOthersCanWriteToIsRefused)
+{
+    const struct {
+        QFile::Permissions permissions;
+        SingleInstance::Role role;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, SingleInstance::Role::primary},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther, SingleInstance::Role::primary},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteGroup | QFile::ExeGroup, SingleInstance::Role::failed},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther, SingleInstance::Role::failed},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), c.permissions));
+        SingleInstance instance(QDir(dir.path()).filePath(QStringLiteral("vantle-kestrune.socket")));
+        QString error;
+        EXPECT_EQ(instance.start({}, {}, &error), c.role) << int(c.permissions);
+        if (c.role == SingleInstance::Role::failed) {
+            EXPECT_TRUE(error.contains(dir.path())) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("vantle-kestrune.socket"))));
+        }
+    }
+}
+
 TEST(SingleInstanceTest, OversizedAndMalformedRequestsAreDroppedWithoutReachingTheApplication)
 {
     QTemporaryDir dir;

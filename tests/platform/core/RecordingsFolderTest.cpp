@@ -9,8 +9,41 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
 namespace vantle {
 namespace {
+
+// Files written by this process stop at `bytes` while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = std::min(bytes, saved_.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // A write past the limit fails with EFBIG instead of ending the process.
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    struct rlimit saved_ {};
+    void (*signal_)(int) = nullptr;
+};
 
 class RecordingsFolderCopy : public ::testing::Test {
 protected:
@@ -33,7 +66,9 @@ protected:
     }
     QStringList leftovers(const QString& folder) const
     {
-        return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System);
+        // A copy being made is a hidden file beside its name, as earlier versions' were
+        // ".part" files.
+        return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir dir_;
@@ -94,9 +129,9 @@ TEST_F(RecordingsFolderCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNothing)
 {
     // A file where the folder should be.
     write(dir_.filePath(QStringLiteral("blocked")), "a file");
-    // The copy's temporary sibling leads to a device that is always full.
+    // The disk fills up midway: a file size limit stops the copy's writes as a full disk
+    // would.
     QDir().mkpath(dir_.filePath(QStringLiteral("full")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir_.filePath(QStringLiteral("full/Talk.mov.part"))));
     const struct {
         const char* from;
         const char* to;
@@ -109,12 +144,95 @@ TEST_F(RecordingsFolderCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNothing)
     for (const auto& c : cases) {
         QString error;
         const QString target = dir_.filePath(QString::fromLatin1(c.to));
-        EXPECT_EQ(RecordingsFolder::copyInto(dir_.filePath(QString::fromLatin1(c.from)), target, false, &error), std::nullopt) << c.to;
+        {
+            const FileSizeLimit limit(qstrcmp(c.folder, "full") == 0 ? 1024 * 1024 : RLIM_INFINITY);
+            EXPECT_EQ(RecordingsFolder::copyInto(dir_.filePath(QString::fromLatin1(c.from)), target, false, &error), std::nullopt)
+                << c.to;
+        }
         EXPECT_FALSE(error.isEmpty()) << c.to;
         EXPECT_FALSE(QFile::exists(target)) << c.to;
         EXPECT_EQ(leftovers(dir_.filePath(QString::fromLatin1(c.folder))), QStringList()) << c.to;
     }
     EXPECT_EQ(read(source_), movie_);
+}
+
+// Another copy, or the user, may make a file under the chosen name while the movie is
+// still being copied: that file stays as it is, and the movie takes the next free name.
+TEST_F(RecordingsFolderCopy, AFileMadeUnderTheChosenNameDuringTheCopyIsNeverReplaced)
+{
+    const QString folder = dir_.filePath(QStringLiteral("Recordings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Long enough to copy that the file below is made while it runs.
+    write(source_, QByteArray(64 * 1024 * 1024, 'm'));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE), 0);
+    const QString target = QDir(folder).filePath(QStringLiteral("Talk.mov"));
+    bool madeFirst = false;
+    // As soon as the copy's temporary file appears (whatever it is called), the name the
+    // copy chose is taken. A file "done", made once the copy has returned, ends the watch
+    // in any case.
+    const QByteArray done = "done";
+    std::thread other([&] {
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t got = ::read(watch, events, sizeof events);
+            if (got <= 0) return;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0) continue;
+                const QByteArray name(event->name);
+                if (name == done) return;
+                // The finished copy taking its name.
+                if (name == "Talk.mov" || (name.startsWith("Talk (") && name.endsWith(").mov"))) continue;
+                const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                if (fd >= 0) {
+                    madeFirst = ::write(fd, "made meanwhile", 14) == 14;
+                    ::close(fd);
+                }
+                return;
+            }
+        }
+    });
+    QString error;
+    const auto landed = RecordingsFolder::copyInto(source_, target, false, &error);
+    write(QDir(folder).filePath(QString::fromLatin1(done)), "");
+    other.join();
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(done)));
+    ::close(watch);
+    ASSERT_TRUE(landed.has_value()) << error.toStdString();
+    if (madeFirst) {
+        EXPECT_EQ(read(target), QByteArray("made meanwhile"));
+        EXPECT_EQ(*landed, QDir(folder).filePath(QStringLiteral("Talk (2).mov")));
+    } else {
+        EXPECT_EQ(*landed, target);
+    }
+    EXPECT_EQ(read(*landed), read(source_));
+    EXPECT_EQ(leftovers(folder), QStringList());
+}
+
+// A copy that died midway (the program crashed) left its temporary sibling: the next copy
+// into the folder takes it away, but never one that a running copy is still writing.
+TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKept)
+{
+    const QString folder = dir_.filePath(QStringLiteral("Recordings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString dead = QDir(folder).filePath(QStringLiteral(".Talk.mov.Ab12Cd"));
+    const QString otherName = QDir(folder).filePath(QStringLiteral(".Intro.mov.Qw56Er"));
+    const QString earlier = QDir(folder).filePath(QStringLiteral("Intro.mov.part"));
+    const QString live = QDir(folder).filePath(QStringLiteral(".Outro.mov.Xy34Zw"));
+    for (const QString& path : {dead, otherName, earlier, live}) write(path, "half a movie");
+    const int writing = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+
+    QString error;
+    const auto landed = RecordingsFolder::copyInto(source_, QDir(folder).filePath(QStringLiteral("Talk.mov")), false, &error);
+    ASSERT_TRUE(landed.has_value()) << error.toStdString();
+    EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral(".Outro.mov.Xy34Zw")});
+    ::close(writing);
+    EXPECT_EQ(read(*landed), movie_);
 }
 
 } // namespace

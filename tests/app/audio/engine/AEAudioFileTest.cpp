@@ -2,6 +2,7 @@
 #include "app/audio/engine/AEAudioFile.h"
 #include "app/audio/engine/AELogStatus.h"
 #include "platform/core/Log.h"
+#include "tests/support/FolderSyncProbe.h"
 #include "tests/support/Prerequisites.h"
 
 #include <QDir>
@@ -168,6 +169,27 @@ TEST_F(AEAudioFileTest, ATruncatedFileReadsWhatIsThere)
     ASSERT_TRUE(list);
     EXPECT_EQ(AEAudioBufferListFrames(list.get()), 1000u);
     EXPECT_NEAR(channel(list.get(), 1)[999], channel(source.get(), 1)[999], 1e-4);
+}
+
+// A finished file takes its name by a rename, which a crash could undo until the folder
+// holding the name is on disk too; a folder that cannot be synced fails the close.
+TEST_F(AEAudioFileTest, AFinishedFileHasItsFolderSyncedOrItsCloseFails)
+{
+    const List source = sine(2, 1000, 48000, 440);
+    for (const int type : {3, 6}) {   // written through libsndfile, and through the encoder
+        SCOPED_TRACE(type);
+        test::FolderSyncProbe::reset();
+        writeFile(path(type == 3 ? "synced.wav" : "synced.m4a"), type, source.get(), 1000, 48000);
+        EXPECT_EQ(test::FolderSyncProbe::timesSynced(QFile::encodeName(folder.path()).constData()), 1u);
+
+        AEAudioFileError error;
+        auto writer = AEAudioFileCreateForWriting(path(type == 3 ? "unsynced.wav" : "unsynced.m4a"), type, 48000, 2, &error);
+        ASSERT_TRUE(writer) << error.description;
+        ASSERT_EQ(writer->write(source.get(), 1000), 0);
+        test::FolderSyncProbe::failFolders = true;
+        EXPECT_NE(writer->close(), 0);
+        test::FolderSyncProbe::reset();
+    }
 }
 
 TEST_F(AEAudioFileTest, WritingRefusesWhatItCannotWriteAndCreatesNothing)
