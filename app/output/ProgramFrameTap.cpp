@@ -39,6 +39,14 @@ void ProgramFrameTap::enqueue(PixelBufferRef frame)
         downstream->enqueue(std::move(frame));
 }
 
+void ProgramFrameTap::enqueueRepeated(PixelBufferRef frame)
+{
+    if (!frame) return;
+    newest_.store(frame);
+    if (ProgramFrameSink* downstream = downstream_.load())
+        downstream->enqueueRepeated(std::move(frame));
+}
+
 PixelBuffer::Storage ProgramFrameTap::frameStorage() const
 {
     ProgramFrameSink* downstream = downstream_.load();

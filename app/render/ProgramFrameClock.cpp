@@ -123,16 +123,19 @@ void ProgramFrameClock::renderFrame(MediaTime time)
         renderer_.setDrawingFrame(nullptr, true);
     else
         renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
-    renderer_.render();
-    ++framesRendered_;
+    // A tick with nothing new to show hands the last picture over again: the sink keeps
+    // its rate, and nothing is composed.
+    const bool composed = renderer_.renderIfChanged();
+    if (composed)
+        ++framesRendered_;
 
     if (PixelBufferRef output = renderer_.outputPixelBuffer())
-        enqueue(*output, time);
+        enqueue(*output, time, !composed);
     if (sources_.frameRendered)
         sources_.frameRendered();
 }
 
-void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time)
+void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time, bool repeated)
 {
     assertOnRenderQueue();
     PixelBufferRef sent;
@@ -143,7 +146,10 @@ void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time)
     if (!sent)
         return;
     sent->setPresentationTime(time);
-    sink_.enqueue(std::move(sent));
+    if (repeated)
+        sink_.enqueueRepeated(std::move(sent));
+    else
+        sink_.enqueue(std::move(sent));
 }
 
 PixelBufferRef ProgramFrameClock::copyToPoolBuffer(const PixelBuffer& frame)

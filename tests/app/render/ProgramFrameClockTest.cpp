@@ -102,6 +102,54 @@ TEST_F(ClockFixture, TheSinkGetsACopyNotTheRenderersOwnFrame)
     EXPECT_EQ(sent->geometry(), renderer->outputPixelBuffer()->geometry());
 }
 
+// Keeps every frame handed over and whether it came as a repeat.
+class KeepingSink : public ProgramFrameSink {
+public:
+    struct Sent {
+        PixelBufferRef frame;
+        MediaTime time;
+        bool repeated;
+    };
+    int activeStreamsCount() const override { return 1; }
+    void enqueue(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), false}); }
+    void enqueueRepeated(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), true}); }
+    std::vector<Sent> sent;   // render queue
+};
+
+TEST_F(ClockFixture, ATickWithNothingNewHandsTheLastPictureOverAgain)
+{
+    KeepingSink keeping;
+    PixelBufferRef camera = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&] { return camera; };
+    sources.frameRendered = [this] { ++rendered; };
+    clock = std::make_unique<ProgramFrameClock>(*renderer, keeping, std::move(sources), [this] { return hostNow; });
+    for (int n = 0; n < 3; ++n)
+        tick();
+    EXPECT_EQ(drawn->size(), 1u);
+    onRenderQueue([&] {
+        EXPECT_EQ(clock->framesRendered(), 1);
+        camera = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});   // the camera's next frame
+    });
+    tick();
+    EXPECT_EQ(drawn->size(), 2u);
+    // Each tick still hands a frame of its own over, stamped with its own time.
+    EXPECT_EQ(rendered, 4);
+    onRenderQueue([&] {
+        ASSERT_EQ(keeping.sent.size(), 4u);
+        const bool repeated[] = {false, true, true, false};
+        for (std::size_t i = 0; i < keeping.sent.size(); ++i) {
+            EXPECT_EQ(keeping.sent[i].repeated, repeated[i]) << i;
+            EXPECT_EQ(keeping.sent[i].time.value, 90000 * 500 + int64_t(i) * 3000) << i;
+            if (i > 0) {
+                EXPECT_NE(keeping.sent[i].frame, keeping.sent[i - 1].frame) << i;
+            }
+        }
+        keeping.sent.clear();
+    });
+    clock.reset();
+}
+
 TEST_F(ClockFixture, FramesOfAnotherGeometryGetAPoolOfTheirOwn)
 {
     struct Case {
