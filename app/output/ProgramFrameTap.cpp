@@ -47,6 +47,12 @@ void ProgramFrameTap::enqueueRepeated(PixelBufferRef frame)
         downstream->enqueueRepeated(std::move(frame));
 }
 
+bool ProgramFrameTap::takesRepeats() const
+{
+    ProgramFrameSink* downstream = downstream_.load();
+    return downstream && downstream->activeStreamsCount() > 0 && downstream->takesRepeats();
+}
+
 PixelBuffer::Storage ProgramFrameTap::frameStorage() const
 {
     ProgramFrameSink* downstream = downstream_.load();

@@ -33,6 +33,8 @@ public:
     void enqueue(PixelBufferRef frame) override;   // render queue
     // Passed on like any frame; the serial stays, since the picture did not change.
     void enqueueRepeated(PixelBufferRef frame) override;   // render queue
+    // Only while the downstream has readers: the windows here have the picture already.
+    bool takesRepeats() const override;
     PixelBuffer::Storage frameStorage() const override;
 
     // A program window or preview showing the picture counts as a reader. Any thread.

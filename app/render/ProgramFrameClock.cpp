@@ -129,7 +129,7 @@ void ProgramFrameClock::renderFrame(MediaTime time)
     if (composed)
         ++framesRendered_;
 
-    if (PixelBufferRef output = renderer_.outputPixelBuffer())
+    if (PixelBufferRef output = renderer_.outputPixelBuffer(); output && (composed || sink_.takesRepeats()))
         enqueue(*output, time, !composed);
     if (sources_.frameRendered)
         sources_.frameRendered();

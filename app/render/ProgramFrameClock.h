@@ -3,7 +3,8 @@
 // while the sink has a watcher, hands the newest camera, shared-content and drawing
 // frames to the scene renderer, lets it render, and enqueues a copy of the result,
 // stamped with the clock's time, into the sink. A tick whose scene shows what the last
-// frame shows composes nothing: the last picture goes to the sink again, as a repeat.
+// frame shows composes nothing: the last picture goes to the sink again, as a repeat, while
+// the sink takes repeats.
 //
 // Everything but start() and cancel() runs on the render queue and checks it.
 #pragma once

@@ -21,6 +21,9 @@ public:
     // clock had nothing new to compose): a sink that shows the picture need not draw it
     // again.
     virtual void enqueueRepeated(PixelBufferRef frame) { enqueue(std::move(frame)); }
+    // Whether a repeat is of any use now: a sink that only shows the picture has it
+    // already, and the clock then spends no copy on it.
+    virtual bool takesRepeats() const { return true; }
     // The storage the clock's frame copies should use: shared memory lets a sink hand
     // frames to another process without a further copy.
     virtual PixelBuffer::Storage frameStorage() const { return PixelBuffer::Storage::Memory; }

@@ -24,3 +24,17 @@ TEST(ProgramFrameTap, ARepeatGoesOnButLeavesTheSerialForReadersOfThePicture)
     EXPECT_EQ(tap.serial(), 2u);
     EXPECT_EQ(downstream.enqueuedCount(), 3);
 }
+
+TEST(ProgramFrameTap, TakesRepeatsOnlyForADownstreamWithReaders)
+{
+    NewestFrameSink downstream;
+    ProgramFrameTap alone;
+    EXPECT_FALSE(alone.takesRepeats());
+    ProgramFrameTap tap(&downstream);
+    tap.addWatcher();   // a program window: it has the picture already
+    downstream.setActiveStreamsCount(0);
+    EXPECT_FALSE(tap.takesRepeats());
+    downstream.setActiveStreamsCount(1);   // a camera reader needs every frame
+    EXPECT_TRUE(tap.takesRepeats());
+    tap.removeWatcher();
+}
