@@ -6,7 +6,9 @@
 // benchmark. Reported:
 // - frame_median_ms / frame_p99_ms: a tick's composition, from taking the camera frame
 //   to the frame handed to the output;
-// - late_ticks / missed_ticks / worst_late_ms: the clock's ticks against their slots;
+// - late_ticks / missed_ticks / worst_late_ms: the clock's ticks against their slots over
+//   the measured run; missed_ticks_settling: those missed before it, while the first
+//   frames set the GPU up and the layout's fades ran;
 // - cpu_ms_per_frame: the whole process's CPU time (every thread, decoding included)
 //   over the run, per composed frame.
 // BM_SceneFromFilesToCamera composes the same scene into the virtual camera, as the
@@ -231,19 +233,24 @@ bool runClock(benchmark::State& state, Scene& scene, ProgramFrameSink& sink, con
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ticks.back()).count());
     };
     ProgramFrameClock clock(scene.renderer, sink, sources);
-    // The layout's fades settle before the measured run.
+    // The layout's fades settle before the measured run. The main thread rests between
+    // rounds of its events, as an application's event loop waits for them: a loop that
+    // only polls would spend a core of its own in the process's CPU time.
     clock.start();
-    bench::spinUntil([] { return false; }, int(SceneRenderer::cameraFadeDuration * 2000) + 200, 5);
+    bench::spinUntil([] { return false; }, int(SceneRenderer::cameraFadeDuration * 2000) + 200, 5, 5);
+    std::uint64_t missedBefore = 0;
     {
         std::lock_guard lock(mutex);
         ticks.clear();
         frameMs.clear();
+        missedBefore = clock.missedTicks();
         if (hooks.measuring) hooks.measuring();
     }
     const double cpuBefore = processCpuSeconds();
-    bench::spinUntil([] { return false; }, kSeconds * 1000, 5);
+    bench::spinUntil([] { return false; }, kSeconds * 1000, 5, 5);
     clock.cancel();
     const double cpu = processCpuSeconds() - cpuBefore;
+    const std::uint64_t missed = clock.missedTicks();
 
     std::lock_guard lock(mutex);
     const double interval = std::chrono::duration<double, std::milli>(ProgramFrameClock::interval).count();
@@ -260,7 +267,8 @@ bool runClock(benchmark::State& state, Scene& scene, ProgramFrameSink& sink, con
     state.counters["ticks_per_s"] = lateness.ticksPerSecond;
     state.counters["late_ticks"] = lateness.late;
     state.counters["worst_late_ms"] = lateness.worstMs;
-    state.counters["missed_ticks"] = double(clock.missedTicks());
+    state.counters["missed_ticks"] = double(missed - missedBefore);
+    state.counters["missed_ticks_settling"] = double(missedBefore);
     state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / double(sorted.size());
     return true;
 }

@@ -39,6 +39,20 @@ void ProgramFrameTap::enqueue(PixelBufferRef frame)
         downstream->enqueue(std::move(frame));
 }
 
+void ProgramFrameTap::enqueueRepeated(PixelBufferRef frame)
+{
+    if (!frame) return;
+    newest_.store(frame);
+    if (ProgramFrameSink* downstream = downstream_.load())
+        downstream->enqueueRepeated(std::move(frame));
+}
+
+bool ProgramFrameTap::takesRepeats() const
+{
+    ProgramFrameSink* downstream = downstream_.load();
+    return downstream && downstream->activeStreamsCount() > 0 && downstream->takesRepeats();
+}
+
 PixelBuffer::Storage ProgramFrameTap::frameStorage() const
 {
     ProgramFrameSink* downstream = downstream_.load();

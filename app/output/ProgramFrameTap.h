@@ -31,6 +31,10 @@ public:
     // anyone looks at the picture.
     int activeStreamsCount() const override;
     void enqueue(PixelBufferRef frame) override;   // render queue
+    // Passed on like any frame; the serial stays, since the picture did not change.
+    void enqueueRepeated(PixelBufferRef frame) override;   // render queue
+    // Only while the downstream has readers: the windows here have the picture already.
+    bool takesRepeats() const override;
     PixelBuffer::Storage frameStorage() const override;
 
     // A program window or preview showing the picture counts as a reader. Any thread.
@@ -40,7 +44,7 @@ public:
 
     // The last frame enqueued, none before the first; any thread.
     PixelBufferRef newestFrame() const { return newest_.load(); }
-    // Counts enqueued frames: a reader sees whether the picture changed.
+    // Counts enqueued frames but repeats: a reader sees whether the picture changed.
     std::uint64_t serial() const { return serial_.load(); }
     // The newest frame as an image over its pixels (no copy; the image keeps the frame
     // alive); a null image before the first frame or for a frame that is not BGRA.

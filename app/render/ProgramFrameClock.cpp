@@ -123,18 +123,21 @@ void ProgramFrameClock::renderFrame(MediaTime time)
         renderer_.setDrawingFrame(nullptr, true);
     else
         renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
-    renderer_.render();
-    ++framesRendered_;
+    // A tick with nothing new to show hands the last picture over again: the sink keeps
+    // its rate, and nothing is composed.
+    const bool composed = renderer_.renderIfChanged();
+    if (composed)
+        ++framesRendered_;
 
-    if (PixelBufferRef output = renderer_.outputPixelBuffer())
-        enqueue(*output, time);
+    if (PixelBufferRef output = renderer_.outputPixelBuffer(); output && (composed || sink_.takesRepeats()))
+        enqueue(*output, time, !composed);
     if (cameraFrame && sources_.cameraFrameRendered)
         sources_.cameraFrameRendered(cameraFrame, item, presentationLayout_.value);
     if (sources_.frameRendered)
         sources_.frameRendered();
 }
 
-void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time)
+void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time, bool repeated)
 {
     assertOnRenderQueue();
     PixelBufferRef sent;
@@ -145,7 +148,10 @@ void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time)
     if (!sent)
         return;
     sent->setPresentationTime(time);
-    sink_.enqueue(std::move(sent));
+    if (repeated)
+        sink_.enqueueRepeated(std::move(sent));
+    else
+        sink_.enqueue(std::move(sent));
 }
 
 PixelBufferRef ProgramFrameClock::copyToPoolBuffer(const PixelBuffer& frame)

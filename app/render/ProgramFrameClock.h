@@ -2,7 +2,9 @@
 // tick advances a nominal clock by exactly 1/30 s (t0 + n/30, however late the tick) and,
 // while the sink has a watcher, hands the newest camera, shared-content and drawing
 // frames to the scene renderer, lets it render, and enqueues a copy of the result,
-// stamped with the clock's time, into the sink.
+// stamped with the clock's time, into the sink. A tick whose scene shows what the last
+// frame shows composes nothing: the last picture goes to the sink again, as a repeat, while
+// the sink takes repeats.
 //
 // Everything but start() and cancel() runs on the render queue and checks it.
 #pragma once
@@ -39,7 +41,7 @@ public:
         std::function<std::shared_ptr<Presentable>()> presentedItem;  // the shared content
         std::function<PixelBufferRef()> drawingFrame;                 // the drawing app's strokes
         std::function<bool()> stampsFrames;                           // camera-extension debugging
-        std::function<void()> frameRendered;                          // after each rendered frame
+        std::function<void()> frameRendered;                          // after each frame handed over
         // Before that, when the frame had a camera frame: that frame, the presented item
         // and the layout, for the drawing app's reference picture.
         std::function<void(const PixelBufferRef& cameraFrame, const std::shared_ptr<Presentable>& item,
@@ -66,7 +68,7 @@ public:
     // The time of the latest tick; none before the first.
     std::optional<MediaTime> clockTime() const;
     int64_t ticks() const;
-    int64_t framesRendered() const;
+    int64_t framesRendered() const;   // composed, not repeated
 
     // The presentation's layout as the render queue knows it.
     void setPresentationLayout(SceneLayout layout);
@@ -79,7 +81,7 @@ public:
 private:
     void renderIfWatched(MediaTime time);
     void renderFrame(MediaTime time);
-    void enqueue(const PixelBuffer& frame, MediaTime time);
+    void enqueue(const PixelBuffer& frame, MediaTime time, bool repeated);
 
     SceneRenderer& renderer_;
     ProgramFrameSink& sink_;

@@ -17,6 +17,13 @@ public:
     // Takes a frame of its own (stamped with its presentation time) on the render queue;
     // the clock never touches it again.
     virtual void enqueue(PixelBufferRef frame) = 0;
+    // The same, for a frame that shows the picture of the frame before it again (the
+    // clock had nothing new to compose): a sink that shows the picture need not draw it
+    // again.
+    virtual void enqueueRepeated(PixelBufferRef frame) { enqueue(std::move(frame)); }
+    // Whether a repeat is of any use now: a sink that only shows the picture has it
+    // already, and the clock then spends no copy on it.
+    virtual bool takesRepeats() const { return true; }
     // The storage the clock's frame copies should use: shared memory lets a sink hand
     // frames to another process without a further copy.
     virtual PixelBuffer::Storage frameStorage() const { return PixelBuffer::Storage::Memory; }

@@ -254,11 +254,17 @@ int SceneRenderer::currentOutputBufferIndex() const
 
 void SceneRenderer::render()
 {
-    assertOnRenderQueue();
-    const int slot = currentOutputBufferIndex_;
-    currentOutputBufferIndex_ = (slot + 1) % int(outputPixelBuffers_.size());
-    PixelBufferRef target = outputPixelBuffers_[std::size_t(slot)];
+    renderFrame(false);
+}
 
+bool SceneRenderer::renderIfChanged()
+{
+    return renderFrame(true);
+}
+
+bool SceneRenderer::renderFrame(bool onlyIfChanged)
+{
+    assertOnRenderQueue();
     const double time = clock_();
     if (demoMode_)
         updateDemoFrames();
@@ -270,11 +276,22 @@ void SceneRenderer::render()
     clockFace_->advance(time);
     demoScene_->advance(time);
 
+    SceneLook look = SceneLook::of(*scene_);
+    if (onlyIfChanged && drawnLook_ && outputPixelBuffer_.load() && look.sameAs(*drawnLook_))
+        return false;
+
+    const int slot = currentOutputBufferIndex_;
+    currentOutputBufferIndex_ = (slot + 1) % int(outputPixelBuffers_.size());
+    PixelBufferRef target = outputPixelBuffers_[std::size_t(slot)];
     if (!drawer_ || !target)
-        return;
-    if (!drawer_->draw(*scene_, *target))
-        return;
+        return false;
+    if (!drawer_->draw(*scene_, *target)) {
+        drawnLook_.reset();
+        return false;
+    }
     outputPixelBuffer_.store(target);
+    drawnLook_ = std::move(look);
+    return true;
 }
 
 // --- Clock face, corner image, presenting host ---------------------------------------------

@@ -14,6 +14,7 @@
 #include "app/render/DemoScene.h"
 #include "app/render/SceneFrameDrawer.h"
 #include "app/render/SceneLayerStore.h"
+#include "app/render/SceneLook.h"
 #include "app/render/TexturedNodeStore.h"
 #include "app/shell/SceneLayout.h"
 #include "app/shell/SceneRendererService.h"
@@ -81,6 +82,9 @@ public:
     void setSlideFrame(const PixelBufferRef& frame, bool visible);
     // Renders into the next output slot (0, 1, 2, 0, ...) and publishes it.
     void render();
+    // The same, unless the scene would draw what the last frame drawn shows: then the
+    // published frame stays as it is and no slot is used. True when a frame was drawn.
+    bool renderIfChanged();
     int currentOutputBufferIndex() const;
 
     // The last rendered frame, none before the first; any thread. The renderer draws into
@@ -147,6 +151,7 @@ public:
 
 private:
     void setUp();
+    bool renderFrame(bool onlyIfChanged);
     void applyCameraLayout(SceneLayout layout, PictureInPictureType pictureInPicture, const CameraShading& shading);
     void applyCameraShading(const CameraShading& shading);
     void applyLayerTransition(SceneLayerStore layer, SceneLayout layout, double duration, bool asideOnLeft);
@@ -174,6 +179,8 @@ private:
     std::optional<PictureInPictureType> currentPictureInPictureType_;
     std::array<PixelBufferRef, 3> outputPixelBuffers_;
     int currentOutputBufferIndex_ = 0;
+    // What the published frame shows; none until a frame is drawn.
+    std::optional<SceneLook> drawnLook_;
     std::function<void(double)> beforeRender_;
     std::unique_ptr<DemoScene> demoScene_;
     void updateDemoFrames();

@@ -102,6 +102,67 @@ TEST_F(ClockFixture, TheSinkGetsACopyNotTheRenderersOwnFrame)
     EXPECT_EQ(sent->geometry(), renderer->outputPixelBuffer()->geometry());
 }
 
+// Keeps every frame handed over and whether it came as a repeat.
+class KeepingSink : public ProgramFrameSink {
+public:
+    struct Sent {
+        PixelBufferRef frame;
+        MediaTime time;
+        bool repeated;
+    };
+    int activeStreamsCount() const override { return 1; }
+    bool takesRepeats() const override { return repeats; }
+    void enqueue(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), false}); }
+    void enqueueRepeated(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), true}); }
+    bool repeats = true;
+    std::vector<Sent> sent;   // render queue
+};
+
+TEST_F(ClockFixture, ATickWithNothingNewHandsTheLastPictureOverAgain)
+{
+    // A sink that takes repeats gets a frame of its own every tick; one that shows the
+    // picture only gets the composed ones.
+    for (const bool repeats : {true, false}) {
+        SCOPED_TRACE(repeats ? "takes repeats" : "takes no repeats");
+        clock.reset();
+        KeepingSink keeping;
+        keeping.repeats = repeats;
+        auto recording = std::make_unique<test::RecordingDrawer>();
+        auto drawn = recording->frames;
+        renderer = std::make_unique<SceneRenderer>(std::move(recording), sceneClock.function());
+        PixelBufferRef camera = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});
+        ProgramFrameClock::Sources sources;
+        sources.cameraFrame = [&] { return camera; };
+        clock = std::make_unique<ProgramFrameClock>(*renderer, keeping, std::move(sources), [this] { return hostNow; });
+        for (int n = 0; n < 3; ++n)
+            tick();
+        EXPECT_EQ(drawn->size(), 1u);
+        onRenderQueue([&] {
+            EXPECT_EQ(clock->framesRendered(), 1);
+            camera = PixelBuffer::create({PixelFormat::BGRA, 1920, 1080});   // the camera's next frame
+        });
+        tick();
+        EXPECT_EQ(drawn->size(), 2u);
+        onRenderQueue([&] {
+            std::vector<int> ticks;   // of the frames sent
+            for (int n = 0; n < 4; ++n)
+                if (repeats || n == 0 || n == 3) ticks.push_back(n);
+            ASSERT_EQ(keeping.sent.size(), ticks.size());
+            for (std::size_t i = 0; i < ticks.size(); ++i) {
+                const int n = ticks[i];
+                EXPECT_EQ(keeping.sent[i].repeated, n == 1 || n == 2) << n;
+                // Stamped with its own tick's time, in a frame of its own.
+                EXPECT_EQ(keeping.sent[i].time.value, 90000 * 500 + int64_t(n) * 3000) << n;
+                if (i > 0) {
+                    EXPECT_NE(keeping.sent[i].frame, keeping.sent[i - 1].frame) << n;
+                }
+            }
+            keeping.sent.clear();
+        });
+        clock.reset();
+    }
+}
+
 TEST_F(ClockFixture, FramesOfAnotherGeometryGetAPoolOfTheirOwn)
 {
     struct Case {
