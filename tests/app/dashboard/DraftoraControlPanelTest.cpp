@@ -5,13 +5,16 @@
 #include "app/dashboard/URLWithIntCommandRow.h"
 
 #include "app/control/TriggerFiring.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionStatus.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/shell/UrlCommandHandler.h"
+#include "platform/core/Defaults.h"
 #include "tests/app/link/DrawingPeer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,6 +34,9 @@ protected:
         browser_ = browser.get();
         DraftoraClientImpl::Options options;
         options.browser = std::move(browser);
+        // The app the peer plays is one the user let in before.
+        approvals.approve({CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad")});
+        options.approvals = &approvals;
         options.hostName = QStringLiteral("Studio");
         client = std::make_unique<DraftoraClientImpl>(std::move(options));
         DraftoraClient::install(client.get());
@@ -66,6 +72,9 @@ protected:
         return names;
     }
 
+    QTemporaryDir folder;
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    CompanionApprovals approvals{defaults};
     test::DrawingPeer peer;
     test::LoopbackBrowser* browser_ = nullptr;
     std::unique_ptr<DraftoraClientImpl> client;
