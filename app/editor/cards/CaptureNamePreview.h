@@ -22,6 +22,8 @@ class WindowStream;
 
 class CaptureNamePreview : public QWidget {
     Q_OBJECT
+    // For the deck slide editor, which knows the preview only as a widget.
+    Q_PROPERTY(QString name READ name WRITE setName)
 public:
     // `cameras` is handed in for the views below and not read here.
     CaptureNamePreview(QString name, VideoSourcesState* cameras, ScreenCapture& screenCapture, QWidget* parent = nullptr);

@@ -8,6 +8,28 @@ namespace vantle {
 
 const QString CardTextEditor::cardMenuTitle = QStringLiteral("Card");
 
+namespace {
+
+CardTextEditor::Factory& installedFactory()
+{
+    static CardTextEditor::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+CardTextEditor* CardTextEditor::make(QWidget* parent)
+{
+    const auto& factory = installedFactory();
+    if (!factory) qFatal("No card text editor is installed: install card editing before building a card row.");
+    return factory(parent);
+}
+
+void CardTextEditor::setFactory(Factory factory)
+{
+    installedFactory() = std::move(factory);
+}
+
 void CardTextEditor::offerCardMenuItems(QTextEdit* edit)
 {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);

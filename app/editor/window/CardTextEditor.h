@@ -1,6 +1,6 @@
-// The text editor of one card row, as the row sees it: a seam, so that the rich card
-// text editor can take the place of the plain one (PlainCardTextEditor) by installing its
-// factory. Positions are QString indices.
+// The text editor of one card row, as the row sees it: a seam through which card editing,
+// which builds on this library, installs the rich card text editor at start-up. Positions
+// are QString indices.
 #pragma once
 
 #include "app/editor/window/TextEditorNavigationDelegate.h"
@@ -28,7 +28,8 @@ class CardTextEditor : public QWidget {
     Q_OBJECT
 public:
     using Factory = std::function<CardTextEditor*(QWidget* parent)>;
-    // An editor from the installed factory, else a PlainCardTextEditor.
+    // An editor from the installed factory. Building a card row before one is installed
+    // is a fault of the program's composition and stops it, saying so.
     static CardTextEditor* make(QWidget* parent);
     static void setFactory(Factory factory);
 
@@ -46,7 +47,7 @@ public:
     // The height the whole text needs at the current width.
     virtual int contentHeight() const = 0;
     // The card shown and the document window it is edited in; an editor that records
-    // typing for undo does it on `undoManager`. The plain editor needs none of it.
+    // typing for undo does it on `undoManager`.
     virtual void bindCard(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document,
                           DocumentWindowState* windowState, UndoManager* undoManager)
     {

@@ -8,6 +8,7 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/Badge.h"
+#include "app/sources/views/CaptureVideoPreviewView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,26 +19,37 @@ namespace vantle {
 
 namespace {
 
-// The full-size camera behind the slide: the main camera's picture covering the box, on black.
+// The full-size camera behind the slide: the main camera's own preview filling the box,
+// on the no-picture colour while the main camera is no capture device.
 class CameraLayer : public QWidget {
 public:
-    CameraLayer(VideoSourcesState& videoSourcesState, QWidget* parent) : QWidget(parent), feed_(videoSourcesState, this)
+    CameraLayer(VideoSourcesState& videoSourcesState, QWidget* parent)
+        : QWidget(parent), feed_(new MainCameraFeed(videoSourcesState, this))
     {
         setObjectName(QStringLiteral("cameraLayer"));
-        connect(&feed_, &MainCameraFeed::frameArrived, this, qOverload<>(&QWidget::update));
+        connect(feed_, &MainCameraFeed::viewChanged, this, &CameraLayer::placeView);
+        placeView();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        // Without a camera picture the box still shows where the program picture lies.
         painter.fillRect(rect(), MainCameraFeed::noPictureColor());
-        feed_.draw(painter, QRectF(rect()));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeView();
     }
 
 private:
-    MainCameraFeed feed_;
+    void placeView()
+    {
+        if (auto* view = feed_->view()) view->setGeometry(rect());
+    }
+
+    MainCameraFeed* feed_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/editor/window/DeckSlideEditor.h"
 
 #include "app/editor/cards/CardEditorViewMakers.h"
+#include "app/editor/window/PaintedLayer.h"
 #include "app/editor/window/PictureInPicturePreview.h"
 #include "app/model/Card.h"
 #include "app/model/MediaItem.h"
@@ -29,9 +30,10 @@ DeckSlideEditor::DeckSlideEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
 {
     setObjectName(QStringLiteral("deckSlideEditor"));
     setAttribute(Qt::WA_TranslucentBackground);
-    // Over the drawn slide: the surface that zooms and moves shared content right here, and
-    // the camera HUD (its "Reset Zoom"); the bubble lies above both.
+    // The surface that zooms and moves shared content right here, under the slide, which
+    // leaves it the mouse; the camera HUD (its "Reset Zoom") and the bubble lie above all.
     magnifier_ = new ScreenMagnificationGestureHandler(this);
+    slideLayer_ = new PaintedLayer([this](QPainter& painter) { paintSlide(painter); }, this);
     hud_ = new CameraHUDOverlay(false, Defaults::standard(), this);
     // Every change that can alter the picture: the card (its text derives the slide), the
     // slide, the document's font and design.
@@ -49,6 +51,8 @@ DeckSlideEditor::~DeckSlideEditor() = default;
 
 PictureInPicturePreview* DeckSlideEditor::bubble() const { return bubble_; }
 
+QWidget* DeckSlideEditor::slideLayer() const { return slideLayer_; }
+
 bool DeckSlideEditor::showsBubble(const Card& card, const Slide& slide)
 {
     if (!card.hasVideoContent() && !slide.backgroundImageFilename.get()) return false;
@@ -65,6 +69,8 @@ void DeckSlideEditor::refresh()
         if (followedItem_) mediaItemChanges_ = connect(followedItem_, &ObservableObject::changed, this, [this] { refresh(); });
     }
     refreshMoviePreview();
+    refreshSourcePreview(cameraSourcePreview_, card_->cameraSourceName.get());
+    refreshSourcePreview(sharedSourcePreview_, card_->sharedSourceName.get());
     const bool shows = showsBubble(*card_, *slide_);
     if (shows && !bubble_) {
         bubble_ = new PictureInPicturePreview(circleWidthRatio * width(), card_, videoSourcesState_, doc_->undoManager(), this);
@@ -74,7 +80,9 @@ void DeckSlideEditor::refresh()
         bubble_ = nullptr;
     }
     placeBubble();
+    restack();
     snapshot_.reset();
+    slideLayer_->update();
     update();
 }
 
@@ -93,6 +101,37 @@ void DeckSlideEditor::refreshMoviePreview()
     moviePreview_->show();
 }
 
+void DeckSlideEditor::refreshSourcePreview(QWidget*& preview, const std::optional<QString>& name)
+{
+    if (!name) {
+        delete preview;
+        preview = nullptr;
+        return;
+    }
+    if (preview) {
+        // A new name restarts the preview's stream; the same name leaves it running.
+        preview->setProperty("name", *name);
+        return;
+    }
+    const auto& maker = CardEditorViewMakers::installed().capturePreview;
+    if (!maker) return;
+    preview = maker(*name, videoSourcesState_, this);
+    if (!preview) return;
+    // Only a picture: the zoom surface and the movie's controls under it keep the mouse.
+    preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    preview->setGeometry(rect());
+    preview->show();
+}
+
+void DeckSlideEditor::restack()
+{
+    // Bottom to top over the background image that this widget paints itself.
+    for (QWidget* layer : {cameraSourcePreview_, static_cast<QWidget*>(magnifier_), moviePreview_, sharedSourcePreview_,
+                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(hud_),
+                           static_cast<QWidget*>(bubble_)})
+        if (layer) layer->raise();
+}
+
 void DeckSlideEditor::placeBubble()
 {
     if (!bubble_) return;
@@ -100,40 +139,40 @@ void DeckSlideEditor::placeBubble()
     const QSize size = bubble_->sizeHint();
     bubble_->setGeometry(width() - size.width() - kBubbleMargin, height() - size.height() - kBubbleMargin, size.width(),
                          size.height());
-    bubble_->raise();
 }
 
 void DeckSlideEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    magnifier_->setGeometry(rect());
-    hud_->setGeometry(rect());
-    if (moviePreview_) moviePreview_->setGeometry(rect());
+    for (QWidget* layer : {cameraSourcePreview_, static_cast<QWidget*>(magnifier_), moviePreview_, sharedSourcePreview_,
+                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(hud_)})
+        if (layer) layer->setGeometry(rect());
     placeBubble();
 }
 
 void DeckSlideEditor::paintEvent(QPaintEvent*)
 {
     if (!snapshot_) snapshot_ = SlideSnapshot::make(*slide_, doc_.get());
-    const auto& snapshot = snapshot_;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(QPointF(0, 0), QSizeF(size()));
 
     // The background image keeps its aspect ratio, covering the box or lying wholly in it.
-    if (snapshot->backgroundImage && !snapshot->backgroundImage->isNull()) {
-        const QImage& image = *snapshot->backgroundImage;
-        const auto mode = snapshot->backgroundMode == SlideContentMode::fill ? Qt::KeepAspectRatioByExpanding
-                                                                             : Qt::KeepAspectRatio;
+    if (snapshot_->backgroundImage && !snapshot_->backgroundImage->isNull()) {
+        const QImage& image = *snapshot_->backgroundImage;
+        const auto mode = snapshot_->backgroundMode == SlideContentMode::fill ? Qt::KeepAspectRatioByExpanding
+                                                                              : Qt::KeepAspectRatio;
         const QSizeF placed = QSizeF(image.size()).scaled(box.size(), mode);
-        painter.save();
         painter.setClipRect(box);
         painter.drawImage(QRectF(box.center() - QPointF(placed.width() / 2, placed.height() / 2), placed), image);
-        painter.restore();
     }
+}
 
-    const SlideLayoutView layout(snapshot, layoutScale());
+void DeckSlideEditor::paintSlide(QPainter& painter)
+{
+    if (!snapshot_) snapshot_ = SlideSnapshot::make(*slide_, doc_.get());
+    const SlideLayoutView layout(snapshot_, layoutScale());
     layout.render(painter, 1.0, &capturedFrames_);
 }
 

@@ -1,8 +1,10 @@
-// The slide layer of a card's preview box: the slide's background image (fitted or
-// filling the box as the slide says), and the slide itself drawn by the renderer's slide
-// layout on its 1920-wide canvas at the box width / 1920; over it the shared content's
-// zoom surface, the camera HUD, and the camera bubble in the bottom-trailing corner. Redraws when the card, its slide or the document's font and
-// design change. Main thread.
+// The slide layer of a card's preview box, bottom to top: the slide's background image
+// (fitted or filling the box as the slide says), the live picture of the card's camera
+// source, the shared content's zoom surface, the preview of the slide's movie, the live
+// picture of the card's shared source, and the slide itself drawn by the renderer's slide
+// layout on its 1920-wide canvas at the box width / 1920. Over them lie the camera bubble
+// in the bottom-trailing corner and the camera HUD. Redraws when the card, its slide or
+// the document's font and design change. Main thread.
 #pragma once
 
 #include "app/render/CapturedSlideLayout.h"
@@ -14,11 +16,14 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace vantle {
 
 class CameraHUDOverlay;
 class Card;
 class MediaItem;
+class PaintedLayer;
 class PictureInPicturePreview;
 class ScreenMagnificationGestureHandler;
 class Slide;
@@ -44,6 +49,12 @@ public:
     static bool showsBubble(const Card& card, const Slide& slide);
     // The preview of the slide's movie while it has one (and card editing provides it).
     QWidget* moviePreview() const { return moviePreview_; }
+    // The live pictures of the card's camera source and shared source while the card names
+    // them (and card editing provides them), else nullptr.
+    QWidget* cameraSourcePreview() const { return cameraSourcePreview_; }
+    QWidget* sharedSourcePreview() const { return sharedSourcePreview_; }
+    // The layer the slide is drawn on, above the previews.
+    QWidget* slideLayer() const;
     // The frames of the slide's captured elements, in points, from the last drawing.
     const CapturedSlideLayout& capturedFrames() const { return capturedFrames_; }
 
@@ -55,6 +66,9 @@ private:
     void refresh();
     void placeBubble();
     void refreshMoviePreview();
+    void refreshSourcePreview(QWidget*& preview, const std::optional<QString>& name);
+    void restack();
+    void paintSlide(QPainter& painter);
 
     std::shared_ptr<TarquelleDoc> doc_;
     std::shared_ptr<Card> card_;
@@ -65,6 +79,9 @@ private:
     PictureInPicturePreview* bubble_ = nullptr;
     QWidget* moviePreview_ = nullptr;   // the preview of the slide's movie, while it has one
     const MediaItem* previewedItem_ = nullptr;
+    QWidget* cameraSourcePreview_ = nullptr;
+    QWidget* sharedSourcePreview_ = nullptr;
+    PaintedLayer* slideLayer_ = nullptr;
     CapturedSlideLayout capturedFrames_;
     // Made again on the first drawing after a change.
     std::shared_ptr<const SlideSnapshot> snapshot_;

@@ -1,11 +1,12 @@
 #include "app/editor/window/PictureInPicturePreview.h"
 
 #include "app/editor/window/MainCameraFeed.h"
+#include "app/editor/window/PaintedLayer.h"
 #include "app/editor/window/PublishedUndo.h"
 #include "app/model/Card.h"
+#include "app/sources/views/CaptureVideoPreviewView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace vantle {
 
@@ -17,24 +18,51 @@ PictureInPicturePreview::PictureInPicturePreview(double size, std::shared_ptr<Ca
                                                  VideoSourcesState& videoSourcesState, UndoManager* undoManager,
                                                  QWidget* parent)
     : QAbstractButton(parent), size_(size), card_(std::move(card)), videoSourcesState_(videoSourcesState),
-      undoManager_(undoManager)
+      undoManager_(undoManager), feed_(new MainCameraFeed(videoSourcesState_, this)),
+      hoverMarks_(new PaintedLayer([this](QPainter& painter) { paintHoverMarks(painter); }, this))
 {
     setObjectName(QStringLiteral("pictureInPicturePreview"));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Click to toggle picture-in-picture"));
-    auto* feed = new MainCameraFeed(videoSourcesState_, this);
-    connect(feed, &MainCameraFeed::frameArrived, this, qOverload<>(&QWidget::update));
-    connect(card_.get(), &Card::changed, this, qOverload<>(&QWidget::update));
+    connect(feed_, &MainCameraFeed::viewChanged, this, &PictureInPicturePreview::placeCamera);
+    connect(card_.get(), &Card::changed, this, [this] {
+        placeCamera();
+        update();
+    });
     connect(this, &QAbstractButton::clicked, this, &PictureInPicturePreview::toggle);
     resize(sizeHint());
+    placeCamera();
 }
 
 void PictureInPicturePreview::setDiameter(double size)
 {
     size_ = size;
     resize(sizeHint());
+    placeCamera();
     update();
+}
+
+void PictureInPicturePreview::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeCamera();
+}
+
+void PictureInPicturePreview::placeCamera()
+{
+    hoverMarks_->setGeometry(rect());
+    hoverMarks_->raise();
+    auto* view = feed_->view();
+    if (!view) return;
+    // The camera picture is scaled by 16/9 about the centre, so the circle shows its middle.
+    const QRectF circle(kPadding, kPadding, size_, size_);
+    const double side = size_ * (16.0 / 9.0);
+    const QRect placed = QRectF(circle.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toAlignedRect();
+    view->setGeometry(placed);
+    view->setMask(QRegion(circle.toAlignedRect().translated(-placed.topLeft()), QRegion::Ellipse));
+    // Off, the bubble is all but invisible (opacity 0.001): the camera is not drawn at all.
+    view->setVisible(opacity() == 1.0);
 }
 
 QSize PictureInPicturePreview::sizeHint() const
@@ -54,36 +82,33 @@ void PictureInPicturePreview::toggle()
 void PictureInPicturePreview::enterEvent(QEnterEvent* event)
 {
     hovering_ = true;
-    update();
+    hoverMarks_->update();
     QAbstractButton::enterEvent(event);
 }
 
 void PictureInPicturePreview::leaveEvent(QEvent* event)
 {
     hovering_ = false;
-    update();
+    hoverMarks_->update();
     QAbstractButton::leaveEvent(event);
 }
 
 void PictureInPicturePreview::paintEvent(QPaintEvent*)
 {
+    // Under the camera's own view, and where the main camera is no capture device.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(kPadding, kPadding, size_, size_);
-    QPainterPath clip;
-    clip.addEllipse(circle);
-
-    painter.save();
     painter.setOpacity(opacity());
-    painter.setClipPath(clip);
-    painter.fillRect(circle, MainCameraFeed::noPictureColor());
-    // The camera picture is scaled by 16/9 about the centre, so the circle shows its middle.
-    const QSizeF scaled = circle.size() * (16.0 / 9.0);
-    auto* feed = findChild<MainCameraFeed*>();
-    if (feed) feed->draw(painter, QRectF(circle.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled));
-    painter.restore();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(MainCameraFeed::noPictureColor());
+    painter.drawEllipse(circle);
+}
 
+void PictureInPicturePreview::paintHoverMarks(QPainter& painter)
+{
     if (!hovering_) return;
+    const QRectF circle(kPadding, kPadding, size_, size_);
     QPen dashed(Qt::white, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dashed.setDashPattern({4, 4});
     dashed.setMiterLimit(10);

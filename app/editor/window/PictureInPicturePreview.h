@@ -12,9 +12,13 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace vantle {
 
 class Card;
+class MainCameraFeed;
+class PaintedLayer;
 class VideoSourcesState;
 
 class PictureInPicturePreview : public QAbstractButton {
@@ -35,17 +39,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void toggle();
+    void placeCamera();
+    void paintHoverMarks(QPainter& painter);
 
     double size_;
     std::shared_ptr<Card> card_;
     VideoSourcesState& videoSourcesState_;
     QPointer<UndoManager> undoManager_;
     bool hovering_ = false;
+    MainCameraFeed* feed_;
+    PaintedLayer* hoverMarks_;
 };
 
 } // namespace vantle

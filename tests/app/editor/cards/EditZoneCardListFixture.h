@@ -10,8 +10,16 @@ namespace vantle::test {
 
 class EditZoneCardListFixture : public CardListFixture {
 protected:
-    void SetUp() override { CardEditZoneInstaller::install(); }
-    void TearDown() override { CardEditorViewMakers::installed().editZone = nullptr; }
+    void SetUp() override
+    {
+        CardListFixture::SetUp();
+        CardEditZoneInstaller::install();
+    }
+    void TearDown() override
+    {
+        CardListFixture::TearDown();
+        CardEditorViewMakers::installed().editZone = nullptr;
+    }
 };
 
 } // namespace vantle::test

@@ -4,6 +4,7 @@
 // the process.
 #pragma once
 
+#include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
@@ -30,6 +31,14 @@ namespace vantle::test {
 
 class CardListFixture : public ::testing::Test {
 protected:
+    // The card rows get the program's card text editor, as its composition installs it.
+    void SetUp() override { CardTextEditorInstaller::install(); }
+    void TearDown() override
+    {
+        window.reset();
+        CardTextEditorInstaller::uninstall();
+    }
+
     static std::shared_ptr<TarquelleDoc> document(const QStringList& texts)
     {
         Script::CardList cards;

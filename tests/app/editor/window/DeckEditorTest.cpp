@@ -1,8 +1,13 @@
 // The card preview of the editor column: the slide drawn at the box width / 1920 in a
 // 16:9 box, the background image fitted or filling, the camera bubble's rules and its
-// undoable picture-in-picture toggle, and the layout commands of the Card menu.
+// undoable picture-in-picture toggle, the main camera's own preview behind the slide and
+// in the bubble, the live pictures of the card's camera and shared sources under the
+// slide, and the layout commands of the Card menu.
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
+#include "app/editor/cards/CaptureNamePreview.h"
+#include "app/editor/cards/CardEditorViewMakers.h"
+#include "app/editor/cards/CardEditorViews.h"
 #include "app/editor/window/CardSlideMenu.h"
 #include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/DeckSlideEditor.h"
@@ -13,8 +18,15 @@
 #include "app/model/Slide.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/ScreenMagnificationGestureHandler.h"
+#include "app/sources/CaptureDeviceStream.h"
+#include "app/sources/ScreenCapture.h"
+#include "app/sources/WindowStream.h"
+#include "app/sources/views/CaptureVideoPreviewView.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
+#include "tests/app/sources/FakeCaptureSession.h"
+#include "tests/support/Prerequisites.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -172,6 +184,160 @@ TEST_F(DeckEditorTest, TheBackgroundImageFillsOrFitsTheBox)
         EXPECT_EQ(middle.red() > 200 && middle.green() < 60, true) << int(c.mode);
         EXPECT_EQ(side.red() > 200 && side.green() < 60, c.sidesRed) << int(c.mode);
     }
+}
+
+// The main camera, while it is a capture device, is shown by its own preview view: full
+// size behind the slide while picture-in-picture is off, in the bubble while it is on.
+TEST_F(DeckEditorTest, ACaptureDeviceMainCameraShowsItsOwnPreviewBehindTheSlideAndInTheBubble)
+{
+    test::FakeCaptureSession* session = nullptr;
+    CaptureDevice device;
+    device.localizedName = QStringLiteral("Desk Cam");
+    const auto stream = CaptureDeviceStream::make(device, std::nullopt, nullptr, [&](const CaptureDevice&, QString*) {
+        auto made = std::make_unique<test::FakeCaptureSession>();
+        session = made.get();
+        return made;
+    });
+    ASSERT_NE(stream, nullptr);
+    VideoSourcesState& sources = VideoSourcesState::shared();
+    sources.mainCamera = SourceSelection::captureDevice(stream);
+
+    const auto card = first();
+    card->sharedSourceName = QStringLiteral("END");   // no video content: the camera stays behind
+    card->slide.get()->backgroundImageFilename = QStringLiteral("back.png");   // ... and the bubble shows
+    DeckEditor editor(doc, sources, card);
+    editor.resize(800, 600);
+    editor.show();
+    spinEvents();
+    const auto viewIn = [](QWidget* host) { return host ? host->findChild<CaptureVideoPreviewView*>() : nullptr; };
+    QWidget* cameraLayer = editor.previewBox()->findChild<QWidget*>(QStringLiteral("cameraLayer"));
+    ASSERT_NE(cameraLayer, nullptr);
+    CaptureVideoPreviewView* behind = viewIn(cameraLayer);
+    ASSERT_NE(behind, nullptr);
+    EXPECT_EQ(behind->stream(), stream);
+    EXPECT_EQ(behind->geometry(), cameraLayer->rect()) << "it fills the box";
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->isRunning()) << "the preview runs the device";
+
+    test::SolidFrame green(64, 36, 0xff00ff00, 1);
+    session->push(green.frame);
+    const QPoint middle = cameraLayer->rect().center();
+    ASSERT_TRUE(spinUntil([&] { return cameraLayer->grab().toImage().pixel(middle) == 0xff00ff00u; }));
+
+    PictureInPicturePreview* bubble = editor.slideEditor()->bubble();
+    ASSERT_NE(bubble, nullptr);
+    CaptureVideoPreviewView* inBubble = viewIn(bubble);
+    ASSERT_NE(inBubble, nullptr);
+    EXPECT_EQ(inBubble->stream(), stream);
+    card->pictureInPicture = false;
+    spinEvents();
+    EXPECT_TRUE(inBubble->isHidden()) << "picture-in-picture off: the bubble is all but invisible";
+    card->pictureInPicture = true;
+    spinEvents();
+    EXPECT_FALSE(inBubble->isHidden());
+    // The picture is scaled by 16/9 about the bubble's centre and cut to its circle.
+    EXPECT_LE((inBubble->geometry().center() - bubble->rect().center()).manhattanLength(), 2);
+    EXPECT_NEAR(inBubble->width(), bubble->diameter() * 16 / 9, 2);
+    EXPECT_FALSE(inBubble->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(inBubble->mask().contains(inBubble->rect().center()));
+
+    // Another kind of camera leaves no preview; the device is let go.
+    sources.mainCamera = SourceSelection::none();
+    spinEvents();
+    EXPECT_EQ(viewIn(cameraLayer), nullptr);
+    EXPECT_EQ(viewIn(bubble), nullptr);
+    EXPECT_FALSE(session->isRunning());
+}
+
+// The card's camera source and shared source are shown live, by name, in their places of
+// the layer stack: under the zoom surface and under the slide, which is drawn on top.
+class DeckEditorSourcesTest : public DeckEditorTest {
+protected:
+    void SetUp() override
+    {
+        DeckEditorTest::SetUp();
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+        bool done = false;
+        capture.refresh([&] { done = true; });
+        ASSERT_TRUE(spinUntil([&] { return done; }, 10000));
+        ASSERT_TRUE(capture.displays.get() && !capture.displays.get()->empty());
+        displayName = capture.displays.get()->front().captureName();
+        makers = CardEditorViewMakers::installed();
+        CardEditorViews::install();
+        ScreenCaptureState::install(&capture);
+    }
+    void TearDown() override
+    {
+        ScreenCaptureState::install(nullptr);
+        CardEditorViewMakers::installed() = makers;
+        DeckEditorTest::TearDown();
+    }
+    static CaptureNamePreview* preview(QWidget* widget) { return qobject_cast<CaptureNamePreview*>(widget); }
+
+    ScreenCapture capture{false};
+    QString displayName;
+    CardEditorViewMakers makers;
+};
+
+TEST_F(DeckEditorSourcesTest, TheCardsNamedSourcesShowLiveUnderTheSlide)
+{
+    const auto card = first();
+    card->cameraSourceName = displayName;
+    card->sharedSourceName = displayName;
+    card->slide.get()->mediaItem = movie(QStringLiteral("clip.mp4"));
+    DeckEditor editor(doc, VideoSourcesState::shared(), card);
+    editor.resize(800, 600);
+    editor.show();
+    spinEvents();
+    DeckSlideEditor* slide = editor.slideEditor();
+    ASSERT_NE(slide, nullptr);
+    CaptureNamePreview* camera = preview(slide->cameraSourcePreview());
+    CaptureNamePreview* shared = preview(slide->sharedSourcePreview());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(camera->name(), displayName);
+    EXPECT_EQ(shared->name(), displayName);
+    ASSERT_NE(camera->stream(), nullptr);
+    ASSERT_NE(shared->stream(), nullptr);
+    EXPECT_NE(camera->stream(), shared->stream()) << "each preview runs a stream of its own";
+    EXPECT_TRUE(camera->stream()->started.get() && shared->stream()->started.get());
+    EXPECT_EQ(shared->geometry(), slide->rect());
+
+    // Bottom to top: camera source, zoom surface, movie, shared source, slide, then the bubble.
+    const QObjectList stack = slide->children();
+    const auto level = [&](QObject* layer) { return stack.indexOf(layer); };
+    ASSERT_NE(slide->moviePreview(), nullptr);
+    auto* zoom = slide->findChild<ScreenMagnificationGestureHandler*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_LT(level(camera), level(zoom));
+    EXPECT_LT(level(zoom), level(slide->moviePreview()));
+    EXPECT_LT(level(slide->moviePreview()), level(shared));
+    EXPECT_LT(level(shared), level(slide->slideLayer()));
+    ASSERT_NE(slide->bubble(), nullptr);
+    EXPECT_LT(level(slide->slideLayer()), level(slide->bubble()));
+    EXPECT_TRUE(camera->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                shared->testAttribute(Qt::WA_TransparentForMouseEvents))
+        << "the movie's controls and the zoom surface keep the mouse";
+    slide->grab();   // the slide is still drawn, on its own layer
+    EXPECT_FALSE(slide->capturedFrames().frames().empty());
+
+    // A new name restarts the same preview (a name of no source shows nothing); the same
+    // name leaves it; no name removes it.
+    const auto cameraStream = camera->stream();
+    card->cameraSourceName = QStringLiteral("VantleTest: Gone");
+    spinEvents();
+    ASSERT_EQ(slide->cameraSourcePreview(), camera);
+    ASSERT_TRUE(spinUntil([&] { return !camera->changing(); }, 10000));
+    EXPECT_FALSE(cameraStream->started.get());
+    EXPECT_EQ(camera->stream(), nullptr);
+    const auto displayStream = shared->stream();
+    card->sharedSourceName = displayName;
+    spinEvents();
+    EXPECT_EQ(shared->stream(), displayStream);
+    card->sharedSourceName = std::nullopt;
+    spinEvents();
+    EXPECT_EQ(slide->sharedSourcePreview(), nullptr);
+    EXPECT_FALSE(displayStream->started.get()) << "the dropped preview stopped its stream";
 }
 
 TEST_F(DeckEditorTest, CardMenuLayoutsActOnTheFocusedCardWithUndoAndSetTheLayoutOfNewSlides)

@@ -4,6 +4,7 @@
 // type into card rows as a user does.
 #pragma once
 
+#include "app/editor/cards/CardTextEditorInstaller.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/CardTextEditor.h"
 #include "app/editor/window/DeckCardList.h"
@@ -25,12 +26,15 @@ protected:
     {
         Defaults::standard().remove(QStringLiteral("window-scene-state"));
         EditorWindowInstaller::install();
+        // The card rows get the program's card text editor, as its composition installs it.
+        CardTextEditorInstaller::install();
         AppFixture::SetUp();
     }
 
     void TearDown() override
     {
         AppFixture::TearDown();
+        CardTextEditorInstaller::uninstall();
         EditorWindowInstaller::uninstall();
     }
 
