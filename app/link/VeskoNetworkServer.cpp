@@ -108,9 +108,10 @@ std::vector<std::shared_ptr<VeskoCamera>> VeskoNetworkServer::cameras() const
 
 void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
 {
-    // The card's text is for the devices the show uses, not for every peer that connected.
+    // The card's text is for the devices the show uses and the user let in, not for every
+    // peer that connected.
     for (const auto& camera : cameraList.get())
-        if (camera->isInUse()) camera->sendTeleprompterText(caption);
+        if (camera->isInUse() && camera->isApproved()) camera->sendTeleprompterText(caption);
 }
 
 void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)

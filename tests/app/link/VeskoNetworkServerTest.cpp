@@ -2,8 +2,10 @@
 // the framed link: greeting, naming, parameter sets, stray kinds, oversized bodies,
 // control messages both ways and leaving.
 #include "app/link/VeskoNetworkServer.h"
+#include "app/link/CompanionApprovals.h"
 
 #include "app/model/VeskoSourceSettings.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "tests/app/link/ControlBody.h"
@@ -11,6 +13,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <mutex>
 
@@ -296,28 +300,48 @@ TEST_F(VeskoNetworkServerTest, StoredValuesGoToTheDeviceOnceItIsNamed)
     }
 }
 
-// Only a camera the show uses hears the card's text; one that merely connected does not.
-TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToTheCamerasInUseAsAControlToggle)
+// Only a camera the show uses and the user let in hears the card's text; one that merely
+// connected, or one in use that the user has not approved, does not.
+TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToTheApprovedCamerasInUseAsAControlToggle)
 {
+    QTemporaryDir folder;
+    Defaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    CompanionApprovals approvals(defaults);
+    approvals.approve({CompanionApprovals::Kind::webcamApp, QStringLiteral("Idle")});
+    approvals.approve({CompanionApprovals::Kind::webcamApp, QStringLiteral("Used")});
+    server_->setApprovals(&approvals);
     WebcamPeer idle(server_->port());
     ASSERT_TRUE(cameraCountIs(1));
     WebcamPeer used(server_->port());
     ASSERT_TRUE(cameraCountIs(2));
-    ASSERT_TRUE(idle.receive());
-    ASSERT_TRUE(used.receive());
-    camera(1)->startVideoStream();
-    ASSERT_TRUE(used.receive());   // the stream request
+    WebcamPeer stranger(server_->port());
+    ASSERT_TRUE(cameraCountIs(3));
+    const std::pair<WebcamPeer*, const char*> peers[] = {{&idle, "Idle"}, {&used, "Used"}, {&stranger, "Stranger"}};
+    for (const auto& [peer, name] : peers) {
+        ASSERT_TRUE(peer->receive());
+        peer->send(6, QByteArray(name));
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(test::spinUntil([&] { return camera(i)->name() == QString::fromLatin1(peers[i].second); }));
+    for (std::size_t i : {std::size_t(1), std::size_t(2)}) {
+        camera(i)->startVideoStream();
+        ASSERT_TRUE(peers[i].first->receive());   // the stream request
+    }
     server_->sendTeleprompterText(QStringLiteral("Hello \"there\""));
     const auto m = used.receive();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->type, 9u);
     EXPECT_EQ(m->body, QByteArray(R"({"command":"controlToggle","stringArguments":["Hello \"there\""],)"
                                   R"("floatArguments":null,"intArguments":null})"));
-    // What the idle camera hears next is what is sent to it alone.
-    camera(0)->sendTeleprompterText(QStringLiteral("marker"));
-    const auto next = idle.receive();
-    ASSERT_TRUE(next);
-    EXPECT_EQ(command(*next), std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("marker")));
+    // What the idle camera and the stranger hear next is what is sent to each alone.
+    for (std::size_t i : {std::size_t(0), std::size_t(2)}) {
+        camera(i)->sendTeleprompterText(QStringLiteral("marker"));
+        const auto next = peers[i].first->receive();
+        ASSERT_TRUE(next) << peers[i].second;
+        EXPECT_EQ(command(*next), std::make_pair(QStringLiteral("controlToggle"), QStringLiteral("marker")))
+            << peers[i].second;
+    }
+    server_->setApprovals(nullptr);
 }
 
 } // namespace

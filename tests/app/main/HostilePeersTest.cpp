@@ -9,6 +9,7 @@
 #include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/BasicControlMessage.h"
+#include "app/link/CompanionApprovals.h"
 #include "app/link/CrossDeviceCommandType.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/model/Card.h"
@@ -254,6 +255,9 @@ TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
 {
     VeskoNetworkServer& server = webcamServer();
     {
+        // A device the user let in, so that the captions go to it.
+        const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Deaf")};
+        CompanionApprovals::shared().approve(device);
         DeafPeer deaf(server.port());
         ASSERT_TRUE(deaf.connected());
         ASSERT_TRUE(deaf.send(kCameraAvailable, QByteArray("Deaf")));
@@ -270,6 +274,7 @@ TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
         EXPECT_TRUE(deaf.closedByProgram());
         EXPECT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
         EXPECT_TRUE(presentationAdvances());
+        CompanionApprovals::shared().withdraw(device);
     }
     {
         test::WebcamPeer huge(server.port());
