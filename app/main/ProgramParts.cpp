@@ -32,7 +32,7 @@
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
-#include "app/link/BonjourDraftoraBrowser.h"
+#include "app/control/views/ControlInstaller.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
@@ -72,6 +72,7 @@
 #include "app/output/VirtualCameraFrameSink.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/ProgramFrameClock.h"
+#include "app/render/RenderInstaller.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/ShellFrameSources.h"
@@ -81,16 +82,12 @@
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
 #include "app/shell/IsRunningForPreviews.h"
-#include "app/shell/LaunchOptions.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
-#include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
-#include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/MovieAudioRouting.h"
@@ -279,7 +276,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
     CardEditorViews::install();
-    SceneRendererService::install(&p.renderer);
+    RenderInstaller::install(p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     OutputInstaller::installVirtualCamera(p.cameraSink);
     // Devices find the listener on the local network through the Avahi daemon.
@@ -306,26 +303,19 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     ScreenCapture* capture = p.screenCapture.get();
 
     SceneRenderer* renderer = &p.renderer;
-    p.slides.setSlideLayerSink([renderer](PixelBufferRef frame, bool visible) { renderer->setSlideFrame(frame, visible); });
-    SlideService::install(&p.slides);
+    RenderInstaller::installSlides(p.slides, p.renderer);
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
 
     // The drawing app: found by browsing, its commands acting on the shell, the teleprompter
     // text sent to it.
-    DraftoraClientImpl::Options drawingApp;
-    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
-    drawingApp.commands = &p.drawingAppCommands;
-    p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
-    DraftoraClient::install(p.drawingApp.get());
+    p.drawingApp = LinkInstaller::installDrawingApp(p.drawingAppCommands);
     // The drawing-app button's popover lists the app's remote commands.
     DraftoraControlPanel::install(p.drawingApp.get());
     // The Stream Deck plug-in's link: its keys show this state and their commands run here.
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
-    StreamDeckListener::install(p.streamDeck.get());
-    // A design-time preview host listens for nothing.
-    if (!isRunningForPreviews()) p.streamDeck->start();
+    ControlInstaller::installStreamDeck(*p.streamDeck);
     p.teleprompter.setDrawingAppSender([](const QString& caption) {
         DraftoraClient::shared().sendBasicControlMessage(
             BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
@@ -429,14 +419,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
     p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
-    ProgramFrameClock* clock = p.frameClock.get();
-    VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+    RenderInstaller::installFrameClock(*p.frameClock);
 
-    TriggerFiring::install(&p.oscTriggers);
-    KeystrokeSender::install(&p.keystrokes);
-    OSCService::install(&p.oscServer);
-    // A run without services (tests, scripted runs) and a design-time preview listen on nothing.
-    if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
+    ControlInstaller::install(p.oscTriggers, p.keystrokes, p.oscServer);
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
     // Card rows show their card's edit zone, whose OBS scene picker asks this client.
@@ -446,17 +431,14 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 ProgramParts::~ProgramParts()
 {
     Parts& p = *parts_;
-    OSCService::install(nullptr);
-    KeystrokeSender::install(nullptr);
-    TriggerFiring::install(nullptr);
+    ControlInstaller::uninstall();
     CardEditZoneInstaller::uninstall();
     ServicesInstaller::uninstall();
     p.productionSoftware.reset();
-    VirtualCameraRenderer::shared().installFrameClock({}, {});
-    p.frameClock->cancel();
+    RenderInstaller::uninstallFrameClock(*p.frameClock);
     p.webcamToolbars.reset();
     p.webcamCameras.reset();
-    StreamDeckListener::install(nullptr);
+    ControlInstaller::uninstallStreamDeck();
     p.streamDeck.reset();
     p.streamDeckState.reset();
     AppState::setRecorderFactory({});
@@ -486,8 +468,8 @@ ProgramParts::~ProgramParts()
     p.teleprompter.uninstall();
     DraftoraControlPanel::install(nullptr);
     LandingTileButton::setTileMaker({});
-    DraftoraClient::install(nullptr);
-    SlideService::install(nullptr);
+    LinkInstaller::uninstallDrawingApp();
+    RenderInstaller::uninstallSlides();
     SourcesInstaller::uninstall();
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
@@ -495,7 +477,7 @@ ProgramParts::~ProgramParts()
     LinkInstaller::uninstall();
     OutputInstaller::uninstallVirtualCamera();
     CameraLayerControl::install(nullptr);
-    SceneRendererService::install(nullptr);
+    RenderInstaller::uninstall();
     // Work already queued for the render queue may still name these parts: let it run.
     renderQueue().sync([] {});
 }

@@ -1,8 +1,11 @@
 #include "app/link/views/LinkInstaller.h"
 
+#include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/DraftoraClientImpl.h"
 #include "app/link/VeskoNetworkCamera.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/VeskoServer.h"
+#include "app/link/views/DrawingAppCommands.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Settings.h"
 
@@ -26,5 +29,17 @@ void LinkInstaller::install(VeskoNetworkServer& server)
 }
 
 void LinkInstaller::uninstall() { VeskoServer::install(nullptr); }
+
+std::unique_ptr<DraftoraClientImpl> LinkInstaller::installDrawingApp(DrawingAppCommands& commands)
+{
+    DraftoraClientImpl::Options drawingApp;
+    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
+    drawingApp.commands = &commands;
+    auto client = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    DraftoraClient::install(client.get());
+    return client;
+}
+
+void LinkInstaller::uninstallDrawingApp() { DraftoraClient::install(nullptr); }
 
 } // namespace vantle
