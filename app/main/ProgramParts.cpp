@@ -1,23 +1,14 @@
 #include "app/main/ProgramParts.h"
 
-#include "app/dashboard/DraftoraControlPanel.h"
-#include "app/dashboard/LandingTileButton.h"
-#include "app/dashboard/StudioLandingContent.h"
-#include "app/editor/cards/TemplateIcon.h"
-
-#include "app/dashboard/DashboardView.h"
 #include "app/dashboard/URLCommandReference.h"
+#include "app/dashboard/DashboardInstaller.h"
 #include "app/services/views/ServicesInstaller.h"
 #include "app/services/views/DebugInfoWindow.h"
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
-#include "app/editor/cards/CardEditorViews.h"
-#include "app/dashboard/ScriptNavigationBarContent.h"
-#include "app/dashboard/TeleprompterWindowContent.h"
+#include "app/editor/EditorInstaller.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
-#include "app/audio-ui/AudioDelayPanel.h"
-#include "app/audio-ui/DelayCalculatorView.h"
 #include "app/audio-ui/AudioEngineGraphView.h"
 #include "app/audio-ui/AudioOutputsView.h"
 #include "app/audio-ui/AudioSyncDebugView.h"
@@ -44,19 +35,7 @@
 #include "app/link/views/WebcamCameras.h"
 #include "app/link/views/WebcamToolbars.h"
 #include "app/main/ProgramStreamDeckState.h"
-#include "app/shell/IsRunningForPreviews.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
-#include "app/editor/cards/CardTextEditorInstaller.h"
-#include "app/editor/inspector/panel/InspectorPanelInstaller.h"
-#include "app/editor/window/EditorWindowInstaller.h"
-#include "app/editor/window/IngestConfirmationView.h"
-#include "app/editor/inspector/InspectorViewMakers.h"
-#include "app/editor/inspector/LayoutPicker.h"
-#include "app/editor/inspector/MediaIngestion.h"
-#include "app/editor/inspector/TriggersListEditor.h"
-#include "app/editor/inspector/VideoDropZone.h"
-#include "app/editor/window/OpenPanel.h"
-#include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/OutputInstaller.h"
@@ -64,7 +43,6 @@
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
 #include "app/output/TeleprompterTextService.h"
-#include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
 #include "app/output/views/OutputMenus.h"
 #include "app/output/views/ProgramFeedMenu.h"
@@ -77,11 +55,8 @@
 #include "app/render/SceneRenderer.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
-#include "app/render/views/SceneRendererPreview.h"
 #include "app/render/views/WidgetWindowGrab.h"
 #include "app/shell/AppState.h"
-#include "app/shell/DelayCalculator.h"
-#include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/ScreenCaptureState.h"
@@ -275,7 +250,6 @@ struct ProgramParts::Parts {
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    CardEditorViews::install();
     RenderInstaller::install(p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     OutputInstaller::installVirtualCamera(p.cameraSink);
@@ -302,7 +276,6 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     SourcesInstaller::install(*p.screenCapture, p.movies, p.deviceFrames);
     ScreenCapture* capture = p.screenCapture.get();
 
-    SceneRenderer* renderer = &p.renderer;
     RenderInstaller::installSlides(p.slides, p.renderer);
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
@@ -310,8 +283,6 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     // The drawing app: found by browsing, its commands acting on the shell, the teleprompter
     // text sent to it.
     p.drawingApp = LinkInstaller::installDrawingApp(p.drawingAppCommands);
-    // The drawing-app button's popover lists the app's remote commands.
-    DraftoraControlPanel::install(p.drawingApp.get());
     // The Stream Deck plug-in's link: its keys show this state and their commands run here.
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
@@ -334,57 +305,11 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     AddAudioSourceButton::setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
-    // The teleprompter window shows the movable text box and mirrors itself on request.
-    TeleprompterWindowContent::install();
-    // Navigation bars show the next step while live and the start-time editor before.
-    ScriptNavigationBarContent::install();
     output::RecordingControls::install();
-    // Document windows open on the deck editor; the Card and Slides menus act on it.
-    EditorWindowInstaller::install();
-    // Their inspector column and its toolbar buttons.
-    InspectorPanelInstaller::install();
-    // Card rows type their text in the rich card text editor.
-    CardTextEditorInstaller::install();
-    // The welcome window shows the landing: get started, recent scripts, live camera.
-    StudioLandingContent::install();
-    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
-        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
-    });
+    EditorInstaller::install();
+    DashboardInstaller::install(*p.drawingApp, *p.videoSources, p.renderer, p.windowGrab);
     // The web service: generated scripts, cards and pictures, packs, the recording's summary.
     ServicesInstaller::install();
-    // A movie import that asks before embedding always has its question shown.
-    IngestConfirmationView::serveUnattachedImports();
-    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
-    // The inspector and the screen-sharing panel list the card's triggers for editing.
-    TriggersListEditor::install();
-    InspectorViewMakers::installed().videoDropZone = [](const std::shared_ptr<Card>& card,
-                                                        Binding<std::shared_ptr<MediaIngestion>> ingestion,
-                                                        QWidget* parent) -> QWidget* {
-        return new VideoDropZone(card, std::move(ingestion), &OpenPanel::chooseFile, parent);
-    };
-    // The preview boxes of the editor show the card's slide layout button.
-    InspectorViewMakers::installed().layoutPicker = [](const std::shared_ptr<TarquelleDoc>& doc,
-                                                       const std::shared_ptr<Card>& card,
-                                                       const std::shared_ptr<Slide>& slide,
-                                                       QWidget* parent) -> QWidget* {
-        return new LayoutPicker(doc, card, slide, parent);
-    };
-    CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
-    CameraPreview::Views previewViews;
-    WindowGrab::install(&p.windowGrab);
-    previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
-    // The camera preview window shows the presenting dashboard beside its picture.
-    previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
-    // The delay calibration's faces and marking sheet lie over every camera preview; the
-    // audio delay panel's "Calculate" starts it, recording through the recording service.
-    previewViews.delayCalculation = [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
-        return new DelayCalculatorView(calculator, parent);
-    };
-    DelayCalculator::setRecorderMaker([](const QString& path) { return std::make_shared<output::Recorder>(path); });
-    AudioDelayPanel::setCalculationStarter([](const AudioSourceSelection& source) {
-        AppState::shared().startDelayCalculation(source);
-    });
-    CameraPreview::setViews(std::move(previewViews));
     // The Help menu's "URL Commands" window lists the deep links with rows that run them.
     SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
                                      QString::fromLatin1(URLCommandReference::windowTitleText),
@@ -442,32 +367,18 @@ ProgramParts::~ProgramParts()
     p.streamDeck.reset();
     p.streamDeckState.reset();
     AppState::setRecorderFactory({});
-    AudioDelayPanel::setCalculationStarter({});
-    AppState::shared().delayCalculator = nullptr;
-    DelayCalculator::setRecorderMaker({});
+    DashboardInstaller::uninstall();
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
-    CameraPreview::setViews({});
     SceneContents::set({});
-    InspectorViewMakers::installed().layoutPicker = nullptr;
-    WindowGrab::install(nullptr);
-    CameraPreview::setVirtualCameraProbe({});
-    IngestConfirmationView::stopServing();
-    CardTextEditorInstaller::uninstall();
-    MediaIngestion::setMovieConverter(nullptr);
-    InspectorViewMakers::installed().videoDropZone = nullptr;
-    InspectorPanelInstaller::uninstall();
-    TriggersListEditor::uninstall();
-    EditorWindowInstaller::uninstall();
+    EditorInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
     OutputInstaller::uninstallProgramFeed();
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
-    DraftoraControlPanel::install(nullptr);
-    LandingTileButton::setTileMaker({});
     LinkInstaller::uninstallDrawingApp();
     RenderInstaller::uninstallSlides();
     SourcesInstaller::uninstall();
