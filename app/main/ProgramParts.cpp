@@ -1,23 +1,14 @@
 #include "app/main/ProgramParts.h"
 
-#include "app/dashboard/DraftoraControlPanel.h"
-#include "app/dashboard/LandingTileButton.h"
-#include "app/dashboard/StudioLandingContent.h"
-#include "app/editor/cards/TemplateIcon.h"
-
-#include "app/dashboard/DashboardView.h"
 #include "app/dashboard/URLCommandReference.h"
+#include "app/dashboard/DashboardInstaller.h"
 #include "app/services/views/ServicesInstaller.h"
 #include "app/services/views/DebugInfoWindow.h"
 #include "app/shell/views/SceneContents.h"
 #include "app/main/ProductionSoftwareParts.h"
-#include "app/editor/cards/CardEditorViews.h"
-#include "app/dashboard/ScriptNavigationBarContent.h"
-#include "app/dashboard/TeleprompterWindowContent.h"
+#include "app/editor/EditorInstaller.h"
 
 #include "app/audio-ui/AudioControlsInstaller.h"
-#include "app/audio-ui/AudioDelayPanel.h"
-#include "app/audio-ui/DelayCalculatorView.h"
 #include "app/audio-ui/AudioEngineGraphView.h"
 #include "app/audio-ui/AudioOutputsView.h"
 #include "app/audio-ui/AudioSyncDebugView.h"
@@ -32,8 +23,8 @@
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/control/StreamDeckLinkListener.h"
-#include "app/link/BonjourDraftoraBrowser.h"
 #include "app/link/CompanionApprovals.h"
+#include "app/control/views/ControlInstaller.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
@@ -47,19 +38,7 @@
 #include "app/link/views/WebcamCameras.h"
 #include "app/link/views/WebcamToolbars.h"
 #include "app/main/ProgramStreamDeckState.h"
-#include "app/shell/IsRunningForPreviews.h"
 #include "app/editor/cards/CardEditZoneInstaller.h"
-#include "app/editor/cards/CardTextEditorInstaller.h"
-#include "app/editor/inspector/panel/InspectorPanelInstaller.h"
-#include "app/editor/window/EditorWindowInstaller.h"
-#include "app/editor/window/IngestConfirmationView.h"
-#include "app/editor/inspector/InspectorViewMakers.h"
-#include "app/editor/inspector/LayoutPicker.h"
-#include "app/editor/inspector/MediaIngestion.h"
-#include "app/editor/inspector/TriggersListEditor.h"
-#include "app/editor/inspector/VideoDropZone.h"
-#include "app/editor/window/OpenPanel.h"
-#include "platform/media/MovieTranscoder.h"
 #include "app/output/CameraExtensionDevice.h"
 #include "app/output/CameraExtensionInstaller.h"
 #include "app/output/OutputInstaller.h"
@@ -67,7 +46,6 @@
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/Recorder.h"
 #include "app/output/TeleprompterTextService.h"
-#include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
 #include "app/output/views/OutputMenus.h"
 #include "app/output/views/ProgramFeedMenu.h"
@@ -75,25 +53,19 @@
 #include "app/output/VirtualCameraFrameSink.h"
 #include "app/output/VirtualCameraSink.h"
 #include "app/render/ProgramFrameClock.h"
+#include "app/render/RenderInstaller.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/ShellFrameSources.h"
 #include "app/render/SlideRenderService.h"
-#include "app/render/views/SceneRendererPreview.h"
 #include "app/render/views/WidgetWindowGrab.h"
 #include "app/shell/AppState.h"
-#include "app/shell/DelayCalculator.h"
-#include "app/shell/IsRunningForPreviews.h"
-#include "app/shell/LaunchOptions.h"
 #include "app/shell/OSCPresentationCommands.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/SceneRendererService.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
-#include "app/shell/SlideService.h"
 #include "app/shell/VideoSourcesService.h"
 #include "app/shell/VideoSourcesState.h"
-#include "app/shell/VirtualCameraRenderer.h"
 #include "app/sources/CameraLayerControl.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/MovieAudioRouting.h"
@@ -285,8 +257,7 @@ struct ProgramParts::Parts {
 ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    CardEditorViews::install();
-    SceneRendererService::install(&p.renderer);
+    RenderInstaller::install(p.renderer);
     CameraLayerControl::install(&p.cameraLayer);
     OutputInstaller::installVirtualCamera(p.cameraSink);
     // Devices find the listener on the local network through the Avahi daemon.
@@ -314,34 +285,21 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     SourcesInstaller::install(*p.screenCapture, p.movies, p.deviceFrames);
     ScreenCapture* capture = p.screenCapture.get();
 
-    SceneRenderer* renderer = &p.renderer;
     DrawingReferenceFrames* reference = &p.drawingReferenceFrames;
-    p.slides.setSlideLayerSink([renderer, reference](PixelBufferRef frame, bool visible) {
-        reference->setSlide(frame, visible);
-        renderer->setSlideFrame(frame, visible);
-    });
-    SlideService::install(&p.slides);
+    RenderInstaller::installSlides(p.slides, p.renderer,
+                                   [reference](const PixelBufferRef& frame, bool visible) { reference->setSlide(frame, visible); });
     p.teleprompter.followSlides(p.slides);
     p.teleprompter.install();
 
     // The drawing app: found by browsing, its commands acting on the shell, the teleprompter
     // text sent to it.
-    DraftoraClientImpl::Options drawingApp;
-    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
-    drawingApp.commands = &p.drawingAppCommands;
-    drawingApp.approvals = &CompanionApprovals::shared();
-    p.drawingApp = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    p.drawingApp = LinkInstaller::installDrawingApp(p.drawingAppCommands);
     p.approvalPrompt = std::make_unique<CompanionApprovalPrompt>(CompanionApprovals::shared());
     p.drawingAppPicker = std::make_unique<DrawingAppPicker>(*p.drawingApp);
-    DraftoraClient::install(p.drawingApp.get());
-    // The drawing-app button's popover lists the app's remote commands.
-    DraftoraControlPanel::install(p.drawingApp.get());
     // The Stream Deck plug-in's link: its keys show this state and their commands run here.
     p.streamDeckState = std::make_unique<ProgramStreamDeckState>(*capture, *p.drawingApp);
     p.streamDeck = std::make_unique<StreamDeckLinkListener>(*p.streamDeckState);
-    StreamDeckListener::install(p.streamDeck.get());
-    // A design-time preview host listens for nothing.
-    if (!isRunningForPreviews()) p.streamDeck->start();
+    ControlInstaller::installStreamDeck(*p.streamDeck);
     p.teleprompter.setDrawingAppSender([](const QString& caption) {
         DraftoraClient::shared().sendBasicControlMessage(
             BasicControlMessage(CrossDeviceCommandType::teleprompterText, QStringList{caption}));
@@ -360,57 +318,11 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     AddAudioSourceButton::setRefreshShareableContent([capture] { capture->refresh(); });
     p.hudBackground = std::make_unique<CameraPreviewBackground>(feed);
     p.hudBackground->install();
-    // The teleprompter window shows the movable text box and mirrors itself on request.
-    TeleprompterWindowContent::install();
-    // Navigation bars show the next step while live and the start-time editor before.
-    ScriptNavigationBarContent::install();
     output::RecordingControls::install();
-    // Document windows open on the deck editor; the Card and Slides menus act on it.
-    EditorWindowInstaller::install();
-    // Their inspector column and its toolbar buttons.
-    InspectorPanelInstaller::install();
-    // Card rows type their text in the rich card text editor.
-    CardTextEditorInstaller::install();
-    // The welcome window shows the landing: get started, recent scripts, live camera.
-    StudioLandingContent::install();
-    LandingTileButton::setTileMaker([](const QString& title, const QString& iconName, int size, QWidget* parent) {
-        return new TemplateIcon(title, iconName, size, std::nullopt, parent);
-    });
+    EditorInstaller::install();
+    DashboardInstaller::install(*p.drawingApp, *p.videoSources, p.renderer, p.windowGrab);
     // The web service: generated scripts, cards and pictures, packs, the recording's summary.
     ServicesInstaller::install();
-    // A movie import that asks before embedding always has its question shown.
-    IngestConfirmationView::serveUnattachedImports();
-    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
-    // The inspector and the screen-sharing panel list the card's triggers for editing.
-    TriggersListEditor::install();
-    InspectorViewMakers::installed().videoDropZone = [](const std::shared_ptr<Card>& card,
-                                                        Binding<std::shared_ptr<MediaIngestion>> ingestion,
-                                                        QWidget* parent) -> QWidget* {
-        return new VideoDropZone(card, std::move(ingestion), &OpenPanel::chooseFile, parent);
-    };
-    // The preview boxes of the editor show the card's slide layout button.
-    InspectorViewMakers::installed().layoutPicker = [](const std::shared_ptr<TarquelleDoc>& doc,
-                                                       const std::shared_ptr<Card>& card,
-                                                       const std::shared_ptr<Slide>& slide,
-                                                       QWidget* parent) -> QWidget* {
-        return new LayoutPicker(doc, card, slide, parent);
-    };
-    CameraPreview::setVirtualCameraProbe([videoSources] { return videoSources->extensionDevice() != nullptr; });
-    CameraPreview::Views previewViews;
-    WindowGrab::install(&p.windowGrab);
-    previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
-    // The camera preview window shows the presenting dashboard beside its picture.
-    previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
-    // The delay calibration's faces and marking sheet lie over every camera preview; the
-    // audio delay panel's "Calculate" starts it, recording through the recording service.
-    previewViews.delayCalculation = [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
-        return new DelayCalculatorView(calculator, parent);
-    };
-    DelayCalculator::setRecorderMaker([](const QString& path) { return std::make_shared<output::Recorder>(path); });
-    AudioDelayPanel::setCalculationStarter([](const AudioSourceSelection& source) {
-        AppState::shared().startDelayCalculation(source);
-    });
-    CameraPreview::setViews(std::move(previewViews));
     // The Help menu's "URL Commands" window lists the deep links with rows that run them.
     SceneContents::set({{QString::fromLatin1(URLCommandReference::identifier),
                                      QString::fromLatin1(URLCommandReference::windowTitleText),
@@ -444,14 +356,9 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
     p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
-    ProgramFrameClock* clock = p.frameClock.get();
-    VirtualCameraRenderer::shared().installFrameClock([clock] { clock->start(); }, [clock] { clock->cancel(); });
+    RenderInstaller::installFrameClock(*p.frameClock);
 
-    TriggerFiring::install(&p.oscTriggers);
-    KeystrokeSender::install(&p.keystrokes);
-    OSCService::install(&p.oscServer);
-    // A run without services (tests, scripted runs) and a design-time preview listen on nothing.
-    if (LaunchOptions::current().servicesEnabled && !isRunningForPreviews()) p.oscServer.startServer();
+    ControlInstaller::install(p.oscTriggers, p.keystrokes, p.oscServer);
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
     // Card rows show their card's edit zone, whose OBS scene picker asks this client.
@@ -461,48 +368,31 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
 ProgramParts::~ProgramParts()
 {
     Parts& p = *parts_;
-    OSCService::install(nullptr);
-    KeystrokeSender::install(nullptr);
-    TriggerFiring::install(nullptr);
+    ControlInstaller::uninstall();
     CardEditZoneInstaller::uninstall();
     ServicesInstaller::uninstall();
     p.productionSoftware.reset();
-    VirtualCameraRenderer::shared().installFrameClock({}, {});
-    p.frameClock->cancel();
+    RenderInstaller::uninstallFrameClock(*p.frameClock);
     p.webcamToolbars.reset();
     p.webcamCameras.reset();
-    StreamDeckListener::install(nullptr);
+    ControlInstaller::uninstallStreamDeck();
     p.streamDeck.reset();
     p.streamDeckState.reset();
     AppState::setRecorderFactory({});
-    AudioDelayPanel::setCalculationStarter({});
-    AppState::shared().delayCalculator = nullptr;
-    DelayCalculator::setRecorderMaker({});
+    DashboardInstaller::uninstall();
     p.music.reset();
     AddAudioSourceButton::setRefreshShareableContent({});
     p.sound.reset();
-    CameraPreview::setViews({});
     SceneContents::set({});
-    InspectorViewMakers::installed().layoutPicker = nullptr;
-    WindowGrab::install(nullptr);
-    CameraPreview::setVirtualCameraProbe({});
-    IngestConfirmationView::stopServing();
-    CardTextEditorInstaller::uninstall();
-    MediaIngestion::setMovieConverter(nullptr);
-    InspectorViewMakers::installed().videoDropZone = nullptr;
-    InspectorPanelInstaller::uninstall();
-    TriggersListEditor::uninstall();
-    EditorWindowInstaller::uninstall();
+    EditorInstaller::uninstall();
     output::RecordingControls::uninstall();
     p.hudBackground->uninstall();
     ProgramFeedState::shared().setWindowStreamFactory({});
     OutputInstaller::uninstallProgramFeed();
     p.teleprompter.setDrawingAppSender({});
     p.teleprompter.uninstall();
-    DraftoraControlPanel::install(nullptr);
-    LandingTileButton::setTileMaker({});
-    DraftoraClient::install(nullptr);
-    SlideService::install(nullptr);
+    LinkInstaller::uninstallDrawingApp();
+    RenderInstaller::uninstallSlides();
     SourcesInstaller::uninstall();
     CameraExtensionInstaller::shared().setRescan({});
     VideoSourcesService::install(nullptr);
@@ -510,7 +400,7 @@ ProgramParts::~ProgramParts()
     LinkInstaller::uninstall();
     OutputInstaller::uninstallVirtualCamera();
     CameraLayerControl::install(nullptr);
-    SceneRendererService::install(nullptr);
+    RenderInstaller::uninstall();
     // Work already queued for the render queue may still name these parts: let it run.
     renderQueue().sync([] {});
 }

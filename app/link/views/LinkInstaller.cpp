@@ -1,8 +1,13 @@
 #include "app/link/views/LinkInstaller.h"
 
+#include "app/link/CompanionApprovals.h"
+
+#include "app/link/BonjourDraftoraBrowser.h"
+#include "app/link/DraftoraClientImpl.h"
 #include "app/link/VeskoNetworkCamera.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/VeskoServer.h"
+#include "app/link/views/DrawingAppCommands.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Settings.h"
 
@@ -26,5 +31,19 @@ void LinkInstaller::install(VeskoNetworkServer& server)
 }
 
 void LinkInstaller::uninstall() { VeskoServer::install(nullptr); }
+
+std::unique_ptr<DraftoraClientImpl> LinkInstaller::installDrawingApp(DrawingAppCommands& commands)
+{
+    DraftoraClientImpl::Options drawingApp;
+    drawingApp.browser = std::make_unique<BonjourDraftoraBrowser>();
+    drawingApp.commands = &commands;
+    // An app gets the program's picture, captions and a say only once the user let it in.
+    drawingApp.approvals = &CompanionApprovals::shared();
+    auto client = std::make_unique<DraftoraClientImpl>(std::move(drawingApp));
+    DraftoraClient::install(client.get());
+    return client;
+}
+
+void LinkInstaller::uninstallDrawingApp() { DraftoraClient::install(nullptr); }
 
 } // namespace vantle
