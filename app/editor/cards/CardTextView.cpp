@@ -223,6 +223,17 @@ void CardTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+        // QTextEdit answers Return on an empty paragraph whose format is not the default by
+        // resetting that format instead of opening a new paragraph. Here every paragraph
+        // has the card text look (line height, margins), so that Return would be lost;
+        // it always opens a paragraph with the look of the one it leaves.
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     const auto command = TextEditorNavigationDelegate::command(*event);
     const bool up = command == TextEditorNavigationDelegate::Command::moveUp;
     const bool down = command == TextEditorNavigationDelegate::Command::moveDown;

@@ -2,8 +2,9 @@
 // scaled by the window text scale (and following it), at 130 % line height, no scroll bars (the row grows instead), the widget's own undo off
 // (typing is recorded on the window's undo manager). Slide lines are styled by a
 // SlideSyntaxHighlighter; this view paints their rounded blocks under the text, the
-// selection overlay over them, and keeps 10 px of space above each of them. Up and Down
-// are announced before the caret moves, so the editor can hand the focus on at the edges.
+// selection overlay over them, and keeps 10 px of space above each of them. Return opens
+// a new paragraph, on an empty line too. Up and Down are announced before the caret
+// moves, so the editor can hand the focus on at the edges.
 // A pasted image, or a dropped image file, goes into the document's "Media" folder and
 // an image line naming it is inserted (one edit); other dropped files are handed on.
 #pragma once

@@ -135,6 +135,44 @@ TEST(CardTextViewLayoutTest, ScriptTextFollowsTheWindowTextScale)
     EXPECT_DOUBLE_EQ(sizeAt(3), base);
 }
 
+// Return opens a paragraph wherever the caret is, on an empty line too (every line has the
+// card text look, which QTextEdit would otherwise reset instead), replaces a selection,
+// and the new paragraph keeps that look.
+TEST(CardTextViewTypingTest, ReturnOpensAParagraphEvenOnAnEmptyLine)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int start, end;   // the selection before Return
+        QString expected;
+    };
+    const Case cases[] = {
+        {"empty text", "", 0, 0, "\n"},
+        {"empty last line", "abc\n", 4, 4, "abc\n\n"},
+        {"empty line between", "abc\n\ndef", 4, 4, "abc\n\n\ndef"},
+        {"end of a line", "abc", 3, 3, "abc\n"},
+        {"inside a line", "abc", 1, 1, "a\nbc"},
+        {"selection", "abcd", 1, 3, "a\nd"},
+    };
+    CardTextView view;
+    view.resize(400, 300);
+    view.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(c.text);
+        view.configureAppearance();
+        QTextCursor cursor = view.textCursor();
+        cursor.setPosition(c.start);
+        cursor.setPosition(c.end, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.toPlainText(), c.expected);
+        EXPECT_EQ(view.textCursor().position(), c.start + 1);
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            EXPECT_EQ(block.blockFormat().lineHeight(), 130) << "paragraph " << block.blockNumber();
+    }
+}
+
 class CardTextViewTest : public CardListFixture {
 protected:
     void SetUp() override { CardTextEditorInstaller::install(); }
