@@ -123,9 +123,9 @@ void ProgramFrameClock::renderFrame(MediaTime time)
         renderer_.setDrawingFrame(nullptr, true);
     else
         renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
+    renderer_.setOutputStorage(sink_.frameStorage());
     // A tick with nothing new to show hands the last picture over again: the sink keeps
     // its rate, and nothing is composed.
-    renderer_.setOutputStorage(sink_.frameStorage());
     const bool composed = renderer_.renderIfChanged();
     if (composed)
         ++framesRendered_;
