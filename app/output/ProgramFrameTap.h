@@ -1,8 +1,8 @@
 // The newest program frame, for readers off the render queue (the program window, the
 // frame export): the frame clock enqueues into this sink, which keeps a reference to the
 // frame and passes it on to the virtual camera's sink. A kept frame is never drawn into
-// again (the clock hands each sink a frame of its own), so readers may look at it for as
-// long as they hold it, without a copy. Its count of who watches the program picture is
+// again (nothing draws into a frame while a sink holds it), so readers may look at it for
+// as long as they hold it, without a copy. Its count of who watches the program picture is
 // the one the frame clock and the cameras both follow.
 #pragma once
 

@@ -6,8 +6,8 @@
 
 namespace vantle {
 
-// The frame clock's sink: frames go to the camera helper process, copied once by the
-// clock straight into shared memory that the helper maps.
+// The frame clock's sink: frames go to the camera helper process, drawn by the scene
+// renderer straight into shared memory that the helper maps.
 class VirtualCameraFrameSink final : public ProgramFrameSink {
 public:
     explicit VirtualCameraFrameSink(VirtualCameraSink& sink) : sink_(sink) {}

@@ -123,6 +123,7 @@ void ProgramFrameClock::renderFrame(MediaTime time)
         renderer_.setDrawingFrame(nullptr, true);
     else
         renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
+    renderer_.setOutputStorage(sink_.frameStorage());
     // A tick with nothing new to show hands the last picture over again: the sink keeps
     // its rate, and nothing is composed.
     const bool composed = renderer_.renderIfChanged();
@@ -130,21 +131,26 @@ void ProgramFrameClock::renderFrame(MediaTime time)
         ++framesRendered_;
 
     if (PixelBufferRef output = renderer_.outputPixelBuffer(); output && (composed || sink_.takesRepeats()))
-        enqueue(*output, time, !composed);
+        enqueue(output, time, !composed);
     if (cameraFrame && sources_.cameraFrameRendered)
         sources_.cameraFrameRendered(cameraFrame, item, presentationLayout_.value);
     if (sources_.frameRendered)
         sources_.frameRendered();
 }
 
-void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time, bool repeated)
+void ProgramFrameClock::enqueue(const PixelBufferRef& frame, MediaTime time, bool repeated)
 {
     assertOnRenderQueue();
+    // A composed frame goes to the sink as it is: the renderer never draws into it while
+    // the sink holds it. A repeat is a copy, since the frame it repeats went to the sink
+    // already with a time of its own.
     PixelBufferRef sent;
     if (sources_.stampsFrames && sources_.stampsFrames())
-        sent = TimeStampRenderer::shared().addStamp(frame, std::nullopt, time, QPointF(10, 10), 1.0);
+        sent = TimeStampRenderer::shared().addStamp(*frame, std::nullopt, time, QPointF(10, 10), 1.0);
+    else if (repeated)
+        sent = copyToPoolBuffer(*frame);
     else
-        sent = copyToPoolBuffer(frame);
+        sent = frame;
     if (!sent)
         return;
     sent->setPresentationTime(time);
@@ -157,9 +163,8 @@ void ProgramFrameClock::enqueue(const PixelBuffer& frame, MediaTime time, bool r
 PixelBufferRef ProgramFrameClock::copyToPoolBuffer(const PixelBuffer& frame)
 {
     assertOnRenderQueue();
-    // The renderer draws into its output frame again three frames later, so the sink gets
-    // a copy. A frame of another size or format gets a pool of its own shape: a copy never
-    // runs past the end of a frame made for another geometry.
+    // A frame of another size or format gets a pool of its own shape: a copy never runs
+    // past the end of a frame made for another geometry.
     if (!pool_ || pool_->geometry() != frame.geometry())
         pool_ = std::make_unique<PixelBufferPool>(frame.geometry(), 3, 8, sink_.frameStorage());
     PixelBufferRef copy = pool_->acquire();

@@ -1,10 +1,10 @@
 // The heartbeat of the program picture: a strict 1/30 s timer on the render queue. Each
 // tick advances a nominal clock by exactly 1/30 s (t0 + n/30, however late the tick) and,
 // while the sink has a watcher, hands the newest camera, shared-content and drawing
-// frames to the scene renderer, lets it render, and enqueues a copy of the result,
-// stamped with the clock's time, into the sink. A tick whose scene shows what the last
-// frame shows composes nothing: the last picture goes to the sink again, as a repeat, while
-// the sink takes repeats.
+// frames to the scene renderer, lets it render, and enqueues the frame it drew (in the
+// storage the sink asks for, stamped with the clock's time) into the sink, without a
+// copy. A tick whose scene shows what the last frame shows composes nothing: a copy of
+// the last picture goes to the sink again, as a repeat, while the sink takes repeats.
 //
 // Everything but start() and cancel() runs on the render queue and checks it.
 #pragma once
@@ -74,14 +74,14 @@ public:
     void setPresentationLayout(SceneLayout layout);
     SceneLayout presentationLayout() const;
 
-    // The copy sent to the sink: a frame of the clock's own pool, remade whenever a frame
-    // of another size or format arrives. None when no frame could be had.
+    // The copy sent to the sink as a repeat: a frame of the clock's own pool, remade
+    // whenever a frame of another size or format arrives. None when no frame could be had.
     PixelBufferRef copyToPoolBuffer(const PixelBuffer& frame);
 
 private:
     void renderIfWatched(MediaTime time);
     void renderFrame(MediaTime time);
-    void enqueue(const PixelBuffer& frame, MediaTime time, bool repeated);
+    void enqueue(const PixelBufferRef& frame, MediaTime time, bool repeated);
 
     SceneRenderer& renderer_;
     ProgramFrameSink& sink_;

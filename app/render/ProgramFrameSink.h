@@ -14,8 +14,8 @@ public:
     // How many clients read the program picture now; read on the render queue each tick
     // (implementations keep it in an atomic).
     virtual int activeStreamsCount() const = 0;
-    // Takes a frame of its own (stamped with its presentation time) on the render queue;
-    // the clock never touches it again.
+    // Takes a frame (stamped with its presentation time) on the render queue; nothing
+    // draws into it again while the sink holds it.
     virtual void enqueue(PixelBufferRef frame) = 0;
     // The same, for a frame that shows the picture of the frame before it again (the
     // clock had nothing new to compose): a sink that shows the picture need not draw it

@@ -757,11 +757,10 @@ bool SceneGraphRenderer::render(const Scene& scene, RenderTarget& target, PixelB
     const PixelBufferRef base = std::exchange(impl_->base, nullptr);
     const QRegion drawn = std::exchange(impl_->baseOnTarget, QRegion());
     if (!base) return PixelReadback::readNow(target, frame);
-    if (base.get() != &frame) {
-        const MediaTime time = frame.presentationTime();
-        frame.copyFrom(*base);
-        frame.setPresentationTime(time);
-    }
+    // The base goes into the frame only where no part drawn over it is read back.
+    if (base.get() != &frame)
+        for (const QRect& part : QRegion(QRect(QPoint(0, 0), target.size())) - drawn)
+            if (!frame.copyPartFrom(*base, part)) return false;
     for (const QRect& part : drawn)
         if (!PixelReadback::readPartNow(target, frame, part)) return false;
     return true;

@@ -111,11 +111,7 @@ void SceneRenderer::setUp()
          {SceneLayerStore::overlay, SceneLayerStore::pencil, SceneLayerStore::slide, SceneLayerStore::watermark})
         layerStores_[layer]->node()->hidden = true;
 
-    for (auto& slot : outputPixelBuffers_) {
-        slot = PixelBuffer::create({PixelFormat::BGRA, textureWidth, textureHeight});
-        if (!slot)
-            qFatal("No pixel buffer");
-    }
+    setOutputStorage(outputStorage_);
 
     clockFace_ = std::make_unique<ClockFace>(clockPlane_, clockTimeText_, [] {
         // The completion sound belongs to the audio engine, which plays the application's
@@ -246,10 +242,17 @@ void SceneRenderer::setSlideFrame(const PixelBufferRef& frame, bool visible)
     store.node()->hidden = !visible;
 }
 
-int SceneRenderer::currentOutputBufferIndex() const
+void SceneRenderer::setOutputStorage(PixelBuffer::Storage storage)
 {
     assertOnRenderQueue();
-    return currentOutputBufferIndex_;
+    if (outputPool_ && storage == outputStorage_)
+        return;
+    outputStorage_ = storage;
+    // The frames drawn, the one published and those its readers hold, with room to spare.
+    outputPool_ = std::make_unique<PixelBufferPool>(PixelGeometry{PixelFormat::BGRA, textureWidth, textureHeight}, 3,
+                                                    8, storage);
+    if (outputPool_->liveCount() == 0)
+        qFatal("No pixel buffer");
 }
 
 void SceneRenderer::render()
@@ -280,9 +283,10 @@ bool SceneRenderer::renderFrame(bool onlyIfChanged)
     if (onlyIfChanged && drawnLook_ && outputPixelBuffer_.load() && look.sameAs(*drawnLook_))
         return false;
 
-    const int slot = currentOutputBufferIndex_;
-    currentOutputBufferIndex_ = (slot + 1) % int(outputPixelBuffers_.size());
-    PixelBufferRef target = outputPixelBuffers_[std::size_t(slot)];
+    PixelBufferRef target = outputPool_->acquire();
+    // Readers holding every pooled frame must not cost the program a frame.
+    if (!target)
+        target = PixelBuffer::create(outputPool_->geometry(), outputStorage_);
     if (!drawer_ || !target)
         return false;
     if (!drawer_->draw(*scene_, *target)) {

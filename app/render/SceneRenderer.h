@@ -1,7 +1,9 @@
 // Composes the program picture: one scene in which the main camera, the shared content,
 // the slide, the drawing app's strokes and the corner image are textured planes. Each
-// tick of the frame clock hands it the newest frames and asks it to render into the next
-// of three output frames, which it publishes as outputPixelBuffer().
+// tick of the frame clock hands it the newest frames and asks it to render into a free
+// frame of its pool of output frames, which it publishes as outputPixelBuffer(). A frame
+// is drawn into again only once nobody holds it any more, so whoever takes the published
+// frame (the frame clock's sink) may keep it without a copy.
 //
 // The scene is confined to the render queue. The per-frame operations run there and check
 // it; the main-thread operations (layouts, camera look, clock face, corner image,
@@ -18,12 +20,12 @@
 #include "app/render/TexturedNodeStore.h"
 #include "app/shell/SceneLayout.h"
 #include "app/shell/SceneRendererService.h"
+#include "platform/media/PixelBufferPool.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -80,15 +82,17 @@ public:
     // The rendered slide, shown while `visible`; the slide renderer calls this whenever
     // its picture changed.
     void setSlideFrame(const PixelBufferRef& frame, bool visible);
-    // Renders into the next output slot (0, 1, 2, 0, ...) and publishes it.
+    // Renders into a free output frame and publishes it.
     void render();
     // The same, unless the scene would draw what the last frame drawn shows: then the
-    // published frame stays as it is and no slot is used. True when a frame was drawn.
+    // published frame stays as it is and no frame is taken. True when a frame was drawn.
     bool renderIfChanged();
-    int currentOutputBufferIndex() const;
+    // The storage of the output frames from the next render on (shared memory for a sink
+    // that hands frames to another process); ordinary memory until told otherwise.
+    void setOutputStorage(PixelBuffer::Storage storage);
 
-    // The last rendered frame, none before the first; any thread. The renderer draws into
-    // the same frame again three renders later.
+    // The last rendered frame, none before the first; any thread. Never drawn into again
+    // while anyone holds it.
     PixelBufferRef outputPixelBuffer() const { return outputPixelBuffer_.load(); }
 
     // The scene and its layers, for the render queue (the demo scene, the preview, tests).
@@ -177,8 +181,8 @@ private:
     std::unique_ptr<ClockFace> clockFace_;
     std::optional<SceneLayout> currentLayout_;
     std::optional<PictureInPictureType> currentPictureInPictureType_;
-    std::array<PixelBufferRef, 3> outputPixelBuffers_;
-    int currentOutputBufferIndex_ = 0;
+    std::unique_ptr<PixelBufferPool> outputPool_;
+    PixelBuffer::Storage outputStorage_ = PixelBuffer::Storage::Memory;
     // What the published frame shows; none until a frame is drawn.
     std::optional<SceneLook> drawnLook_;
     std::function<void(double)> beforeRender_;

@@ -113,23 +113,40 @@ const std::uint8_t* PixelBuffer::planeData(int plane) const
     return nullptr;
 }
 
+namespace {
+
+// Rows of `rowBytes` bytes, copied in bands side by side: one thread alone moves a 1080p
+// frame at a fraction of the memory's speed.
+void copyRows(std::uint8_t* to, std::size_t toStride, const std::uint8_t* from, std::size_t fromStride,
+              std::size_t rowBytes, std::size_t rows)
+{
+    parallel::forEachIndex(
+        rows, [&](std::size_t row) { std::memcpy(to + row * toStride, from + row * fromStride, rowBytes); }, 32);
+}
+
+} // namespace
+
 bool PixelBuffer::copyFrom(const PixelBuffer& source)
 {
     if (source.geometry_ != geometry_)
         return false;
-    // A large frame is copied in bands side by side: one thread alone moves a 1080p frame
-    // at a fraction of the memory's speed.
-    for (int plane = 0; plane < planeCount(); ++plane) {
-        const std::size_t rowBytes = std::size_t(std::min(bytesPerRow(plane), source.bytesPerRow(plane)));
-        std::uint8_t* to = planeData(plane);
-        const std::uint8_t* from = source.planeData(plane);
-        const std::size_t toStride = std::size_t(bytesPerRow(plane));
-        const std::size_t fromStride = std::size_t(source.bytesPerRow(plane));
-        parallel::forEachIndex(
-            std::size_t(planeHeight(plane)),
-            [&](std::size_t row) { std::memcpy(to + row * toStride, from + row * fromStride, rowBytes); }, 32);
-    }
+    for (int plane = 0; plane < planeCount(); ++plane)
+        copyRows(planeData(plane), std::size_t(bytesPerRow(plane)), source.planeData(plane),
+                 std::size_t(source.bytesPerRow(plane)),
+                 std::size_t(std::min(bytesPerRow(plane), source.bytesPerRow(plane))), std::size_t(planeHeight(plane)));
     presentationTime_ = source.presentationTime_;
+    return true;
+}
+
+bool PixelBuffer::copyPartFrom(const PixelBuffer& source, const QRect& part)
+{
+    if (source.geometry_ != geometry_ || geometry_.format != PixelFormat::BGRA || part.isEmpty() ||
+        !QRect(0, 0, width(), height()).contains(part))
+        return false;
+    const std::size_t toStride = std::size_t(bytesPerRow(0)), fromStride = std::size_t(source.bytesPerRow(0));
+    const std::size_t left = std::size_t(part.x()) * 4, top = std::size_t(part.y());
+    copyRows(data_ + top * toStride + left, toStride, source.data_ + top * fromStride + left, fromStride,
+             std::size_t(part.width()) * 4, std::size_t(part.height()));
     return true;
 }
 

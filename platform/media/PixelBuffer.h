@@ -66,6 +66,10 @@ public:
     // Copies the pixels (and the time) of `source`, row by row so differing strides are
     // fine. Returns false and copies nothing when the geometries differ.
     bool copyFrom(const PixelBuffer& source);
+    // Copies only the pixels of `part` of a BGRA `source` of this frame's geometry into
+    // the same place here, leaving the rest and the time as they are. False, and nothing
+    // copied, for other frames or a part not inside the frame.
+    bool copyPartFrom(const PixelBuffer& source, const QRect& part);
     // Sets every byte of the BGRA frame to the colour (alpha included); NV12 frames get
     // black. For tests and for placeholder frames.
     void fill(std::uint32_t argb);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -93,15 +94,6 @@ TEST_F(ClockFixture, UnwatchedTicksAdvanceTheClockButRenderNothing)
     EXPECT_EQ(sink.enqueuedCount(), 1);
 }
 
-TEST_F(ClockFixture, TheSinkGetsACopyNotTheRenderersOwnFrame)
-{
-    tick();
-    auto sent = sink.newestFrame();
-    ASSERT_TRUE(sent);
-    EXPECT_NE(sent, renderer->outputPixelBuffer());
-    EXPECT_EQ(sent->geometry(), renderer->outputPixelBuffer()->geometry());
-}
-
 // Keeps every frame handed over and whether it came as a repeat.
 class KeepingSink : public ProgramFrameSink {
 public:
@@ -114,7 +106,9 @@ public:
     bool takesRepeats() const override { return repeats; }
     void enqueue(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), false}); }
     void enqueueRepeated(PixelBufferRef frame) override { sent.push_back({frame, frame->presentationTime(), true}); }
+    PixelBuffer::Storage frameStorage() const override { return storage; }
     bool repeats = true;
+    PixelBuffer::Storage storage = PixelBuffer::Storage::Memory;
     std::vector<Sent> sent;   // render queue
 };
 
@@ -157,6 +151,42 @@ TEST_F(ClockFixture, ATickWithNothingNewHandsTheLastPictureOverAgain)
                     EXPECT_NE(keeping.sent[i].frame, keeping.sent[i - 1].frame) << n;
                 }
             }
+            keeping.sent.clear();
+        });
+        clock.reset();
+    }
+}
+
+TEST_F(ClockFixture, TheSinkGetsTheDrawnFrameItselfInItsStorageUntouchedWhileItHoldsIt)
+{
+    // No copy: each composed frame is the one the renderer drew, in the storage the sink
+    // asks for, and no later tick draws into a frame the sink still holds.
+    for (const auto storage : {PixelBuffer::Storage::Memory, PixelBuffer::Storage::SharedMemory}) {
+        SCOPED_TRACE(storage == PixelBuffer::Storage::Memory ? "memory" : "shared memory");
+        clock.reset();
+        KeepingSink keeping;
+        keeping.storage = storage;
+        auto recording = std::make_unique<test::RecordingDrawer>();
+        auto drawnInto = recording->frames;
+        renderer = std::make_unique<SceneRenderer>(std::move(recording), sceneClock.function());
+        PixelBufferRef camera;
+        ProgramFrameClock::Sources sources;
+        sources.cameraFrame = [&] { return camera = PixelBuffer::create({PixelFormat::BGRA, 64, 36}); };
+        clock = std::make_unique<ProgramFrameClock>(*renderer, keeping, std::move(sources), [this] { return hostNow; });
+        for (int n = 0; n < 5; ++n)
+            tick();
+        onRenderQueue([&] {
+            ASSERT_EQ(keeping.sent.size(), 5u);
+            ASSERT_EQ(drawnInto->size(), 5u);
+            std::set<const PixelBuffer*> distinct;
+            for (std::size_t i = 0; i < keeping.sent.size(); ++i) {
+                EXPECT_FALSE(keeping.sent[i].repeated) << i;
+                EXPECT_EQ(keeping.sent[i].frame.get(), (*drawnInto)[i].target) << i;
+                EXPECT_EQ(keeping.sent[i].frame->storage(), storage) << i;
+                EXPECT_EQ(keeping.sent[i].time.value, 90000 * 500 + int64_t(i) * 3000) << i;
+                distinct.insert(keeping.sent[i].frame.get());
+            }
+            EXPECT_EQ(distinct.size(), keeping.sent.size());
             keeping.sent.clear();
         });
         clock.reset();

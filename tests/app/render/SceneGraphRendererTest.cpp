@@ -360,7 +360,7 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
     // The program's frames: a frame in memory as the first plane, shown texel for texel,
     // goes into the drawn frame as it is, and only what is drawn over it comes from the
     // target. Each scene must come out exactly as the whole target drawn and read back,
-    // whatever the target held before.
+    // whatever the target and the frame held before.
     target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
     const PixelBufferRef frame = frameOf([](int x, int y) {
         const int alpha = y < 4 ? 96 : 255;
@@ -431,7 +431,10 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
 
         Nodes nodes;
         c.build(nodes);
+        // The frame holds an older picture too (frames are drawn into again): none of it
+        // may show through.
         auto drawn = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        drawn->fill(0xffff00ff);
         drawn->setPresentationTime(MediaTime::fromSeconds(7, 30));
         ASSERT_TRUE(renderer->render(scene, *target, *drawn));
         EXPECT_EQ(drawn->presentationTime(), MediaTime::fromSeconds(7, 30)) << "the drawn frame keeps its own time";

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace vantle;
 using vantle::test::onRenderQueue;
 
@@ -92,23 +94,36 @@ TEST_F(RendererFixture, SetUpShowsCameraAndSharedContentOnlyAndNoFrameYet)
     });
 }
 
-TEST_F(RendererFixture, OutputSlotsRingZeroOneTwoZero)
+TEST_F(RendererFixture, AnOutputFrameIsDrawnIntoAgainOnlyOnceNobodyHoldsIt)
 {
-    std::vector<PixelBufferRef> outputs;
+    // Every frame handed out stays as drawn while its holder keeps it; once let go, it is
+    // drawn into again rather than a new one made.
+    std::vector<PixelBufferRef> held;
     for (int i = 0; i < 4; ++i) {
-        onRenderQueue([&] {
-            EXPECT_EQ(renderer->currentOutputBufferIndex(), i % 3);
-            renderer->render();
-        });
-        outputs.push_back(renderer->outputPixelBuffer());
+        onRenderQueue([&] { renderer->render(); });
+        held.push_back(renderer->outputPixelBuffer());
     }
-    ASSERT_TRUE(outputs[0]);
-    EXPECT_NE(outputs[0], outputs[1]);
-    EXPECT_NE(outputs[1], outputs[2]);
-    EXPECT_EQ(outputs[3], outputs[0]);
-    EXPECT_EQ(outputs[0]->width(), 1920);
-    EXPECT_EQ(outputs[0]->height(), 1080);
-    EXPECT_EQ(outputs[0]->format(), PixelFormat::BGRA);
+    std::set<const PixelBuffer*> distinct;
+    for (const auto& frame : held) {
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->geometry(), (PixelGeometry{PixelFormat::BGRA, 1920, 1080}));
+        EXPECT_EQ(frame->storage(), PixelBuffer::Storage::Memory);
+        distinct.insert(frame.get());
+    }
+    EXPECT_EQ(distinct.size(), held.size());
+    ASSERT_EQ(frames->size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ((*frames)[i].target, held[i].get()) << i;
+
+    held.clear();
+    onRenderQueue([&] { renderer->render(); });
+    EXPECT_TRUE(distinct.count(frames->back().target)) << "a let-go frame is drawn into again";
+
+    // Frames for another process are drawn in shared memory from the next render on.
+    onRenderQueue([&] {
+        renderer->setOutputStorage(PixelBuffer::Storage::SharedMemory);
+        renderer->render();
+    });
+    EXPECT_EQ(renderer->outputPixelBuffer()->storage(), PixelBuffer::Storage::SharedMemory);
 }
 
 TEST_F(RendererFixture, SharedContentShowsOnlyWhileItsSourceHasAFrame)

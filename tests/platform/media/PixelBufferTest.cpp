@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <thread>
+#include <vector>
 
 using namespace vantle;
 
@@ -66,6 +67,44 @@ TEST(PixelBuffer, CopyRefusesAnotherGeometryAndKeepsPixelsOtherwise)
         std::memset(copy->data(), 0, copy->dataSize());
         ASSERT_TRUE(copy->copyFrom(*source));
         EXPECT_EQ(std::memcmp(copy->data(), source->data(), source->dataSize()), 0);
+    }
+}
+
+TEST(PixelBuffer, APartCopyTakesOnlyThePartAndRefusesWhatDoesNotFit)
+{
+    auto source = PixelBuffer::create({PixelFormat::BGRA, 8, 6});
+    source->fill(0xff102030);
+    source->setPresentationTime(MediaTime{5, 30, MediaTime::Valid, 0});
+    const QRect part(2, 1, 3, 4);
+    auto copy = PixelBuffer::create({PixelFormat::BGRA, 8, 6}, PixelBuffer::Storage::SharedMemory);
+    copy->fill(0xff000000);
+    ASSERT_TRUE(copy->copyPartFrom(*source, part));
+    const QImage image = copy->toImage();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(image.pixel(x, y), part.contains(x, y) ? 0xff102030u : 0xff000000u) << x << "," << y;
+    EXPECT_FALSE(copy->presentationTime().isValid());
+
+    // Refused: the frame keeps every pixel.
+    struct Case {
+        const char* what;
+        PixelGeometry from;
+        PixelGeometry into;
+        QRect part;
+    } refused[] = {
+        {"another size", {PixelFormat::BGRA, 8, 6}, {PixelFormat::BGRA, 6, 6}, QRect(0, 0, 2, 2)},
+        {"not BGRA", {PixelFormat::NV12, 8, 6}, {PixelFormat::NV12, 8, 6}, QRect(0, 0, 2, 2)},
+        {"past the edge", {PixelFormat::BGRA, 8, 6}, {PixelFormat::BGRA, 8, 6}, QRect(6, 4, 3, 2)},
+        {"empty", {PixelFormat::BGRA, 8, 6}, {PixelFormat::BGRA, 8, 6}, QRect(2, 2, 0, 3)},
+    };
+    for (const auto& c : refused) {
+        auto from = PixelBuffer::create(c.from);
+        auto into = PixelBuffer::create(c.into);
+        std::memset(from->data(), 0x55, from->dataSize());
+        std::memset(into->data(), 0, into->dataSize());
+        EXPECT_FALSE(into->copyPartFrom(*from, c.part)) << c.what;
+        const std::vector<std::uint8_t> zeros(into->dataSize(), 0);
+        EXPECT_EQ(std::memcmp(into->data(), zeros.data(), zeros.size()), 0) << c.what;
     }
 }
 
