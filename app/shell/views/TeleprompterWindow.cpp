@@ -1,5 +1,7 @@
 #include "app/shell/views/TeleprompterWindow.h"
 
+#include "platform/core/Defaults.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,8 +16,12 @@ namespace vantle {
 TeleprompterWindow::TeleprompterWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       closeButton_(new QToolButton(this)),
-      sizeGrip_(new QSizeGrip(this))
+      sizeGrip_(new QSizeGrip(this)),
+      mirrored_(Defaults::standard(), QStringLiteral("flipDesktopHUD"), false)
 {
+    connect(&Defaults::standard(), &Defaults::valueChanged, this, [this](const QString& key) {
+        if (key == mirrored_.key()) placeControls();
+    });
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     setWindowTitle(QStringLiteral("Teleprompter"));
@@ -57,7 +63,7 @@ void TeleprompterWindow::setBackgroundColor(const QColor& color)
 void TeleprompterWindow::placeControls()
 {
     closeButton_->adjustSize();
-    closeButton_->move(4, 4);
+    closeButton_->move(mirrored_.get() ? 4 : width() - closeButton_->width() - 4, 4);
     sizeGrip_->adjustSize();
     sizeGrip_->move(width() - sizeGrip_->width(), height() - sizeGrip_->height());
 }

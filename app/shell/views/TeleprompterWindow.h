@@ -5,6 +5,8 @@
 // transparency shows as black.
 #pragma once
 
+#include "app/shell/AppStorage.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -28,7 +30,9 @@ public:
     // Replaces the content (the desktop teleprompter view); the window owns it.
     void setContentView(QWidget* content);
     QWidget* contentView() const { return content_; }
-    // Shown while the pointer is over the window.
+    // Shown while the pointer is over the window, in the top corner the content leaves
+    // free: the teleprompter's mode picker sits in the top leading one, or in the top
+    // trailing one while the teleprompter is mirrored ("flipDesktopHUD").
     QToolButton* closeButton() const { return closeButton_; }
 
 signals:
@@ -54,6 +58,7 @@ private:
     QWidget* content_ = nullptr;
     QToolButton* closeButton_;
     QSizeGrip* sizeGrip_;
+    AppStorage<bool> mirrored_;
 };
 
 } // namespace vantle

@@ -3,6 +3,7 @@
 // is on, with clicks still landing on the control drawn under the pointer.
 #include "app/dashboard/TeleprompterWindowContent.h"
 
+#include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 #include "app/dashboard/MirroredView.h"
 #include "app/dashboard/ScriptNavigationBarContent.h"
 #include "app/dashboard/TeleprompterTextOverlay.h"
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,39 @@ TEST_F(TeleprompterWindowContentTest, TheProgramsTeleprompterWindowShowsTheInsta
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Defaults::standard().remove(frameKey);
+    TeleprompterWindowController::setContentMaker({});
+}
+
+// The window's own close button shows in the corner the HUD's mode picker leaves free,
+// mirrored or not: a click meant for the picker never closes the window.
+TEST_F(TeleprompterWindowContentTest, TheCloseButtonNeverLiesOverTheModePicker)
+{
+    TeleprompterWindowContent::install();
+    WindowState& state = WindowState::shared();
+    state.toggleTeleprompterWindow(true);
+    TeleprompterWindow* opened = state.teleprompterWindowController()->window();
+    ASSERT_NE(opened, nullptr);
+    opened->resize(800, 400);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as it is");
+        store.setValue(QStringLiteral("flipDesktopHUD"), mirrored);
+        QApplication::processEvents();
+        auto* mirror = qobject_cast<MirroredView*>(opened->contentView());
+        ASSERT_NE(mirror, nullptr);
+        auto* picker = mirror->content()->findChild<DesktopHUDBackgroundModeSelector*>();
+        ASSERT_NE(picker, nullptr);
+        // Where the picker shows, the HUD filling the window: mirrored, the HUD draws its
+        // top leading corner at the top trailing one.
+        QRect shown = picker->geometry();
+        if (mirrored) shown.moveLeft(opened->width() - shown.right() - 1);
+        const QRect close = opened->closeButton()->geometry();
+        EXPECT_FALSE(close.intersects(shown)) << "close at " << close.x() << "," << close.y() << "; picker at "
+                                              << shown.x() << "," << shown.y();
+        EXPECT_TRUE(opened->rect().contains(close));
+    }
+    store.remove(QStringLiteral("flipDesktopHUD"));
+    state.toggleTeleprompterWindow(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TeleprompterWindowController::setContentMaker({});
 }
 
