@@ -27,6 +27,7 @@
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -264,18 +265,25 @@ TEST_F(TeleprompterWindowContentTest, TheCloseButtonNeverLiesOverTheModePicker)
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored ? "mirrored" : "as it is");
         store.setValue(QStringLiteral("flipDesktopHUD"), mirrored);
-        QApplication::processEvents();
         auto* mirror = qobject_cast<MirroredView*>(opened->contentView());
         ASSERT_NE(mirror, nullptr);
         auto* picker = mirror->content()->findChild<DesktopHUDBackgroundModeSelector*>();
         ASSERT_NE(picker, nullptr);
         // Where the picker shows, the HUD filling the window: mirrored, the HUD draws its
-        // top leading corner at the top trailing one.
-        QRect shown = picker->geometry();
-        if (mirrored) shown.moveLeft(opened->width() - shown.right() - 1);
+        // top leading corner at the top trailing one. The window settles its layout and
+        // follows the setting on later turns of the event loop.
+        const auto shown = [&] {
+            QRect rect = picker->geometry();
+            if (mirrored) rect.moveLeft(mirror->content()->width() - rect.right() - 1);
+            return rect;
+        };
+        const auto settled = [&] {
+            return mirror->content()->width() == opened->width() && !opened->closeButton()->geometry().intersects(shown());
+        };
+        test::spinUntil(settled);
         const QRect close = opened->closeButton()->geometry();
-        EXPECT_FALSE(close.intersects(shown)) << "close at " << close.x() << "," << close.y() << "; picker at "
-                                              << shown.x() << "," << shown.y();
+        EXPECT_FALSE(close.intersects(shown())) << "close at " << close.x() << "," << close.y() << "; picker at "
+                                                << shown().x() << "," << shown().y();
         EXPECT_TRUE(opened->rect().contains(close));
     }
     store.remove(QStringLiteral("flipDesktopHUD"));
