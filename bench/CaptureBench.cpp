@@ -49,6 +49,7 @@
 #include <deque>
 #include <mutex>
 #include <vector>
+#include "bench/support/ProcessCpu.h"
 
 using namespace vantle;
 
@@ -176,13 +177,6 @@ private:
     std::unique_ptr<QProcess> bus_, daemon_, manager_, camera_;
 };
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // Milliseconds from a camera frame's arrival (its time, on the monotonic clock) to now.
 double ageMs(const PixelBuffer& frame)
 {
@@ -275,7 +269,7 @@ void BM_CameraToProgramFrame(benchmark::State& state, bool mjpeg, bool composed)
         toRenderQueue.values.clear();
     }
     const int startFrames = arrived.load();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = bench::processCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr int seconds = 10;
     for (auto _ : state) {
@@ -295,7 +289,7 @@ void BM_CameraToProgramFrame(benchmark::State& state, bool mjpeg, bool composed)
             timer.cancel();
         }
     }
-    const double cpu = processCpuSeconds() - cpuStart;
+    const double cpu = bench::processCpuSeconds() - cpuStart;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     stream->stop();
     renderQueue().sync([] {});

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "bench/support/ProcessCpu.h"
 
 using namespace vantle;
 using Clock = std::chrono::steady_clock;
@@ -36,13 +37,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kFrames = 150;   // 5 s at 30 frames per second
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
@@ -195,7 +189,7 @@ void BM_H264LoopbackLatency1080p30(benchmark::State& state)
         auto sender = std::make_shared<Sender>();
         sender->fd = client;
         sender->timeline = &timeline;
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = bench::processCpuSeconds();
         {
             VideoStreamEncoder encoder(kCMVideoCodecType_H264, 1920, 1080, 30, sender);
             const Clock::time_point start = Clock::now();
@@ -211,7 +205,7 @@ void BM_H264LoopbackLatency1080p30(benchmark::State& state)
             timeline.changed.wait_for(lock, std::chrono::seconds(10),
                                       [&] { return timeline.decoded.size() >= std::size_t(kFrames); });
         }
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = bench::processCpuSeconds() - cpuBefore;
         ::shutdown(client, SHUT_RDWR);
         ::close(client);
         reader.join();

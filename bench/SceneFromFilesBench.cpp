@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include "bench/support/CameraSession.h"
+#include "bench/support/ProcessCpu.h"
 #include "bench/support/FrameNumberStamp.h"
 #include "bench/support/ReaderLatency.h"
 #include "bench/support/SpinUntil.h"
@@ -59,14 +60,6 @@ using namespace vantle;
 namespace {
 
 constexpr int kSeconds = 20;
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The files of the scene, made once per run.
 struct SceneFiles {
@@ -246,10 +239,10 @@ bool runClock(benchmark::State& state, Scene& scene, ProgramFrameSink& sink, con
         missedBefore = clock.missedTicks();
         if (hooks.measuring) hooks.measuring();
     }
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = bench::processCpuSeconds();
     bench::spinUntil([] { return false; }, kSeconds * 1000, 5, 5);
     clock.cancel();
-    const double cpu = processCpuSeconds() - cpuBefore;
+    const double cpu = bench::processCpuSeconds() - cpuBefore;
     const std::uint64_t missed = clock.missedTicks();
 
     std::lock_guard lock(mutex);

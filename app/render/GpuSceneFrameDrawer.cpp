@@ -40,27 +40,13 @@ bool GpuSceneFrameDrawer::ready()
     }
 }
 
-// A target in the frames' own byte order where the GPU draws into one, so that reading a
-// frame back is a plain copy rather than a copy that swaps red and blue.
-std::unique_ptr<RenderTarget> GpuSceneFrameDrawer::makeTarget(int width, int height) const
-{
-    if (context_->canUploadBGRA() && context_->canReadBGRA()) {
-        try {
-            return std::make_unique<RenderTarget>(width, height, GL_BGRA_EXT);
-        } catch (const GpuError&) {
-            // Not a format this GPU draws into.
-        }
-    }
-    return std::make_unique<RenderTarget>(width, height);
-}
-
 bool GpuSceneFrameDrawer::draw(const Scene& scene, PixelBuffer& frame)
 {
     if (frame.format() != PixelFormat::BGRA || !ready())
         return false;
     try {
         if (!target_ || target_->width() != frame.width() || target_->height() != frame.height())
-            target_ = makeTarget(frame.width(), frame.height());
+            target_ = RenderTarget::inFrameByteOrder(frame.width(), frame.height());
         return renderer_->render(scene, *target_, frame);
     } catch (const GpuError& error) {
         logLine(QStringLiteral("SceneRenderer: frame not drawn: ") + error.message());

@@ -22,7 +22,6 @@ public:
 
 private:
     bool ready();
-    std::unique_ptr<RenderTarget> makeTarget(int width, int height) const;
 
     std::unique_ptr<GpuContext> context_;
     std::unique_ptr<SceneGraphRenderer> renderer_;

@@ -95,21 +95,13 @@ bool SlideCompositor::renderFrame(double time)
     if (!frame) frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
 
     bool settled = true;
+    for (const auto& scene : scenes_) {
+        scene->advance(time);
+        settled = settled && scene->isSettled();
+    }
     if (frame) {
-        QImage image = ViewCaptureRenderer::imageOver(*frame);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        for (const auto& scene : scenes_) {
-            scene->update(time, painter);
-            settled = settled && scene->isSettled();
-        }
-        painter.end();
+        draw(time, *frame);
         frame->setPresentationTime(MediaTime::fromSeconds(time, 600));
-    } else {
-        for (const auto& scene : scenes_) {
-            scene->advance(time);
-            settled = settled && scene->isSettled();
-        }
     }
 
     for (const SlideScene* gone : leaving_) {
@@ -138,6 +130,33 @@ bool SlideCompositor::isAnimating() const
 {
     assertOnSlideQueue();
     return timer_.isRunning();
+}
+
+bool SlideCompositor::draw(double time, PixelBuffer& frame)
+{
+    std::vector<SlideTexture::Layer> layers;
+    layers.reserve(scenes_.size());
+    for (const auto& scene : scenes_) {
+        const std::optional<QImage>& background = scene->backgroundImage();
+        layers.push_back({&scene->renderer().slideImage(), background ? &*background : nullptr,
+                          scene->composition(time)});
+    }
+    drewOnGpu_ = texture_.draw(layers, frame);
+    if (drewOnGpu_)
+        return true;
+
+    QImage image = ViewCaptureRenderer::imageOver(frame);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        scenes_[i]->renderer().draw(painter, layers[i].quads, scenes_[i]->backgroundImage());
+    return false;
+}
+
+bool SlideCompositor::drewOnGpu() const
+{
+    assertOnSlideQueue();
+    return drewOnGpu_;
 }
 
 void SlideCompositor::changed()

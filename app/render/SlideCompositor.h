@@ -1,6 +1,6 @@
-// The render-queue half of the slide service: the scenes still on screen (oldest first),
+// The drawing half of the slide service: the scenes still on screen (oldest first),
 // drawn together into one 1920 x 1080 BGRA slide frame for the program picture's slide
-// layer. After every change it keeps drawing, driven by the time, until no fade or build
+// layer, on the GPU through the slide texture (with the CPU where there is no GPU). After every change it keeps drawing, driven by the time, until no fade or build
 // is running any more, so a fade always ends on screen; then it draws nothing until the
 // next change.
 //
@@ -11,6 +11,7 @@
 #include "app/render/SlideDesignSnapshot.h"
 #include "app/render/SlideScene.h"
 #include "app/render/SlideSnapshot.h"
+#include "app/render/SlideTexture.h"
 #include "platform/dispatch/RepeatingTimer.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
@@ -58,10 +59,13 @@ public:
     const SlideScene* currentScene() const;
     // Whether frames are still being drawn by time.
     bool isAnimating() const;
+    // Whether the last frame was drawn on the GPU.
+    bool drewOnGpu() const;
 
 private:
     void changed();
     void tick();
+    bool draw(double time, PixelBuffer& frame);
 
     Clock clock_;
     Sink sink_;
@@ -69,6 +73,8 @@ private:
     SlideScene* current_ = nullptr;
     std::vector<const SlideScene*> leaving_;
     PixelBufferPool pool_;
+    SlideTexture texture_;
+    bool drewOnGpu_ = false;
     RepeatingTimer timer_;
 };
 

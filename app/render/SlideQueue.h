@@ -1,7 +1,7 @@
-// The serial queue the slide compositor draws on. Slides are drawn with the CPU at full
-// size and redrawn many times a second while they fade; on a queue of their own they never
-// hold up the program frame clock, and each finished slide frame is handed to the render
-// queue, which only uploads it.
+// The serial queue the slide compositor draws on, with a GPU context of its own. Slides
+// are drawn at full size and redrawn many times a second while they fade; on a queue of
+// their own they never hold up the program frame clock, and each finished slide frame is
+// handed to the render queue, which only uploads it.
 #pragma once
 
 #include "platform/dispatch/SerialQueue.h"

@@ -121,10 +121,15 @@ ViewCaptureRenderer::Opacities SlideScene::opacities(double time) const
     return map;
 }
 
+std::vector<ViewCaptureRenderer::Quad> SlideScene::composition(double time) const
+{
+    return renderer_.composition(backgroundImage_, backgroundMode_, opacities(time), design_);
+}
+
 void SlideScene::update(double time, QPainter& painter)
 {
     advance(time);
-    renderer_.drawCapturedElements(painter, backgroundImage_, backgroundMode_, opacities(time), design_);
+    renderer_.draw(painter, composition(time), backgroundImage_);
 }
 
 } // namespace vantle

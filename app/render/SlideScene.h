@@ -71,6 +71,8 @@ public:
     void advance(double time);
     // The opacity of every captured element and of the background at `time`.
     ViewCaptureRenderer::Opacities opacities(double time) const;
+    // What the scene draws for `time` (after advance()).
+    std::vector<ViewCaptureRenderer::Quad> composition(double time) const;
     // advance(), then draws the scene for `time` over what `painter` holds.
     void update(double time, QPainter& painter);
 

@@ -53,17 +53,16 @@ QRectF ViewCaptureRenderer::aspectFillRect(QSizeF image, QSizeF in)
     return {0, (in.height() - in.width() / a) / 2, in.width(), in.width() / a};
 }
 
-void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
-                                               SlideContentMode backgroundMode, const Opacities& opacities,
-                                               const SlideDesignSnapshot& design) const
+std::vector<ViewCaptureRenderer::Quad> ViewCaptureRenderer::composition(const std::optional<QImage>& backgroundImage,
+                                                                         SlideContentMode backgroundMode,
+                                                                         const Opacities& opacities,
+                                                                         const SlideDesignSnapshot& design) const
 {
     const auto opacityOf = [&](const CapturedElementIdentifier& id, float absent) {
         const auto it = opacities.find(id);
         return it == opacities.end() ? absent : std::clamp(it->second, 0.0f, 1.0f);
     };
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    std::vector<Quad> quads;
 
     if (backgroundImage && !backgroundImage->isNull()) {
         const float opacity = opacityOf(CapturedElementIdentifier::background(), 0);
@@ -71,10 +70,7 @@ void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::opt
             const QSizeF imageSize = backgroundImage->size();
             const QRectF rect = backgroundMode == SlideContentMode::fill ? aspectFillRect(imageSize, size_)
                                                                           : aspectFitRect(imageSize, size_);
-            painter.setClipRect(QRect(QPoint(0, 0), size_));
-            painter.setOpacity(opacity);
-            painter.drawImage(rect, *backgroundImage);
-            painter.setClipping(false);
+            quads.push_back({Quad::Source::background, rect, opacity, {}});
         }
     }
 
@@ -92,9 +88,8 @@ void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::opt
         }
         if (!united.isNull()) {
             const double padding = design.padding * size_.width() / SlideLayoutView::designWidth;
-            painter.setOpacity(1);
-            painter.fillRect(united.adjusted(-padding, -padding, padding, padding),
-                             colourOf(*design.backgroundColor, strongest));
+            quads.push_back({Quad::Source::colour, united.adjusted(-padding, -padding, padding, padding), 1,
+                             colourOf(*design.backgroundColor, strongest)});
         }
     }
 
@@ -102,14 +97,46 @@ void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::opt
         const float opacity = opacityOf(id, 1);
         if (opacity <= 0) continue;
         if (coloured && id.fragmentType == CapturedFragmentType::text
-            && design.backgroundStyle == SlideDesignBackgroundStyle::individual) {
+            && design.backgroundStyle == SlideDesignBackgroundStyle::individual)
+            quads.push_back({Quad::Source::colour, rect, 1, colourOf(*design.backgroundColor, opacity)});
+        quads.push_back({Quad::Source::slide, rect, opacity, {}});
+    }
+    return quads;
+}
+
+void ViewCaptureRenderer::draw(QPainter& painter, const std::vector<Quad>& quads,
+                               const std::optional<QImage>& backgroundImage) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const Quad& quad : quads) {
+        switch (quad.source) {
+        case Quad::Source::background:
+            if (!backgroundImage) break;
+            painter.setClipRect(QRect(QPoint(0, 0), size_));
+            painter.setOpacity(quad.opacity);
+            painter.drawImage(quad.rect, *backgroundImage);
+            painter.setClipping(false);
+            break;
+        case Quad::Source::colour:
             painter.setOpacity(1);
-            painter.fillRect(rect, colourOf(*design.backgroundColor, opacity));
+            painter.fillRect(quad.rect, quad.colour);
+            break;
+        case Quad::Source::slide:
+            painter.setOpacity(quad.opacity);
+            painter.drawImage(quad.rect, slideImage_, quad.rect);
+            break;
         }
-        painter.setOpacity(opacity);
-        painter.drawImage(rect, slideImage_, rect);
     }
     painter.restore();
+}
+
+void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
+                                               SlideContentMode backgroundMode, const Opacities& opacities,
+                                               const SlideDesignSnapshot& design) const
+{
+    draw(painter, composition(backgroundImage, backgroundMode, opacities, design), backgroundImage);
 }
 
 QImage ViewCaptureRenderer::imageOver(PixelBuffer& frame)

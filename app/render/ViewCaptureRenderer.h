@@ -1,8 +1,9 @@
 // Draws a slide's layout once into a picture (the slide image) together with the frames
 // of its elements, then composes that picture element by element into frames: each
 // element with its own opacity, over the slide's background image and the design's
-// coloured areas. Capture and composition are CPU work with QPainter; the owner decides
-// on which thread (the slide scene uses the render queue).
+// coloured areas. The capture is CPU work with QPainter; a composition is a list of quads
+// that QPainter draws here or the slide texture draws on the GPU. The owner decides on
+// which thread (the slide scenes use the slide queue).
 #pragma once
 
 #include "app/model/SlideContentMode.h"
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -39,10 +41,25 @@ public:
     const CapturedFrames& capturedFrames() const { return capture_.frames(); }
     QSize size() const { return size_; }
 
-    // Draws, over what `painter` (a target of `size()` pixels) already holds: the
-    // background image at the background's opacity (0 when the map has none), the
-    // design's areas, then every captured element cut from the slide image at its
-    // opacity (1 when the map has none).
+    // One step of a composition, in drawing order: a picture (the background image or a
+    // part of the slide image) at an opacity, or an area of one colour.
+    struct Quad {
+        enum class Source { background, slide, colour };
+        Source source = Source::slide;
+        QRectF rect;            // where, in pixels of the target; the background may overhang
+        float opacity = 1;      // pictures
+        QColor colour;          // areas, its alpha already scaled by what the area frames
+    };
+    // What to draw, over what the target already holds: the background image at the
+    // background's opacity (0 when the map has none), the design's areas, then every
+    // captured element cut from the slide image at its opacity (1 when the map has none).
+    // A slide quad takes the part of the slide image under its own rectangle.
+    std::vector<Quad> composition(const std::optional<QImage>& backgroundImage, SlideContentMode backgroundMode,
+                                  const Opacities& opacities, const SlideDesignSnapshot& design) const;
+    // Draws a composition with `painter` (a target of `size()` pixels).
+    void draw(QPainter& painter, const std::vector<Quad>& quads, const std::optional<QImage>& backgroundImage) const;
+
+    // composition(), drawn over what `painter` already holds.
     void drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
                               SlideContentMode backgroundMode, const Opacities& opacities,
                               const SlideDesignSnapshot& design) const;

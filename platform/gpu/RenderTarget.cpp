@@ -1,8 +1,22 @@
 #include "platform/gpu/RenderTarget.h"
 
+#include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuError.h"
 
 namespace vantle {
+
+std::unique_ptr<RenderTarget> RenderTarget::inFrameByteOrder(int width, int height)
+{
+    const GpuContext* context = GpuContext::ofThisThread();
+    if (context && context->canUploadBGRA() && context->canReadBGRA()) {
+        try {
+            return std::make_unique<RenderTarget>(width, height, GL_BGRA_EXT);
+        } catch (const GpuError&) {
+            // Not a format this GPU draws into.
+        }
+    }
+    return std::make_unique<RenderTarget>(width, height);
+}
 
 RenderTarget::RenderTarget(int width, int height, GLenum internalFormat)
 {

@@ -7,6 +7,8 @@
 
 #include "platform/gpu/Texture2D.h"
 
+#include <memory>
+
 namespace vantle {
 
 class RenderTarget {
@@ -14,6 +16,10 @@ public:
     // Throws GpuError when the framebuffer is not complete (for instance a format the
     // GPU cannot draw into).
     RenderTarget(int width, int height, GLenum internalFormat = GL_RGBA8);
+    // A target in the frames' own byte order where the thread's GPU context draws into
+    // one, so that reading it back into a BGRA frame is a plain copy rather than a copy
+    // that swaps red and blue; RGBA otherwise.
+    static std::unique_ptr<RenderTarget> inFrameByteOrder(int width, int height);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
