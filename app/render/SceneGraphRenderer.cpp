@@ -134,38 +134,61 @@ bool isTexelExact(const Footprint& f, QSize picture)
            std::abs(f.bottomRight.y() - f.topLeft.y() - picture.height()) < 1.0 / 64;
 }
 
-// The smallest rectangle holding every texel with some alpha of BGRA (or ARGB32) pixels;
-// empty when all are transparent. Premultiplied texels of alpha 0 add nothing "over"
-// what lies beneath, so a plane need only be drawn where this rectangle shows. An opaque
-// picture is told after a pixel or two per row.
-QRect visibleBounds(const std::uint8_t* pixels, int width, int height, qsizetype bytesPerRow)
+// The parts of BGRA (or ARGB32) pixels that hold every texel with some alpha: a band of
+// rows each, the smallest rectangle round that band's texels; none when all are
+// transparent. Premultiplied texels of alpha 0 add nothing "over" what lies beneath, so a
+// plane need only be drawn where these parts show: a slide's title and its text below are
+// two bands, not the whole frame between them. Bands stand at least `bandGap` rows apart
+// (closer rows join the band), so that the parts drawn with the linear filter's reach
+// never overlap; a picture of more bands than `mostBands` is one part. An opaque picture
+// is told after a pixel or two per row.
+std::vector<QRect> visibleParts(const std::uint8_t* pixels, int width, int height, qsizetype bytesPerRow)
 {
+    constexpr int bandGap = 16;
+    constexpr std::size_t mostBands = 16;
     auto alpha = [&](int x, int y) { return pixels[y * bytesPerRow + 4 * x + 3]; };
     auto rowHasAlpha = [&](int y) {
         for (int x = 0; x < width; ++x)
             if (alpha(x, y)) return true;
         return false;
     };
-    int top = 0;
-    while (top < height && !rowHasAlpha(top)) ++top;
-    if (top == height) return {};
-    int bottom = height - 1;
-    while (bottom > top && !rowHasAlpha(bottom)) --bottom;
-    // Each row is searched only beyond what the rows before already showed.
-    int left = width, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < left; ++x)
-            if (alpha(x, y)) {
-                left = x;
-                break;
+    std::vector<QRect> parts;
+    int y = 0;
+    while (true) {
+        while (y < height && !rowHasAlpha(y)) ++y;
+        if (y == height) break;
+        const int top = y;
+        int bottom = y;
+        for (int empty = 0; ++y < height && empty < bandGap;) {
+            if (rowHasAlpha(y)) {
+                bottom = y;
+                empty = 0;
+            } else {
+                ++empty;
             }
-        for (int x = width - 1; x > right; --x)
-            if (alpha(x, y)) {
-                right = x;
-                break;
-            }
+        }
+        // Each row is searched only beyond what the rows before already showed.
+        int left = width, right = -1;
+        for (int row = top; row <= bottom; ++row) {
+            for (int x = 0; x < left; ++x)
+                if (alpha(x, row)) {
+                    left = x;
+                    break;
+                }
+            for (int x = width - 1; x > right; --x)
+                if (alpha(x, row)) {
+                    right = x;
+                    break;
+                }
+        }
+        parts.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
     }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    if (parts.size() > mostBands) {
+        QRect all;
+        for (const QRect& part : parts) all |= part;
+        parts = {all};
+    }
+    return parts;
 }
 
 // The lookup table a material's filters grade it by, if any (the last one given).
@@ -214,8 +237,9 @@ struct SceneGraphRenderer::Impl {
         std::unique_ptr<Texture2D> texture;
         std::shared_ptr<Texture2D> shared;
         std::unique_ptr<ChromaKeyFilter> key;
-        // Where the picture has any alpha, in texels; unknown means all of it.
-        std::optional<QRect> visible;
+        // Where the picture has any alpha, in texels (see visibleParts); unknown means all
+        // of it.
+        std::optional<std::vector<QRect>> visible;
         // The texture holds the frame at half its size (see HalfSizeFrame), as kept here.
         bool halved = false;
         std::unique_ptr<HalfSizeFrame> halfSize;
@@ -331,7 +355,7 @@ struct SceneGraphRenderer::Impl {
         if (const auto* image = std::get_if<QImage>(&material->contents)) {
             uploaded = entry.texture->upload(*image);
             if (uploaded && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_ARGB32))
-                entry.visible = visibleBounds(image->constBits(), image->width(), image->height(), image->bytesPerLine());
+                entry.visible = visibleParts(image->constBits(), image->width(), image->height(), image->bytesPerLine());
         } else if (const auto* colour = std::get_if<QColor>(&material->contents)) {
             uploaded = entry.texture->upload(colourImage(*colour));
         } else if (frameContents) {
@@ -345,8 +369,10 @@ struct SceneGraphRenderer::Impl {
                 uploaded = frame && entry.texture->upload(*frame);
             }
             if (uploaded) {
-                const QRect bounds = visibleBounds(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
-                entry.visible = halve ? HalfSizeFrame::halved(bounds) : bounds;
+                std::vector<QRect> parts = visibleParts(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                if (halve)
+                    for (QRect& part : parts) part = HalfSizeFrame::halved(part);
+                entry.visible = std::move(parts);
             }
         } else if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(&material->contents)) {
             entry.shared = *texture;
@@ -509,22 +535,26 @@ struct SceneGraphRenderer::Impl {
         // result, so only the part of the plane with visible texels is drawn (with two
         // texels to spare for the linear filter's reach); of a keyed picture, only the
         // part its key keeps.
-        std::optional<QRectF> crop;
+        // The parts of the plane drawn, in texture coordinates; none: all of it.
+        std::vector<QRectF> crop;
         if (material && (picture == material->picture() || composed) && contentsTransform.isIdentity()) {
-            std::optional<QRect> visible = material->visible;
-            if (const std::optional<QRect> kept = key ? key->keptPart() : std::nullopt)
-                visible = visible ? visible->intersected(*kept) : *kept;
+            std::optional<std::vector<QRect>> visible = material->visible;
+            if (const std::optional<QRect> kept = key ? key->keptPart() : std::nullopt) {
+                if (!visible) visible = std::vector<QRect>{*kept};
+                for (QRect& part : *visible) part = part.intersected(*kept);
+                std::erase_if(*visible, [](const QRect& part) { return part.isEmpty(); });
+            }
             if (visible) {
-                if (visible->isEmpty()) return;
+                if (visible->empty()) return;
                 const double w = picture->width(), h = picture->height();
-                const QRectF part(
-                    QPointF(std::max(0, visible->left() - 2) / w, std::max(0, visible->top() - 2) / h),
-                    QPointF(std::min(w, visible->right() + 3.0) / w, std::min(h, visible->bottom() + 3.0) / h));
-                if (part != QRectF(0, 0, 1, 1)) crop = part;
+                for (const QRect& texels : *visible)
+                    crop.emplace_back(QPointF(std::max(0, texels.left() - 2) / w, std::max(0, texels.top() - 2) / h),
+                                      QPointF(std::min(w, texels.right() + 3.0) / w, std::min(h, texels.bottom() + 3.0) / h));
+                if (crop.size() == 1 && crop.front() == QRectF(0, 0, 1, 1)) crop.clear();
             }
         }
 
-        const bool coversTarget = !mayBeCulled && !crop && coversAll(onTarget, target.size());
+        const bool coversTarget = !mayBeCulled && crop.empty() && coversAll(onTarget, target.size());
         const bool texelExact = contentsTransform.isIdentity() && isTexelExact(onTarget, picture->size());
 
         // The first plane, drawn one texel per pixel over the whole target by the plain
@@ -544,8 +574,9 @@ struct SceneGraphRenderer::Impl {
             glViewport(-into->origin.x(), -into->origin.y(), target.width(), target.height());
         } else {
             if (base) {
-                const QRectF drawnPart = crop.value_or(QRectF(0, 0, 1, 1));
-                giveBaseUnder(touchedPixels(modelViewProjection, drawnPart, target.size()), target);
+                if (crop.empty())
+                    giveBaseUnder(touchedPixels(modelViewProjection, QRectF(0, 0, 1, 1), target.size()), target);
+                for (const QRectF& part : crop) giveBaseUnder(touchedPixels(modelViewProjection, part, target.size()), target);
             }
             target.bind();
         }
@@ -579,8 +610,12 @@ struct SceneGraphRenderer::Impl {
         if (options.clockFace)
             ClockFace::setShaderUniforms(p, geometry->shaderValues, float(size->width() / size->height()));
         glBindSampler(0, texelExact ? exactSampler : 0);
-        if (crop) {
-            const float l = float(crop->left()), r = float(crop->right()), t = float(crop->top()), b = float(crop->bottom());
+        if (crop.empty()) {
+            glBindVertexArray(vertexArray);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        for (const QRectF& drawn : crop) {
+            const float l = float(drawn.left()), r = float(drawn.right()), t = float(drawn.top()), b = float(drawn.bottom());
             const float part[] = {l - 0.5f, 0.5f - t, 0, l, t, r - 0.5f, 0.5f - t, 0, r, t,
                                   l - 0.5f, 0.5f - b, 0, l, b, r - 0.5f, 0.5f - b, 0, r, b};
             glBindBuffer(GL_ARRAY_BUFFER, cropVertexBuffer);
@@ -588,10 +623,8 @@ struct SceneGraphRenderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, sizeof(part), part, GL_STREAM_DRAW);
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindVertexArray(cropVertexArray);
-        } else {
-            glBindVertexArray(vertexArray);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindVertexArray(0);
         glBindSampler(0, 0);
     }

@@ -267,6 +267,31 @@ TEST_F(SceneGraphRendererTest, MostlyTransparentPicturesShowJustTheirVisibleTexe
     EXPECT_EQ(out.pixel(10, 20), qRgba(255, 0, 0, 255));
 }
 
+TEST_F(SceneGraphRendererTest, APictureOfBandsFarApartIsDrawnOnceInEachAndNotBetween)
+{
+    // Half-transparent blue in the top rows, in two rows close together (one band) and in
+    // the bottom rows, each blended once over red; the rows between stay red.
+    plane(QColor(255, 0, 0));
+    QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const auto bandRow = [](int y) { return y <= 2 || y == 12 || y == 16 || y >= 33; };
+    for (int y = 0; y < kHeight; ++y)
+        if (bandRow(y))
+            for (int x = 4 + y % 3; x < kWidth - 6; ++x) picture.setPixel(x, y, qRgba(0, 0, 128, 128));
+    plane(picture, 0.0001f);
+    const QImage out = render();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool covered = qAlpha(picture.pixel(x, y)) > 0;
+            const QRgb got = out.pixel(x, y);
+            // Over red, half blue: (127, 0, 128); drawn twice it would be (63, 0, 192).
+            const int red = covered ? 127 : 255, blue = covered ? 128 : 0;
+            if (std::abs(qRed(got) - red) > 3 || std::abs(qBlue(got) - blue) > 3 || qGreen(got) > 3) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SceneGraphRendererTest, AFrameShownAtHalfItsSizeShowsTheMeanOfEachTwoByTwo)
 {
     // Shown at half size, a frame goes up halved: each pixel is the mean of the 2 x 2
