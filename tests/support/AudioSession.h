@@ -8,6 +8,8 @@
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace vantle::test {
@@ -51,14 +53,31 @@ public:
              QString::number(frames)});
     }
     // Makes `nodeName` the default for `key` ("default.audio.sink" or "default.audio.source"):
-    // the choice the session manager keeps (its "configured" key) and the current default.
-    void setDefault(const QString& key, const QString& nodeName)
+    // the choice the session manager keeps (its "configured" key) and the current default,
+    // then waits until the session holds it as the current default. A session manager
+    // still settling an earlier choice (on a loaded machine) may write its own over ours,
+    // so ours is said again, once a second, until it holds; false when it never does.
+    bool setDefault(const QString& key, const QString& nodeName)
     {
         const QString value = QStringLiteral("{ \"name\": \"%1\" }").arg(nodeName);
         QString configured = key;
         configured.replace(QStringLiteral("default."), QStringLiteral("default.configured."));
-        for (const QString& name : {configured, key})
-            run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), name, value, QStringLiteral("Spa:String:JSON")});
+        const auto say = [&] {
+            for (const QString& name : {configured, key})
+                run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), name, value, QStringLiteral("Spa:String:JSON")});
+        };
+        say();
+        const QByteArray quoted = QStringLiteral("\"%1\"").arg(nodeName).toUtf8();
+        QElapsedTimer said;
+        said.start();
+        return spinUntil([&] {
+            if (run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), key}).contains(quoted)) return true;
+            if (said.elapsed() >= 1000) {
+                say();
+                said.restart();
+            }
+            return false;
+        }, 10000);
     }
 };
 

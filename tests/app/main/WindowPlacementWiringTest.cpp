@@ -56,7 +56,8 @@ QSet<QWidget*> shownWindows()
 QWidget* newWindow(const QSet<QWidget*>& before)
 {
     QWidget* found = nullptr;
-    QTest::qWaitFor([&] {
+    // Nothing found within the wait leaves `found` null, which the callers check.
+    (void)QTest::qWaitFor([&] {
         const QSet<QWidget*> now = shownWindows() - before;
         found = now.size() == 1 ? *now.begin() : nullptr;
         return found != nullptr;
