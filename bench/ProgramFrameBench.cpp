@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+#include "bench/support/ChapterSlide.h"
 
 using namespace vantle;
 
@@ -286,18 +287,6 @@ void BM_FrameClockWhileSlidesFade(benchmark::State& state)
     slides.setSlideLayerSink([&](PixelBufferRef frame, bool visible) { program.renderer.setSlideFrame(frame, visible); });
     auto configuration = TarquelleDoc::defaultConfiguration();
     const auto document = std::make_shared<TarquelleDoc>(std::make_shared<Script>(), configuration);
-    const auto slideSaying = [](int n) {
-        auto slide = std::make_shared<Slide>(std::nullopt, std::nullopt, SlideLayout::left);
-        using E = SlideFragmentElement;
-        const QList<E> elements{E::title(QStringLiteral("Chapter %1").arg(n), 1),
-                                E::bullet(QStringLiteral("What changed in round %1").arg(n)),
-                                E::bullet(QStringLiteral("Where we go from here, part %1").arg(n)),
-                                E::bullet(QStringLiteral("Questions from the audience"))};
-        QList<SlideFragment> fragments;
-        for (const E& element : elements) fragments.append(SlideFragment(element, int(fragments.size())));
-        slide->setFragments(fragments);
-        return slide;
-    };
 
     NewestFrameSink sink;
     std::mutex mutex;
@@ -319,7 +308,7 @@ void BM_FrameClockWhileSlidesFade(benchmark::State& state)
         ProgramFrameClock clock(program.renderer, sink, sources);
         clock.start();
         for (int second = 0; second < 10; ++second) {
-            slides.present(slideSaying(second), document, false);
+            slides.present(bench::chapterSlide(second), document, false);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

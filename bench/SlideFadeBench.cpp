@@ -14,6 +14,7 @@
 #include "app/model/TarquelleDocConfiguration.h"
 #include "app/render/SlideCompositor.h"
 #include "app/render/SlideQueue.h"
+#include "bench/support/ChapterSlide.h"
 #include "bench/support/ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
@@ -31,16 +32,7 @@ constexpr double kStep = 1.0 / 60;
 
 std::shared_ptr<const SlideSnapshot> slideSaying(int n, const TarquelleDoc& document)
 {
-    Slide slide(std::nullopt, std::nullopt, SlideLayout::left);
-    using E = SlideFragmentElement;
-    const QList<E> elements{E::title(QStringLiteral("Chapter %1").arg(n), 1),
-                            E::bullet(QStringLiteral("What changed in round %1").arg(n)),
-                            E::bullet(QStringLiteral("Where we go from here, part %1").arg(n)),
-                            E::bullet(QStringLiteral("Questions from the audience"))};
-    QList<SlideFragment> fragments;
-    for (const E& element : elements) fragments.append(SlideFragment(element, int(fragments.size())));
-    slide.setFragments(fragments);
-    return SlideSnapshot::make(slide, &document);
+    return SlideSnapshot::make(*bench::chapterSlide(n), &document);
 }
 
 void BM_SlideCrossFade(benchmark::State& state)

@@ -54,31 +54,35 @@ public:
     }
     // Makes `nodeName` the default for `key` ("default.audio.sink" or "default.audio.source"):
     // the choice the session manager keeps (its "configured" key) and the current default,
-    // then waits until the session holds it as the current default. A session manager
-    // still settling an earlier choice (on a loaded machine) may write its own over ours,
-    // so ours is said again, once a second, until it holds; false when it never does.
+    // then waits until the session holds it as the current default; false when it never does.
     bool setDefault(const QString& key, const QString& nodeName)
+    {
+        sayDefault(key, nodeName);
+        return spinUntil([&] { return keepDefault(key, nodeName); }, 10000);
+    }
+    // Whether the session holds `nodeName` as the current default for `key`. A session
+    // manager still settling an earlier choice (on a loaded machine) may write its own over
+    // ours, so while it does not hold, ours is said again, at most once a second.
+    bool keepDefault(const QString& key, const QString& nodeName)
+    {
+        const QByteArray quoted = QStringLiteral("\"%1\"").arg(nodeName).toUtf8();
+        if (run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), key}).contains(quoted)) return true;
+        if (defaultSaid_.elapsed() >= 1000) sayDefault(key, nodeName);
+        return false;
+    }
+
+private:
+    void sayDefault(const QString& key, const QString& nodeName)
     {
         const QString value = QStringLiteral("{ \"name\": \"%1\" }").arg(nodeName);
         QString configured = key;
         configured.replace(QStringLiteral("default."), QStringLiteral("default.configured."));
-        const auto say = [&] {
-            for (const QString& name : {configured, key})
-                run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), name, value, QStringLiteral("Spa:String:JSON")});
-        };
-        say();
-        const QByteArray quoted = QStringLiteral("\"%1\"").arg(nodeName).toUtf8();
-        QElapsedTimer said;
-        said.start();
-        return spinUntil([&] {
-            if (run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), key}).contains(quoted)) return true;
-            if (said.elapsed() >= 1000) {
-                say();
-                said.restart();
-            }
-            return false;
-        }, 10000);
+        for (const QString& name : {configured, key})
+            run(QStringLiteral("pw-metadata"), {QStringLiteral("0"), name, value, QStringLiteral("Spa:String:JSON")});
+        defaultSaid_.start();
     }
+
+    QElapsedTimer defaultSaid_;
 };
 
 class AudioSessionSuite : public ::testing::Test {

@@ -294,7 +294,7 @@ TEST_F(AEIOAudioUnitTest, AMicrophoneThatGoesAwayFallsBackToTheDefaultInput)
     ASSERT_TRUE(leaving.start());
     ASSERT_TRUE(staying.start());
     ASSERT_TRUE(device(QStringLiteral("staying-mic")));
-    session->setDefault(QStringLiteral("default.audio.source"), QStringLiteral("staying-mic"));
+    ASSERT_TRUE(session->setDefault(QStringLiteral("default.audio.source"), QStringLiteral("staying-mic")));
     ASSERT_TRUE(test::spinUntil([] { return AEAudioDevice::defaultInputAudioDevice() != nullptr; }, 10000));
     auto unit = inputUnit(device(QStringLiteral("leaving-mic")));
     QSignalSpy states(unit.get(), &AEIOAudioUnit::streamStateChanged);
@@ -302,7 +302,10 @@ TEST_F(AEIOAudioUnitTest, AMicrophoneThatGoesAwayFallsBackToTheDefaultInput)
     ASSERT_TRUE(streaming(*unit));
 
     leaving.stop();
-    ASSERT_TRUE(test::spinUntil([&] { return unit->audioDevice()->UID() == QStringLiteral("staying-mic"); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return session->keepDefault(QStringLiteral("default.audio.source"), QStringLiteral("staying-mic"))
+               && unit->audioDevice()->UID() == QStringLiteral("staying-mic");
+    }, 10000));
     EXPECT_TRUE(unit->running());
     EXPECT_TRUE(streaming(*unit));
     bool reportedGone = false;
@@ -328,8 +331,12 @@ TEST_F(AEIOAudioUnitTest, AUnitOnTheDefaultOutputFollowsItAndAChosenOneStays)
     ASSERT_TRUE(following.start());
     ASSERT_TRUE(chosen.start());
 
-    session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out"));
-    EXPECT_TRUE(test::spinUntil([&] { return following.audioDevice()->UID() == QStringLiteral("second-out"); }, 10000))
+    // The session must keep the new default while the unit is given time to follow it.
+    ASSERT_TRUE(session->setDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out")));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return session->keepDefault(QStringLiteral("default.audio.sink"), QStringLiteral("second-out"))
+               && following.audioDevice()->UID() == QStringLiteral("second-out");
+    }, 10000))
         << following.audioDevice()->UID().toStdString() << ", default " << AudioDeviceRegistry::shared().defaultOutputUID().toStdString();
     EXPECT_TRUE(following.audioDevice()->isDefault());
     EXPECT_EQ(chosen.audioDevice()->UID(), QStringLiteral("first-out"));
