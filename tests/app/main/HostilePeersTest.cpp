@@ -98,17 +98,21 @@ public:
             return sent == bytes.size() || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
         }) && sent == bytes.size();
     }
-    // Whether the program has closed its end (a peer that reads nothing still sees that).
+    // Whether the program has closed its end. The peer stops being deaf to see that: what
+    // the kernel still held of the program's answers when it closed comes first, and
+    // through the small window, read a little at each turn, it came at a few kilobytes a
+    // second on a loaded machine; so the buffer is widened and all there is read at once.
     bool closedByProgram()
     {
+        const int wide = 4 << 20;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &wide, sizeof wide);
         return spinUntil([&] {
-            char byte;
-            const ssize_t n = ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-            // Bytes that did arrive are read only to see what comes after them.
-            char drained[4096];
-            [[maybe_unused]] ssize_t m = n > 0 ? ::recv(fd_, drained, sizeof drained, MSG_DONTWAIT) : 0;
-            return false;
+            char bytes[1 << 16];
+            while (true) {
+                const ssize_t n = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+                if (n > 0) continue;
+                return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            }
         }, 20000);
     }
 
