@@ -1,7 +1,8 @@
 // The drawing half of the slide service: the scenes still on screen (oldest first),
 // drawn together into one 1920 x 1080 BGRA slide frame for the program picture's slide
-// layer, on the GPU through the slide texture (with the CPU where there is no GPU). After every change it keeps drawing, driven by the time, until no fade or build
-// is running any more, so a fade always ends on screen; then it draws nothing until the
+// layer, on the GPU through the slide texture (with QPainter where it does not draw).
+// After every change it keeps drawing, driven by the time, until no fade or build is
+// running any more, so a fade always ends on screen; then it draws nothing until the
 // next change.
 //
 // Every member function runs on the slide queue only (and checks it): the main thread

@@ -126,10 +126,4 @@ std::vector<ViewCaptureRenderer::Quad> SlideScene::composition(double time) cons
     return renderer_.composition(backgroundImage_, backgroundMode_, opacities(time), design_);
 }
 
-void SlideScene::update(double time, QPainter& painter)
-{
-    advance(time);
-    renderer_.draw(painter, composition(time), backgroundImage_);
-}
-
 } // namespace vantle

@@ -15,7 +15,6 @@
 #include "app/render/SlideSnapshot.h"
 #include "app/render/ViewCaptureRenderer.h"
 
-#include <QPainter>
 #include <QString>
 
 #include <map>
@@ -73,8 +72,6 @@ public:
     ViewCaptureRenderer::Opacities opacities(double time) const;
     // What the scene draws for `time` (after advance()).
     std::vector<ViewCaptureRenderer::Quad> composition(double time) const;
-    // advance(), then draws the scene for `time` over what `painter` holds.
-    void update(double time, QPainter& painter);
 
     // No action runs: the picture no longer changes with time.
     bool isSettled() const { return runningActions_.empty(); }

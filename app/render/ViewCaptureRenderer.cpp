@@ -132,13 +132,6 @@ void ViewCaptureRenderer::draw(QPainter& painter, const std::vector<Quad>& quads
     painter.restore();
 }
 
-void ViewCaptureRenderer::drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
-                                               SlideContentMode backgroundMode, const Opacities& opacities,
-                                               const SlideDesignSnapshot& design) const
-{
-    draw(painter, composition(backgroundImage, backgroundMode, opacities, design), backgroundImage);
-}
-
 QImage ViewCaptureRenderer::imageOver(PixelBuffer& frame)
 {
     if (frame.format() != PixelFormat::BGRA) return {};
@@ -156,7 +149,7 @@ bool ViewCaptureRenderer::drawCapturedElements(PixelBuffer& target, const std::o
     QImage image = imageOver(target);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawCapturedElements(painter, backgroundImage, backgroundMode, opacities, design);
+    draw(painter, composition(backgroundImage, backgroundMode, opacities, design), backgroundImage);
     return true;
 }
 

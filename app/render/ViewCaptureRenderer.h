@@ -59,11 +59,7 @@ public:
     // Draws a composition with `painter` (a target of `size()` pixels).
     void draw(QPainter& painter, const std::vector<Quad>& quads, const std::optional<QImage>& backgroundImage) const;
 
-    // composition(), drawn over what `painter` already holds.
-    void drawCapturedElements(QPainter& painter, const std::optional<QImage>& backgroundImage,
-                              SlideContentMode backgroundMode, const Opacities& opacities,
-                              const SlideDesignSnapshot& design) const;
-    // The same into `target` after clearing it to transparent. Refuses (false, target
+    // composition() drawn into `target` after clearing it to transparent. Refuses (false, target
     // untouched) anything but a BGRA frame of `size()`; rows follow the frame's stride.
     bool drawCapturedElements(PixelBuffer& target, const std::optional<QImage>& backgroundImage,
                               SlideContentMode backgroundMode, const Opacities& opacities,

@@ -34,7 +34,8 @@ protected:
         QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        scene->update(time, painter);
+        scene->advance(time);
+        scene->renderer().draw(painter, scene->composition(time), scene->backgroundImage());
         painter.end();
         return image;
     }
