@@ -2,6 +2,12 @@
 
 namespace vantle {
 
+namespace {
+
+[[maybe_unused]] const bool allocationsLimited = (av_max_alloc(kLargestFfmpegAllocation), true);
+
+} // namespace
+
 QString ffmpegErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

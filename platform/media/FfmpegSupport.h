@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,6 +19,14 @@ extern "C" {
 }
 
 namespace vantle {
+
+// A broken or hostile file can declare tables of any size, and the demuxer allocates (and
+// zeroes some of) what its header says before it finds the file too short. In a program
+// that uses this library's FFmpeg code (all of it words errors with ffmpegErrorText, whose
+// file sets the bound as it loads), no single allocation of FFmpeg's may pass this: far
+// above what real media needs at once (a plane of an 8K frame at 16 bits is 66 MB, the
+// index of a day-long movie tens of MB), far below what would exhaust the machine.
+inline constexpr std::size_t kLargestFfmpegAllocation = std::size_t(96) << 20;
 
 // What av_strerror says about `code` (an AVERROR).
 QString ffmpegErrorText(int code);
