@@ -127,13 +127,28 @@ void Reelkeep::Close()
     const bool thrownAway = recording_ && !finished_ && !completionCallback_;
     const QString movie = moviePath_;
     discard();
-    if (thrownAway && QFileInfo::exists(movie)) {
-        if (QFile::rename(movie, movie + QString::fromLatin1(discardedSuffix)))
-            logLine(QStringLiteral("Recording discarded by its caller: ") + movie);
-        else
-            logLine(QStringLiteral("Cannot set aside the discarded recording ") + movie);
-    }
+    if (thrownAway) setAside(movie);
     emit closed();
+}
+
+void Reelkeep::Discard()
+{
+    if (!fromOwner()) return;
+    // The caller threw the recording away, whatever became of it by now: still recording,
+    // stopping, or finished and not yet taken. It is finished and set aside all the same.
+    const QString movie = moviePath_;
+    discard();
+    setAside(movie);
+    emit closed();
+}
+
+void Reelkeep::setAside(const QString& movie)
+{
+    if (movie.isEmpty() || !QFileInfo::exists(movie)) return;
+    if (QFile::rename(movie, movie + QString::fromLatin1(discardedSuffix)))
+        logLine(QStringLiteral("Recording discarded by its caller: ") + movie);
+    else
+        logLine(QStringLiteral("Cannot set aside the discarded recording ") + movie);
 }
 
 const char* const Reelkeep::discardedSuffix = ".discarded";

@@ -37,6 +37,7 @@ public slots:
     Q_SCRIPTABLE QString StartRecording(const QString& audioDeviceUID);
     Q_SCRIPTABLE QString StopRecording(QString& errorText);
     Q_SCRIPTABLE void Close();
+    Q_SCRIPTABLE void Discard();
 
 signals:
     void closed();
@@ -47,6 +48,8 @@ private:
     void recordingFinished(const QString& path, const QString& error);
     void reply(std::optional<QDBusMessage>& pending, const QList<QVariant>& arguments);
     void discard();
+    // Renames the movie at `movie` with discardedSuffix, if there is one.
+    static void setAside(const QString& movie);
 
     QString owner_;
     QDir folder_;

@@ -7,7 +7,10 @@
 //            only by the caller that opened it:
 //            StartRecording(s audioDeviceUID) -> s   "Recording" or the failure text
 //            StopRecording() -> (s fileURL, s errorText)   URL empty when no movie
-//            Close()   ends the session; its movie file is finished and kept
+//            Close()   ends the session; its movie file is finished and kept (but for
+//                      one closed while recording, before any stop: as Discard)
+//            Discard() ends the session; its movie is finished and set aside as thrown
+//                      away, never recovered, whatever state the recording was in
 #pragma once
 
 namespace vantle::ReelkeepProtocol {

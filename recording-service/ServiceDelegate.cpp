@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RecordingsFolder.h"
 #include "platform/core/StateFolder.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "recording-service/Reelkeep.h"
 #include "recording-service/ReelkeepProtocol.h"
 
@@ -69,7 +70,8 @@ bool ServiceDelegate::prepareFolder(QString* error)
 
 void ServiceDelegate::recoverBeside(QFileInfoList leftovers, QFileInfoList discarded)
 {
-    recoveries_.emplace_back([this, leftovers = std::move(leftovers), discarded = std::move(discarded)] {
+    if (!recoveries_) recoveries_ = std::make_unique<SerialQueue>(QStringLiteral("Reelkeep recovery"));
+    recoveries_->async([this, leftovers = std::move(leftovers), discarded = std::move(discarded)] {
         recoverMovies(leftovers);
         forgetDiscarded(discarded);
     });
@@ -119,7 +121,7 @@ ServiceDelegate::~ServiceDelegate()
 {
     // The sessions finish their movies first: until they have, the folder is still ours.
     qDeleteAll(findChildren<Reelkeep*>(Qt::FindDirectChildrenOnly));
-    for (std::thread& recovery : recoveries_) recovery.join();
+    recoveries_.reset();   // finishes what was queued, then joins
     if (lock_ >= 0) ::close(lock_);
 }
 

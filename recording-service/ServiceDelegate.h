@@ -12,14 +12,14 @@
 #include <QFileInfoList>
 #include <QObject>
 
-#include <thread>
-#include <vector>
+#include <memory>
 
 class QDBusServiceWatcher;
 
 namespace vantle {
 
 class Reelkeep;
+class SerialQueue;
 
 class ServiceDelegate : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -41,15 +41,19 @@ public:
     // Exports this object and takes the service name; false when either fails.
     bool listen(QString* error);
 
+    // How many threads recover movies now (tests).
+    int recoveryThreads() const { return recoveries_ ? 1 : 0; }
+
 public slots:
     Q_SCRIPTABLE QDBusObjectPath OpenSession();
 
 private:
     void remove(Reelkeep* session, const QString& path);
     void callerGone(Reelkeep* session);
-    // Recovers `leftovers` on a thread of its own (joined when this ends).
+    // Recovers `leftovers` on the recovery queue: one thread, made for the first recovery
+    // and joined when this ends, however many callers leave meanwhile.
     void recoverBeside(QFileInfoList leftovers, QFileInfoList discarded = {});
-    // Runs on a recovery thread: touches only the files it is given and the recordings folder.
+    // Runs on the recovery queue: touches only the files it is given and the recordings folder.
     void recoverMovies(const QFileInfoList& leftovers);
     void forgetDiscarded(const QFileInfoList& discarded);
 
@@ -59,7 +63,7 @@ private:
     quint64 nextSession_ = 1;
     int lock_ = -1;
     bool ownsMovies_ = false;   // the lock is held for the process's life: the folder's movies are ours to recover
-    std::vector<std::thread> recoveries_;
+    std::unique_ptr<SerialQueue> recoveries_;
 };
 
 } // namespace vantle

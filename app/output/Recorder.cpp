@@ -4,6 +4,7 @@
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/output/RecorderMovieCopy.h"
 #include "app/output/RecordingServiceStarter.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Presentation.h"
@@ -27,8 +28,6 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
-
-#include <thread>
 
 namespace vantle::output {
 
@@ -76,9 +75,21 @@ Recorder::Recorder(std::optional<QString> outputPath, QObject* parent) : Observa
 Recorder::~Recorder()
 {
     if (timer_) timer_->stop();
-    // A copy under way goes on without us: it holds its own copies of both paths and
-    // comes back only while we are there, so the movie still lands in its place.
-    closeSession();
+    if (RecorderMovieCopy::quitting()) {
+        // The program quits: its copy was ended, and the movie is in its place or still
+        // with the service, which hands it to the user once the program leaves the bus.
+        copy_.reset();
+        return;
+    }
+    // Released before its movie was handed over (the user cancelled the recording, in
+    // whatever state it was): the copy stops, a copy that landed as it was thrown away
+    // goes, and the service throws its movie away too.
+    if (copy_) {
+        const auto landed = copy_->stop().path;
+        if (landed && !QFile::remove(*landed)) logLine(QStringLiteral("Cannot remove the discarded recording ") + *landed);
+        copy_.reset();
+    }
+    discardSession();
 }
 
 QString Recorder::recordingsFolder() { return RecordingsFolder::path(); }
@@ -261,6 +272,8 @@ void Recorder::stopRecording(std::function<void()> completion)
                  fail(answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
                           ? QString::fromLatin1(noAnswerText)
                           : answer.errorMessage());
+                 // Whatever the service finishes is kept there and brought to the user by it.
+                 closeSession();
                  return;
              }
              stopReplied(answer.arguments().at(0).toString(), answer.arguments().at(1).toString());
@@ -271,49 +284,52 @@ void Recorder::stopReplied(const QString& url, const QString& error)
 {
     const QString source = url.isEmpty() ? QString() : QUrl(url).toLocalFile();
     logLine(QStringLiteral("Saved to ") + source + QLatin1Char(' ') + error);
-    struct Copied {
-        std::optional<QString> path;
-        QString error;
-    };
-    auto finish = [this, source](Copied copied) {
-        if (copied.path) {
-            if (*copied.path != outputPath_) keepCardLogBeside(*copied.path);
-            outputPath_ = *copied.path;
-        } else if (failure.get().isEmpty()) {
-            QString text = QStringLiteral("The movie could not be copied to ") + outputPath_;
-            // Where the movie still is, so the user can fetch it before the service does.
-            if (!source.isEmpty()) text += QStringLiteral(" (") + copied.error + QStringLiteral("); it is kept at ") + source;
-            failure = text;
-        }
-        recordingProgress = false;
-        recordingAvailable = true;
-        // The movie is either in its place or still where the service wrote it (which the
-        // service brings into the recordings folder when it next starts): ending the
-        // session loses neither.
-        closeSession();
-        if (auto done = std::exchange(stopCompletion_, {})) done();
-    };
     if (source.isEmpty() || source == outputPath_) {
         if (!error.isEmpty()) failure = error;
-        finish({source.isEmpty() ? std::nullopt : std::optional<QString>(source), {}});
+        stopEnded(source, source.isEmpty() ? std::nullopt : std::optional<QString>(source), {});
         return;
     }
-    // Movies are large: copy off the main thread and come back with where it landed. The
-    // thread owns everything it touches, so it may outlive the recorder: the main thread
-    // never waits for it, and the movie is finished and kept either way.
+    // Movies are large: copy off the main thread and come back with where it landed.
     QPointer<Recorder> self(this);
-    std::thread([self, source, target = outputPath_, cardLog = metadataOutputPath_, replace = !uniqueCopy_, finish]() mutable {
-        Copied copied;
-        copied.path = RecordingsFolder::copyInto(source, target, replace, &copied.error, cardLog);
-        // The recorder owns the service's working copy once it has a verified copy of its
-        // own: removing it here keeps the service's folder from filling the disk, and a
-        // failed copy leaves it for the service to bring back.
-        if (copied.path && !QFile::remove(source)) logLine(QStringLiteral("Cannot remove the working copy ") + source);
-        if (!copied.path) logLine(QStringLiteral("Copying ") + source + QStringLiteral(" failed: ") + copied.error);
-        MainQueue::async([self, copied = std::move(copied), finish = std::move(finish)]() mutable {
-            if (self) finish(std::move(copied));
+    copy_ = std::make_unique<RecorderMovieCopy>(source, outputPath_, !uniqueCopy_, metadataOutputPath_, [self] {
+        MainQueue::async([self] {
+            if (self) self->copyEnded();
         });
-    }).detach();
+    });
+}
+
+void Recorder::copyEnded()
+{
+    if (!copy_ || RecorderMovieCopy::quitting()) return;
+    const auto copied = copy_->wait();
+    const QString source = copy_->source();
+    copy_.reset();
+    // The recorder owns the service's working copy once it has a verified copy of its
+    // own: removing it keeps the service's folder from filling the disk, and a failed copy
+    // leaves it for the service to bring back.
+    if (copied.path && !QFile::remove(source)) logLine(QStringLiteral("Cannot remove the working copy ") + source);
+    if (!copied.path) logLine(QStringLiteral("Copying ") + source + QStringLiteral(" failed: ") + copied.error);
+    stopEnded(source, copied.path, copied.error);
+}
+
+void Recorder::stopEnded(const QString& source, const std::optional<QString>& landed, const QString& copyError)
+{
+    if (landed) {
+        if (*landed != outputPath_) keepCardLogBeside(*landed);
+        outputPath_ = *landed;
+    } else if (failure.get().isEmpty()) {
+        QString text = QStringLiteral("The movie could not be copied to ") + outputPath_;
+        // Where the movie still is, so the user can fetch it before the service does.
+        if (!source.isEmpty()) text += QStringLiteral(" (") + copyError + QStringLiteral("); it is kept at ") + source;
+        failure = text;
+    }
+    recordingProgress = false;
+    recordingAvailable = true;
+    // The movie is either in its place or still where the service wrote it (which the
+    // service brings into the recordings folder when it next starts): ending the session
+    // loses neither.
+    closeSession();
+    if (auto done = std::exchange(stopCompletion_, {})) done();
 }
 
 void Recorder::keepCardLogBeside(const QString& movie)
@@ -328,15 +344,28 @@ void Recorder::keepCardLogBeside(const QString& movie)
     metadataOutputPath_ = log;
 }
 
+namespace {
+
+void endSession(const QString& path, const QString& method)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), path,
+                                                          QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName), method);
+    message.setAutoStartService(false);
+    QDBusConnection::sessionBus().send(message);
+}
+
+} // namespace
+
 void Recorder::closeSession()
 {
     if (sessionPath_.isEmpty()) return;
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(ReelkeepProtocol::serviceName), sessionPath_,
-                                                          QString::fromLatin1(ReelkeepProtocol::sessionInterfaceName),
-                                                          QStringLiteral("Close"));
-    message.setAutoStartService(false);
-    QDBusConnection::sessionBus().send(message);
-    sessionPath_.clear();
+    endSession(std::exchange(sessionPath_, {}), QStringLiteral("Close"));
+}
+
+void Recorder::discardSession()
+{
+    if (sessionPath_.isEmpty()) return;
+    endSession(std::exchange(sessionPath_, {}), QStringLiteral("Discard"));
 }
 
 void Recorder::appendCardLog(const Card& card)

@@ -26,6 +26,8 @@ class Card;
 
 namespace output {
 
+class RecorderMovieCopy;
+
 class Recorder final : public ObservableObject, public vantle::Recorder {
     Q_OBJECT
 public:
@@ -62,6 +64,7 @@ public:
     bool isRecording() const override { return recording.get(); }
     void appendCardLog(const Card& card) override;
     bool isPreparing() const override { return preparing.get(); }
+    bool isStopping() const override { return bool(stopCompletion_); }
     ObservableObject* changes() override { return this; }
 
     // "$XDG_VIDEOS_DIR/Vantle Kestrune Recordings" (the environment, then the user's
@@ -88,10 +91,16 @@ private:
     void startReplied(const QString& reply);
     void keepCardLogBeside(const QString& movie);
     void stopReplied(const QString& url, const QString& error);
+    void copyEnded();
+    // The stop's end: the movie is at `landed`, or still at `source` (empty: there is none).
+    void stopEnded(const QString& source, const std::optional<QString>& landed, const QString& copyError);
     void fail(const QString& text);
     void tick();
     void appendEntry(const QString& entry);
+    // Ends the session at the service, which keeps the movie it still holds.
     void closeSession();
+    // Ends the session at the service, which throws the recording away.
+    void discardSession();
     // Starts a session-bus call; `replied` runs with the reply message, or an error
     // message when the deadline passes first.
     void call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments,
@@ -105,6 +114,7 @@ private:
     QString sessionPath_;
     std::function<void()> startCompletion_;
     std::function<void()> stopCompletion_;
+    std::unique_ptr<RecorderMovieCopy> copy_;
 };
 
 } // namespace output

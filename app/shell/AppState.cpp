@@ -82,9 +82,10 @@ void AppState::makeRecorder(std::function<void()> done)
                     if (done) done();
                     return;
                 }
-                // A running recording is the user's: it is finished and kept, never thrown away
-                // by the new one taking its place. It lives until its movie is in place.
-                if (previous->isRecording()) previous->finishRecording([previous]() mutable {
+                // A running recording, or one being stopped, is the user's: it is finished and
+                // kept, never thrown away by the new one taking its place (releasing a recorder
+                // discards its recording). It lives until its movie is in place.
+                if (previous->isRecording() || previous->isStopping()) previous->finishRecording([previous]() mutable {
                     MainQueue::async([kept = std::move(previous)] {});
                 });
             }

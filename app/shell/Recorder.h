@@ -36,6 +36,8 @@ public:
     // True from the start request until the recording service first answers it (or the
     // answer's deadline passes); the desktop HUD shows its "Get Ready..." prompt meanwhile.
     virtual bool isPreparing() const { return false; }
+    // True from a stop request until its movie is in its place (or the stop failed).
+    virtual bool isStopping() const { return false; }
     // Announces every change of isPreparing(); none for a recorder that never prepares.
     virtual ObservableObject* changes() { return nullptr; }
 };

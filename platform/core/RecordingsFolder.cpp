@@ -1,22 +1,22 @@
 #include "platform/core/RecordingsFolder.h"
 
 #include "platform/core/FolderEntries.h"
-#include "platform/core/TemporarySibling.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace vantle {
@@ -70,7 +70,8 @@ private:
 };
 
 // Copies every byte of `from` to `to` and syncs it; the size written must be the size read.
-bool copyBytes(int from, int to, QString* error)
+// Asks `goOn` (when given) before each part.
+bool copyBytes(int from, int to, QString* error, const std::function<bool()>& goOn)
 {
     struct stat source {};
     if (::fstat(from, &source) != 0) {
@@ -80,6 +81,10 @@ bool copyBytes(int from, int to, QString* error)
     std::vector<char> buffer(1 << 20);
     off_t copied = 0;
     for (;;) {
+        if (goOn && !goOn()) {
+            *error = QStringLiteral("the copy was stopped");
+            return false;
+        }
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -109,6 +114,101 @@ bool copyBytes(int from, int to, QString* error)
     }
     return true;
 }
+
+// What this version calls a copy being made: ".<target's name>.XXXXXX" and this ending.
+constexpr char copyEnding[] = ".vantle-copy";
+constexpr char randomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The names this program gives recordings: "<base> - yyyy-MM-dd HH-mm-ss", " (recovered)"
+// for one the recording service brought back, " (n)" for a name that was taken, ".mov".
+bool isRecordingName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^.+ - [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2}( \\(recovered\\))?( \\([0-9]+\\))?\\.mov$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Whether `name` is a temporary that a copy by this program makes, or made in an earlier
+// version. Those earlier forms ("<movie>.part", "<movie>.XXXXXX.part", ".<movie>.XXXXXX")
+// are common enough among a user's own files that only those of the recordings' own
+// names count.
+bool isCopyTemporary(const QString& name)
+{
+    static const QRegularExpression current(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.vantle-copy$"));
+    static const QRegularExpression earlier(
+        QStringLiteral("^(?:\\.(?<hidden>.+)\\.[A-Za-z0-9]{6}|(?<part>.+?)(?:\\.[A-Za-z0-9]{6})?\\.part)$"));
+    if (current.match(name).hasMatch()) return true;
+    const auto match = earlier.match(name);
+    if (!match.hasMatch()) return false;
+    const QString movie = match.captured(QStringLiteral("hidden")) + match.captured(QStringLiteral("part"));
+    return isRecordingName(movie);
+}
+
+// Removes from `folder` the temporaries of copies that died midway: regular files (never
+// a folder, nor what a link points to) under a temporary's name that no copy holds locked.
+void sweepAbandonedCopies(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    DIR* stream = ::fdopendir(descriptor);
+    if (!stream) {
+        ::close(descriptor);
+        return;
+    }
+    std::vector<QByteArray> abandoned;
+    while (const dirent* entry = ::readdir(stream))
+        if (isCopyTemporary(QFile::decodeName(entry->d_name))) abandoned.emplace_back(entry->d_name);
+    for (const QByteArray& name : abandoned) {
+        const Descriptor file(::openat(descriptor, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (file.get() >= 0 && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesDescriptor(descriptor, name.constData(), file.get()))
+            ::unlinkat(descriptor, name.constData(), 0);
+    }
+    ::closedir(stream);
+}
+
+// The copy being made: a new file beside `target`, locked while it is open, which goes
+// again unless it took its name. The lock is taken after the file exists, so another
+// copy's sweep may take it away in between: then another one is made.
+class PartialCopy {
+public:
+    explicit PartialCopy(const QString& target)
+    {
+        const QFileInfo info(target);
+        const QByteArray base = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.'));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = base;
+            for (int i = 0; i < 6; ++i)
+                path_ += randomCharacters[QRandomGenerator::global()->bounded(int(sizeof randomCharacters - 1))];
+            path_ += copyEnding;
+            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd_ < 0 && errno == EEXIST) continue;
+            if (fd_ < 0) return;
+            if (::flock(fd_, LOCK_EX) == 0 && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+        errno = EEXIST;
+    }
+    ~PartialCopy()
+    {
+        if (fd_ < 0) return;
+        if (!named_) ::unlink(path_.constData());
+        ::close(fd_);   // the lock goes only once nothing is left to sweep
+    }
+    PartialCopy(const PartialCopy&) = delete;
+    PartialCopy& operator=(const PartialCopy&) = delete;
+
+    int descriptor() const { return fd_; }
+    const QByteArray& path() const { return path_; }
+    void named() { named_ = true; }
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+    bool named_ = false;
+};
 
 // Gives the finished copy `partial` the name `target` without ever replacing a file that
 // came to be there meanwhile. False with errno EEXIST when the name is taken.
@@ -151,7 +251,7 @@ QString RecordingsFolder::freePath(const QString& path, const QString& ownCardLo
 }
 
 std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QString& to, bool replace, QString* error,
-                                                  const QString& ownCardLog)
+                                                  const QString& ownCardLog, const std::function<bool()>& goOn)
 {
     QString why;
     auto fail = [&](const QString& text) {
@@ -163,29 +263,21 @@ std::optional<QString> RecordingsFolder::copyInto(const QString& from, const QSt
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail(systemError());
 
-    // Copies that died midway left their temporary files: whatever name they were for,
-    // they go (as do the ".part" files of earlier versions), but never one still written.
-    TemporarySibling::removeStaleIn(folder);
-    removeUnlocked(folder, [](const char* name) { return QByteArray(name).endsWith(".part"); });
+    sweepAbandonedCopies(folder);
     QString target = replace ? to : freePath(to, ownCardLog);
-    std::unique_ptr<TemporarySibling> copy;
-    try {
-        copy = std::make_unique<TemporarySibling>(target, TemporarySibling::Kind::File, 0644);
-    } catch (const std::runtime_error& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
-    }
-    if (!copyBytes(source.get(), copy->descriptor(), &why)) return fail(why);
+    PartialCopy copy(target);
+    if (copy.descriptor() < 0) return fail(QStringLiteral("Cannot create a temporary file beside ") + target + QStringLiteral(": ") + systemError());
+    if (!copyBytes(source.get(), copy.descriptor(), &why, goOn)) return fail(why);
     // The name was free when it was chosen; a file that took it since keeps it, and the
     // copy moves on to the next free name.
     for (int tries = 0;; ++tries) {
         const QByteArray name = QFile::encodeName(target);
-        if (replace ? ::rename(copy->path().constData(), name.constData()) == 0 : nameWithoutReplacing(copy->path(), name))
+        if (replace ? ::rename(copy.path().constData(), name.constData()) == 0 : nameWithoutReplacing(copy.path(), name))
             break;
         if (replace || errno != EEXIST || tries == 100) return fail(systemError());
         target = freePath(to, ownCardLog);
     }
-    copy->renamedAway();
-    copy.reset();
+    copy.named();
     // The new name lives in the folder: without syncing it a crash could forget the copy.
     if (!syncFolder(folder)) return fail(systemError());
     return target;

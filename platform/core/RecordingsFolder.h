@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vantle {
@@ -21,16 +22,20 @@ public:
     static QString freePath(const QString& path, const QString& ownCardLog = {});
 
     // Copies the movie at `from` to `to` (to a free name beside it unless `replace`),
-    // making the folder first. The copy goes to a temporary sibling, must have the
-    // source's size, is synced to disk with its folder and only then takes its name, so a
-    // copy that is reported done survives a crash and one that failed leaves nothing
-    // behind (a sibling that a crash left is swept by the next copy into the folder). A
-    // free name that another file took while the copy was made is never replaced: the
-    // copy takes the next free one. `from` is never touched. Answers where the copy landed, else nothing with
-    // `error` saying why. A free name is free for the movie's card log too, apart from
-    // the caller's own card log `ownCardLog`, which can then follow the movie's name.
+    // making the folder first. The copy goes to a locked temporary beside it, named
+    // ".<name>.XXXXXX.vantle-copy", must have the source's size, is synced to disk with its
+    // folder and only then takes its name, so a copy that is reported done survives a
+    // crash and one that failed leaves nothing behind. Temporaries that copies which died
+    // left are swept by the next copy into the folder: regular files under the names this
+    // program gives them (and gave them in earlier versions), never anything else there. A
+    // free name that another file took while the copy was made is never replaced: the copy
+    // takes the next free one. `from` is never touched. `goOn`, when given, is asked
+    // between the parts of the copy (on the copying thread); false ends the copy, which
+    // then fails and leaves nothing behind. Answers where the copy landed, else nothing
+    // with `error` saying why. A free name is free for the movie's card log too, apart
+    // from the caller's own card log `ownCardLog`, which can then follow the movie's name.
     static std::optional<QString> copyInto(const QString& from, const QString& to, bool replace, QString* error,
-                                           const QString& ownCardLog = {});
+                                           const QString& ownCardLog = {}, const std::function<bool()>& goOn = {});
 };
 
 } // namespace vantle

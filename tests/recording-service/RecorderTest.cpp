@@ -7,6 +7,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/model/VantleTrigger.h"
 #include "app/output/Recorder.h"
+#include "app/output/RecorderMovieCopy.h"
 #include "app/shell/AppState.h"
 #include "app/shell/Presentation.h"
 #include "recording-service/ReelkeepProtocol.h"
@@ -27,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+
+#include <unistd.h>
 
 namespace vantle {
 namespace {
@@ -406,6 +410,164 @@ TEST_F(RecorderWithServiceTest, AFailureTextFromTheServiceIsAFailedRecording)
     test::spinEvents();
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(recorder.recordingAvailable.get());
+}
+
+// Everything in the recordings folder, hidden files too: a copy being made is one.
+QStringList recordingsFolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Holds every movie copy at its start, with its partial file made, until it is told to
+// stop; records which thread copies.
+class HeldCopies {
+public:
+    HeldCopies()
+    {
+        output::RecorderMovieCopy::setPartialObserver([this](const std::atomic<bool>& stopping) {
+            thread = ::gettid();
+            held = true;
+            stopping.wait(false);
+        });
+    }
+    ~HeldCopies() { output::RecorderMovieCopy::setPartialObserver({}); }
+    std::atomic<bool> held{false};
+    std::atomic<pid_t> thread{0};
+};
+
+// A recording that runs, and is then asked to stop.
+void recordThenStop(Recorder& recorder)
+{
+    bool started = false;
+    recorder.startRecording([&] { started = true; });
+    ASSERT_TRUE(spinUntil([&] { return started; }, 30000));
+    ASSERT_TRUE(recorder.recording.get()) << recorder.failure.get().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return recorder.timeRecorded.get() >= 1; }, 10000));
+    recorder.stopRecording([] {});
+}
+
+// Cancel ("Delete Recording", a card's cancel trigger) while the stop is on its way: the
+// recording is thrown away at the service, and no later start of it brings it back.
+TEST_F(RecorderWithServiceTest, CancellingWhileTheStopIsOnItsWayKeepsNoMovie)
+{
+    VideosFolder videos;
+    const QStringList earlierMovies = session_->movies();
+    const QStringList earlierDiscarded = session_->discardedMovies();
+    const QStringList earlierRecovered = session_->recoveredMovies();
+    QString output;
+    {
+        Recorder recorder;
+        output = recorder.outputPath();
+        recordThenStop(recorder);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(recorder.isStopping());
+    }
+    ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 20000));
+    test::spinEvents();
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(session_->movies(earlierMovies), QStringList());
+    EXPECT_EQ(session_->discardedMovies(earlierDiscarded).size(), 1);
+
+    session_->killService();
+    ASSERT_TRUE(session_->startService());
+    EXPECT_EQ(session_->recoveredMovies(earlierRecovered), QStringList());
+    EXPECT_EQ(session_->movies(earlierMovies), QStringList());
+}
+
+// Cancel once the stop was answered, while the movie is being copied: the copy stops, its
+// partial file goes, and the service throws its movie away.
+TEST_F(RecorderWithServiceTest, CancellingDuringTheCopyKeepsNoMovie)
+{
+    VideosFolder videos;
+    const QStringList earlierMovies = session_->movies();
+    const QStringList earlierDiscarded = session_->discardedMovies();
+    HeldCopies copies;
+    QString output;
+    {
+        Recorder recorder;
+        output = recorder.outputPath();
+        recordThenStop(recorder);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(spinUntil([&] { return copies.held.load(); }, 60000));
+        EXPECT_EQ(recordingsFolderEntries(videos.recordings()).size(), 1);   // the partial copy
+        EXPECT_TRUE(recorder.isStopping());
+    }
+    EXPECT_EQ(recordingsFolderEntries(videos.recordings()), QStringList());
+    ASSERT_TRUE(spinUntil([&] { return session_->sessionsEnded(); }, 20000));
+    test::spinEvents();
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(session_->movies(earlierMovies), QStringList());
+    EXPECT_EQ(session_->discardedMovies(earlierDiscarded).size(), 1);
+}
+
+// Start pressed again while the last recording is still being stopped: that recording is
+// the user's, and the new one taking its place does not throw it away.
+TEST_F(RecorderWithServiceTest, ANewRecordingWhileTheLastOneStopsKeepsTheLastOne)
+{
+    VideosFolder videos;
+    AppState::setRecorderFactory([](std::function<void(std::shared_ptr<vantle::Recorder>)> made) {
+        made(std::make_shared<Recorder>());
+    });
+    auto held = [] { return std::dynamic_pointer_cast<Recorder>(AppState::shared().recorder.get()); };
+    AppState::shared().makeRecorder();
+    std::shared_ptr<Recorder> first;
+    ASSERT_TRUE(spinUntil([&] { return (first = held()) && (first->recording.get() || !first->failure.get().isEmpty()); }, 30000));
+    ASSERT_TRUE(first->recording.get()) << first->failure.get().toStdString();
+    first->stopRecording([] {});
+    AppState::shared().makeRecorder();
+    ASSERT_TRUE(spinUntil([&] { return first->recordingAvailable.get(); }, 60000));
+    EXPECT_EQ(first->failure.get(), QString());
+    EXPECT_TRUE(session_->probe(first->outputPath()).codecTypes.contains(QStringLiteral("video")));
+
+    std::shared_ptr<Recorder> second = held();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(spinUntil([&] { return second->recording.get() || !second->failure.get().isEmpty(); }, 30000));
+    bool stopped = false;
+    second->stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(spinUntil([&] { return stopped; }, 60000));
+    AppState::shared().recorder = nullptr;
+    AppState::setRecorderFactory({});
+    test::spinEvents();
+}
+
+// The program quits while a movie is being copied: the copy ends and its thread is gone
+// before anything is torn down, nothing half-copied stays, and the movie, still the
+// service's, reaches the recordings folder once the program has left the bus. (Quitting
+// is for good: this is the suite's last test.)
+TEST_F(RecorderWithServiceTest, QuittingDuringTheCopyEndsItAndLosesNoMovie)
+{
+    VideosFolder videos;
+    const QStringList earlierMovies = session_->movies();
+    const QStringList earlierRecovered = session_->recoveredMovies();
+    HeldCopies copies;
+    auto recorder = std::make_unique<Recorder>();
+    recordThenStop(*recorder);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return copies.held.load(); }, 60000));
+    const QStringList working = session_->movies(earlierMovies);
+    ASSERT_EQ(working.size(), 1);
+    const QString copying = QStringLiteral("/proc/self/task/%1").arg(copies.thread.load());
+    ASSERT_TRUE(QFileInfo::exists(copying));
+
+    // What the application's quitting runs.
+    output::RecorderMovieCopy::stopAllForQuit();
+    EXPECT_FALSE(QFileInfo::exists(copying));
+    EXPECT_EQ(recordingsFolderEntries(videos.recordings()), QStringList());
+    recorder.reset();   // torn down after the quit: nothing is thrown away
+    ASSERT_TRUE(QFileInfo::exists(working.first()));
+    const QByteArray movie = [&] {
+        QFile file(working.first());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    // The program leaves the bus: the service hands the movie to the user.
+    QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(working.first()); }, 60000));
+    const QStringList recovered = session_->recoveredMovies(earlierRecovered);
+    ASSERT_EQ(recovered.size(), 1);
+    QFile file(recovered.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), movie);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -218,10 +220,10 @@ TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKep
 {
     const QString folder = dir_.filePath(QStringLiteral("Recordings"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString dead = QDir(folder).filePath(QStringLiteral(".Talk.mov.Ab12Cd"));
-    const QString otherName = QDir(folder).filePath(QStringLiteral(".Intro.mov.Qw56Er"));
-    const QString earlier = QDir(folder).filePath(QStringLiteral("Intro.mov.part"));
-    const QString live = QDir(folder).filePath(QStringLiteral(".Outro.mov.Xy34Zw"));
+    const QString dead = QDir(folder).filePath(QStringLiteral(".Talk.mov.Ab12Cd.vantle-copy"));
+    const QString otherName = QDir(folder).filePath(QStringLiteral(".Intro.mov.Qw56Er.vantle-copy"));
+    const QString earlier = QDir(folder).filePath(QStringLiteral("Intro - 2024-05-01 10-00-00.mov.part"));
+    const QString live = QDir(folder).filePath(QStringLiteral(".Outro.mov.Xy34Zw.vantle-copy"));
     for (const QString& path : {dead, otherName, earlier, live}) write(path, "half a movie");
     const int writing = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writing, 0);
@@ -230,9 +232,97 @@ TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKep
     QString error;
     const auto landed = RecordingsFolder::copyInto(source_, QDir(folder).filePath(QStringLiteral("Talk.mov")), false, &error);
     ASSERT_TRUE(landed.has_value()) << error.toStdString();
-    EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral(".Outro.mov.Xy34Zw")});
+    EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral(".Outro.mov.Xy34Zw.vantle-copy")});
     ::close(writing);
     EXPECT_EQ(read(*landed), movie_);
+}
+
+
+// A copy stopped midway (its recording was thrown away, the program quits) fails and takes
+// its partial file with it; the movie it copied from stays whole.
+TEST_F(RecordingsFolderCopy, ACopyStoppedMidwayLeavesNothingBehind)
+{
+    const QString folder = dir_.filePath(QStringLiteral("Recordings"));
+    const QString target = QDir(folder).filePath(QStringLiteral("Talk.mov"));
+    int parts = 0;
+    QStringList seenMidway;
+    QString error;
+    const auto landed = RecordingsFolder::copyInto(source_, target, false, &error, {}, [&] {
+        if (parts == 1) seenMidway = leftovers(folder);
+        return ++parts < 2;
+    });
+    EXPECT_EQ(landed, std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(seenMidway.size(), 1);   // the first part was in its temporary
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(leftovers(folder), QStringList());
+    EXPECT_EQ(read(source_), movie_);
+}
+
+// The folder is the user's: a copy into it clears away only what a copy of this program
+// left, as regular files, and never a file, folder or link target of the user's that
+// merely looks like one.
+TEST_F(RecordingsFolderCopy, AUsersOwnFilesBesideTheCopyAreNeverSwept)
+{
+    const QString folder = dir_.filePath(QStringLiteral("Recordings"));
+    const QString outside = dir_.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QDir in(folder);
+    const QStringList usersFiles = {
+        QStringLiteral("holiday.mov.part"),                 // a download in progress
+        QStringLiteral("notes.part"),
+        QStringLiteral(".config.backup"),                   // hidden, with a six-letter extension
+    };
+    for (const QString& name : usersFiles) write(in.filePath(name), "the user's");
+    // A folder of the user's under each of our temporaries' names, with a file inside.
+    const QStringList usersFolders = {
+        QStringLiteral("Vantle Recording - 2024-05-01 10-00-00.mov.part"),
+        QStringLiteral(".Vantle Recording - 2024-05-01 10-00-00.mov.Ab12Cd"),
+        QStringLiteral(".Vantle Recording - 2024-05-01 10-00-00.mov.Ab12Cd.vantle-copy"),
+        QStringLiteral("Album.part"),
+    };
+    for (const QString& name : usersFolders) {
+        ASSERT_TRUE(in.mkpath(name));
+        write(in.filePath(name + QStringLiteral("/photo.jpg")), "the user's");
+    }
+    // Links named as our leftovers, pointing at the user's files elsewhere.
+    write(QDir(outside).filePath(QStringLiteral("thesis.pdf")), "the user's");
+    const QStringList links = {
+        QStringLiteral("Talk - 2024-05-01 10-00-00.mov.part"),
+        QStringLiteral(".Talk - 2024-05-01 10-00-00.mov.Zx98Yv"),
+    };
+    for (const QString& name : links)
+        ASSERT_TRUE(QFile::link(QDir(outside).filePath(QStringLiteral("thesis.pdf")), in.filePath(name)));
+
+    QString error;
+    ASSERT_TRUE(RecordingsFolder::copyInto(source_, in.filePath(QStringLiteral("Talk.mov")), false, &error).has_value())
+        << error.toStdString();
+    for (const QString& name : usersFiles) EXPECT_EQ(read(in.filePath(name)), QByteArray("the user's")) << name.toStdString();
+    for (const QString& name : usersFolders)
+        EXPECT_EQ(read(in.filePath(name + QStringLiteral("/photo.jpg"))), QByteArray("the user's")) << name.toStdString();
+    for (const QString& name : links) EXPECT_TRUE(QFileInfo(in.filePath(name)).isSymLink()) << name.toStdString();
+    EXPECT_EQ(read(QDir(outside).filePath(QStringLiteral("thesis.pdf"))), QByteArray("the user's"));
+}
+
+// What this program's copies left, in each form it has written them, goes at the next copy.
+TEST_F(RecordingsFolderCopy, EveryFormOfTemporaryThisProgramWroteIsSwept)
+{
+    const QString folder = dir_.filePath(QStringLiteral("Recordings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir in(folder);
+    const QStringList left = {
+        QStringLiteral("Vantle Recording - 2024-05-01 10-00-00.mov.part"),
+        QStringLiteral("Talk - 2024-05-01 10-00-00 (2).mov.Ab12Cd.part"),
+        QStringLiteral(".Vantle Recording - 2024-05-01 10-00-00 (recovered).mov.Qw56Er"),
+        QStringLiteral(".Vantle Recording - 2024-05-01 10-00-00 (recovered) (3).mov.Xy34Zw"),
+        QStringLiteral(".calibration.mov.Mn12Op.vantle-copy"),
+    };
+    for (const QString& name : left) write(in.filePath(name), "half a movie");
+    QString error;
+    const auto landed = RecordingsFolder::copyInto(source_, in.filePath(QStringLiteral("Talk.mov")), false, &error);
+    ASSERT_TRUE(landed.has_value()) << error.toStdString();
+    EXPECT_EQ(in.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Talk.mov")});
 }
 
 } // namespace

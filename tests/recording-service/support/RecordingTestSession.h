@@ -38,10 +38,12 @@ public:
                                       QStringLiteral("dbus-daemon"), QStringLiteral("gst-launch-1.0"), QStringLiteral("ffprobe")});
     }
 
-    RecordingTestSession()
+    // `joinThisProcess`: the test process itself records from this PipeWire too.
+    explicit RecordingTestSession(bool joinThisProcess = false)
     {
         // A bus of this process's own: parallel tests each run a service by the same name.
-        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, PrivateSessionBus::address(), QProcess::ForwardedChannels})
+        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, joinThisProcess, PrivateSessionBus::address(),
+                                QProcess::ForwardedChannels})
                      .ready();
         QDir(daemon_.path(QStringLiteral("tmp"))).mkpath(QStringLiteral("."));
         daemon_.setVariable(QStringLiteral("TMPDIR"), temporaryFolder());
