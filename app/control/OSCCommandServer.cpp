@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+
 namespace vantle {
 
 namespace {
@@ -81,6 +83,10 @@ void OSCCommandServer::startServer()
         },
         this);
     const int fd = lo_server_get_socket_fd(server);
+    // liblo opens its socket without close-on-exec: every program started from here on
+    // (the camera helper, the recording service, a browser) would hold the port after we
+    // quit, and the next start could not take it.
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     listener->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(listener->notifier.get(), &QSocketNotifier::activated, listener->notifier.get(), [server] {
         // What has arrived, one datagram at a time, without waiting for more; a burst is

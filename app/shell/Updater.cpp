@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 
+#include "app/services/StudioWebsiteClient.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -37,6 +39,15 @@ void Updater::checkForUpdates()
     const QUrl url(feed, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         finishCheck({CheckResult::Kind::failed, std::nullopt, QStringLiteral("The update feed address is not a web address.")});
+        return;
+    }
+    // Anyone on the way can forge a plain http answer, and with it the release offered and
+    // the page it links to.
+    if (!StudioWebsiteClient::keepsTrafficPrivate(url)) {
+        finishCheck({CheckResult::Kind::failed, std::nullopt,
+                     QStringLiteral("The update feed address starts with http://, which anyone on the network could "
+                                    "answer. Use an https:// address (plain http is accepted only for a feed on this "
+                                    "computer).")});
         return;
     }
     checking_ = true;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -468,7 +469,11 @@ std::unique_ptr<AEAudioFile> AEAudioFileOpenForReading(const std::string& path,
         return nullptr;
     }
     SF_INFO info{};
-    if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
+    // libsndfile opens files without close-on-exec; a program started while this one is
+    // open would hold it, so the descriptor is ours and the file is handed over on it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // It closes the descriptor itself when it cannot read the file, as well as at sf_close.
+    if (SNDFILE* file = descriptor >= 0 ? sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE) : nullptr) {
         if (info.channels <= 0 || info.channels > 64 || info.samplerate <= 0) {
             sf_close(file);
             AE_LOG_STATUS(invalidFile, "ExtAudioFileGetProperty(kExtAudioFileProperty_FileDataFormat)");

@@ -10,6 +10,9 @@
 #include "tests/app/control/OscTools.h"
 #include "tests/app/main/LaunchFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vantle::test {
 namespace {
 
@@ -77,6 +80,48 @@ TEST_F(OSCRemoteLaunchTest, OscsendMovesThePresentationAndEachLiveCardSendsItsTr
     ASSERT_TRUE(program.waitForOutput(QStringLiteral("Show card #2 Lights up"))) << program.output.toStdString();
     EXPECT_EQ(dump->waitFor(2), (QStringList{QStringLiteral("/cue/three h 5000000000"), QStringLiteral("/cue/two i 2")}));
     EXPECT_EQ(program.process.state(), QProcess::Running);
+}
+
+QString linkTarget(const QString& path)
+{
+    char target[512];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return length > 0 ? QString::fromLocal8Bit(target, length) : QString();
+}
+
+// Whatever the program starts (its helpers, a browser, a thumbnailer) inherits no
+// descriptor of its own: one that did, a socket above all, would outlive the program and
+// keep its port from the next start.
+TEST_F(OSCRemoteLaunchTest, EveryDescriptorOfTheRunningProgramClosesOnExec)
+{
+    const std::uint16_t port = freeUdpPort();
+    configurePort(port);
+    const QString document = writeDocument();
+    // What the test runner left open here is not the program's to close.
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (const int fd = name.toInt(); fd > 2) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    Instance program(environment, {document}, {}, /*services=*/true);
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Opened document ") + document)) << program.output.toStdString();
+    ASSERT_TRUE(program.waitUntilReady()) << program.output.toStdString();
+    ASSERT_TRUE(oscSend(port, QStringLiteral("/next"), {QStringLiteral("f"), QStringLiteral("1.0")}));
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("card changed to card"))) << program.output.toStdString();
+
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(program.process.processId());
+    QStringList inherited;
+    int looked = 0;
+    for (const QString& name : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name.toInt() <= 2) continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(program.process.processId()).arg(name));
+        if (!info.open(QIODevice::ReadOnly)) continue;   // closed since it was listed
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (!line.startsWith("flags:")) continue;
+            ++looked;
+            const qulonglong flags = line.mid(6).trimmed().toULongLong(nullptr, 8);
+            if (!(flags & O_CLOEXEC)) inherited << name + QStringLiteral(" -> ") + linkTarget(fds + u'/' + name);
+        }
+    }
+    EXPECT_GT(looked, 0);
+    EXPECT_TRUE(inherited.isEmpty()) << inherited.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(OSCRemoteLaunchTest, TheCardAnOSCCommandMakesLivePressesItsKeystrokeInTheTargetsWindow)

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDesktopServices>
+#include <QNetworkProxy>
 
 #include <gtest/gtest.h>
 
@@ -139,14 +140,26 @@ TEST_F(UpdaterTest, UpToDateAndFailedChecksAreReportedAsSuch)
     }
 }
 
-TEST_F(UpdaterTest, AFeedAddressThatIsNoWebAddressFailsWithoutARequest)
+TEST_F(UpdaterTest, AFeedAddressThatIsNoWebAddressOrPlainHttpToAnotherComputerFailsWithoutARequest)
 {
-    Updater updater(&UpdateFeedDelegate::shared());
-    updater.setPresenter([this](const Updater::CheckResult& result) { results.push_back(result); });
-    updater.start();
-    Defaults::standard().setValue(QStringLiteral("update-feed-url"), "file:///etc/passwd");
-    check(updater);
-    EXPECT_EQ(results[0].kind, Updater::CheckResult::Kind::failed);
+    // Whatever would answer a plain http request on the way (here a proxy on this
+    // computer, standing in for any host between) offers a release; the check must not ask.
+    LoopbackHttpPeer onTheWay([](const auto&) { return LoopbackHttpPeer::Response{200, kFeed, "application/xml"}; });
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), onTheWay.url().port()));
+    for (const char* feed : {"file:///etc/passwd", "http://192.0.2.1/appcast.xml", "http://updates.example/appcast.xml"}) {
+        SCOPED_TRACE(feed);
+        results.clear();
+        Updater updater(&UpdateFeedDelegate::shared());
+        updater.setPresenter([this](const Updater::CheckResult& result) { results.push_back(result); });
+        updater.setInstalledVersion(QStringLiteral("1.2"));
+        updater.start();
+        Defaults::standard().setValue(QStringLiteral("update-feed-url"), QString::fromLatin1(feed));
+        check(updater);
+        EXPECT_EQ(results[0].kind, Updater::CheckResult::Kind::failed);
+        EXPECT_FALSE(results[0].error.isEmpty());
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    EXPECT_TRUE(onTheWay.requests().empty());
 }
 
 } // namespace

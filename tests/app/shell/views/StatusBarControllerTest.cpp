@@ -6,6 +6,8 @@
 #include "app/shell/views/StatusBarController.h"
 #include "app/shell/views/StatusBarMenu.h"
 #include "tests/app/shell/SessionBusClient.h"
+#include "tests/recording-service/support/PrivateSessionBus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -26,10 +28,21 @@ protected:
         Presentation::shared().latestDoc = nullptr;
         Presentation::shared().latestRegisteredDoc = nullptr;
     }
+
+    // Whether a tray host is on the bus is the question these tests ask, and another test
+    // program on a shared bus may hold the host's name while they run: each gets a bus of
+    // its own. Before anything in the process has talked to the session bus.
+    static void useOwnBus()
+    {
+        VANTLE_SKIP_IF_MISSING(test::missingPrograms({QStringLiteral("dbus-daemon")}));
+        ASSERT_FALSE(PrivateSessionBus::address().isEmpty()) << "dbus-daemon did not start";
+    }
 };
 
 TEST_F(StatusBarControllerTest, WithoutASystemTrayNothingIsShownAndThatIsSaidOnce)
 {
+    useOwnBus();
+    if (HasFatalFailure() || IsSkipped()) return;
     LogCapture log;
     StatusBarController first(false, nullptr);
     StatusBarController second(false, nullptr);
@@ -52,6 +65,8 @@ TEST_F(StatusBarControllerTest, WithoutASystemTrayNothingIsShownAndThatIsSaidOnc
 // the bus for the tray host's name and makes the item when it comes.
 TEST_F(StatusBarControllerTest, ATrayHostThatStartsLaterGetsTheItem)
 {
+    useOwnBus();
+    if (HasFatalFailure() || IsSkipped()) return;
     VANTLE_REQUIRE_READY(SessionBusClient::readiness());
     bool hostUp = false;
     StatusBarController controller([&] { return hostUp; }, QDBusConnection::sessionBus(), nullptr);
