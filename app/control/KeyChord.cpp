@@ -1,5 +1,7 @@
 #include "app/control/KeyChord.h"
 
+#include "platform/input/ApplicationKeyboard.h"
+
 #include <QStringView>
 
 namespace vantle {
@@ -50,6 +52,16 @@ std::optional<KeyChord> KeyChord::parse(const QString& text)
 QString KeyChord::characters() const
 {
     return (modifiers & shift) ? QString(key) : QString(key.toLower());
+}
+
+unsigned KeyChord::keyboardModifiers() const
+{
+    unsigned held = 0;
+    if (modifiers & command) held |= ApplicationKeyboard::control;
+    if (modifiers & option) held |= ApplicationKeyboard::alt;
+    if (modifiers & control) held |= ApplicationKeyboard::super;
+    if (modifiers & shift) held |= ApplicationKeyboard::shift;
+    return held;
 }
 
 } // namespace vantle

@@ -31,6 +31,9 @@ struct KeyChord {
     unsigned modifiers = 0;    // Modifier flags, joined
     // The key with shift held, else the key lower-cased.
     QString characters() const;
+    // The modifiers as the desktop's keys (ApplicationKeyboard::Modifier flags): command
+    // is Control, option Alt, control Super (Meta), shift Shift; fn has no key of its own.
+    unsigned keyboardModifiers() const;
 };
 
 } // namespace vantle

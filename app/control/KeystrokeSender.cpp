@@ -1,6 +1,9 @@
 #include "app/control/KeystrokeSender.h"
 
+#include "app/control/PortalKeystrokeSender.h"
+#include "app/control/X11KeystrokeSender.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSession.h"
 
 namespace vantle {
 
@@ -16,6 +19,12 @@ public:
 };
 
 } // namespace
+
+std::unique_ptr<KeystrokeSender> KeystrokeSender::forSession()
+{
+    if (InputSession::current() == InputSession::Kind::wayland) return std::make_unique<PortalKeystrokeSender>();
+    return std::make_unique<X11KeystrokeSender>();
+}
 
 template <>
 std::unique_ptr<KeystrokeSender> SharedService<KeystrokeSender>::makeStandIn()

@@ -7,20 +7,6 @@
 
 namespace vantle {
 
-namespace {
-
-unsigned keyboardModifiers(unsigned flags)
-{
-    unsigned modifiers = 0;
-    if (flags & KeyChord::command) modifiers |= ApplicationKeyboard::control;
-    if (flags & KeyChord::option) modifiers |= ApplicationKeyboard::alt;
-    if (flags & KeyChord::control) modifiers |= ApplicationKeyboard::super;
-    if (flags & KeyChord::shift) modifiers |= ApplicationKeyboard::shift;
-    return modifiers;
-}
-
-} // namespace
-
 X11KeystrokeSender::X11KeystrokeSender() = default;
 
 X11KeystrokeSender::~X11KeystrokeSender() = default;
@@ -47,7 +33,7 @@ bool X11KeystrokeSender::send(const QString& keystroke, const QString& bundleIde
         logLine(bundleIdentifier + QStringLiteral(" not running!"));
         return false;
     }
-    return keys->press(*window, parsed->keysym, keyboardModifiers(parsed->modifiers)) !=
+    return keys->press(*window, parsed->keysym, parsed->keyboardModifiers()) !=
            ApplicationKeyboard::Delivery::failed;
 }
 

@@ -1,8 +1,7 @@
 // The program's keystroke sender: parses the keystroke text, finds the target application's
-// window on the X11 session and presses the key there (ApplicationKeyboard). The modifier
-// signs map to the keys this desktop uses for them: command to Control, option to Alt,
-// control to Super (Meta), shift to Shift; fn has no key of its own and adds nothing. It is
-// the shared KeystrokeSender the program installs. Main thread.
+// window on the X11 session and presses the key there (ApplicationKeyboard), with the
+// modifier signs as the desktop's keys (KeyChord::keyboardModifiers). It is the shared
+// KeystrokeSender the program installs on an X11 session. Main thread.
 #pragma once
 
 #include "app/control/KeystrokeSender.h"

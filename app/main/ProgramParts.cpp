@@ -28,7 +28,7 @@
 #include "app/link/DraftoraClientImpl.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
-#include "app/control/X11KeystrokeSender.h"
+#include "app/control/KeystrokeSender.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/views/CompanionApprovalPrompt.h"
 #include "app/link/views/DrawingAppCommands.h"
@@ -245,7 +245,8 @@ struct ProgramParts::Parts {
     // Card triggers' OSC messages and keystrokes, and the OSC remote control, which
     // listens from launch on the port the settings name.
     OSCTriggerSender oscTriggers{[] { return Settings::shared().oscApps.get(); }};
-    X11KeystrokeSender keystrokes;
+    // XTest on X11, the desktop portal on Wayland.
+    std::unique_ptr<KeystrokeSender> keystrokes = KeystrokeSender::forSession();
     OSCCommandServer oscServer{[] { return Settings::shared().oscServerPort.get(); }, OSCPresentationCommands::make()};
     std::unique_ptr<WebcamCameras> webcamCameras;
     std::unique_ptr<WebcamToolbars> webcamToolbars;
@@ -358,7 +359,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
     RenderInstaller::installFrameClock(*p.frameClock);
 
-    ControlInstaller::install(p.oscTriggers, p.keystrokes, p.oscServer);
+    ControlInstaller::install(p.oscTriggers, *p.keystrokes, p.oscServer);
     // Cards switch OBS scenes and recall mimoLive layer sets through these.
     p.productionSoftware = std::make_unique<ProductionSoftwareParts>();
     // Card rows show their card's edit zone, whose OBS scene picker asks this client.

@@ -1,5 +1,6 @@
 // The cameras attached now, kept up to date as they are plugged in and out: PipeWire's
-// video sources (registry events) and V4L2 capture nodes (inotify on the device folder).
+// camera nodes (registry events; PipeWireCameraBackend says which video sources are
+// cameras) and V4L2 capture nodes (inotify on the device folder).
 // A V4L2 node that a PipeWire node already wraps is listed once, as the PipeWire node.
 // Lives on the main thread; its signals come there.
 #pragma once

@@ -12,6 +12,8 @@
 #include <spa/utils/dict.h>
 
 #include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -354,14 +356,54 @@ private:
     bool stopping_ = false;
 };
 
+// Whether a video source node is a camera: one that says so (media.role "Camera", as
+// PipeWire's camera monitors and virtual cameras mark theirs) or the node of a capture
+// device. Screen casts and other programs' video outputs are video sources too, and none
+// of these.
+bool isCamera(const spa_dict* props)
+{
+    if (dictValue(props, PW_KEY_MEDIA_ROLE) == QLatin1String("Camera")) return true;
+    const QString api = dictValue(props, PW_KEY_DEVICE_API);
+    if (api == QLatin1String("v4l2") || api == QLatin1String("libcamera")) return true;
+    const QString objectPath = dictValue(props, PW_KEY_OBJECT_PATH);
+    return objectPath.startsWith(QLatin1String("v4l2:")) || objectPath.startsWith(QLatin1String("libcamera:"));
+}
+
+CaptureDevice cameraDevice(std::uint32_t id, const spa_dict* props)
+{
+    CaptureDevice device;
+    device.backend = CaptureDevice::Backend::pipeWire;
+    device.nodeId = id;
+    device.nodeSerial = dictValue(props, PW_KEY_OBJECT_SERIAL).toULongLong();
+    const QString nodeName = dictValue(props, PW_KEY_NODE_NAME);
+    device.uniqueID = CaptureDevice::pipeWireUniqueID(nodeName, id);
+    device.localizedName = dictValue(props, PW_KEY_NODE_DESCRIPTION);
+    if (device.localizedName.isEmpty()) device.localizedName = dictValue(props, PW_KEY_NODE_NICK);
+    if (device.localizedName.isEmpty()) device.localizedName = nodeName;
+    const QString objectPath = dictValue(props, PW_KEY_OBJECT_PATH);
+    if (objectPath.startsWith(QLatin1String("v4l2:"))) device.devicePath = objectPath.mid(5);
+    return device;
+}
+
 } // namespace
 
 struct PipeWireCameraBackend::Monitor {
+    // A video source node, bound to read all its properties (the registry gives only a
+    // few, and not the device API); listed once they show it is a camera.
+    struct Node {
+        Monitor* monitor = nullptr;
+        std::uint32_t id = 0;
+        pw_proxy* proxy = nullptr;
+        spa_hook listener{};
+        bool listed = false;
+    };
+
     Added added;
     Removed removed;
     Connection connection;
     pw_registry* registry = nullptr;
     spa_hook registryListener{};
+    std::map<std::uint32_t, std::unique_ptr<Node>> nodes;   // PipeWire's thread only
 
     static void onGlobal(void* data, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
                          const spa_dict* props)
@@ -369,24 +411,52 @@ struct PipeWireCameraBackend::Monitor {
         auto* self = static_cast<Monitor*>(data);
         if (std::string_view(type) != PW_TYPE_INTERFACE_Node) return;
         if (dictValue(props, PW_KEY_MEDIA_CLASS) != QLatin1String("Video/Source")) return;
-        CaptureDevice device;
-        device.backend = CaptureDevice::Backend::pipeWire;
-        device.nodeId = id;
-        device.nodeSerial = dictValue(props, PW_KEY_OBJECT_SERIAL).toULongLong();
-        const QString nodeName = dictValue(props, PW_KEY_NODE_NAME);
-        device.uniqueID = CaptureDevice::pipeWireUniqueID(nodeName, id);
-        device.localizedName = dictValue(props, PW_KEY_NODE_DESCRIPTION);
-        if (device.localizedName.isEmpty()) device.localizedName = dictValue(props, PW_KEY_NODE_NICK);
-        if (device.localizedName.isEmpty()) device.localizedName = nodeName;
-        const QString objectPath = dictValue(props, PW_KEY_OBJECT_PATH);
-        if (objectPath.startsWith(QLatin1String("v4l2:"))) device.devicePath = objectPath.mid(5);
-        if (self->added) self->added(device);
+        auto* proxy = static_cast<pw_proxy*>(pw_registry_bind(self->registry, id, type, PW_VERSION_NODE, 0));
+        if (!proxy) return;
+        auto node = std::make_unique<Node>();
+        node->monitor = self;
+        node->id = id;
+        node->proxy = proxy;
+        static const pw_node_events nodeEvents = [] {
+            pw_node_events events{};
+            events.version = PW_VERSION_NODE_EVENTS;
+            events.info = &Monitor::onNodeInfo;
+            return events;
+        }();
+        pw_node_add_listener(reinterpret_cast<pw_node*>(proxy), &node->listener, &nodeEvents, node.get());
+        self->release(id);
+        self->nodes[id] = std::move(node);
+    }
+
+    // The node's properties, at first and whenever they change: it is listed while they
+    // say camera.
+    static void onNodeInfo(void* data, const pw_node_info* info)
+    {
+        auto* node = static_cast<Node*>(data);
+        if (!info || !(info->change_mask & PW_NODE_CHANGE_MASK_PROPS)) return;
+        Monitor& self = *node->monitor;
+        const bool camera = isCamera(info->props);
+        if (camera && self.added) self.added(cameraDevice(node->id, info->props));
+        else if (!camera && node->listed && self.removed) self.removed(node->id);
+        node->listed = camera;
     }
 
     static void onGlobalRemove(void* data, std::uint32_t id)
     {
         auto* self = static_cast<Monitor*>(data);
-        if (self->removed) self->removed(id);
+        if (!self->nodes.count(id)) return;
+        const bool listed = self->nodes[id]->listed;
+        self->release(id);
+        if (listed && self->removed) self->removed(id);
+    }
+
+    void release(std::uint32_t id)
+    {
+        const auto found = nodes.find(id);
+        if (found == nodes.end()) return;
+        spa_hook_remove(&found->second->listener);
+        pw_proxy_destroy(found->second->proxy);
+        nodes.erase(found);
     }
 };
 
@@ -416,6 +486,7 @@ PipeWireCameraBackend::~PipeWireCameraBackend()
 {
     if (monitor_->connection.loop) {
         pw_thread_loop_lock(monitor_->connection.loop);
+        while (!monitor_->nodes.empty()) monitor_->release(monitor_->nodes.begin()->first);
         if (monitor_->registry) {
             spa_hook_remove(&monitor_->registryListener);
             pw_proxy_destroy(reinterpret_cast<pw_proxy*>(monitor_->registry));

@@ -1,6 +1,9 @@
-// Cameras as PipeWire offers them: every node of media class "Video/Source" (webcams the
-// session manager exposes, other programs' virtual cameras). The monitor follows the
-// registry and reports nodes as they come and go; a session consumes one node's frames
+// Cameras as PipeWire offers them: the nodes of media class "Video/Source" that are
+// cameras, by media.role "Camera" (webcams the session manager exposes, virtual cameras
+// that say so, the program's own output among them) or as the node of a capture device
+// (device API v4l2 or libcamera). Other video sources, such as screen casts and other
+// programs' video streams, are no cameras and are not reported. The monitor follows the
+// registry and reports cameras as they come and go; a session consumes one node's frames
 // through a stream of its own connection.
 #pragma once
 

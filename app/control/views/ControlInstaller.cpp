@@ -2,8 +2,8 @@
 
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
+#include "app/control/KeystrokeSender.h"
 #include "app/control/StreamDeckLinkListener.h"
-#include "app/control/X11KeystrokeSender.h"
 #include "app/shell/IsRunningForPreviews.h"
 #include "app/shell/LaunchOptions.h"
 
@@ -18,7 +18,7 @@ void ControlInstaller::installStreamDeck(StreamDeckLinkListener& streamDeck)
 
 void ControlInstaller::uninstallStreamDeck() { StreamDeckListener::install(nullptr); }
 
-void ControlInstaller::install(OSCTriggerSender& oscTriggers, X11KeystrokeSender& keystrokes, OSCCommandServer& oscServer)
+void ControlInstaller::install(OSCTriggerSender& oscTriggers, KeystrokeSender& keystrokes, OSCCommandServer& oscServer)
 {
     TriggerFiring::install(&oscTriggers);
     KeystrokeSender::install(&keystrokes);

@@ -10,12 +10,12 @@ namespace vantle {
 class OSCCommandServer;
 class OSCTriggerSender;
 class StreamDeckLinkListener;
-class X11KeystrokeSender;
+class KeystrokeSender;
 
 struct ControlInstaller {
     static void installStreamDeck(StreamDeckLinkListener& streamDeck);
     static void uninstallStreamDeck();
-    static void install(OSCTriggerSender& oscTriggers, X11KeystrokeSender& keystrokes, OSCCommandServer& oscServer);
+    static void install(OSCTriggerSender& oscTriggers, KeystrokeSender& keystrokes, OSCCommandServer& oscServer);
     static void uninstall();
 };
 

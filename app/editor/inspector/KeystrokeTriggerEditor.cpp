@@ -1,5 +1,6 @@
 #include "app/editor/inspector/KeystrokeTriggerEditor.h"
 
+#include "app/control/KeystrokeSender.h"
 #include "app/editor/inspector/KeystrokeTextField.h"
 #include "app/editor/inspector/RunningApplications.h"
 #include "app/editor/inspector/SymbolImage.h"
@@ -9,6 +10,7 @@
 #include "app/shell/views/AppIcon.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 
 namespace vantle {
@@ -35,8 +37,10 @@ KeystrokeTriggerEditor::KeystrokeTriggerEditor(std::shared_ptr<KeystrokeTrigger>
                                                QWidget* parent)
     : QWidget(parent), trigger_(std::move(trigger)), undoManager_(undoManager)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     symbol_ = new SymbolImage(QStringLiteral("keyboard"), this);
     picker_ = new ApplicationPicker(this);
     picker_->setAccessibleName(QStringLiteral("App"));
@@ -56,11 +60,26 @@ KeystrokeTriggerEditor::KeystrokeTriggerEditor(std::shared_ptr<KeystrokeTrigger>
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     row->addWidget(picker_, 0, Qt::AlignVCenter);
     row->addWidget(keystroke_, 1, Qt::AlignVCenter);
+    notice_ = new QLabel(this);
+    notice_->setWordWrap(true);
+    notice_->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(notice_);
     connect(trigger_.get(), &ObservableObject::changed, this, [this] {
         refreshApplications();
         keystroke_->refresh();
     });
     refreshApplications();
+    KeystrokeSender& sender = KeystrokeSender::shared();
+    connect(&sender, &KeystrokeSender::deliveryNoticeChanged, this, &KeystrokeTriggerEditor::refreshNotice);
+    refreshNotice();
+    sender.prepare();
+}
+
+void KeystrokeTriggerEditor::refreshNotice()
+{
+    const QString notice = KeystrokeSender::shared().deliveryNotice();
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
 }
 
 void KeystrokeTriggerEditor::refreshApplications()

@@ -4,7 +4,10 @@
 // running at all, one more entry with a warning sign and its stored identifier, so the
 // choice stays selected. The entries are read anew each time the picker opens and
 // whenever the trigger changes. Each choice and each captured keystroke is one undo step.
-// Main thread.
+// Under the row, where the desktop's keystroke sender has something to say (keys cannot be
+// sent, or they go to the focused window rather than the chosen application, as on
+// Wayland), one line says it, following the sender as that changes; the editor asks the
+// sender to get ready, so that a desktop that asks the user first asks now. Main thread.
 #pragma once
 
 #include <QComboBox>
@@ -12,6 +15,8 @@
 #include <QWidget>
 
 #include <memory>
+
+class QLabel;
 
 #include "platform/core/UndoManager.h"
 
@@ -35,6 +40,8 @@ public:
     KeystrokeTextField* keystrokeField() const { return keystroke_; }
     // The picker entry that warns of an application that is not running; -1 when none.
     int warningEntry() const { return warningEntry_; }
+    // The line about delivery on this desktop; hidden when there is nothing to say.
+    QLabel* deliveryNotice() const { return notice_; }
 
 private:
     std::shared_ptr<KeystrokeTrigger> trigger_;
@@ -42,7 +49,10 @@ private:
     SymbolImage* symbol_;
     QComboBox* picker_;
     KeystrokeTextField* keystroke_;
+    QLabel* notice_;
     int warningEntry_ = -1;
+
+    void refreshNotice();
 };
 
 } // namespace vantle

@@ -32,6 +32,23 @@ protected:
         VirtualCameraAudience::setCurrent(nullptr);
     }
     void TearDown() override { VirtualCameraAudience::setCurrent(nullptr); }
+
+    // A fresh store (no camera chosen) and PipeWire's cameras, for the sources under test.
+    VideoSources::Dependencies dependencies()
+    {
+        store = std::make_unique<Defaults>(folder.filePath(QStringLiteral("defaults.json")));
+        CaptureDeviceDiscovery::Options options;
+        options.v4l2 = false;
+        discovery = std::make_unique<CaptureDeviceDiscovery>(options);
+        VideoSources::Dependencies deps;
+        deps.store = store.get();
+        deps.discovery = discovery.get();
+        return deps;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Defaults> store;
+    std::unique_ptr<CaptureDeviceDiscovery> discovery;
 };
 
 QStringList names(const VideoSources& sources)
@@ -59,15 +76,8 @@ QRgb nextPixel(CaptureDeviceStream& stream)
 // it from the list and leaves the stream saying so.
 TEST_F(CameraPipeWireTest, CameraToFrameClockAndUnplug)
 {
-    QTemporaryDir folder;
-    Defaults store(folder.filePath(QStringLiteral("defaults.json")));
-    CaptureDeviceDiscovery::Options options;
-    options.v4l2 = false;
-    CaptureDeviceDiscovery discovery(options);
     auto audience = std::make_shared<CountedAudience>();
-    VideoSources::Dependencies deps;
-    deps.store = &store;
-    deps.discovery = &discovery;
+    VideoSources::Dependencies deps = dependencies();
     deps.makeExtensionDevice = [audience](const CaptureDevice&) { return audience; };
     VideoSources sources(deps);
 
@@ -106,4 +116,22 @@ TEST_F(CameraPipeWireTest, CameraToFrameClockAndUnplug)
     EXPECT_EQ(sources.mainCamera->displayName(), "Test Camera") << "the selection keeps its stream";
     sources.mainCamera->stop();
     EXPECT_EQ(nextPixel(*stream), 0u);
+}
+
+// Started with no camera chosen while another program's video stream is there (a
+// Video/Source named after gst-launch-1.0), the program never takes that stream for its
+// main camera: it waits for a camera and takes that.
+TEST_F(CameraPipeWireTest, AVideoStreamIsNeverTheMainCamera)
+{
+    test::LogCapture log;
+    VideoSources sources(dependencies());
+
+    QProcess* stream = pipeWire->startVideoSource();
+    ASSERT_TRUE(pipeWire->waitForNode(QStringLiteral("gst-launch-1.0")));
+    QProcess* camera = pipeWire->startCamera(QStringLiteral("test-cam"), QStringLiteral("Test Camera"), 0xff00ff00, 320, 240);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return sources.mainCamera->displayName() == QStringLiteral("Test Camera"); }));
+    EXPECT_EQ(names(sources), QStringList{QStringLiteral("Test Camera")});
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("gst-launch-1.0")).isEmpty()) << log.lines().join(u'\n').toStdString();
+    pipeWire->stopCamera(camera);
+    pipeWire->stopCamera(stream);
 }

@@ -86,6 +86,35 @@ TEST_F(PipeWireCameraBackendTest, ListsCapturesAndNoticesRemoval)
     session->stopRunning();
 }
 
+// A video source that is no camera (a plain GStreamer stream, as a screen cast or another
+// program's output looks) is never listed; a node that says it is a camera is.
+TEST_F(PipeWireCameraBackendTest, OnlyCameraNodesAreListed)
+{
+    CaptureDeviceDiscovery discovery(pipeWireOnly());
+    QSignalSpy connected(&discovery, &CaptureDeviceDiscovery::deviceConnected);
+    QProcess* stream = pipeWire->startVideoSource();
+    QProcess* cast = pipeWire->startVideoSource(QStringLiteral("node.name=screen-cast,node.description=Screen"));
+    ASSERT_TRUE(pipeWire->waitForNode(QStringLiteral("gst-launch-1.0")));
+    ASSERT_TRUE(pipeWire->waitForNode(QStringLiteral("screen-cast")));
+    // Started after the others, so listed after they were looked at.
+    QProcess* camera = pipeWire->startCamera(QStringLiteral("test-cam"), QStringLiteral("Test Camera"), 0xff00ff00, 320, 240);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return find(discovery, QStringLiteral("Test Camera")).has_value(); }));
+    QStringList listed;
+    for (const QList<QVariant>& signal : connected) listed << signal[0].value<CaptureDevice>().localizedName;
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Test Camera")});
+    ASSERT_EQ(discovery.devices().size(), 1u);
+
+    // A camera that goes is dropped; the streams going changes nothing.
+    QSignalSpy disconnected(&discovery, &CaptureDeviceDiscovery::deviceDisconnected);
+    pipeWire->stopCamera(camera);
+    ASSERT_TRUE(test::PrivatePipeWire::waitUntil([&] { return discovery.devices().empty(); }));
+    pipeWire->stopCamera(stream);
+    pipeWire->stopCamera(cast);
+    ASSERT_TRUE(pipeWire->waitForNode(QStringLiteral("screen-cast"), false));
+    test::spinEvents();
+    EXPECT_EQ(disconnected.size(), 1);
+}
+
 // Two nodes of one description are two devices, told apart by id.
 TEST_F(PipeWireCameraBackendTest, SameNameTwice)
 {

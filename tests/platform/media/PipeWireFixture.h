@@ -21,8 +21,9 @@ public:
 
     Readiness start() { return PipeWireDaemon::start({{QStringLiteral("gst-launch-1.0")}, true, {}, QProcess::ForwardedErrorChannel}); }
 
-    // A camera node of one solid colour (0xAARRGGBB) until stopCamera(); an MJPEG camera
-    // sends its pictures as JPEGs only, the way many USB cameras do at large sizes.
+    // A camera node (media.role "Camera", as camera monitors mark theirs) of one solid
+    // colour (0xAARRGGBB) until stopCamera(); an MJPEG camera sends its pictures as JPEGs
+    // only, the way many USB cameras do at large sizes.
     enum class Encoding { raw, mjpeg };
     QProcess* startCamera(const QString& nodeName, const QString& description, quint32 argb, int width = 640,
                           int height = 480, Encoding encoding = Encoding::raw, const QString& pattern = QStringLiteral("solid-color"))
@@ -43,9 +44,22 @@ public:
                       << QStringLiteral("!") << QStringLiteral("image/jpeg,") + size;
         }
         arguments << QStringLiteral("!") << QStringLiteral("pipewiresink")
-                  << QStringLiteral("stream-properties=props,media.class=Video/Source,node.name=%1,node.description=\"%2\"")
+                  << QStringLiteral("stream-properties=props,media.class=Video/Source,media.role=Camera,node.name=%1,node.description=\"%2\"")
                          .arg(nodeName, escaped);
         cameras_.push_back(launch(QStringLiteral("gst-launch-1.0"), arguments));
+        return cameras_.back().get();
+    }
+
+    // A video source that is no camera, as a plain GStreamer pipeline makes it: no role, no
+    // device, named after gst-launch-1.0 itself; `properties` adds to its stream's.
+    QProcess* startVideoSource(const QString& properties = {})
+    {
+        QString streamProperties = QStringLiteral("stream-properties=props,media.class=Video/Source");
+        if (!properties.isEmpty()) streamProperties += QLatin1Char(',') + properties;
+        cameras_.push_back(launch(QStringLiteral("gst-launch-1.0"),
+                                  {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),
+                                   QStringLiteral("!"), QStringLiteral("video/x-raw,format=BGRx,width=320,height=240"),
+                                   QStringLiteral("!"), QStringLiteral("pipewiresink"), streamProperties}));
         return cameras_.back().get();
     }
 

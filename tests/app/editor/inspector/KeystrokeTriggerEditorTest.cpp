@@ -2,14 +2,20 @@
 // applications of the test's own: which picker entries show and which is selected for a
 // stored application that runs, has quit, runs as a background agent or is not set yet;
 // choosing an application and capturing a keystroke each undo as one step; the view
-// shows the application or a warning and looks it up again when pointed at.
+// shows the application or a warning and looks it up again when pointed at. On a Wayland
+// desktop (a stand-in RemoteDesktop portal) the editor says under the row where keys go,
+// or why none can be sent.
+#include "app/control/PortalKeystrokeSender.h"
 #include "app/editor/inspector/KeystrokeTextField.h"
 #include "app/editor/inspector/KeystrokeTriggerEditor.h"
 #include "app/editor/inspector/KeystrokeView.h"
 #include "app/model/KeystrokeTrigger.h"
 #include "tests/app/editor/inspector/TriggerEditorFixture.h"
+#include "tests/support/FakeRemoteDesktopPortal.h"
+#include "tests/support/TestSupport.h"
 
 #include <QEnterEvent>
+#include <QLabel>
 
 namespace vantle::test {
 namespace {
@@ -116,6 +122,54 @@ TEST_F(KeystrokeTriggerEditorTest, TheViewShowsTheApplicationOrAWarningAndLooksA
     EXPECT_TRUE(quit.showsApplication());
     EXPECT_EQ(quit.shownName(), "Later");
     EXPECT_EQ(quit.shownKeystroke(), "Ctrl+K");
+}
+
+// The editor asks the desktop at once, so a refusal shows at the trigger before it ever fires.
+TEST_F(KeystrokeTriggerEditorTest, OnWaylandTheEditorSaysWhereKeysGoOrWhyNoneCanBeSent)
+{
+    using Answer = FakeRemoteDesktopPortal::Answer;
+    const struct {
+        const char* name;
+        std::optional<Answer> portal;   // none: the X11 sender's stand-in
+        const char* notice;             // empty: no notice shown
+        int started;
+    } cases[] = {
+        {"X11", std::nullopt, "", 0},
+        {"granted", Answer::grant, "goes to the window that has the focus", 1},
+        {"refused", Answer::refuse, "refused in the desktop's dialog", 0},
+        {"no keyboard", Answer::grantPointerOnly, "without the keyboard", 1},
+        {"no interface", Answer::absent, "offers no Remote Desktop portal", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FakeRemoteDesktopPortal> portal;
+        std::unique_ptr<PortalKeystrokeSender> sender;
+        if (c.portal) {
+            portal = std::make_unique<FakeRemoteDesktopPortal>(*c.portal);
+            VANTLE_REQUIRE_READY(portal->start());
+            sender = std::make_unique<PortalKeystrokeSender>(portal->busAddress());
+            KeystrokeSender::install(sender.get());
+        }
+        KeystrokeTriggerEditor editor(make(QStringLiteral("org.example.Slides")), undo());
+        editor.show();
+        const QString notice = QString::fromUtf8(c.notice);
+        if (notice.isEmpty()) {
+            test::spinEvents();
+            EXPECT_FALSE(editor.deliveryNotice()->isVisible());
+        } else {
+            EXPECT_TRUE(test::spinUntil(
+                [&] { return editor.deliveryNotice()->isVisible() && editor.deliveryNotice()->text().contains(notice); },
+                20000))
+                << editor.deliveryNotice()->text().toStdString();
+            // The session the editor asked for, started where the desktop granted one.
+            EXPECT_TRUE(test::spinUntil([&] { return portal->startedSessions() >= c.started; }, 20000));
+            test::spinEvents();
+            EXPECT_EQ(portal->startedSessions(), c.started);
+            EXPECT_TRUE(editor.deliveryNotice()->text().contains(notice)) << editor.deliveryNotice()->text().toStdString();
+        }
+        EXPECT_EQ(entries(editor), (QStringList{"Slides", ""})) << "the picker stays as it is";
+        KeystrokeSender::install(nullptr);
+    }
 }
 
 } // namespace
