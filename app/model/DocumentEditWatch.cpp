@@ -13,8 +13,8 @@
 
 namespace vantle {
 
-DocumentEditWatch::DocumentEditWatch(std::shared_ptr<TarquelleDoc> document, QObject* parent)
-    : QObject(parent), document_(std::move(document))
+DocumentEditWatch::DocumentEditWatch(const std::shared_ptr<TarquelleDoc>& document, QObject* parent)
+    : QObject(parent), document_(document)
 {
     reset();
 }
@@ -23,9 +23,11 @@ DocumentEditWatch::~DocumentEditWatch() { stopListening(); }
 
 void DocumentEditWatch::reset()
 {
-    script_ = document_->encodedScript();
-    configuration_ = document_->encodedConfiguration();
     edited_ = false;
+    const auto document = document_.lock();
+    if (!document) return;
+    script_ = document->encodedScript();
+    configuration_ = document->encodedConfiguration();
     listen();
 }
 
@@ -64,13 +66,15 @@ void DocumentEditWatch::observe(ObservableObject* object)
 void DocumentEditWatch::listen()
 {
     stopListening();
+    const auto document = document_.lock();
+    if (!document) return;
     sinkContext_ = new QObject(this);
 
-    const auto& configuration = document_->configuration();
+    const auto& configuration = document->configuration();
     observe(configuration.get());
     if (configuration) observe(configuration->slideDesign.get().get());
 
-    Script* script = document_->script().get();
+    Script* script = document->script().get();
     observe(script);
     if (!script) return;
     ignore(script, script->currentCardId);
@@ -100,7 +104,9 @@ void DocumentEditWatch::listen()
 void DocumentEditWatch::changed(const ObservableObject* object)
 {
     if (unstoredChange_.remove(object)) return;
-    if (document_->encodedConfiguration() == configuration_ && document_->encodedScript() == script_) {
+    const auto document = document_.lock();
+    if (!document) return;
+    if (document->encodedConfiguration() == configuration_ && document->encodedScript() == script_) {
         listen();
         return;
     }

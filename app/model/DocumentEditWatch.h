@@ -29,7 +29,8 @@ class TarquelleDoc;
 class DocumentEditWatch : public QObject {
     Q_OBJECT
 public:
-    explicit DocumentEditWatch(std::shared_ptr<TarquelleDoc> document, QObject* parent = nullptr);
+    // Holds the document weakly: its owner decides how long it lives.
+    explicit DocumentEditWatch(const std::shared_ptr<TarquelleDoc>& document, QObject* parent = nullptr);
     ~DocumentEditWatch() override;
 
     // The document as it is now becomes the unchanged form, and listening starts again.
@@ -51,7 +52,7 @@ private:
     void ignore(const ObservableObject* object, Member& member);
     void changed(const ObservableObject* object);
 
-    std::shared_ptr<TarquelleDoc> document_;
+    std::weak_ptr<TarquelleDoc> document_;
     QByteArray script_;
     QByteArray configuration_;
     bool edited_ = false;
