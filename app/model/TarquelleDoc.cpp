@@ -132,7 +132,10 @@ TarquelleDoc::ContentType TarquelleDoc::contentType(const QString& path)
     const QFileInfo info(path);
     const bool packageName = info.suffix().compare(packageExtension, Qt::CaseInsensitive) == 0;
     if (info.isDir()) return packageName ? ContentType::package : ContentType::olderPackage;
-    return packageName ? ContentType::package : ContentType::singleFile;
+    // A package that travelled as one file (or a script saved under the package's name)
+    // is the single-file form; a name with nothing there yet is where a package goes.
+    if (packageName && !info.exists()) return ContentType::package;
+    return ContentType::singleFile;
 }
 
 // --- Making documents ------------------------------------------------------------------
@@ -166,8 +169,7 @@ std::shared_ptr<TarquelleDoc::Configuration> TarquelleDoc::defaultConfiguration(
 
 std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const QString& path)
 {
-    const ContentType type = contentType(path);
-    auto doc = read(FileWrapper::read(path), type);
+    auto doc = readAt(path, std::nullopt);
     // Only a document the user opens may change the production software new scripts get.
     doc->script()->adoptProductionSoftwareAsDefault();
     return doc;
@@ -175,11 +177,27 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const QString& path)
 
 std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit)
 {
-    return read(FileWrapper::read(path), contentType(path), scriptLimit);
+    return readAt(path, scriptLimit);
+}
+
+std::shared_ptr<TarquelleDoc> TarquelleDoc::readAt(const QString& path, std::optional<qint64> memberLimit)
+{
+    const ContentType type = contentType(path);
+    // Someone expecting the package folder should learn that this is a lone file.
+    const bool packageName = QFileInfo(path).suffix().compare(packageExtension, Qt::CaseInsensitive) == 0;
+    return decode(FileWrapper::read(path), type, memberLimit,
+                  packageName ? QStringLiteral("The document is a single file, not a package folder, and its script")
+                              : QStringLiteral("The script"));
 }
 
 std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapper>& root, ContentType type,
                                                  std::optional<qint64> memberLimit)
+{
+    return decode(root, type, memberLimit, QStringLiteral("The script"));
+}
+
+std::shared_ptr<TarquelleDoc> TarquelleDoc::decode(const std::shared_ptr<FileWrapper>& root, ContentType type,
+                                                   std::optional<qint64> memberLimit, const QString& singleFileScript)
 {
     const auto checkSize = [&](const FileWrapper& file, const QString& what) {
         if (memberLimit && file.size() > *memberLimit)
@@ -192,7 +210,7 @@ std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapp
         doc->needsConvertingToBundle_ = true;
         if (!root->isRegularFile()) fail(QStringLiteral("The script document is not a file"));
         checkSize(*root, QStringLiteral("The script document"));
-        doc->script_ = decodeScript(root->readContents(), QStringLiteral("The script"));
+        doc->script_ = decodeScript(root->readContents(), singleFileScript);
         doc->config_ = defaultConfiguration();
         doc->finishInitialising();
         return doc;
@@ -285,12 +303,10 @@ std::shared_ptr<FileWrapper> TarquelleDoc::fileWrapper(ContentType type)
         if (self) emit self->savePublisher();
     });
 
-    Json scriptJson = script_->toJson();
-    auto scriptFile = FileWrapper::regularFile(json::dump(scriptJson));
-    json::discard(scriptJson);
+    auto scriptFile = FileWrapper::regularFile(encodedScript());
     if (type == ContentType::singleFile) return scriptFile;
 
-    auto configFile = FileWrapper::regularFile(storedConfiguration_ ? *storedConfiguration_ : json::dump(config_->toJson()));
+    auto configFile = FileWrapper::regularFile(encodedConfiguration());
     auto root = FileWrapper::directory();
     root->setChild(scriptEntry, std::move(scriptFile));
     root->setChild(configEntry, std::move(configFile));
@@ -299,6 +315,19 @@ std::shared_ptr<FileWrapper> TarquelleDoc::fileWrapper(ContentType type)
 }
 
 void TarquelleDoc::write(const QString& path, ContentType type) { fileWrapper(type)->write(path); }
+
+QByteArray TarquelleDoc::encodedScript() const
+{
+    Json scriptJson = script_->toJson();
+    QByteArray bytes = json::dump(scriptJson);
+    json::discard(scriptJson);
+    return bytes;
+}
+
+QByteArray TarquelleDoc::encodedConfiguration() const
+{
+    return storedConfiguration_ ? *storedConfiguration_ : json::dump(config_->toJson());
+}
 
 QStringList TarquelleDoc::usedMediaFilenames() const
 {

@@ -44,8 +44,9 @@ public:
     static const QString singleFileExtension;      // "tarquelle"
     static std::vector<ContentType> readableContentTypes();
     static std::vector<ContentType> writableContentTypes();   // the package alone
-    // The form at `path`: a folder is a package (".vantle") or an older package; a
-    // regular file is the single-file form, unless it carries the package extension.
+    // The form at `path`: a folder is a package (".vantle") or an older package; a file
+    // is the single-file form, whatever its name. A ".vantle" name with nothing there yet
+    // is a package (where one is to be written).
     static ContentType contentType(const QString& path);
 
     // --- Reading ----------------------------------------------------------------------
@@ -80,6 +81,9 @@ public:
     std::shared_ptr<FileWrapper> fileWrapper(ContentType type);
     // Writes the document to `path` atomically: a failed write leaves what was there.
     void write(const QString& path, ContentType type = ContentType::package);
+    // What a write stores as "Script.json" and as "Config.json"; no save event.
+    QByteArray encodedScript() const;
+    QByteArray encodedConfiguration() const;
 
     // --- State ------------------------------------------------------------------------
     // Read from the single-file form (which a save turns into a package).
@@ -135,6 +139,10 @@ signals:
 
 private:
     TarquelleDoc();
+    static std::shared_ptr<TarquelleDoc> readAt(const QString& path, std::optional<qint64> memberLimit);
+    // `singleFileScript` names the single file's script in the error when it does not decode.
+    static std::shared_ptr<TarquelleDoc> decode(const std::shared_ptr<FileWrapper>& root, ContentType type,
+                                                std::optional<qint64> memberLimit, const QString& singleFileScript);
     void finishInitialising();
     void keepConfigurationAsStored(QByteArray bytes);
     QString addMedia(const QString& preferredName, const std::shared_ptr<FileWrapper>& file);

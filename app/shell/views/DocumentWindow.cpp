@@ -2,6 +2,7 @@
 
 #include "app/shell/Presentation.h"
 
+#include "app/model/DocumentEditWatch.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/DialogFolder.h"
 #include "app/shell/FontScale.h"
@@ -46,6 +47,10 @@ DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::opti
     });
     if (UndoManager* undo = document_->undoManager())
         connect(undo, &UndoManager::stateChanged, this, [this] { setWindowModified(true); });
+    // Changes that register no undo step (view toggles, the start time, the font size, ...)
+    // are changes all the same.
+    editWatch_ = new DocumentEditWatch(document_, this);
+    connect(editWatch_, &DocumentEditWatch::edited, this, [this] { setWindowModified(true); });
 }
 
 void DocumentWindow::showEvent(QShowEvent* event)
@@ -121,6 +126,7 @@ bool DocumentWindow::saveTo(const QString& path, QString* error)
         if (error) *error = QStringLiteral("Could not save ") + path + QStringLiteral(": ") + QString::fromUtf8(e.what());
         return false;
     }
+    editWatch_->reset();
     filePath_ = QFileInfo(path).absoluteFilePath();
     buildContent();
     setWindowModified(false);

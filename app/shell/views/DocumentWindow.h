@@ -1,7 +1,9 @@
 // The window of one open document. It builds its content for the document's current
 // file location, records that location in the document, and indexes the document's
 // cards for desktop search after every save. It is the focused document while active.
-// Its window state follows the script's current card and makes it live.
+// Its window state follows the script's current card and makes it live. It is modified
+// after any undoable step and after any change of what a save stores, and closing a
+// modified window asks about saving.
 #pragma once
 
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 namespace vantle {
 
 class DocViewWrapper;
+class DocumentEditWatch;
 class DocumentWindowState;
 class HUDService;
 class Settings;
@@ -65,6 +68,7 @@ private:
     TarquelleDocHelper* helper_ = nullptr;
     DocViewWrapper* content_ = nullptr;
     DocumentWindowState* windowState_ = nullptr;
+    DocumentEditWatch* editWatch_ = nullptr;
 };
 
 } // namespace vantle

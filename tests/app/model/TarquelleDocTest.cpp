@@ -194,6 +194,62 @@ TEST(TarquelleDocRead, BrokenDocumentsFailWithAnErrorAndMakeNoDocument)
     EXPECT_THROW(TarquelleDoc::read(documentFixture(QStringLiteral("Missing.vantle"))), std::runtime_error);
 }
 
+// A package sent as one file (mailed, downloaded, or copied by a program that does not
+// know packages) keeps its name but is a plain file holding the script: it opens as the
+// single-file form. A file of that name that holds no script says what it is and why it
+// does not open, for both the full reader and the preview's.
+TEST(TarquelleDocRead, APlainFileWithThePackageNameOpensAsTheSingleFileForm)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(temp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QFile fixture(documentFixture(QStringLiteral("Notes.tarquelle")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString single = writeFile(QStringLiteral("Notes.vantle"), fixture.readAll());
+
+    EXPECT_EQ(TarquelleDoc::contentType(single), TarquelleDoc::ContentType::singleFile);
+    EXPECT_EQ(TarquelleDoc::contentType(temp.filePath(QStringLiteral("Not yet saved.vantle"))),
+              TarquelleDoc::ContentType::package)
+        << "a name not on disk yet is where a package will be written";
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "open");
+        const auto doc = preview ? TarquelleDoc::readOnly(single, 1 << 20) : TarquelleDoc::read(single);
+        EXPECT_TRUE(doc->needsConvertingToBundle());
+        ASSERT_EQ(doc->script()->cards().size(), 1u);
+        EXPECT_EQ(doc->script()->info.get().packSourcePath, QStringLiteral("packs/intro"));
+    }
+
+    struct Broken {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Broken cases[] = {
+        {"a zipped package", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) + QByteArray(64, 'x')},
+        {"an empty file", QByteArray()},
+        {"JSON that is no script", QByteArray("[1,2,3]")},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(QStringLiteral("Broken.vantle"), c.bytes);
+        for (const bool preview : {false, true}) {
+            try {
+                preview ? TarquelleDoc::readOnly(path, 1 << 20) : TarquelleDoc::read(path);
+                ADD_FAILURE() << "a broken file opened";
+            } catch (const std::exception& e) {
+                EXPECT_NE(dynamic_cast<const CodingError*>(&e), nullptr) << "a decoding error: " << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                    QStringLiteral("The document is a single file, not a package folder, and its script could not be read: ")))
+                    << e.what();
+            }
+        }
+    }
+}
+
 // A script whose unknown member "x" holds lists nested so that the text is `levels`
 // deep, after a member holding an integer too large for 64 bits when `hugeFirst` is set.
 QByteArray deepScript(std::size_t levels, bool hugeFirst)
