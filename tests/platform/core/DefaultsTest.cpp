@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -266,20 +267,23 @@ TEST(Defaults, AFileThatCannotBeReadIsNeitherReplacedNorLost)
     }
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
 
-    Defaults store(path);
+    std::unique_ptr<Defaults> started;
     {
         ModesApply modes;
         ASSERT_TRUE(modes.active());
         ASSERT_FALSE(QFile(path).open(QIODevice::ReadOnly));
         test::LogCapture log;
-        store.reload();
+        started = std::make_unique<Defaults>(path);
+        Defaults& store = *started;
         store.setValue(QStringLiteral("osc-server-port"), Json(53000));
         store.setValue(QStringLiteral("teleprompter-visible"), Json(true));
+        store.reload();
         store.remove(QStringLiteral("osc-server-port"));
         store.setValue(QStringLiteral("osc-server-port"), Json(53001));
         EXPECT_EQ(store.intValue(QStringLiteral("osc-server-port"), 0), 53001);
         EXPECT_EQ(log.lines().filter(QStringLiteral("Cannot read settings file")).count(), 1);
     }
+    Defaults& store = *started;
     EXPECT_EQ(bytesOf(path), stored);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".corrupt")));
 
