@@ -63,7 +63,9 @@ public:
     // Opens the file (the media item's own URL, else "Media/<filename>" beside the
     // document, which must lie inside that folder) off the main thread and starts
     // playback; `done` runs on the main thread, with an error when it did not open.
-    // Does nothing but call `done` when a player exists or is being made.
+    // Does nothing but call `done` when a player exists or is being made. `done` also runs
+    // (without an error) when the publisher went away or was stopped while the file opened,
+    // so a caller waiting on it goes on: a caller that may be gone by then checks that first.
     void load(const std::optional<QUrl>& documentURL, LoadCompletion done = {});
     // Stops for good: paused, player dropped, sound disconnected.
     void stop();

@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <QPointer>
+
 namespace vantle {
 
 MoviePlaybackHostImpl::MoviePlaybackHostImpl()
@@ -43,11 +45,14 @@ void MoviePlaybackHostImpl::play(const std::shared_ptr<MediaItem>& item, const s
     currentMovieFramePublisher = publisher;
     currentDocumentURL_ = documentURL;
     std::weak_ptr<MovieFramePublisher> weak = publisher;
-    publisher->load(documentURL, [this, weak, done](const std::optional<QString>& error) {
+    // The open completes later, and the host may be gone by then (the window holding it
+    // closed): then nothing is left to update, nor anyone to tell.
+    publisher->load(documentURL, [self = QPointer(this), weak, done](const std::optional<QString>& error) {
+        if (!self) return;
         // Only the movie that failed is taken down; one started meanwhile plays on.
-        if (error && !weak.expired() && currentMovieFramePublisher.get() == weak.lock()) {
+        if (error && !weak.expired() && self->currentMovieFramePublisher.get() == weak.lock()) {
             logLine(QStringLiteral("Movie did not open: ") + *error);
-            stop({});
+            self->stop({});
         }
         if (done) done();
     });
@@ -64,8 +69,9 @@ void MoviePlaybackHostImpl::playMovie(const QUrl& url, std::function<void()> don
                                             false, MediaTime::zero(), MediaItemFollowAction::pause,
                                             MediaItem::defaultVolume, MediaItem::defaultPlaybackRate,
                                             MediaItem::defaultOpacity);
-    play(item, url, [this, done] {
-        Presentation::shared().setCurrentPresentingHost(this);
+    play(item, url, [self = QPointer(this), done] {
+        if (!self) return;
+        Presentation::shared().setCurrentPresentingHost(self.data());
         Presentation::shared().syncPresentedItem();
         if (done) done();
     });

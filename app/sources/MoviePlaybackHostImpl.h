@@ -27,7 +27,8 @@ public:
 
     // Plays the item unless it is the movie already playing (same file of the same
     // document), which goes on undisturbed. A movie that fails to open leaves the host
-    // empty. `done` runs on the main thread once the movie has opened (or failed).
+    // empty. `done` runs on the main thread once the movie has opened (or failed), unless
+    // the host is gone by then.
     void play(const std::shared_ptr<MediaItem>& item, const std::optional<QUrl>& documentURL,
               std::function<void()> done) override;
     // Plays a movie file handed to the program window and presents it.

@@ -4,6 +4,15 @@
 // defaults are never written. Several processes share the file: each write takes a lock
 // on a lock file beside it (flock), reads the file again and applies only the keys this
 // process changed, so no process loses another's keys. Reading never writes.
+//
+// A change is written before setValue returns while the lock is free. The lock is never
+// waited for on the caller's thread: while another process holds it, the changes are
+// written by a thread of the store's own as soon as it is free, in the order they were
+// made, and a store being destroyed (the program's own store: the program exiting)
+// writes what still waits first, without the lock if it stays held too long. Where the
+// file system takes no locks, the write merges without one. A file that exists but
+// cannot be read (its mode, an I/O error, no descriptor left) is left as it is and the
+// changes wait for a later write that can read it.
 #pragma once
 
 #include "platform/core/JsonFwd.h"
@@ -23,9 +32,10 @@ public:
     // or $VANTLE_DEFAULTS_FILE when set (tests use that).
     static Defaults& standard();
 
-    // A store on its own file; an unreadable file reads as empty, and is kept aside
+    // A store on its own file; a damaged file reads as empty, and is kept aside
     // (".corrupt") by the next write rather than being lost to it.
     explicit Defaults(QString filePath, QObject* parent = nullptr);
+    // Writes the changes still waiting for the lock.
     ~Defaults() override;
 
     bool contains(const QString& key) const;
@@ -49,15 +59,29 @@ signals:
 
 private:
     struct Changes;
+    struct FileContents;
+    class Writer;
+    enum class Lock { Try, Skip };
+    enum class Outcome { Written, Busy, Failed };
     void change(const QString& key, std::optional<Json> value);
     void save();
-    // The file's object, or none when it is absent or unreadable (`unreadable` tells which).
-    std::optional<Json> readFile(bool& unreadable) const;
+    // One attempt at merging the waiting changes into the file, never waiting for the lock.
+    // Busy: another process holds it (Lock::Try). Runs on the store's thread or on the
+    // writer's, never on both at once.
+    // `keepStore`: the merged file becomes what this store reads.
+    Outcome write(Lock lock, bool keepStore);
+    void takeMerged(Json merged);
+    FileContents readFile() const;
+    // Ends the writer thread once what waits is written.
+    void flush();
+    friend class Writer;
 
     QString path_;
     std::unique_ptr<Json> store_;   // never null; behind a pointer so that this header names JSON only
-    // Keys this process set or removed that the file does not hold yet (the last write failed).
+    // Keys this process set or removed that the file does not hold yet (a write failed or
+    // waits for the lock). Shared with the writer thread.
     std::unique_ptr<Changes> unsaved_;
+    std::unique_ptr<Writer> writer_;
 };
 
 } // namespace vantle

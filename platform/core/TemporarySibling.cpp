@@ -1,6 +1,7 @@
 #include "platform/core/TemporarySibling.h"
 
 #include "platform/core/FolderEntries.h"
+#include "platform/core/LockSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +78,10 @@ TemporarySibling::TemporarySibling(const QString& target, Kind kind, mode_t mode
             break;
         }
         // Another writer's clean-up may have taken it between its making and its locking.
-        if (::flock(fd_, LOCK_EX) == 0 && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
+        // Where the file system takes no locks, no clean-up removes it either (it takes
+        // only what it could lock).
+        const bool locked = ::flock(fd_, LOCK_EX) == 0 || locksUnsupported(errno);
+        if (locked && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
         ::close(fd_);
         fd_ = -1;
         errno = EEXIST;

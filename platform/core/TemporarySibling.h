@@ -1,6 +1,6 @@
 // A temporary file or folder beside a target, named ".<target's name>.XXXXXX", that a
 // write fills before renaming it into place. It is locked (flock) for as long as this
-// object lives. A writer killed part-way leaves its temporary behind, but the kernel drops
+// object lives, where the file system takes locks. A writer killed part-way leaves its temporary behind, but the kernel drops
 // the lock with the process, so the next writer beside the same target removes every
 // temporary of that target that no living writer holds.
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/media/AudioFileDecoder.h"
 
+#include "platform/media/FfmpegAllocationBound.h"
 #include "platform/media/FfmpegSupport.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct AudioFileDecoder::State {
     bool ended = false;
     // Output frames still to drop after a seek landed before the wanted frame.
     std::int64_t discard = 0;
+    std::unique_ptr<FfmpegAllocationBound> allocationBound;   // released after the demuxer closes
 
     ~State()
     {
@@ -143,6 +145,7 @@ std::unique_ptr<AudioFileDecoder> AudioFileDecoder::open(const std::string& path
         return nullptr;
     };
     auto state = std::make_unique<State>();
+    state->allocationBound = std::make_unique<FfmpegAllocationBound>(QString::fromStdString(path));
     int status = avformat_open_input(&state->format, path.c_str(), nullptr, nullptr);
     if (status < 0) return fail(ffmpegErrorText(status).toStdString());
     status = avformat_find_stream_info(state->format, nullptr);

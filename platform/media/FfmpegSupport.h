@@ -24,8 +24,9 @@ namespace vantle {
 // zeroes some of) what its header says before it finds the file too short. In a program
 // that uses this library's FFmpeg code (all of it words errors with ffmpegErrorText, whose
 // file sets the bound as it loads), no single allocation of FFmpeg's may pass this: far
-// above what real media needs at once (a plane of an 8K frame at 16 bits is 66 MB, the
-// index of a day-long movie tens of MB), far below what would exhaust the machine.
+// above what real media needs at once (a plane of an 8K frame at 16 bits is 66 MB), far
+// below what would exhaust the machine. A movie's index needs more in a long movie: while
+// its file is open, FfmpegAllocationBound raises this in proportion to the file's size.
 inline constexpr std::size_t kLargestFfmpegAllocation = std::size_t(96) << 20;
 
 // What av_strerror says about `code` (an AVERROR).

@@ -1,5 +1,6 @@
 #include "platform/media/MovieReader.h"
 
+#include "platform/media/FfmpegAllocationBound.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/PixelBufferPool.h"
 
@@ -70,6 +71,7 @@ std::unique_ptr<AVCodecContext, CodecCloser> openDecoder(AVStream* stream)
 } // namespace
 
 struct MovieReader::Impl {
+    std::unique_ptr<FfmpegAllocationBound> allocationBound;   // outlives the demuxer
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     int videoIndex = -1;
     int audioIndex = -1;
@@ -240,6 +242,7 @@ std::unique_ptr<MovieReader> MovieReader::open(const QString& path, bool decodeA
     if (!impl->packet || !impl->frame) throw MovieError("Out of memory opening " + path.toStdString());
     AVFormatContext* context = nullptr;
     const QByteArray file = path.toUtf8();
+    impl->allocationBound = std::make_unique<FfmpegAllocationBound>(path);
     int status = avformat_open_input(&context, file.constData(), nullptr, nullptr);
     if (status < 0)
         throw MovieError(QStringLiteral("Cannot open %1: %2").arg(path, ffmpegErrorText(status)).toStdString());

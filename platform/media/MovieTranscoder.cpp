@@ -1,5 +1,6 @@
 #include "platform/media/MovieTranscoder.h"
 
+#include "platform/media/FfmpegAllocationBound.h"
 #include "platform/media/FfmpegSupport.h"
 
 #include <QFile>
@@ -163,6 +164,7 @@ private:
         const QByteArray in = QFile::encodeName(inputPath_);
         input_ = avformat_alloc_context();
         input_->interrupt_callback = {&interruptWhenCancelled, const_cast<std::atomic<bool>*>(&cancelled_)};
+        inputBound_ = std::make_unique<FfmpegAllocationBound>(inputPath_);
         int code = avformat_open_input(&input_, in.constData(), nullptr, nullptr);
         if (code < 0) return fail(Status::unreadable, QStringLiteral("The file is not a movie that can be read."));
         if ((code = avformat_find_stream_info(input_, nullptr)) < 0)
@@ -495,6 +497,7 @@ private:
     QString inputPath_, outputPath_;
     const std::atomic<bool>& cancelled_;
     const MovieTranscoder::Progress& progress_;
+    std::unique_ptr<FfmpegAllocationBound> inputBound_;   // released after the demuxer closes
     AVFormatContext* input_ = nullptr;
     AVFormatContext* output_ = nullptr;
     Decoder video_;

@@ -115,6 +115,34 @@ TEST_F(MoviePlaybackHostImplTest, playMovieStopsThePreviousFileAndPresentsTheHos
     Presentation::shared().setCurrentPresentingHost(nullptr);
 }
 
+// A host taken down while its movie still opens (the program window closing at once):
+// the open's completion comes later and must neither make the gone host the presenting
+// host nor run the caller's continuation. Either the movie goes with the host, or
+// something else (the movie controls) still holds it as it opens.
+TEST_F(MoviePlaybackHostImplTest, aCompletionAfterTheHostIsGoneDoesNothing)
+{
+    for (const bool publisherOutlivesHost : {false, true}) {
+        SCOPED_TRACE(publisherOutlivesHost ? "publisher still held" : "publisher gone with the host");
+        Presentation::shared().setCurrentPresentingHost(nullptr);
+        auto doomed = std::make_unique<MoviePlaybackHostImpl>();
+        bool done = false;
+        doomed->playMovie(url("colours.mp4"), [&] { done = true; });
+        std::shared_ptr<MovieFramePublisher> held;
+        if (publisherOutlivesHost) held = doomed->currentMovieFramePublisher.get();
+        const PresentingHost* gone = doomed.get();
+        doomed.reset();
+        if (held) {
+            // The open's last step unpauses the movie and then completes, in one turn.
+            ASSERT_TRUE(spinUntil([&] { return !held->paused.get(); }, 30000));
+            held->stop();
+        }
+        spinEvents();
+        EXPECT_FALSE(done);
+        EXPECT_NE(Presentation::shared().currentPresentingHost(), gone);
+        EXPECT_EQ(Presentation::shared().currentPresentingHost(), nullptr);
+    }
+}
+
 namespace {
 
 // A package "Show.vantle" beside a movie of the user's that no document holds. As the
