@@ -455,10 +455,7 @@ TEST_F(MovieDropTest, AMovieThatCannotBeConvertedGoesInAsItWasAndTheRowSaysSoWit
 {
     GeneratedMovies movies;
     QString error;
-    ASSERT_TRUE(movies.make(QStringLiteral("talk.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"},
-                            &error))
-        << error.toStdString();
+    ASSERT_TRUE(movies.makePatternMovie(QStringLiteral("talk.mp4"), &error)) << error.toStdString();
     MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
     QStringList shown;
     CardDropDelegate::setErrorPresenter([&](QWidget*, const QString& m) { shown << m; });

@@ -264,10 +264,7 @@ TEST_F(ActionBarTest, AddMediaTellsAMovieWentInAsItWasAndImportsTheOthers)
     VANTLE_SKIP_IF_MISSING(missingPrograms({QStringLiteral("ffmpeg")}));
     GeneratedMovies movies;
     QString error;
-    ASSERT_TRUE(movies.make(QStringLiteral("talk.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"},
-                            &error))
-        << error.toStdString();
+    ASSERT_TRUE(movies.makePatternMovie(QStringLiteral("talk.mp4"), &error)) << error.toStdString();
     QImage picture(64, 36, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     const QString second = movies.path(QStringLiteral("second.png")), third = movies.path(QStringLiteral("third.png"));
