@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/render/LookupTable.h"
+#include "app/shell/VideoSourcesService.h"
 
 #include <QString>
 #include <QUrl>
@@ -17,11 +18,14 @@ class Settings;
 
 class CameraLookupTables {
 public:
-    // Reads the file at once and, when it holds a whole table, stores it for
-    // `sourceName` in a later turn of the main queue (storing refreshes the main camera's
-    // table). A file that cannot be read or is not a whole table logs "Could not load
-    // LUT: " with the reason and changes nothing, so a camera keeps the table it had.
-    static void loadCubeLUT(const std::optional<QUrl>& file, const QString& sourceName, Settings& settings);
+    // Reads the file on a worker, a piece at a time and no more than
+    // CubeParser::kLargestFileSize bytes, and, when it holds a whole table, stores it for
+    // `sourceName` on the main queue (storing refreshes the main camera's table). A file
+    // that cannot be read, is too large or is not a whole table logs "Could not load LUT: "
+    // with the reason and changes nothing, so a camera keeps the table it had. `loaded`
+    // (when given) hears the outcome on the main thread, after the table was stored.
+    static void loadCubeLUT(const std::optional<QUrl>& file, const QString& sourceName, Settings& settings,
+                            VideoSourcesService::LUTLoaded loaded = {});
 
     // The table stored for `sourceName`, or nothing when none (or no whole one) is.
     static std::shared_ptr<const LookupTable> storedTable(const Settings& settings, const QString& sourceName);

@@ -18,13 +18,8 @@ public:
     // The largest edge every GLES 3 device can hold as a 3D texture.
     static constexpr int kLargestDimension = 256;
 
-    // Reads cube text: the first line starting with "LUT_3D_SIZE" gives N (its second
-    // space-separated piece, a decimal integer); every later line of exactly three
-    // numbers (pieces split at spaces; pieces that are not numbers are dropped) is a row,
-    // each value times 255 truncated to a byte. Throws CodingError with the reason when
-    // there is no size line, N is not an integer in 1...kLargestDimension, a value is not
-    // a finite number in the byte range (value x 255 in (-1, 256)), or the row count is
-    // not N³.
+    // Reads cube text as CubeParser does (which see); throws CodingError with the reason
+    // when it holds no whole table.
     static LookupTable fromCube(const QString& text);
     // The stored pair (bytes and dimension); throws CodingError unless it is a whole
     // table.

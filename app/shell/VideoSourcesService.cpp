@@ -14,7 +14,7 @@ public:
 
 } // namespace
 
-void VideoSourcesService::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source)
+void VideoSourcesService::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded)
 {
     logLine(QStringLiteral("VideoSources (not running): load LUT %1 for %2")
                 .arg(file ? file->toString() : QStringLiteral("nil"), source.name()));

@@ -4,7 +4,10 @@
 
 #include "platform/core/SharedService.h"
 
+#include <QString>
 #include <QUrl>
+
+#include <functional>
 
 #include <optional>
 
@@ -19,10 +22,13 @@ public:
     // Rebuilds the main camera's colour cube from its stored lookup table (or removes
     // it) and applies the main camera's source configuration to the scene renderer.
     virtual void updateMainCameraLUT() = 0;
+    // Called on the main thread when a load has ended: none once the table was stored,
+    // else why nothing was.
+    using LUTLoaded = std::function<void(const std::optional<QString>& failure)>;
     // Reads the cube file (none when the dropped item gave no file), stores its table for
-    // `source` and applies it; a file that cannot be read is reported, nothing is stored.
-    // Until the video sources take over, it only logs the request.
-    virtual void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source);
+    // `source` and applies it; a file that cannot be read is reported to `loaded` (when
+    // given), nothing is stored. Until the video sources take over, it only logs the request.
+    virtual void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded loaded = {});
 };
 
 template <>

@@ -314,9 +314,9 @@ void VideoSources::updateMainCameraLUT()
     cameraLayer_.updateCameraShaderModifiers(configuration);
 }
 
-void VideoSources::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source)
+void VideoSources::loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded loaded)
 {
-    CameraLookupTables::loadCubeLUT(file, source.name(), settings_);
+    CameraLookupTables::loadCubeLUT(file, source.name(), settings_, std::move(loaded));
 }
 
 void VideoSources::refreshVirtualCamera()

@@ -77,7 +77,7 @@ public:
     void activateSource(const std::optional<QString>& name);
     void toggleMainCamera() override;
     void updateMainCameraLUT() override;
-    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source) override;
+    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded loaded = {}) override;
     void refreshVirtualCamera();
 
     // Presenting host: the shared camera's stream.

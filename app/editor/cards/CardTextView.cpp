@@ -319,16 +319,22 @@ void CardTextView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     if (!isImageFile(*url)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         emit fileDropped(*url);
         return;
     }
+    // A picture that cannot be read, or stored, adds nothing: the drop is refused, so the
+    // file goes back where it came from.
     QFile file(url->toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QString name = mediaStore_(url->fileName(), file.readAll());
-    if (name.isEmpty()) return;
+    if (!file.open(QIODevice::ReadOnly)) return event->ignore();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return event->ignore();
+    const QString name = mediaStore_(url->fileName(), bytes);
+    if (name.isEmpty()) return event->ignore();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     const int index = cursorForPosition(event->position().toPoint()).position();
     logLine(QStringLiteral("Image dropped ") + url->toString() + QStringLiteral(" at ") +
             QStringLiteral("(%1, %2)").arg(event->position().x()).arg(event->position().y()) + QStringLiteral(": ") +

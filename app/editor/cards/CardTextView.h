@@ -6,7 +6,8 @@
 // a new paragraph, on an empty line too. Up and Down are announced before the caret
 // moves, so the editor can hand the focus on at the edges.
 // A pasted image, or a dropped image file, goes into the document's "Media" folder and
-// an image line naming it is inserted (one edit); other dropped files are handed on.
+// an image line naming it is inserted (one edit); a dropped image file that cannot be read
+// is refused; other dropped files are handed on.
 #pragma once
 
 #include <QTextEdit>

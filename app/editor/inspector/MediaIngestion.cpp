@@ -406,8 +406,29 @@ void MediaIngestion::cancel()
 
 void MediaIngestion::finish(std::optional<QString> failure)
 {
-    if (failure) error.set(failure);
+    if (failure) {
+        // Nothing went in, so no copy of the original either.
+        recoveryText.set(std::nullopt);
+        error.set(failure);
+    }
     finished.set(true);
+}
+
+std::optional<MediaIngestion::Notice> MediaIngestion::notice() const
+{
+    if (!finished.get()) return std::nullopt;
+    QString name = url_.isLocalFile() ? QFileInfo(url_.toLocalFile()).fileName() : QString();
+    if (name.isEmpty()) name = url_.toDisplayString(QUrl::PreferLocalFile | QUrl::StripTrailingSlash);
+    if (const auto& recovery = recoveryText.get()) {
+        const QString reason = error.get() ? error.get()->trimmed() : QString();
+        const QString because =
+            reason.isEmpty()
+                ? QStringLiteral("“%1” was added as it was, because it could not be re-encoded.").arg(name)
+                : QStringLiteral("“%1” was added as it was, because it could not be re-encoded: %2").arg(name, reason);
+        return Notice{true, because + u'\n' + *recovery};
+    }
+    if (const auto& failure = error.get()) return Notice{false, QStringLiteral("“%1” was not added: %2").arg(name, *failure)};
+    return std::nullopt;
 }
 
 } // namespace vantle

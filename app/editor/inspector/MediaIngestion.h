@@ -6,8 +6,9 @@
 // for shouldIngest. A movie is then converted on a worker (progress shows how far; cancel
 // stops it and changes nothing) and a picture larger than 1920 x 1080 is scaled to a
 // height of 1080 and stored as PNG. The card's change is one undo step. A movie that
-// cannot be converted is embedded as it is, with `error` and recoveryText set; any other
-// file that cannot be read or converted changes nothing and sets `error`. Movies and other files
+// cannot be converted is embedded as it is, with recoveryText set (and `error` telling
+// why); any other file that cannot be read or converted changes nothing and sets `error`
+// alone. notice() tells the two apart for the user. Movies and other files
 // are never read into memory: the document holds them open and a save copies them file
 // to file; a movie or other file of the name and size of one the document has is compared
 // with it on a worker, piece by piece, with progress for a large one. Main thread.
@@ -66,6 +67,15 @@ public:
     Published<std::optional<IngestionProgress>> progress{this};
     // True once the import ended (imported, left in place, cancelled or failed).
     Published<bool> finished{this, false};
+
+    // What the user is told about an ended import that did not go as asked: `added` when
+    // the file went in as it was (its conversion failed), false when nothing was added.
+    struct Notice {
+        bool added = false;
+        QString text;
+    };
+    // None while the import runs, and once it went as asked, was left in place or cancelled.
+    std::optional<Notice> notice() const;
 
     // The kind of file, by its name's extension.
     static Kind kind(const QString& path);

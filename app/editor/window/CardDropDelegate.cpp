@@ -226,14 +226,17 @@ void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
     auto ingestion = std::make_shared<MediaIngestion>(url, altHeld);
     if (hooks_.setIngestion) hooks_.setIngestion(ingestion);
     if (host_) IngestConfirmationView::attach(ingestion, host_);
-    // The import's failure is told once, when it ends.
+    // An import that did not go as asked is told once, when it ends: whether the file went
+    // in as it was (with the recovery text) or not at all.
     auto told = std::make_shared<bool>(false);
     connect(ingestion.get(), &ObservableObject::changed, this,
             [this, told, weak = std::weak_ptr<MediaIngestion>(ingestion)] {
                 auto strong = weak.lock();
-                if (*told || !strong || !strong->finished.get() || !strong->error.get()) return;
+                if (*told || !strong) return;
+                const auto notice = strong->notice();
+                if (!notice) return;
                 *told = true;
-                report(*strong->error.get());
+                report(notice->text);
             });
     emit ingestionStarted(ingestion);
     const double askAbove = Settings::shared().ingestConfirmationAtLength.get();
@@ -247,7 +250,7 @@ void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
     auto card = std::make_shared<Card>(QString(), std::make_shared<Slide>());
     if (undoManager_) undoManager_->beginUndoGrouping();
     ingestion->ingest(document_, card, undoManager_, askAbove);
-    if (!(ingestion->finished.get() && ingestion->error.get())) {
+    if (const auto notice = ingestion->notice(); !notice || notice->added) {
         Script::CardList cards = script.cards();
         cards.push_back(card);
         ScriptCardEdits::setCards(script, std::move(cards), undoManager_);

@@ -5,7 +5,8 @@
 // cards that come from the same script moves them; cards from another document are
 // inserted as copies with their media. Every change goes through the undo manager.
 // Data that cannot be used (an unreadable file, card records of a newer format) is
-// reported to the user and changes nothing. Main thread.
+// reported to the user and changes nothing; a movie embedded as it was, since it could
+// not be converted, is reported with the recovery text. Main thread.
 #pragma once
 
 #include <QObject>

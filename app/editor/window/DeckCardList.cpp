@@ -265,37 +265,54 @@ void DeckCardList::addMedia()
             this, tr("Add Media"), QUrl::fromLocalFile(DialogFolder::forDocument(document_->lastKnownURL)), tr("Images and Movies (%1)").arg(patterns.join(QLatin1Char(' '))));
         return std::vector<QUrl>(chosen.begin(), chosen.end());
     }();
-    addMediaCards(urls, 0);
+    if (urls.empty()) return;
+    auto run = std::make_shared<MediaRun>();
+    run->urls = urls;
+    addMediaCards(run);
 }
 
-void DeckCardList::addMediaCards(std::vector<QUrl> urls, size_t index)
+void DeckCardList::addMediaCards(const std::shared_ptr<MediaRun>& run)
 {
-    if (index >= urls.size()) return;
-    if (mediaCardAdder_) {
-        if (mediaCardAdder_(urls[index])) addMediaCards(std::move(urls), index + 1);
+    if (run->next >= run->urls.size()) {
+        // Every file was tried; what did not go as asked is told once, file by file.
+        if (run->notices.isEmpty()) return;
+        auto* box = new QMessageBox(run->anyNotAdded ? QMessageBox::Warning : QMessageBox::Information,
+                                    tr("Add Media..."), run->notices.join(QStringLiteral("\n\n")), QMessageBox::Ok,
+                                    this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         return;
+    }
+    const QUrl url = run->urls[run->next++];
+    if (mediaCardAdder_) {
+        const bool added = mediaCardAdder_(url);
+        noteMediaCard(*run, added ? std::nullopt : std::optional(tr("“%1” was not added.").arg(url.fileName())), added);
+        return addMediaCards(run);
     }
     // One file after another: the next import starts once this one has ended, which for
     // a long movie is after the user answered whether to embed it.
     auto card = ScriptCardEdits::insertNewCardAfter(script(), nullptr, undoManager_);
-    auto ingestion = std::make_shared<MediaIngestion>(urls[index]);
+    auto ingestion = std::make_shared<MediaIngestion>(url);
     IngestConfirmationView::attach(ingestion, this);
     auto* watch = new QObject(this);
-    connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, urls, index] {
+    connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, run] {
         if (!ingestion->finished.get()) return;
         watch->deleteLater();
         disconnect(ingestion.get(), nullptr, watch, nullptr);
-        if (const auto& error = ingestion->error.get()) {
-            // The files after a failed one are not imported; the user learns why.
-            logLine(QStringLiteral("Add media failed: ") + *error);
-            auto* box = new QMessageBox(QMessageBox::Warning, tr("Add Media..."), *error, QMessageBox::Ok, this);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-            return;
-        }
-        QTimer::singleShot(0, this, [this, urls, index] { addMediaCards(urls, index + 1); });
+        const auto notice = ingestion->notice();
+        noteMediaCard(*run, notice ? std::optional(notice->text) : std::nullopt, !notice || notice->added);
+        QTimer::singleShot(0, this, [this, run] { addMediaCards(run); });
     });
     ingestion->ingest(document_, card, undoManager_, Settings::shared().ingestConfirmationAtLength.get());
+}
+
+void DeckCardList::noteMediaCard(MediaRun& run, const std::optional<QString>& notice, bool added)
+{
+    // A file that did not go in, or went in as it was, does not stop the files after it.
+    if (!notice) return;
+    logLine((added ? QStringLiteral("Add media: ") : QStringLiteral("Add media failed: ")) + *notice);
+    run.notices << *notice;
+    run.anyNotAdded = run.anyNotAdded || !added;
 }
 
 void DeckCardList::toggleTextGeneration()

@@ -14,6 +14,7 @@
 #include "platform/core/UndoManager.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
@@ -47,8 +48,8 @@ public:
     // Lets the user choose media files (the ten image and movie extensions below); an
     // empty list when cancelled.
     using MediaChooser = std::function<std::vector<QUrl>(const QStringList& extensions)>;
-    // Appends a card for one media file and imports the file into it; false on failure.
-    // Without one installed the list imports the file itself (MediaIngestion).
+    // Appends a card for one media file and imports the file into it; false when nothing
+    // was added. Without one installed the list imports the file itself (MediaIngestion).
     using MediaCardAdder = std::function<bool(const QUrl& url)>;
 
     // The compact threshold of rows and the widths that choose the action bar's style.
@@ -85,7 +86,9 @@ public:
     // Runs `change` as one undoable change of the card list (whole-list snapshot; the
     // redo runs the change again).
     void withCardsUndo(const std::function<void()>& change);
-    // Chooses media files and adds a card for each, in order; stops at the first failure.
+    // Chooses media files and adds a card for each, in order. A file that could not be
+    // added, or went in as it was, does not stop the others; once all were tried one
+    // message tells which, and why.
     void addMedia();
     // What the "Generate..." popover shows: a top-level popup near `anchor`, made when it
     // opens and closed when it is toggled off; it calls `dismissed` when it closes by itself.
@@ -159,7 +162,16 @@ private:
     // Puts the layout picker's card into the script once its layout is chosen.
     void insertCardForLayout(const std::shared_ptr<Card>& card);
     // Adds the card for urls[index], then (once its import ended well) the next one.
-    void addMediaCards(std::vector<QUrl> urls, size_t index);
+    // One "Add Media..." run: the chosen files, the next to import and what the user is
+    // told once all were tried.
+    struct MediaRun {
+        std::vector<QUrl> urls;
+        size_t next = 0;
+        QStringList notices;
+        bool anyNotAdded = false;
+    };
+    void addMediaCards(const std::shared_ptr<MediaRun>& run);
+    void noteMediaCard(MediaRun& run, const std::optional<QString>& notice, bool added);
     void updateActionBarStyle();
     void observe();
     void windowStateChanged();

@@ -150,7 +150,10 @@ CameraSettingsView::CameraSettingsView(SourceSelection source, std::shared_ptr<S
     lutRow->addWidget(lutLabel_);
     removeLUT_->setFlat(true);
     removeLUT_->setAccessibleName(QStringLiteral("Remove LUT"));
-    connect(removeLUT_, &QPushButton::clicked, this, [this] { settings_.removeLUT(source_.name()); });
+    connect(removeLUT_, &QPushButton::clicked, this, [this] {
+        lutFailure_.reset();
+        settings_.removeLUT(source_.name());
+    });
     lutRow->addWidget(removeLUT_);
     lutRow->addStretch(1);
     column_->addWidget(lutZone_);
@@ -332,16 +335,34 @@ void CameraSettingsView::resetAdjustments()
 void CameraSettingsView::showLUT()
 {
     const bool applied = settings_.storedLUT(source_.name()).has_value();
-    lutLabel_->setText(applied ? QStringLiteral("LUT Applied") : QStringLiteral("Drag LUT here"));
+    if (lutFailure_) {
+        // Said where the file was dropped, until the next drop; a table stored before stays.
+        lutLabel_->setText(QStringLiteral("Could not load LUT: ") + *lutFailure_ +
+                           (applied ? QStringLiteral("\nThe LUT applied before stays.") : QString()));
+        lutLabel_->setWordWrap(true);
+        lutZone_->setMinimumHeight(kLUTZoneHeight);
+        lutZone_->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        lutLabel_->setText(applied ? QStringLiteral("LUT Applied") : QStringLiteral("Drag LUT here"));
+        lutLabel_->setWordWrap(false);
+        lutZone_->setFixedHeight(kLUTZoneHeight);
+    }
     removeLUT_->setVisible(applied);
 }
 
 void CameraSettingsView::dropLUT(const QList<QUrl>& urls)
 {
     if (urls.isEmpty()) return;
+    lutFailure_.reset();
+    showLUT();
     // Only the first; an item that names no file goes to the loader as a failure.
     const QUrl& first = urls.first();
-    VideoSourcesService::shared().loadCubeLUT(first.isLocalFile() ? std::optional(first) : std::nullopt, source_);
+    VideoSourcesService::shared().loadCubeLUT(first.isLocalFile() ? std::optional(first) : std::nullopt, source_,
+                                              [view = QPointer<CameraSettingsView>(this)](const std::optional<QString>& failure) {
+                                                  if (!view) return;
+                                                  view->lutFailure_ = failure;
+                                                  view->showLUT();
+                                              });
 }
 
 void CameraSettingsView::saveNow()

@@ -1,7 +1,8 @@
 // The settings panel of one camera: the green-screen switch, the picture behind a keyed
 // camera, the key colour, the keying and picture rows, and the camera's colour lookup
 // table. Edits land in the source's configuration and are saved with the settings'
-// sources; what the live picture must show at once is pushed to the camera layer.
+// sources; what the live picture must show at once is pushed to the camera layer. A dropped
+// lookup table that cannot be applied is said in the table's zone until the next drop.
 //
 // Slider drags and the colour panel change the record many times a second, so their
 // saves are gathered and written at most every half second (and when the panel closes);
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -127,6 +129,8 @@ private:
     std::optional<QUrl> loadedBackgroundURL_;
     QImage backgroundImage_;
     QColor shownKeyColor_;
+    // Why the last dropped LUT file was not applied; cleared by the next drop or change.
+    std::optional<QString> lutFailure_;
     QTimer pendingSave_;
 };
 

@@ -37,7 +37,7 @@ struct SharePadMovies final : FakeMovieHost {
 struct SharePadCameraService final : VideoSourcesService {
     explicit SharePadCameraService(Events& events) : events(events) {}
     void updateMainCameraLUT() override {}
-    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source) override
+    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded = {}) override
     {
         events << QStringLiteral("lookup table ") + (file ? file->fileName() : QStringLiteral("none")) +
                       QStringLiteral(" for ") + source.displayName();

@@ -70,6 +70,14 @@ public:
         return make(name, arguments);
     }
 
+    // 2 s of a moving test pattern at 640x360 in H.264, without sound: enough that its
+    // conversion writes some tens of kilobytes.
+    bool makePatternMovie(const QString& name, QString* error = nullptr) const
+    {
+        return make(name, {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"},
+                    error);
+    }
+
     // Sound only.
     bool makeSoundOnly(const QString& name) const
     {

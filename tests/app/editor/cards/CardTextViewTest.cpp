@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -283,6 +285,45 @@ TEST_F(CardTextViewTest, DroppedImageFilesBecomeImageLinesAtTheDropPoint)
     EXPECT_FALSE(doc->container()->child(QStringLiteral("notes.txt")) &&
                  card(0)->text().contains(QStringLiteral("notes.txt")));
 
+}
+
+TEST_F(CardTextViewTest, ADroppedImageThatCannotBeOpenedIsRefusedAndChangesNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.png")));
+    open({"Words"});
+    CardTextView* view = viewOf(0);
+    ASSERT_TRUE(view);
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a picture that is not there", folder.filePath(QStringLiteral("gone.png"))},
+        {"a folder named like a picture", folder.filePath(QStringLiteral("folder.png"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList membersBefore = [&] {
+            QStringList names;
+            for (const auto& [name, child] : doc->container()->children()) names << name;
+            return names;
+        }();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        const QPoint at = view->cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "a picture's name: taken while it hovers";
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        spinEvents();
+        EXPECT_FALSE(drop.isAccepted()) << "nothing was added, so the drop is not taken";
+        EXPECT_EQ(card(0)->text(), QStringLiteral("Words"));
+        QStringList membersAfter;
+        for (const auto& [name, child] : doc->container()->children()) membersAfter << name;
+        EXPECT_EQ(membersAfter, membersBefore);
+        EXPECT_FALSE(undo.canUndo());
+    }
 }
 
 } // namespace

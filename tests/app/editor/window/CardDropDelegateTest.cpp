@@ -2,7 +2,8 @@
 // (with their pictures) land before the card under the pointer or at the end, cards of
 // the same script move, files become cards or join the card they are dropped on, and
 // what cannot be used (an unreadable file, cards of a newer format, broken card data) is
-// reported and changes nothing. Every drop is one undo step that redo makes again.
+// reported and changes nothing; a movie that goes in as it was, unconverted, is reported
+// with the recovery text. Every drop is one undo step that redo makes again.
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/CardDropDelegate.h"
 #include "app/editor/window/IngestConfirmationView.h"
@@ -12,7 +13,10 @@
 #include "app/model/MediaItem.h"
 #include "app/model/Slide.h"
 #include "platform/core/UndoManager.h"
+#include "platform/media/MovieTranscoder.h"
 #include "tests/app/editor/window/DocumentSnapshot.h"
+#include "tests/platform/media/FileSizeLimit.h"
+#include "tests/platform/media/GeneratedMovies.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
@@ -445,6 +449,36 @@ TEST_F(MovieDropTest, AShortMovieIsEmbeddedWithoutAQuestion)
     ASSERT_NE(card(0)->slide.get()->mediaItem.get(), nullptr);
     // No conversion is installed, and the import says the original went in instead.
     EXPECT_EQ(ingestion->recoveryText.get(), MediaIngestion::reencodeFailedText);
+}
+
+TEST_F(MovieDropTest, AMovieThatCannotBeConvertedGoesInAsItWasAndTheRowSaysSoWithTheRecoveryText)
+{
+    GeneratedMovies movies;
+    QString error;
+    ASSERT_TRUE(movies.makePatternMovie(QStringLiteral("talk.mp4"), &error)) << error.toStdString();
+    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
+    QStringList shown;
+    CardDropDelegate::setErrorPresenter([&](QWidget*, const QString& m) { shown << m; });
+    CardDropDelegate* d = delegate(Target::cardRow, card(0));
+    QSignalSpy reported(d, &CardDropDelegate::dropFailed);
+    {
+        // The converted movie cannot be written, as on a full disk.
+        FileSizeLimit full(16 * 1024);
+        drop(withFiles({movies.path(QStringLiteral("talk.mp4"))}));
+        ASSERT_NE(ingestion, nullptr);
+        EXPECT_TRUE(spinUntil([&] { return ingestion->finished.get(); }, 120000));
+    }
+    spinEvents();
+    MediaIngestion::setMovieConverter(nullptr);
+    CardDropDelegate::setErrorPresenter(nullptr);
+
+    ASSERT_TRUE(card(0)->slide.get() && card(0)->slide.get()->mediaItem.get());
+    EXPECT_EQ(card(0)->slide.get()->mediaItem.get()->filename.get(), QStringLiteral("talk.mp4"));
+    ASSERT_EQ(shown.size(), 1) << "told once";
+    EXPECT_EQ(reported.count(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("“talk.mp4” was added as it was, because it could not be re-encoded: ")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(u'\n' + MediaIngestion::reencodeFailedText)) << shown[0].toStdString();
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 // The card list's action bar: where "Add Card" puts the new card and who gets focus,
 // undo and redo of the insertion (compared as whole card lists), the keyboard shortcuts,
-// "Add Layout..." and "Generate...", "Add Media..." over several files, and the bar's
+// "Add Layout..." and "Generate...", "Add Media..." over several files (one that does not
+// go in, or goes in as it was, neither stops the others nor passes unsaid), and the bar's
 // style at the widths where it changes.
 #include "tests/app/editor/window/CardListFixture.h"
 
 #include "app/editor/inspector/LayoutPickerContent.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/model/MediaItem.h"
+#include "platform/core/FileWrapper.h"
+#include "platform/media/MovieTranscoder.h"
+#include "tests/platform/media/FileSizeLimit.h"
+#include "tests/platform/media/GeneratedMovies.h"
+#include "tests/support/Prerequisites.h"
 #include "app/editor/inspector/TemplateTile.h"
 
 #include <QAction>
@@ -17,7 +25,31 @@
 namespace vantle::test {
 namespace {
 
-using ActionBarTest = CardListFixture;
+class ActionBarTest : public CardListFixture {
+protected:
+    struct Notice {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+    };
+    // The one message "Add Media..." shows once every chosen file was tried, closed again.
+    Notice takeNotice()
+    {
+        QMessageBox* box = nullptr;
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                box = list->findChild<QMessageBox*>();
+                return box && box->isVisible();
+            },
+            120000));
+        if (!box) return {};
+        const Notice notice{box->icon(), box->text()};
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Add Media..."));
+        box->close();
+        spinEvents();
+        EXPECT_FALSE(list->findChild<QMessageBox*>()) << "one message for the whole run";
+        return notice;
+    }
+};
 
 TEST_F(ActionBarTest, AddCardGoesAfterTheFocusedElseTheSelectedElseTheLastCard)
 {
@@ -173,7 +205,7 @@ TEST_F(ActionBarTest, ChoosingALayoutInsertsTheLaidOutCardAsOneUndoStep)
     EXPECT_EQ(card(1), added);
 }
 
-TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
+TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndGoesOnPastAFailure)
 {
     open({"A"});
     QStringList asked;
@@ -191,13 +223,17 @@ TEST_F(ActionBarTest, AddMediaAddsACardPerFileInOrderAndStopsAtTheFirstFailure)
     });
     list->addMediaButton()->click();
 
-    EXPECT_EQ(asked, (QStringList{"one.png", "two.mov"}));
-    ASSERT_EQ(script().cards().size(), 2u);
+    EXPECT_EQ(asked, (QStringList{"one.png", "two.mov", "three.jpg"}));
+    ASSERT_EQ(script().cards().size(), 3u);
     EXPECT_EQ(card(1)->text(), QStringLiteral("one.png"));
+    EXPECT_EQ(card(2)->text(), QStringLiteral("three.jpg"));
     EXPECT_EQ(extensions, (QStringList{"png", "jpg", "jpeg", "tiff", "webp", "heic", "mov", "mp4", "m4v", "webm"}));
+    const Notice notice = takeNotice();
+    EXPECT_EQ(notice.icon, QMessageBox::Warning);
+    EXPECT_EQ(notice.text, QStringLiteral("“two.mov” was not added."));
 }
 
-TEST_F(ActionBarTest, AddMediaImportsRealFilesIntoNewCardsAndStopsAtAnUnreadableOne)
+TEST_F(ActionBarTest, AddMediaTellsWhatWasNotAddedAndWhyAndImportsTheOthers)
 {
     open({"A"});
     QTemporaryDir folder;
@@ -211,19 +247,61 @@ TEST_F(ActionBarTest, AddMediaImportsRealFilesIntoNewCardsAndStopsAtAnUnreadable
     });
     LogCapture log;
     list->addMediaButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return log.lines().join('\n').contains(QStringLiteral("Add media failed: ")); }));
-    spinEvents();
-    // The first picture came in with a card of its own at the end (a picture names no
-    // slot, so only the package has it); the unreadable file got its card but nothing in
-    // it, and stopped the rest, so the third never came in.
-    ASSERT_EQ(script().cards().size(), 3u);
-    ASSERT_TRUE(card(2)->slide.get());
-    EXPECT_FALSE(card(2)->slide.get()->backgroundImageFilename.get());
+    const Notice notice = takeNotice();
+    // Both pictures came in with a card of their own at the end (a picture names no slot,
+    // so only the package has it); the unreadable file got its card but nothing in it,
+    // and the user learns which file it was and why.
+    ASSERT_EQ(script().cards().size(), 4u);
     EXPECT_TRUE(doc->container()->child(QStringLiteral("first.png")));
-    EXPECT_FALSE(doc->container()->child(QStringLiteral("third.png")));
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("third.png")));
+    EXPECT_EQ(notice.icon, QMessageBox::Warning);
+    EXPECT_EQ(notice.text, QStringLiteral("“missing.png” was not added: The file “missing.png” could not be read."));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Add media failed: ") + notice.text));
+}
+
+TEST_F(ActionBarTest, AddMediaTellsAMovieWentInAsItWasAndImportsTheOthers)
+{
+    VANTLE_SKIP_IF_MISSING(missingPrograms({QStringLiteral("ffmpeg")}));
+    GeneratedMovies movies;
+    QString error;
+    ASSERT_TRUE(movies.makePatternMovie(QStringLiteral("talk.mp4"), &error)) << error.toStdString();
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString second = movies.path(QStringLiteral("second.png")), third = movies.path(QStringLiteral("third.png"));
+    ASSERT_TRUE(picture.save(second) && picture.save(third));
+    QFile original(movies.path(QStringLiteral("talk.mp4")));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray movieBytes = original.readAll();
+
+    open({"A"});
+    MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
+    list->setMediaChooser([&](const QStringList&) {
+        return std::vector<QUrl>{QUrl::fromLocalFile(movies.path(QStringLiteral("talk.mp4"))),
+                                 QUrl::fromLocalFile(second), QUrl::fromLocalFile(third)};
+    });
+    Notice notice;
+    {
+        // The converted movie cannot be written, as on a full disk.
+        FileSizeLimit full(16 * 1024);
+        list->addMediaButton()->click();
+        notice = takeNotice();
     }
+    MediaIngestion::setMovieConverter(nullptr);
+
+    ASSERT_EQ(script().cards().size(), 4u);
+    ASSERT_TRUE(card(1)->slide.get() && card(1)->slide.get()->mediaItem.get());
+    EXPECT_EQ(card(1)->slide.get()->mediaItem.get()->filename.get(), QStringLiteral("talk.mp4"));
+    const auto member = doc->container()->child(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->contents(), movieBytes) << "the movie as it was chosen";
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("second.png")));
+    EXPECT_TRUE(doc->container()->child(QStringLiteral("third.png")));
+
+    EXPECT_EQ(notice.icon, QMessageBox::Information) << "every file went in";
+    EXPECT_TRUE(notice.text.startsWith(
+        QStringLiteral("“talk.mp4” was added as it was, because it could not be re-encoded: ")))
+        << notice.text.toStdString();
+    EXPECT_TRUE(notice.text.endsWith(u'\n' + MediaIngestion::reencodeFailedText)) << notice.text.toStdString();
 }
 
 TEST_F(ActionBarTest, TheBarShowsSymbolsOnlyBelow340AndTheCaptionFontBelow400)

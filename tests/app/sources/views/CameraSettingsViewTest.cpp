@@ -1,5 +1,7 @@
 #include "app/sources/views/CameraSettingsView.h"
 
+#include "app/render/CameraLookupTables.h"
+#include "app/render/CubeParser.h"
 #include "app/render/ChromaKeyFilter.h"
 #include "app/shell/SceneRendererService.h"
 #include "app/shell/VideoSourcesService.h"
@@ -42,10 +44,18 @@ public:
 class RecordingSources final : public VideoSourcesService {
 public:
     void updateMainCameraLUT() override { ++lutUpdates; }
-    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source) override
+    void loadCubeLUT(const std::optional<QUrl>& file, const SourceSelection& source, LUTLoaded loaded) override
     {
         loads.push_back({file, source.name()});
+        if (!loadInto) return;
+        CameraLookupTables::loadCubeLUT(file, source.name(), *loadInto, [this, loaded](const std::optional<QString>& failure) {
+            ++loadsEnded;
+            if (loaded) loaded(failure);
+        });
     }
+    // Set: the program's loader reads each file into these settings, as the video sources do.
+    Settings* loadInto = nullptr;
+    std::size_t loadsEnded = 0;
     int lutUpdates = 0;
     std::vector<std::pair<std::optional<QUrl>, QString>> loads;
 };
@@ -342,6 +352,67 @@ TEST_F(CameraSettingsViewTest, TheLUTZoneShowsTheStoredTableAndHandsTheFirstDrop
     drop(view->lutZone(), {QUrl(QStringLiteral("https://example.com/warm.cube"))});
     ASSERT_EQ(sources.loads.size(), 2u);
     EXPECT_FALSE(sources.loads[1].first) << "no file: the loader reports the failure";
+}
+
+TEST_F(CameraSettingsViewTest, ALUTThatCannotBeAppliedIsSaidInTheZoneWhereItWasDropped)
+{
+    sources.loadInto = &settings;
+    const auto dropAndWait = [&](const QUrl& url) {
+        const std::size_t before = sources.loads.size();
+        drop(view->lutZone(), {url});
+        EXPECT_EQ(sources.loads.size(), before + 1);
+        return test::spinUntil([&] { return sources.loadsEnded == before + 1; });
+    };
+    const QUrl good = QUrl::fromLocalFile(test::fixturePath(QStringLiteral("render/identity-2.cube")));
+    ASSERT_TRUE(dropAndWait(good));
+    EXPECT_EQ(view->lutLabel()->text(), QStringLiteral("LUT Applied"));
+    const auto applied = CameraLookupTables::storedTable(settings, source.name());
+    ASSERT_TRUE(applied);
+
+    const QString oversized = dir.filePath(QStringLiteral("huge.cube"));
+    {
+        QFile out(oversized);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("LUT_3D_SIZE 2\n");
+        ASSERT_TRUE(out.resize(CubeParser::kLargestFileSize + 1));   // sparse: takes no room
+    }
+    struct Case {
+        const char* what;
+        QUrl url;
+        QString shown;   // how the zone's text starts
+    };
+    const Case cases[] = {
+        {"rows missing", QUrl::fromLocalFile(file(QStringLiteral("short.cube"), "LUT_3D_SIZE 2\n0 0 0\n")),
+         QStringLiteral("Could not load LUT: A table of size 2 needs 8 rows, the file has 1")},
+        {"no size line", QUrl::fromLocalFile(file(QStringLiteral("words.cube"), "just words\n")),
+         QStringLiteral("Could not load LUT: The file has no LUT_3D_SIZE line")},
+        {"larger than the largest table", QUrl::fromLocalFile(oversized),
+         QStringLiteral("Could not load LUT: The file is larger than a table of the largest size can be")},
+        {"not a file", QUrl(QStringLiteral("https://example.com/warm.cube")),
+         QStringLiteral("Could not load LUT: The dropped item is not a file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(dropAndWait(c.url));
+        const QString shown = view->lutLabel()->text();
+        EXPECT_TRUE(shown.startsWith(c.shown)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\nThe LUT applied before stays."))) << shown.toStdString();
+        EXPECT_TRUE(view->removeLUTButton()->isVisibleTo(view.get())) << "the table before is still there";
+        ASSERT_TRUE(CameraLookupTables::storedTable(settings, source.name()));
+        EXPECT_EQ(*CameraLookupTables::storedTable(settings, source.name()), *applied);
+    }
+
+    // A good table after a bad one is applied and says so.
+    ASSERT_TRUE(dropAndWait(QUrl::fromLocalFile(test::fixturePath(QStringLiteral("render/invert-3.cube")))));
+    EXPECT_EQ(view->lutLabel()->text(), QStringLiteral("LUT Applied"));
+    ASSERT_TRUE(CameraLookupTables::storedTable(settings, source.name()));
+    EXPECT_EQ(CameraLookupTables::storedTable(settings, source.name())->dimension(), 3);
+
+    // With no table stored, a failure says only why.
+    view->removeLUTButton()->click();
+    ASSERT_TRUE(dropAndWait(cases[0].url));
+    EXPECT_EQ(view->lutLabel()->text(), cases[0].shown);
+    EXPECT_FALSE(view->removeLUTButton()->isVisibleTo(view.get()));
 }
 
 } // namespace
