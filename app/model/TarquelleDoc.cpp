@@ -167,15 +167,27 @@ std::shared_ptr<TarquelleDoc::Configuration> TarquelleDoc::defaultConfiguration(
 std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const QString& path)
 {
     const ContentType type = contentType(path);
-    auto doc = read(FileWrapper::read(path), type);
+    QStringList skipped;
+    auto doc = read(FileWrapper::readPackage(path, &skipped), type);
+    for (const QString& line : skipped) logLine(line);
+    doc->readWarnings_ = std::move(skipped);
     // Only a document the user opens may change the production software new scripts get.
     doc->script()->adoptProductionSoftwareAsDefault();
     return doc;
 }
 
-std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit)
+std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit,
+                                                     const std::function<QStringList(const Script&)>& shownMedia)
 {
-    return read(FileWrapper::read(path), contentType(path), scriptLimit);
+    if (!QFileInfo(path).isDir()) return read(FileWrapper::read(path), contentType(path), scriptLimit);
+    auto doc = read(FileWrapper::readMembers(path, {{scriptEntry}, {configEntry}}), contentType(path), scriptLimit);
+    if (shownMedia) {
+        std::vector<QStringList> members;
+        for (const QString& name : shownMedia(*doc->script())) members.push_back({mediaEntry, name});
+        if (const auto media = FileWrapper::readMembers(path, members)->child(mediaEntry); media && media->isDirectory())
+            doc->container_ = media;
+    }
+    return doc;
 }
 
 std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const std::shared_ptr<FileWrapper>& root, ContentType type,

@@ -1,5 +1,7 @@
 #include "platform/core/FileWrapper.h"
 
+#include "tests/support/HostileMembers.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -293,48 +295,13 @@ TEST(FileWrapper, ManyFilesReadWholeAndWhatIsNoFileOrFolderIsLeftOutNamedWithout
                                     left + QStringLiteral("socket.png was left out: it is a socket")}));
 }
 
-namespace {
-// A chain of `depth` folders named "d" below `root`, made and removed through descriptors
-// since its paths are far longer than any path the system takes.
-void makeChain(const QString& root, int depth)
-{
-    int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(::mkdirat(folder, "d", 0755), 0) << i;
-        const int next = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(folder);
-        ASSERT_GE(next, 0) << i;
-        folder = next;
-    }
-    ::close(folder);
-}
-
-// Removes such a chain: each folder's "d" is moved up beside the first, then the emptied
-// folder goes, so no path ever grows.
-void removeChain(const QString& root)
-{
-    const int top = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(top, 0);
-    const char* names[2] = {"d", "e"};
-    for (int i = 0;; i ^= 1) {
-        const int folder = ::openat(top, names[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0) break;
-        const bool deeper = ::renameat(folder, "d", top, names[i ^ 1]) == 0;
-        ::close(folder);
-        ::unlinkat(top, names[i], AT_REMOVEDIR);
-        if (!deeper) break;
-    }
-    ::close(top);
-}
-} // namespace
 
 TEST(FileWrapper, AFolderNestedTensOfThousandsDeepIsLeftOutAndNamedInsteadOfOverflowingTheStack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
     package("{}", 1)->write(path);
-    makeChain(path + QStringLiteral("/Media"), 30000);
+    test::makeFolderChain(path + QStringLiteral("/Media"), 30000);
 
     QStringList skipped;
     std::shared_ptr<FileWrapper> tree;
@@ -351,7 +318,7 @@ TEST(FileWrapper, AFolderNestedTensOfThousandsDeepIsLeftOutAndNamedInsteadOfOver
     }
     EXPECT_TRUE(folder->children().empty());
     EXPECT_EQ(skipped, QStringList{deepest + QStringLiteral("/d was left out: folders are nested deeper than %1").arg(limit)});
-    removeChain(path + QStringLiteral("/Media"));
+    test::removeFolderChain(path + QStringLiteral("/Media"));
 }
 
 TEST(FileWrapper, AReadIsBoundedInEntriesAndInTheBytesItReadsAtOnce)
@@ -394,7 +361,7 @@ TEST(FileWrapper, OnlyTheNamedMembersAreReadAndOnlyAsFiles)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral("/Media/pipe.png")).constData(), 0644), 0);
     writeFile(dir.filePath(QStringLiteral("secret.png")), "secret");
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.png")), path + QStringLiteral("/Media/link.png")));
-    makeChain(path, 3);   // a folder that is never opened
+    test::makeFolderChain(path, 3);   // a folder that is never opened
     ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral("Shortcut.vantle"))));
 
     QStringList skipped;
@@ -419,7 +386,7 @@ TEST(FileWrapper, OnlyTheNamedMembersAreReadAndOnlyAsFiles)
                                     at + QStringLiteral("/d was left out: it is a folder")}));
     EXPECT_THROW(FileWrapper::readMembers(path + QStringLiteral("/Script.json"), {{QStringLiteral("Script.json")}}),
                  std::runtime_error);
-    removeChain(path);
+    test::removeFolderChain(path);
 }
 
 namespace {
