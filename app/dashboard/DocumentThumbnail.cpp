@@ -1,6 +1,7 @@
 #include "app/dashboard/DocumentThumbnail.h"
 
 #include "app/editor/window/SidebarCardPreview.h"
+#include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/ThumbnailImageView.h"
@@ -17,7 +18,10 @@ QImage DocumentThumbnail::image(const QString& path, QSize size)
     std::shared_ptr<TarquelleDoc> doc;
     try {
         // Showing a recent script changes nothing: not the settings new scripts start from.
-        doc = TarquelleDoc::readOnly(path, scriptLimit);
+        // Of the media only the first card's are opened.
+        doc = TarquelleDoc::readOnly(path, scriptLimit, [](const Script& script) {
+            return script.cards().empty() ? QStringList() : script.cards().front()->mediaFilenames();
+        });
     } catch (const std::exception&) {
         return {};   // not a document, or a broken one: the caller shows the file's icon
     }

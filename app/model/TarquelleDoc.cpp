@@ -169,23 +169,35 @@ std::shared_ptr<TarquelleDoc::Configuration> TarquelleDoc::defaultConfiguration(
 
 std::shared_ptr<TarquelleDoc> TarquelleDoc::read(const QString& path)
 {
-    auto doc = readAt(path, std::nullopt);
+    QStringList skipped;
+    auto doc = readAt(path, FileWrapper::readPackage(path, &skipped), std::nullopt);
+    for (const QString& line : skipped) logLine(line);
+    doc->readWarnings_ = std::move(skipped);
     // Only a document the user opens may change the production software new scripts get.
     doc->script()->adoptProductionSoftwareAsDefault();
     return doc;
 }
 
-std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit)
+std::shared_ptr<TarquelleDoc> TarquelleDoc::readOnly(const QString& path, qint64 scriptLimit,
+                                                     const std::function<QStringList(const Script&)>& shownMedia)
 {
-    return readAt(path, scriptLimit);
+    if (!QFileInfo(path).isDir()) return readAt(path, FileWrapper::read(path), scriptLimit);
+    auto doc = readAt(path, FileWrapper::readMembers(path, {{scriptEntry}, {configEntry}}), scriptLimit);
+    if (shownMedia) {
+        std::vector<QStringList> members;
+        for (const QString& name : shownMedia(*doc->script())) members.push_back({mediaEntry, name});
+        if (const auto media = FileWrapper::readMembers(path, members)->child(mediaEntry); media && media->isDirectory())
+            doc->container_ = media;
+    }
+    return doc;
 }
 
-std::shared_ptr<TarquelleDoc> TarquelleDoc::readAt(const QString& path, std::optional<qint64> memberLimit)
+std::shared_ptr<TarquelleDoc> TarquelleDoc::readAt(const QString& path, const std::shared_ptr<FileWrapper>& root,
+                                                   std::optional<qint64> memberLimit)
 {
-    const ContentType type = contentType(path);
     // Someone expecting the package folder should learn that this is a lone file.
     const bool packageName = QFileInfo(path).suffix().compare(packageExtension, Qt::CaseInsensitive) == 0;
-    return decode(FileWrapper::read(path), type, memberLimit,
+    return decode(root, contentType(path), memberLimit,
                   packageName ? QStringLiteral("The document is a single file, not a package folder, and its script")
                               : QStringLiteral("The script"));
 }

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,12 +54,18 @@ public:
     // Reads the document at `path` in whichever form it has. Throws CodingError when
     // "Script.json" (or the single file) does not decode, and std::runtime_error for a
     // package that lacks it or holds entries of the wrong kind; no document is made then.
+    // Entries of the package that are neither files nor folders, or nested deeper than
+    // the format goes, are left out, logged and listed in readWarnings().
     static std::shared_ptr<TarquelleDoc> read(const QString& path);
-    // Reads the document at `path` as read() does, but changes nothing outside it (the
-    // settings new scripts start from stay as they are): for thumbnails and previews.
-    // "Script.json" (or the single file) larger than `scriptLimit` bytes is refused
-    // (std::runtime_error); a larger "Config.json" reads as the default configuration.
-    static std::shared_ptr<TarquelleDoc> readOnly(const QString& path, qint64 scriptLimit);
+    // Reads from the document at `path` only what a thumbnail or preview shows, each
+    // member opened by its name: "Script.json" (or the single file), "Config.json" and
+    // the media files `shownMedia` names for the decoded script (none without it); the
+    // package's other members are never listed or opened. Changes nothing outside it
+    // (the settings new scripts start from stay as they are). "Script.json" (or the
+    // single file) larger than `scriptLimit` bytes is refused (std::runtime_error); a
+    // larger "Config.json" reads as the default configuration.
+    static std::shared_ptr<TarquelleDoc> readOnly(const QString& path, qint64 scriptLimit,
+                                                  const std::function<QStringList(const Script&)>& shownMedia = {});
     static std::shared_ptr<TarquelleDoc> read(const std::shared_ptr<FileWrapper>& root, ContentType type,
                                               std::optional<qint64> memberLimit = std::nullopt);
 
@@ -88,6 +95,8 @@ public:
     // --- State ------------------------------------------------------------------------
     // Read from the single-file form (which a save turns into a package).
     bool needsConvertingToBundle() const { return needsConvertingToBundle_; }
+    // What read(path) left out of the package, one line naming each entry and why.
+    const QStringList& readWarnings() const { return readWarnings_; }
     // The "Media" folder. Files stay here even when nothing names them any more, so an
     // undo after a save still finds its pictures; only written packages leave them out.
     const std::shared_ptr<FileWrapper>& container() const { return container_; }
@@ -139,7 +148,8 @@ signals:
 
 private:
     TarquelleDoc();
-    static std::shared_ptr<TarquelleDoc> readAt(const QString& path, std::optional<qint64> memberLimit);
+    static std::shared_ptr<TarquelleDoc> readAt(const QString& path, const std::shared_ptr<FileWrapper>& root,
+                                                std::optional<qint64> memberLimit);
     // `singleFileScript` names the single file's script in the error when it does not decode.
     static std::shared_ptr<TarquelleDoc> decode(const std::shared_ptr<FileWrapper>& root, ContentType type,
                                                 std::optional<qint64> memberLimit, const QString& singleFileScript);
@@ -156,6 +166,7 @@ private:
     void revertImagePaste(const std::shared_ptr<ImagePaste>& paste);
 
     bool needsConvertingToBundle_ = false;
+    QStringList readWarnings_;
     std::shared_ptr<FileWrapper> container_;
     std::unique_ptr<UndoManager> undoManager_;
     std::shared_ptr<Script> script_;

@@ -3,15 +3,18 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/Slide.h"
+#include "platform/core/FileWrapper.h"
 #include "platform/fonts/FixedPitchFont.h"
 #include "quicklook/preview/CardBackground.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace vantle {
 
@@ -33,19 +36,19 @@ QFont monospacedBodyFont(const QFont& base)
     return font;
 }
 
-// The largest picture file a preview reads.
-constexpr qint64 pictureLimit = 64 * 1024 * 1024;
-
-// Only a picture in a local regular file of a bounded size: the previewer opens no
-// network connection, and a document naming a pipe, a device or a movie must not leave
-// it waiting or reading for ever.
+// Only a picture in a local regular file of at most a picture's size, opened by its
+// name: the previewer opens no network connection, and a document naming a pipe, a
+// device, a folder or a movie must not leave it waiting or reading for ever.
 QPixmap loadedPicture(const std::optional<QUrl>& url)
 {
-    if (!url || !url->isLocalFile()) return {};
-    const QFileInfo file(url->toLocalFile());
-    if (!file.isFile() || file.size() > pictureLimit) return {};
-    QImageReader reader(url->toLocalFile());
-    const QImage image = reader.read();
+    if (!url || !url->isLocalFile() || !QFileInfo(url->toLocalFile()).isFile()) return {};
+    QImage image;
+    try {
+        const auto file = FileWrapper::read(url->toLocalFile());
+        if (file->isRegularFile()) image.loadFromData(file->pictureContents());
+    } catch (const std::exception&) {
+        return {};
+    }
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 

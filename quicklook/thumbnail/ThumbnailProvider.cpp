@@ -6,12 +6,15 @@
 #include "platform/fonts/FixedPitchFont.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QStringList>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace vantle {
@@ -21,8 +24,8 @@ std::optional<QImage> ThumbnailProvider::drawThumbnail(const QString& path, QSiz
     if (maximumSize.isEmpty()) return std::nullopt;
     std::shared_ptr<TarquelleDoc> doc;
     try {
-        // Only the script is read, and nothing is written: a file manager runs this on
-        // any document it shows.
+        // Only the script and the settings are opened, by name, and nothing is written: a
+        // file manager runs this on any document it shows, however big or odd its package.
         doc = TarquelleDoc::readOnly(path, scriptLimit);
     } catch (const std::exception&) {
         return std::nullopt;   // unreadable or undecodable: no picture, and nothing to say
@@ -48,7 +51,8 @@ QImage ThumbnailProvider::drawThumbnail(const TarquelleDoc& doc, bool package, Q
     painter.setClipRect(rect);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.drawText(rect, joinedText(doc), option);
+    // Text past what fits is not even laid out: a script may hold many megabytes of it.
+    painter.drawText(rect, joinedText(doc, visibleCharacters(maximumSize)), option);
     painter.restore();
     drawBadge(painter, badgeRect(maximumSize), package);
     painter.end();
@@ -65,11 +69,31 @@ QRectF ThumbnailProvider::badgeRect(QSize size)
     return {size.width() - badgeSize, size.height() - badgeSize, badgeSize, badgeSize};
 }
 
-QString ThumbnailProvider::joinedText(const TarquelleDoc& doc)
+QString ThumbnailProvider::joinedText(const TarquelleDoc& doc, qsizetype limit)
 {
-    QStringList texts;
-    for (const auto& card : doc.script()->cards()) texts << card->text();
-    return texts.join(QStringLiteral("\n\n"));
+    QString joined;
+    for (const auto& card : doc.script()->cards()) {
+        if (joined.size() >= limit) break;
+        if (&card != &doc.script()->cards().front()) joined += QStringLiteral("\n\n");
+        joined += QStringView(card->text()).left(limit - joined.size());
+    }
+    if (joined.size() > limit) joined.truncate(limit);
+    // Never half a surrogate pair.
+    if (!joined.isEmpty() && joined.back().isHighSurrogate()) joined.chop(1);
+    return joined;
+}
+
+qsizetype ThumbnailProvider::visibleCharacters(QSize size)
+{
+    const QFontMetricsF metrics(textFont());
+    const QRectF rect = textRect(size);
+    if (rect.width() <= 0 || rect.height() <= 0) return 0;
+    // A glyph of another face, standing in for one this face lacks, may be far narrower
+    // than this face's cells; a quarter of a cell leaves room for it.
+    const double narrowest = std::max(1.0, metrics.averageCharWidth() / 4);
+    const double lines = std::ceil(rect.height() / std::max(1.0, metrics.lineSpacing())) + 1;
+    const double columns = std::ceil(rect.width() / narrowest) + 1;
+    return qsizetype(lines * (columns + 1));
 }
 
 QFont ThumbnailProvider::textFont()

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class QPainter;
@@ -34,8 +35,12 @@ public:
     // Where the parts go in a picture of `size` (top-left origin).
     static QRectF textRect(QSize size);
     static QRectF badgeRect(QSize size);
-    // Every card's text, in order, a blank line between two.
-    static QString joinedText(const TarquelleDoc& doc);
+    // Every card's text, in order, a blank line between two, cut after `limit` characters.
+    static QString joinedText(const TarquelleDoc& doc, qsizetype limit = std::numeric_limits<qsizetype>::max());
+    // More characters than the text rectangle of a picture of `size` can show: a line
+    // broken anywhere holds no more than its width in the narrowest glyphs, and the
+    // rectangle no more lines than its height in line spacings.
+    static qsizetype visibleCharacters(QSize size);
     static QFont textFont();
 
 private:

@@ -1,14 +1,33 @@
-// A single-file script document as the thumbnailer reads and draws it: whatever the
-// bytes, it either gives no picture or a picture of exactly the size asked for.
-#include "app/model/TarquelleDoc.h"
-#include "platform/core/FileWrapper.h"
+// A script document as the desktop's thumbnailer reads and draws it from disk: the bytes
+// as a single-file document and as the "Script.json" of a package, drawn through the
+// same reader the thumbnailer program uses. Whatever the bytes, each gives no picture or
+// a picture of exactly the size asked for, and the two forms of the same script agree.
 #include "quicklook/thumbnail/ThumbnailProvider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
+
+namespace {
+
+QTemporaryDir* workFolder()
+{
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vantle-fuzz-XXXXXX")
+                                                                          : QDir::tempPath() + QStringLiteral("/vantle-fuzz-XXXXXX"));
+    return &folder;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -22,14 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace vantle;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    std::shared_ptr<TarquelleDoc> doc;
-    try {
-        doc = TarquelleDoc::read(FileWrapper::regularFile(bytes), TarquelleDoc::ContentType::singleFile);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    if (!doc) return 0;
+    const QString single = workFolder()->filePath(QStringLiteral("Notes.tarquelle"));
+    const QString package = workFolder()->filePath(QStringLiteral("Notes.vantle"));
+    QDir().mkpath(package);
+    if (!writeBytes(single, bytes) || !writeBytes(package + QStringLiteral("/Script.json"), bytes)) std::abort();
+
     const QSize requested(64, 64);
-    if (ThumbnailProvider::drawThumbnail(*doc, false, requested).size() != requested) std::abort();
+    const auto fromSingle = ThumbnailProvider::drawThumbnail(single, requested);
+    const auto fromPackage = ThumbnailProvider::drawThumbnail(package, requested);
+    if (fromSingle.has_value() != fromPackage.has_value()) std::abort();
+    if (fromSingle && (fromSingle->size() != requested || fromPackage->size() != requested)) std::abort();
     return 0;
 }

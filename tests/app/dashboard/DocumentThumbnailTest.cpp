@@ -3,9 +3,14 @@
 
 #include "app/model/Card.h"
 #include "app/model/Script.h"
+#include "app/model/Slide.h"
 #include "app/model/TarquelleDoc.h"
+#include "platform/core/FileWrapper.h"
+#include "tests/support/HostileMembers.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -65,6 +70,34 @@ TEST(DocumentThumbnailTest, ADocumentShowsItsFirstCardAndAnythingElseHasNoPictur
         {"an empty size", talk, QSize(0, 60)},
     };
     for (const auto& c : nothing) EXPECT_TRUE(DocumentThumbnail::image(c.path, c.size).isNull()) << c.what;
+}
+
+TEST(DocumentThumbnailTest, TheFirstCardsPictureShowsWhateverElseThePackageHolds)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir folder(temporary.path());
+    auto doc = TarquelleDoc::fromText(QStringLiteral("Over a picture\n\nSecond"));
+    QImage white(64, 36, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(white.save(&buffer, "PNG"));
+    }
+    doc->container()->setChild(QStringLiteral("white.png"), FileWrapper::regularFile(png));
+    doc->script()->cards().front()->slide = std::make_shared<Slide>(QString());
+    doc->script()->cards().front()->slide.get()->backgroundImageFilename = QStringLiteral("white.png");
+    const QString path = folder.filePath(QStringLiteral("Pictured.vantle"));
+    doc->write(path);
+    // A pipe where another picture would be and folders nested past any stack's depth.
+    const test::HostileMembers odd(path);
+
+    const QImage picture = DocumentThumbnail::image(path, QSize(60, 60));
+    ASSERT_FALSE(picture.isNull());
+    // The card's face shows the white picture, not the black ground.
+    EXPECT_GT(qGray(picture.pixel(10, 30)), 200);
 }
 
 } // namespace

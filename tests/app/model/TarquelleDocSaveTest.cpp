@@ -109,8 +109,8 @@ TEST(TarquelleDocSave, WhatAKilledSaveLeftBesideThePackageGoesWithTheNextSave)
 
 // The open document holds its movie open, never mapped and never in memory: a movie that
 // another program cuts short through a handle of its own can crash nothing, and no save
-// writes the cut movie. The save says which file and why, and leaves what is on disk.
-TEST(TarquelleDocSave, AMovieCutShortByAnotherProgramFailsTheSaveWithAClearErrorAndLosesNothing)
+// writes the cut movie. The save says which file and why, and saves the rest.
+TEST(TarquelleDocSave, AMovieCutShortByAnotherProgramIsNamedWhileTheRestIsSaved)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
@@ -133,10 +133,6 @@ TEST(TarquelleDocSave, AMovieCutShortByAnotherProgramFailsTheSaveWithAClearError
     ASSERT_GE(other, 0);
     ASSERT_EQ(::ftruncate(other, 4096), 0);
     ::close(other);
-    const QByteArray scriptOnDisk = [&] {
-        QFile f(path + QStringLiteral("/Script.json"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
 
     EXPECT_TRUE(doc->container()->child(QStringLiteral("clip.mov"))->contents().isEmpty());
     const QString copy = dir.filePath(QStringLiteral("Copy.vantle"));
@@ -147,16 +143,16 @@ TEST(TarquelleDocSave, AMovieCutShortByAnotherProgramFailsTheSaveWithAClearError
             ADD_FAILURE() << "the cut movie was saved";
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find("clip.mov"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"Media/clip.mov\""), std::string::npos) << message;
             EXPECT_NE(message.find("cut short"), std::string::npos) << message;
         }
+        EXPECT_EQ(TarquelleDoc::read(target)->script()->cards().front()->text(), QStringLiteral("Edited"));
     }
-    QFile f(path + QStringLiteral("/Script.json"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), scriptOnDisk);
-    EXPECT_FALSE(QFileInfo::exists(copy));
+    // The package keeps the file it holds; the new one gets no cut movie.
+    EXPECT_EQ(QFileInfo(movie).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/Media/clip.mov")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Saved.vantle")});
+              (QStringList{QStringLiteral("Copy.vantle"), QStringLiteral("Saved.vantle")}));
 }
 
 } // namespace

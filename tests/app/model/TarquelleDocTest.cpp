@@ -8,6 +8,7 @@
 #include "app/model/CardNavigation.h"
 #include "app/model/PendingNewDocument.h"
 #include "app/model/Script.h"
+#include "app/model/Slide.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Json.h"
 #include "platform/core/JsonDepth.h"
@@ -18,12 +19,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace vantle {
 namespace {
@@ -319,6 +323,27 @@ TEST(TarquelleDocRead, UnreadableConfigurationOrMissingMediaStillOpens)
         EXPECT_EQ(json::dump(doc->configuration()->toJson()), defaults);
         EXPECT_TRUE(doc->container()->isDirectory());
     }
+}
+
+TEST(TarquelleDocRead, EntriesThatAreNeitherFilesNorFoldersAreLeftOutAndNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    auto written = TarquelleDoc::fromText(QStringLiteral("One"));
+    written->container()->setChild(QStringLiteral("map.png"), FileWrapper::regularFile("png"));
+    written->script()->cards().front()->slide = std::make_shared<Slide>(QString());
+    written->script()->cards().front()->slide.get()->backgroundImageFilename = QStringLiteral("map.png");
+    written->write(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral("/Media/pipe.png")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), path + QStringLiteral("/Notes.txt")));
+
+    std::shared_ptr<TarquelleDoc> doc;
+    ASSERT_NO_THROW(doc = TarquelleDoc::read(path));
+    EXPECT_EQ(doc->script()->cards().front()->text(), QStringLiteral("One"));
+    EXPECT_EQ(childNames(*doc->container()), QStringList{QStringLiteral("map.png")});
+    const QString at = QFileInfo(path).absoluteFilePath();
+    EXPECT_EQ(doc->readWarnings(), (QStringList{at + QStringLiteral("/Media/pipe.png was left out: it is a pipe"),
+                                                at + QStringLiteral("/Notes.txt was left out: it is a link")}));
 }
 
 // --- Writing ----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/core/FileWrapper.h"
 
+#include "tests/support/HostileMembers.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace vantle;
@@ -257,18 +262,131 @@ TEST_P(SavedPackage, AWholeTreeIsWrittenWhenThePackageDiffersInMoreThanOneFile)
 
 INSTANTIATE_TEST_SUITE_P(MediaFiles, SavedPackage, ::testing::Values(3, 200));
 
-TEST(FileWrapper, ManyFilesReadWholeAndAPipeIsRefusedWithoutWaitingForAWriter)
+TEST(FileWrapper, ManyFilesReadWholeAndWhatIsNoFileOrFolderIsLeftOutNamedWithoutWaitingOnIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
     package("{}", 200)->write(path);
-    auto media = FileWrapper::read(path)->child(QStringLiteral("Media"));
-    ASSERT_EQ(media->children().size(), 200u);
-    for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(media->child(QStringLiteral("image%1.png").arg(i))->contents(), QByteArray(100, char('a' + i))) << i;
+    const QByteArray media = QFile::encodeName(path + QStringLiteral("/Media"));
+    // A pipe nobody writes to, a socket, and links to a file outside and inside.
+    ASSERT_EQ(::mkfifo((media + "/pipe.png").constData(), 0644), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = media + "/socket.png";
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof(address.sun_path)));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    writeFile(dir.filePath(QStringLiteral("secret.txt")), "secret");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.txt")), path + QStringLiteral("/Media/outside.png")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral("/Media/image1.png"), path + QStringLiteral("/Media/inside.png")));
 
+    QStringList skipped;
+    const auto tree = FileWrapper::readPackage(path, &skipped);
+    ::close(listener);
+    const auto read = tree->child(QStringLiteral("Media"));
+    ASSERT_EQ(read->children().size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(read->child(QStringLiteral("image%1.png").arg(i))->contents(), QByteArray(100, char('a' + i))) << i;
+    const QString left = path + QStringLiteral("/Media/");
+    EXPECT_EQ(skipped, (QStringList{left + QStringLiteral("inside.png was left out: it is a link"),
+                                    left + QStringLiteral("outside.png was left out: it is a link"),
+                                    left + QStringLiteral("pipe.png was left out: it is a pipe"),
+                                    left + QStringLiteral("socket.png was left out: it is a socket")}));
+}
+
+
+TEST(FileWrapper, AFolderNestedTensOfThousandsDeepIsLeftOutAndNamedInsteadOfOverflowingTheStack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{}", 1)->write(path);
+    test::makeFolderChain(path + QStringLiteral("/Media"), 30000);
+
+    QStringList skipped;
+    std::shared_ptr<FileWrapper> tree;
+    ASSERT_NO_THROW(tree = FileWrapper::readPackage(path, &skipped));
+    EXPECT_EQ(tree->child(QStringLiteral("Script.json"))->contents(), QByteArray("{}"));
+    // The format's own two levels, and some more, are read; what is deeper is named once.
+    const int limit = FileWrapper::ReadLimits().folderDepth;
+    auto folder = tree->child(QStringLiteral("Media"));
+    QString deepest = path + QStringLiteral("/Media");
+    for (int level = 2; level <= limit; ++level) {
+        ASSERT_TRUE(folder && folder->child(QStringLiteral("d"))) << level;
+        folder = folder->child(QStringLiteral("d"));
+        deepest += QStringLiteral("/d");
+    }
+    EXPECT_TRUE(folder->children().empty());
+    EXPECT_EQ(skipped, QStringList{deepest + QStringLiteral("/d was left out: folders are nested deeper than %1").arg(limit)});
+    test::removeFolderChain(path + QStringLiteral("/Media"));
+}
+
+TEST(FileWrapper, AReadIsBoundedInEntriesAndInTheBytesItReadsAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{}", 5)->write(path);   // 7 entries: the script, the folder and five pictures
+
+    FileWrapper::ReadLimits limits;
+    limits.entries = 6;
+    try {
+        FileWrapper::readPackage(path, nullptr, limits);
+        ADD_FAILURE() << "read more entries than allowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 6 files and folders"), std::string::npos) << e.what();
+    }
+
+    // Past the bytes allowed, a small file is read by its name when it is asked for, and
+    // only while that name still gives the file that was listed.
+    limits = FileWrapper::ReadLimits();
+    limits.bytesAtOnce = 250;
+    const auto tree = FileWrapper::readPackage(path, nullptr, limits);
+    const auto media = tree->child(QStringLiteral("Media"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(media->child(QStringLiteral("image%1.png").arg(i))->contents(), QByteArray(100, char('a' + i))) << i;
+    const QString replaced = path + QStringLiteral("/Media/image4.png");
+    ASSERT_TRUE(QFile::remove(replaced));
+    writeFile(replaced, QByteArray(100, 'z'));
+    EXPECT_THROW(media->child(QStringLiteral("image4.png"))->readContents(), std::runtime_error);
+    EXPECT_TRUE(media->child(QStringLiteral("image4.png"))->contents().isEmpty());
+}
+
+TEST(FileWrapper, OnlyTheNamedMembersAreReadAndOnlyAsFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    auto original = package("{\"cards\":[]}", 2);
+    original->setChild(QStringLiteral("Config.json"), FileWrapper::regularFile("{}"));
+    original->write(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral("/Media/pipe.png")).constData(), 0644), 0);
-    EXPECT_THROW(FileWrapper::read(path), std::runtime_error);
+    writeFile(dir.filePath(QStringLiteral("secret.png")), "secret");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.png")), path + QStringLiteral("/Media/link.png")));
+    test::makeFolderChain(path, 3);   // a folder that is never opened
+    ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral("Shortcut.vantle"))));
+
+    QStringList skipped;
+    const auto tree = FileWrapper::readMembers(
+        dir.filePath(QStringLiteral("Shortcut.vantle")),
+        {{QStringLiteral("Script.json")}, {QStringLiteral("Config.json")}, {QStringLiteral("Media"), QStringLiteral("image1.png")},
+         {QStringLiteral("Media"), QStringLiteral("pipe.png")}, {QStringLiteral("Media"), QStringLiteral("link.png")},
+         {QStringLiteral("Media"), QStringLiteral("missing.png")}, {QStringLiteral("Script.json"), QStringLiteral("x")},
+         {QStringLiteral("d")}, {QStringLiteral("Media"), QStringLiteral("..")}},
+        &skipped);
+    EXPECT_EQ(tree->children().size(), 3u);
+    EXPECT_EQ(tree->child(QStringLiteral("Script.json"))->contents(), QByteArray("{\"cards\":[]}"));
+    EXPECT_EQ(tree->child(QStringLiteral("Config.json"))->contents(), QByteArray("{}"));
+    const auto media = tree->child(QStringLiteral("Media"));
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->children().size(), 1u);
+    EXPECT_EQ(media->child(QStringLiteral("image1.png"))->contents(), QByteArray(100, 'b'));
+    const QString at = QFileInfo(dir.filePath(QStringLiteral("Shortcut.vantle"))).absoluteFilePath();
+    EXPECT_EQ(skipped, (QStringList{at + QStringLiteral("/Media/pipe.png was left out: it is a pipe"),
+                                    at + QStringLiteral("/Media/link.png was left out: it is a link"),
+                                    at + QStringLiteral("/Script.json was left out: it is not a folder"),
+                                    at + QStringLiteral("/d was left out: it is a folder")}));
+    EXPECT_THROW(FileWrapper::readMembers(path + QStringLiteral("/Script.json"), {{QStringLiteral("Script.json")}}),
+                 std::runtime_error);
+    test::removeFolderChain(path);
 }
 
 namespace {
@@ -290,7 +408,7 @@ struct OpenedMovie {
         // gives the file another modification time.
         const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(movie).constData(), past, 0);
-        tree = FileWrapper::read(path);
+        tree = FileWrapper::readPackage(path);
         tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
     }
     std::shared_ptr<FileWrapper> openedMovie() const { return tree->child(QStringLiteral("Media"))->child(QStringLiteral("movie.mp4")); }
@@ -332,7 +450,7 @@ TEST(FileWrapper, AMovieReplacedOrDeletedByAnotherProgramAfterOpeningIsStillSave
     }
 }
 
-TEST(FileWrapper, AMovieCutShortOrOverwrittenAfterOpeningFailsTheSaveAndNothingIsLost)
+TEST(FileWrapper, AMovieChangedAfterOpeningIsNamedWhileTheRestIsSavedAndNothingIsLost)
 {
     struct Case {
         const char* name;
@@ -348,41 +466,93 @@ TEST(FileWrapper, AMovieCutShortOrOverwrittenAfterOpeningFailsTheSaveAndNothingI
              f.seek(10);
              f.write("x");
          }, "changed"},
+        {"touched", [](OpenedMovie& m) { ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(m.movie).constData(), nullptr, 0), 0); },
+         "changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenedMovie m;
-        // A good copy saved elsewhere before the movie was damaged must survive the next save there.
+        // A good copy saved elsewhere before the movie was damaged keeps its movie.
         const QString copy = m.dir.filePath(QStringLiteral("Copy.vantle"));
-        auto good = FileWrapper::read(m.path);
+        auto good = FileWrapper::readPackage(m.path);
         {
             // Not linked, so the damage below cannot reach it.
             auto media = good->child(QStringLiteral("Media"));
             media->setChild(QStringLiteral("movie.mp4"), FileWrapper::regularFile(media->child(QStringLiteral("movie.mp4"))->contents()));
         }
         good->write(copy);
-        const auto copyBefore = snapshot(copy);
         c.act(m);
-        const auto packageBefore = snapshot(m.path);
+        const QByteArray damaged = snapshot(m.path).at(QStringLiteral("Media/movie.mp4"));
+        const QString fresh = m.dir.filePath(QStringLiteral("New.vantle"));
 
-        for (const QString& target : {m.path, copy, m.dir.filePath(QStringLiteral("New.vantle"))}) {
+        for (const QString& target : {m.path, copy, fresh}) {
+            SCOPED_TRACE(target.toStdString());
             try {
                 m.tree->write(target);
-                ADD_FAILURE() << "saved " << target.toStdString();
+                ADD_FAILURE() << "saved without a word";
             } catch (const std::runtime_error& e) {
-                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-                EXPECT_NE(std::string(e.what()).find("movie.mp4"), std::string::npos) << e.what();
+                const std::string what = e.what();
+                EXPECT_NE(what.find("\"Media/movie.mp4\""), std::string::npos) << what;
+                EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+                EXPECT_NE(what.find("everything else was saved"), std::string::npos) << what;
             }
+            EXPECT_EQ(snapshot(target).at(QStringLiteral("Script.json")), QByteArray("{\"version\":2}"));
+            EXPECT_EQ(snapshot(target).at(QStringLiteral("Media/image0.png")), QByteArray(100, 'a'));
         }
-        EXPECT_EQ(snapshot(m.path), packageBefore);
-        EXPECT_EQ(snapshot(copy), copyBefore);
-        EXPECT_FALSE(QFileInfo::exists(m.dir.filePath(QStringLiteral("New.vantle"))));
+        // Each package keeps the movie it held; the new one has none rather than a cut one.
+        EXPECT_EQ(snapshot(m.path).at(QStringLiteral("Media/movie.mp4")), damaged);
+        EXPECT_EQ(snapshot(copy).at(QStringLiteral("Media/movie.mp4")), m.bytes);
+        EXPECT_FALSE(QFileInfo::exists(fresh + QStringLiteral("/Media/movie.mp4")));
         EXPECT_EQ(QDir(m.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  (QStringList{QStringLiteral("Copy.vantle"), QStringLiteral("Talk.vantle")}));
+                  (QStringList{QStringLiteral("Copy.vantle"), QStringLiteral("New.vantle"), QStringLiteral("Talk.vantle")}));
         // Reading it says so too, and gives nothing rather than a cut movie.
         EXPECT_THROW(m.openedMovie()->readContents(), std::runtime_error);
         EXPECT_TRUE(m.openedMovie()->contents().isEmpty());
         EXPECT_FALSE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(m.bytes)));
+    }
+}
+
+TEST(FileWrapper, AFileFromOutsideAPackageIsCopiedSoThatChangingTheOriginalReachesNoSave)
+{
+    // A movie dropped from the user's own folder, and music chosen for a cue.
+    for (const qsizetype size : {qsizetype(3) << 20, qsizetype(20) << 10}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Videos")));
+        const QString original = dir.filePath(QStringLiteral("Videos/clip.mp4"));
+        const QByteArray bytes(size, 'c');
+        writeFile(original, bytes);
+        const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+
+        auto tree = package("{\"version\":1}", 1);
+        tree->child(QStringLiteral("Media"))->setChild(QStringLiteral("clip.mp4"), FileWrapper::read(original));
+        const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+        const QString member = path + QStringLiteral("/Media/clip.mp4");
+        tree->write(path);
+        EXPECT_NE(inodeOf(member), inodeOf(original));
+
+        // The user's editor rewrites the original in place, and a tool touches it.
+        {
+            QFile f(original);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(10);
+            f.write("x");
+        }
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), nullptr, 0), 0);
+        EXPECT_EQ(snapshot(path).at(QStringLiteral("Media/clip.mp4")), bytes);
+
+        // Later saves, in place and as another package, go on with the package's own file.
+        tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+        ASSERT_NO_THROW(tree->write(path));
+        tree->child(QStringLiteral("Media"))->setChild(QStringLiteral("image9.png"), FileWrapper::regularFile("new"));
+        ASSERT_NO_THROW(tree->write(path));
+        const QString copy = dir.filePath(QStringLiteral("Copy.vantle"));
+        ASSERT_NO_THROW(tree->write(copy));
+        EXPECT_EQ(snapshot(copy).at(QStringLiteral("Media/clip.mp4")), bytes);
+        EXPECT_EQ(snapshot(path).at(QStringLiteral("Script.json")), QByteArray("{\"version\":2}"));
+        EXPECT_NE(inodeOf(copy + QStringLiteral("/Media/clip.mp4")), inodeOf(original));
+        EXPECT_EQ(tree->child(QStringLiteral("Media"))->child(QStringLiteral("clip.mp4"))->contents(), bytes);
     }
 }
 

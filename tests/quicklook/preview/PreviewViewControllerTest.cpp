@@ -9,6 +9,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "quicklook/preview/CardBackground.h"
 #include "quicklook/preview/TarquelleDocPreview.h"
+#include "tests/support/HostileMembers.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
@@ -125,6 +126,16 @@ TEST_F(PreviewViewControllerTest, ASlidePictureOnThisMachineShowsAtMostAHundredP
             EXPECT_EQ(row(i).image->width(), TarquelleDocPreview::imageMaximumWidth);
         }
     }
+}
+
+TEST_F(PreviewViewControllerTest, APackageShowsItsCardsWhateverElseItHolds)
+{
+    const QString path = write(TarquelleDoc::fromText("One\n\nTwo"), "odd.vantle");
+    // A pipe where a picture would be and folders nested past any stack's depth.
+    const test::HostileMembers odd(path);
+    prepare(path, true);
+    EXPECT_EQ(controller.hosting()->rows().size(), 2u);
+    EXPECT_EQ(controller.textView()->toPlainText(), QStringLiteral("One\n\nTwo"));
 }
 
 TEST_F(PreviewViewControllerTest, ADocumentThatDoesNotReadSaysPreviewNotWorking)

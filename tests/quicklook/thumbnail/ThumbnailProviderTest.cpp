@@ -7,10 +7,13 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "tests/quicklook/thumbnail/ThumbnailInk.h"
+#include "tests/support/HostileMembers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QTextOption>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,64 @@ TEST_F(ThumbnailProviderTest, ALongTextIsCutOffAtTheInsetEdge)
                                    ContentType::singleFile, size);
     ASSERT_TRUE(words);
     EXPECT_GT(inkIn(*words, QRect(8, 24, 24, 8)), 0);
+}
+
+TEST_F(ThumbnailProviderTest, APackageIsDrawnFromItsScriptWhateverElseItHolds)
+{
+    const QSize size(128, 128);
+    const auto doc = TarquelleDoc::fromText("# Opening words\n\nA second card");
+    const auto plain = thumbnailOf(doc, "plain.vantle", ContentType::package, size);
+    const QString path = dir.filePath("odd.vantle");
+    doc->write(path, ContentType::package);
+    // Neither a pipe where a picture would be nor folders nested past any stack's depth
+    // keep the file manager's thumbnailer from drawing the script.
+    const test::HostileMembers odd(path);
+    const auto drawn = ThumbnailProvider::drawThumbnail(path, size);
+    ASSERT_TRUE(plain && drawn);
+    EXPECT_EQ(*drawn, *plain);
+}
+
+TEST_F(ThumbnailProviderTest, OnlyTheTextThatFitsIsLaidOut)
+{
+    // Far more text than any thumbnail shows, in words, lines and one long word.
+    const QString words = QString(QStringLiteral("word ")).repeated(200000);
+    const QString lines = QString(QStringLiteral("line\n")).repeated(200000);
+    const QString word = QString(QStringLiteral("W")).repeated(1000000);
+    const auto doc = TarquelleDoc::fromText(QStringLiteral("first"));
+    doc->script()->cards().front()->setText(words + lines + word);
+    for (const QSize size : {QSize(64, 64), QSize(256, 256), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        const qsizetype limit = ThumbnailProvider::visibleCharacters(size);
+        EXPECT_LT(limit, 200000);
+        EXPECT_LE(ThumbnailProvider::joinedText(*doc, limit).size(), limit);
+        // What is left out was never going to show: the picture is the whole text's.
+        for (const QString& text : {words, lines, word}) {
+            const auto whole = TarquelleDoc::fromText(QStringLiteral("first"));
+            whole->script()->cards().front()->setText(text);
+            whole->script()->cards().front()->slide = nullptr;
+            QImage full(size, QImage::Format_ARGB32_Premultiplied);
+            full.fill(Qt::transparent);
+            {
+                QPainter painter(&full);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::TextAntialiasing);
+                painter.setFont(ThumbnailProvider::textFont());
+                painter.setPen(Qt::black);
+                painter.setClipRect(ThumbnailProvider::textRect(size));
+                QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                painter.drawText(ThumbnailProvider::textRect(size), text.left(4 * limit), option);
+            }
+            const QImage drawn = ThumbnailProvider::drawThumbnail(*whole, false, size);
+            const QRect inside = ThumbnailProvider::textRect(size).toAlignedRect();
+            const QRect badge = ThumbnailProvider::badgeRect(size).toAlignedRect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (badge.contains(x, y)) continue;
+                    ASSERT_EQ(drawn.pixel(x, y), full.pixel(x, y)) << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST_F(ThumbnailProviderTest, AScriptWithoutCardsDrawsOnlyTheBadge)
