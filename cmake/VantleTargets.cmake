@@ -76,7 +76,7 @@ endfunction()
 # THREAD_TESTS (ALL or file stems): tests of code that crosses threads, labelled `threads`
 # for the ThreadSanitizer run (ctest -L threads).
 function(vantle_tests)
-  cmake_parse_arguments(ARG "VIEWS" "" "DEPS;PROPERTIES;DISPLAY_TESTS;THREAD_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "VIEWS" "" "DEPS;PROPERTIES;DISPLAY_TESTS;THREAD_TESTS;WAYLAND_TESTS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(_main vantle_test_main)
   if(ARG_VIEWS)
@@ -109,7 +109,11 @@ function(vantle_tests)
     # points DISPLAY at the one granted; run without that spec, the test main waits for the
     # one display in DISPLAY instead.
     set(_properties ${ARG_PROPERTIES})
-    if(ARG_DISPLAY_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_DISPLAY_TESTS)
+    # Tests of the program on a Wayland desktop run apart from the others, inside the
+    # desktop scripts/wayland-session starts (scripts/test runs the label there).
+    if(_stem IN_LIST ARG_WAYLAND_TESTS)
+      list(APPEND _properties LABELS wayland)
+    elseif(ARG_DISPLAY_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_DISPLAY_TESTS)
       list(APPEND _properties RESOURCE_GROUPS x_displays:1 ENVIRONMENT VANTLE_TEST_OWN_DISPLAY=1)
     endif()
     if(ARG_THREAD_TESTS STREQUAL "ALL" OR _stem IN_LIST ARG_THREAD_TESTS)

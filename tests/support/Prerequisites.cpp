@@ -21,6 +21,9 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("oscdump"), QStringLiteral("liblo-tools")},
         {QStringLiteral("oscsend"), QStringLiteral("liblo-tools")},
         {QStringLiteral("node"), QStringLiteral("nodejs")},
+        {QStringLiteral("swaymsg"), QStringLiteral("sway")},
+        {QStringLiteral("grim"), QStringLiteral("grim")},
+        {QStringLiteral("wtype"), QStringLiteral("wtype")},
     };
     return table;
 }

@@ -2,12 +2,14 @@
 
 #include "app/shell/views/DesktopHUD.h"
 #include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/WindowPlacement.h"
 #include "app/shell/views/WindowState.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace vantle {
 
@@ -36,6 +38,9 @@ TeleprompterWindowController::TeleprompterWindowController(WindowState& windowSt
     QRect frame = savedFrame(frameAutosaveName, Defaults::standard()).value_or(defaultFrame(minimum));
     frame.setSize(frame.size().expandedTo(minimum));
     window_->setGeometry(frame);
+    // Where the compositor places windows (and may tile them), it floats one that belongs
+    // with another of the program's windows.
+    WindowPlacement::keepWithOwner(window_);
     window_->show();
 
     autosaving_ = true;

@@ -60,18 +60,58 @@ QSize wantedSize(QWidget* window)
     return wanted;
 }
 
-// Sets `window`'s client size and places its frame within `available`, centred on `centre`.
+// Sets `window`'s client size and places its frame within `available`, centred on `centre`,
+// where the program places its windows.
 void place(QWidget* window, QSize size, const QMargins& frame, QPoint centre, const QRect& available)
 {
     size = size.boundedTo(available.size().shrunkBy(frame)).boundedTo(window->maximumSize());
     window->resize(size);
+    if (!WindowPlacement::placesWindows()) return;
     QRect outer(QPoint(0, 0), window->size().grownBy(frame));
     outer.moveCenter(centre);
     // Qt positions a top-level window by its frame's top-left corner.
     window->move(WindowPlacement::within(outer, available).topLeft());
 }
 
+// A window others can belong to: one of the program's main windows on screen (not one drawn
+// only off it), neither a dialog, tool or pop-up nor one that belongs, however indirectly,
+// to `window`.
+bool canOwn(const QWidget* candidate, const QWidget* window)
+{
+    if (!candidate || candidate == window || !candidate->isWindow() || !candidate->isVisible()) return false;
+    if (candidate->testAttribute(Qt::WA_DontShowOnScreen)) return false;
+    if (candidate->windowType() != Qt::Window) return false;
+    const QWindow* own = window->windowHandle();
+    for (const QWindow* w = candidate->windowHandle(); own && w; w = w->transientParent())
+        if (w == own) return false;
+    return true;
+}
+
 } // namespace
+
+bool WindowPlacement::placesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QWidget* WindowPlacement::keepWithOwner(QWidget* window, const QWidget* owner)
+{
+    if (placesWindows() || !window->isWindow()) return nullptr;
+    QWidget* found = owner ? const_cast<QWidget*>(owner->window()) : nullptr;
+    if (found && (found == window || !found->isVisible() || found->testAttribute(Qt::WA_DontShowOnScreen)))
+        found = nullptr;
+    if (!found && canOwn(QApplication::activeWindow(), window)) found = QApplication::activeWindow();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (!found && canOwn(other, window)) found = other;
+    if (!found) return nullptr;
+    // The type first: a window whose type changes gets a new native window.
+    if (window->windowType() == Qt::Window)
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    (void)window->winId();
+    // The compositor learns the parent when the window is mapped, each time it is shown.
+    window->windowHandle()->setTransientParent(found->windowHandle());
+    return found;
+}
 
 QScreen* WindowPlacement::screenFor(const QWidget* parent)
 {
@@ -129,6 +169,7 @@ void WindowPlacement::show(QWidget* window, const QWidget* parent)
         else
             box->layout()->addItem(spacer);
     }
+    keepWithOwner(window, parent);
     const QSize wanted = wantedSize(window);
     QScreen* screen = screenFor(parent);
     const QRect available = screen->availableGeometry();
@@ -198,6 +239,7 @@ void WindowPlacement::grow()
     else
         window_->resize(size);
     // It grows from where it is, and moves only as far as it must to stay on the screen.
+    if (!placesWindows()) return;
     const QRect outer(window_->frameGeometry().topLeft(), window_->size().grownBy(frame));
     window_->move(within(outer, available).topLeft());
 }
@@ -209,7 +251,12 @@ void WindowPlacement::showPopover(QWidget* popover, const QWidget* anchor, Qt::A
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = QGuiApplication::screenAt(anchorRect.center());
     if (!screen) screen = screenFor(anchor);
-    const QRect placed = beside(size, anchorRect, screen->availableGeometry(), alignment, gap);
+    const QRect available = screen->availableGeometry();
+    // Where the program does not know where its windows are, the side asked for, which the
+    // compositor changes when the screen has no room there.
+    const QRect unbounded(anchorRect.center() - QPoint(1 << 20, 1 << 20), QSize(1 << 21, 1 << 21));
+    const QRect placed = placesWindows() ? beside(size, anchorRect, available, alignment, gap)
+                                         : beside(size.boundedTo(available.size()), anchorRect, unbounded, alignment, gap);
     popover->resize(placed.size());
     popover->move(placed.topLeft());
     popover->show();

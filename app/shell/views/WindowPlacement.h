@@ -2,6 +2,10 @@
 // available area (the part no panel or dock takes), at least at the size their content
 // asks for. Every place that shows such a window goes through here, so that no window
 // opens where the window manager happens to put it or at whatever size it last had.
+// On Wayland a client cannot place its windows: there the compositor chooses where each
+// opens, the program gives only its size, and a window that belongs with another (a tool
+// window, the teleprompter) names that one as its transient parent, which is what makes a
+// tiling compositor float it beside the other rather than share the screen with it.
 // Main thread only, like the widgets it places.
 #pragma once
 
@@ -25,12 +29,25 @@ public:
     // shows it. A window whose own show event fixes its size (a message box does) is
     // widened to what it needs once shown. Afterwards the window grows, on its screen, as
     // its content comes to ask for more room, until the user sizes it.
+    // On Wayland the window is not moved; it belongs with `parent`, or without one with
+    // the window keepWithOwner() finds, and is then a dialog.
     static void show(QWidget* window, const QWidget* parent = nullptr);
+
+    // Whether the program decides where its windows open: not on Wayland, where the
+    // compositor places every window and one that asks to move stays where it is.
+    static bool placesWindows();
+
+    // On Wayland, makes the top-level `window`, not yet shown, the transient window of
+    // `owner`'s window, or without one of the active window, else of a main window of the
+    // program on screen; returns that window (nullptr when there is none, and always
+    // outside Wayland, where the window manager is left to treat the window as before).
+    static QWidget* keepWithOwner(QWidget* window, const QWidget* owner = nullptr);
 
     // Shows the pop-up `popover` beside `anchor`: below it, or above with Qt::AlignTop,
     // centred on it, or from its left edge with Qt::AlignLeft. Where the screen has no room
     // on that side it opens on the other; it is then moved, and if need be shrunk, to lie
-    // wholly on the anchor's screen.
+    // wholly on the anchor's screen. On Wayland, where the program does not know where its
+    // windows are, it opens on the asked side and the compositor keeps it on the screen.
     static void showPopover(QWidget* popover, const QWidget* anchor,
                             Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignBottom, int gap = 0);
 

@@ -10,6 +10,7 @@
 #include "app/shell/VantleTip.h"
 #include "app/shell/views/TipModifier.h"
 #include "platform/core/Defaults.h"
+#include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/DisplayChild.h"
@@ -32,6 +33,9 @@
 namespace vantle {
 namespace {
 
+using test::menuItem;
+using test::newWindow;
+using test::shownWindows;
 
 QString rectText(const QRect& r)
 {
@@ -42,37 +46,6 @@ QString rectText(const QRect& r)
         .arg(r.x())
         .arg(r.y() < 0 ? "" : "+")
         .arg(r.y());
-}
-
-QSet<QWidget*> shownWindows()
-{
-    QSet<QWidget*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible()) shown.insert(widget);
-    return shown;
-}
-
-// The one window that came on screen since `before`, once it has.
-QWidget* newWindow(const QSet<QWidget*>& before)
-{
-    QWidget* found = nullptr;
-    // Nothing found within the wait leaves `found` null, which the callers check.
-    (void)QTest::qWaitFor([&] {
-        const QSet<QWidget*> now = shownWindows() - before;
-        found = now.size() == 1 ? *now.begin() : nullptr;
-        return found != nullptr;
-    });
-    return found;
-}
-
-QAction* menuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemPrefix)
-{
-    for (QAction* menu : bar->actions()) {
-        if (!menu->menu() || menu->text().remove(u'&') != menuTitle) continue;
-        for (QAction* item : menu->menu()->actions())
-            if (item->text().remove(u'&').startsWith(itemPrefix)) return item;
-    }
-    return nullptr;
 }
 
 // On its screen's available area, at least at its size hint (as far as the screen has
