@@ -401,6 +401,12 @@ void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<vo
 
 void ScreenCapture::stopAudioCapture(const QString& bundleIdentifier) { stopStreams(bundleIdentifier); }
 
+std::optional<QString> ScreenCapture::windowListUnavailableReason() const
+{
+    if (!choosesThroughDesktop()) return std::nullopt;
+    return QStringLiteral("On Wayland the program cannot list windows: share one through the desktop's dialog.");
+}
+
 std::optional<QString> ScreenCapture::windowAudioUnavailableReason() const
 {
     if (!choosesThroughDesktop()) return std::nullopt;

@@ -34,8 +34,9 @@ std::vector<ScreenCastSources::Source> ScreenCastSources::all() const
         Source source;
         source.name = QString::fromStdString(name);
         const auto type = entry.find("source-type");
-        if (type != entry.end() && type->is_number_unsigned()) {
-            const auto value = type->get<std::uint64_t>();
+        if (type != entry.end()) {
+            // Whole numbers, however the store typed them.
+            const auto value = type->is_number_integer() ? type->get<std::int64_t>() : 0;
             if (value != 1 && value != 2 && value != 4) continue;
             source.sourceType = std::uint32_t(value);
         }
