@@ -40,6 +40,12 @@ public:
     virtual void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {});
     // Stops every sound capture of the application with that bundle identifier.
     virtual void stopAudioCapture(const QString& bundleIdentifier);
+    // Why no window's sound can be captured on this desktop, for the places that offer it;
+    // nothing where it can.
+    virtual std::optional<QString> windowAudioUnavailableReason() const { return std::nullopt; }
+    // Why the program lists no windows on this desktop, for the lists that offer them;
+    // nothing where it lists them.
+    virtual std::optional<QString> windowListUnavailableReason() const { return std::nullopt; }
 
     // Lists the displays, windows and applications afresh; `done` runs on the main thread
     // once the lists are current. The stand-in has nothing to list.

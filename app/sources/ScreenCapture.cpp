@@ -5,11 +5,13 @@
 #include "platform/capture/DisplayList.h"
 #include "platform/capture/WindowList.h"
 #include "platform/capture/WindowListChange.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 
 namespace vantle {
 
@@ -43,8 +45,16 @@ bool differs(const ScreenCapture::Content& before, const ScreenCapture::Content&
 
 } // namespace
 
-ScreenCapture::ScreenCapture(bool poll)
+ScreenCapture::ScreenCapture(bool poll) : screenCastSources_(Defaults::standard())
 {
+    if (choosesThroughDesktop()) {
+        // Nothing to poll: the desktop's dialog chooses, and the lists hold what it gave.
+        noteListingError(CaptureSupport::unavailableReason());
+        MainQueue::async([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired() && !content_) accept(Content{});
+        });
+        return;
+    }
     if (!poll) return;
     pollTimer_.setInterval(2000);
     pollTimer_.setTimerType(Qt::CoarseTimer);
@@ -109,9 +119,22 @@ std::optional<ScreenCapture::Content> ScreenCapture::listContent(QString* error)
     return Content{std::move(*displays), std::move(*windows)};
 }
 
+void ScreenCapture::noteListingError(const std::optional<QString>& error)
+{
+    if (error == lastListingError_) return;
+    lastListingError_ = error;
+    if (error) logLine(QStringLiteral("Error refreshing windows ") + *error);
+}
+
 void ScreenCapture::refresh(std::function<void()> done)
 {
     std::weak_ptr<bool> alive = alive_;
+    if (choosesThroughDesktop()) {
+        MainQueue::async([alive, done = std::move(done)] {
+            if (!alive.expired() && done) done();
+        });
+        return;
+    }
     refreshQueue_.async([this, alive, done = std::move(done)]() mutable {
         if (alive.expired()) return;
         QString error;
@@ -119,8 +142,8 @@ void ScreenCapture::refresh(std::function<void()> done)
         // Results reach the main thread in the order they were listed: this queue is serial.
         MainQueue::async([this, alive, listed = std::move(listed), error, done = std::move(done)]() mutable {
             if (alive.expired()) return;
-            if (!listed) logLine(QStringLiteral("Error refreshing windows ") + error);
-            else if (!content_ || differs(*content_, *listed)) accept(std::move(*listed));
+            noteListingError(listed ? std::nullopt : std::optional<QString>(error));
+            if (listed && (!content_ || differs(*content_, *listed))) accept(std::move(*listed));
             if (done) done();
         });
     });
@@ -170,6 +193,8 @@ void ScreenCapture::updateLists()
     std::vector<QString> names;
     for (const WindowInfo& window : listed) names.push_back(captureName(window));
     for (const DisplayInfo& display : ordered) names.push_back(display.captureName());
+    if (choosesThroughDesktop())
+        for (const ScreenCastSources::Source& source : screenCastSources_.all()) names.push_back(source.name);
     allNames = names;
 }
 
@@ -198,6 +223,12 @@ void ScreenCapture::openInBrowser(const QUrl& url) { BrowserWindowSharing::open(
 
 std::optional<std::vector<QString>> ScreenCapture::displayNames() const
 {
+    if (choosesThroughDesktop()) {
+        std::vector<QString> names;
+        for (const ScreenCastSources::Source& source : screenCastSources_.all())
+            if (source.sourceType != ScreenCastPortal::window) names.push_back(source.name);
+        return names;
+    }
     const auto& list = displays.get();
     if (!list) return std::nullopt;
     std::vector<QString> names;
@@ -352,6 +383,11 @@ void ScreenCapture::stopAllStreams()
 
 void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<void(bool)> done)
 {
+    if (const auto reason = windowAudioUnavailableReason()) {
+        reportShareProblem(*reason);
+        if (done) done(false);
+        return;
+    }
     for (const WindowInfo& listed : windows.get().value_or(std::vector<WindowInfo>{}))
         if (listed.windowId == window.windowId) {
             QString error;
@@ -365,12 +401,29 @@ void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<vo
 
 void ScreenCapture::stopAudioCapture(const QString& bundleIdentifier) { stopStreams(bundleIdentifier); }
 
+std::optional<QString> ScreenCapture::windowListUnavailableReason() const
+{
+    if (!choosesThroughDesktop()) return std::nullopt;
+    return QStringLiteral("On Wayland the program cannot list windows: share one through the desktop's dialog.");
+}
+
+std::optional<QString> ScreenCapture::windowAudioUnavailableReason() const
+{
+    if (!choosesThroughDesktop()) return std::nullopt;
+    return QStringLiteral("On Wayland the desktop's portal does not say which application a shared window belongs "
+                          "to, so no window's sound can be picked out.");
+}
+
 void ScreenCapture::presentingHost(const QString& captureName_, HostCompletion done)
 {
     const QString name = resolvedCaptureName(captureName_);
     const StreamPtr& selected = selectedStream.get();
     if (selected && selected->name() == name && selected->started.get()) {
         if (done) done(this);
+        return;
+    }
+    if (choosesThroughDesktop()) {
+        presentScreenCast(captureName_, name, std::move(done));
         return;
     }
     refresh([this, name, done = std::move(done)] {
@@ -422,6 +475,10 @@ void ScreenCapture::showContentPicker(ShareType type, const std::vector<std::sha
     // Nothing is stopped: the picker only picks a name, started later by the card.
     contentPickerFocusedCards_ = focusedCards;
     contentPickerType_ = type;
+    if (choosesThroughDesktop()) {
+        pickThroughDesktop(type);
+        return;
+    }
     emit contentPickerRequested(type);
 }
 
@@ -444,5 +501,112 @@ void ScreenCapture::stop(std::function<void()> done)
 }
 
 std::shared_ptr<Presentable> ScreenCapture::presentable() const { return selectedStream.get(); }
+
+// --- Sharing through the desktop's portal ------------------------------------------------
+
+void ScreenCapture::openScreenCast(const ScreenCastPortal::Request& request, ScreenCastPortal::Done done)
+{
+    ScreenCastPortal::open(request, std::move(done));
+}
+
+void ScreenCapture::reportShareProblem(const QString& reason)
+{
+    logLine(QStringLiteral("Screen sharing: ") + reason);
+    shareProblem = std::optional<QString>(reason);
+    emit shareRefused(reason);
+}
+
+void ScreenCapture::presentScreenCast(const QString& requested, const QString& name, HostCompletion done)
+{
+    for (const StreamPtr& stream : streams.get())
+        if (stream->name() == name && stream->started.get()) {
+            selectedStream = stream;
+            if (done) done(this);
+            return;
+        }
+    const std::optional<ScreenCastSources::Source> stored = screenCastSources_.find(name);
+    // The desktop's own share, or a display named on another desktop: the dialog asks for
+    // a screen. Other names (a camera's, a window's listed on X11) are none of the portal's.
+    static const QRegularExpression displayName(QStringLiteral("^Display \\d+ x \\d+$"));
+    const bool desktop = requested == QLatin1String("default-desktop") || name.isEmpty() ||
+                         name == sharedDesktopName.get() || displayName.match(name).hasMatch();
+    if (!stored && !desktop) {
+        if (done) done(nullptr);
+        return;
+    }
+    startScreenCast(stored ? name : QString(), stored ? stored->sourceType : std::uint32_t(ScreenCastPortal::monitor),
+                    stored ? stored->restoreToken : std::nullopt, std::move(done));
+}
+
+void ScreenCapture::shareThroughDesktop(std::uint32_t sourceType, std::function<void(std::optional<QString>)> done)
+{
+    startScreenCast(QString(), sourceType, std::nullopt, [this, done = std::move(done)](PresentingHost* host) {
+        const StreamPtr& selected = selectedStream.get();
+        if (done) done(host && selected ? std::optional<QString>(selected->name()) : std::nullopt);
+    });
+}
+
+void ScreenCapture::startScreenCast(const QString& storedName, std::uint32_t type, std::optional<QString> token,
+                                    HostCompletion done)
+{
+    const QString key = storedName + QLatin1Char('\n') + QString::number(type);
+    auto& waiting = pendingScreenCasts_[key];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return;   // one dialog or restore for them all
+
+    ScreenCastPortal::Request request;
+    request.sourceTypes = type;
+    request.restoreToken = std::move(token);
+    openScreenCast(request, [this, key, storedName, type, alive = std::weak_ptr<bool>(alive_)](ScreenCastPortal::Outcome outcome) {
+        if (alive.expired()) return;
+        std::vector<HostCompletion> completions = std::move(pendingScreenCasts_[key]);
+        pendingScreenCasts_.erase(key);
+        auto finish = [&](PresentingHost* host) {
+            for (HostCompletion& completion : completions)
+                if (completion) completion(host);
+        };
+        if (outcome.status != ScreenCastPortal::Outcome::Status::started) {
+            reportShareProblem(outcome.reason);
+            return finish(nullptr);
+        }
+        const QString shared = storedName.isEmpty() ? screenCastSources_.newName(type) : storedName;
+        // The token given is spent: whatever came back replaces it.
+        screenCastSources_.remember({shared, type, outcome.session->restoreToken()});
+        if (outcome.askedAgain) logLine(QStringLiteral("The desktop no longer knew ") + logExcerpt(shared) + QStringLiteral(" and asked again"));
+        QString error;
+        StreamPtr stream = WindowStream::make(shared, outcome.session, &error);
+        updateLists();
+        if (!stream) {
+            reportShareProblem(QStringLiteral("Cannot read what the desktop shares: ") + error);
+            return finish(nullptr);
+        }
+        keepAndSelect(stream, true);
+        shareProblem = std::nullopt;
+        if (type != ScreenCastPortal::window && sharedDesktopName.get() != shared) sharedDesktopName.set(shared);
+        finish(this);
+    });
+}
+
+void ScreenCapture::pickThroughDesktop(ShareType type)
+{
+    ScreenCastPortal::Request request;
+    // The portal knows no applications: an application's share is one of its windows.
+    request.sourceTypes = type == ShareType::display ? ScreenCastPortal::monitor : ScreenCastPortal::window;
+    const std::uint32_t sourceType = request.sourceTypes;
+    openScreenCast(request, [this, sourceType, alive = std::weak_ptr<bool>(alive_)](ScreenCastPortal::Outcome outcome) {
+        if (alive.expired()) return;
+        if (outcome.status != ScreenCastPortal::Outcome::Status::started) {
+            reportShareProblem(outcome.reason);
+            applyPickedName(std::nullopt);
+            return;
+        }
+        const QString name = screenCastSources_.newName(sourceType);
+        screenCastSources_.remember({name, sourceType, outcome.session->restoreToken()});
+        shareProblem = std::nullopt;
+        updateLists();
+        // The session ends here; the card shares the source again with its token when it goes live.
+        applyPickedName(name);
+    });
+}
 
 } // namespace vantle

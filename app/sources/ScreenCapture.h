@@ -7,17 +7,29 @@
 // The lists are polled every 2 seconds on a queue of their own and rebuilt only when
 // something a list shows changed: a window opened, closed or was renamed, or a display
 // changed. Applications are the owners of listed windows, in the order of their first
-// window.
+// window. A listing that fails is logged once, and again only when its reason changes.
+//
+// On a Wayland session (the capture layer tells, once, at construction) the program
+// cannot list anything: what is shared is chosen in the desktop's own dialog (the
+// ScreenCast portal), and the lists name what the user chose there ("Shared Screen 1",
+// see ScreenCastSources), each with the token that shares it again without a dialog.
+// Share Desktop and the pickers open that dialog; a card naming a shared source restores
+// it when it goes live. A dialog that was cancelled or refused leaves the program as it
+// was and says why through shareRefused().
 #pragma once
 
 #include "app/shell/ScreenCaptureState.h"
+#include "app/sources/ScreenCastSources.h"
 #include "app/sources/WindowStream.h"
+#include "platform/capture/CaptureSupport.h"
+#include "platform/capture/ScreenCastPortal.h"
 #include "platform/capture/DisplayInfo.h"
 #include "platform/capture/WindowInfo.h"
 #include "platform/dispatch/SerialQueue.h"
 
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 namespace vantle {
@@ -58,9 +70,17 @@ public:
     Published<std::vector<StreamPtr>> streams{this};
     Published<StreamPtr> selectedStream{this};
     Published<std::vector<QString>> allNames{this};
+    // Why the last share the user asked for did not start; nothing once one started.
+    Published<std::optional<QString>> shareProblem{this};
+
+    // Whether the desktop's dialog, not the program's lists, chooses what is shared.
+    bool choosesThroughDesktop() const { return session_ == CaptureSupport::Session::screenCastPortal; }
+    // The shares the desktop's dialog gave, with their tokens.
+    const ScreenCastSources& screenCastSources() const { return screenCastSources_; }
 
     const std::optional<Content>& content() const { return content_; }
-    // The capture names of `displays` ("Display W x H"), in order; none without a list.
+    // The capture names of `displays` ("Display W x H"), in order, or on a Wayland
+    // session those of the screens the desktop shared; none without a list.
     std::optional<std::vector<QString>> displayNames() const;
 
     // Lists the content on the refresh queue; on the main thread accepts it when it
@@ -72,6 +92,11 @@ public:
 
     std::optional<Application> browserApplication();
     QString resolvedCaptureName(const QString& name);
+
+    // Wayland: asks the desktop's dialog for a source of that type (ScreenCastPortal's
+    // source types), names it, shares it and selects it; `done` gets its name, or nothing
+    // (the reason went to shareRefused()).
+    void shareThroughDesktop(std::uint32_t sourceType, std::function<void(std::optional<QString>)> done = {});
 
     // The stream operations; the error is the capture's own reason.
     PresentingHost* startStream(const QString& resolvedName);
@@ -97,6 +122,8 @@ public:
     // ScreenCaptureState
     void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {}) override;
     void stopAudioCapture(const QString& bundleIdentifier) override;
+    std::optional<QString> windowAudioUnavailableReason() const override;
+    std::optional<QString> windowListUnavailableReason() const override;
     void confirmFirstBrowserWindow() override;
     void presentingHost(const QString& captureName, HostCompletion done) override;
     void showURLInBrowser(const QUrl& url, HostCompletion done) override;
@@ -106,6 +133,8 @@ public:
 signals:
     // The dialog should be shown for `type`; its answer comes back through applyPickedName().
     void contentPickerRequested(ScreenCapture::ShareType type);
+    // A share the user asked for did not start: the reason, for the user.
+    void shareRefused(const QString& reason);
 
 protected:
     // Asks the desktop for the default browser's desktop-entry id and hands it to `done`,
@@ -115,13 +144,27 @@ protected:
     virtual void openInBrowser(const QUrl& url);
     // Lists the X server's content, on the refresh queue; tests stand in.
     virtual std::optional<Content> listContent(QString* error);
+    // Asks the desktop's portal to share; the outcome comes on the main thread.
+    virtual void openScreenCast(const ScreenCastPortal::Request& request, ScreenCastPortal::Done done);
 
 private:
     void updateLists();
+    // The portal's way of presentingHost(): restores a stored share, or asks for a screen
+    // where the name is the desktop's.
+    void presentScreenCast(const QString& requested, const QString& name, HostCompletion done);
+    void startScreenCast(const QString& storedName, std::uint32_t type, std::optional<QString> token, HostCompletion done);
+    void pickThroughDesktop(ShareType type);
+    void reportShareProblem(const QString& reason);
+    void noteListingError(const std::optional<QString>& error);
     void keepAndSelect(const StreamPtr& stream, bool select);
     static void halt(WindowStream& stream);
     void watch(const StreamPtr& stream);
 
+    const CaptureSupport::Session session_ = CaptureSupport::session();
+    ScreenCastSources screenCastSources_;
+    // The completions waiting for a portal share, by stored name (empty: a new one) and type.
+    std::map<QString, std::vector<HostCompletion>> pendingScreenCasts_;
+    std::optional<QString> lastListingError_;
     std::optional<Content> content_;
     // Known once the desktop answered; the lists are made again then.
     std::optional<std::optional<QString>> browserIdentifier_;

@@ -3,6 +3,7 @@
 #include "app/audio/AudioState.h"
 #include "app/shell/AppState.h"
 #include "platform/capture/ApplicationAudioCapture.h"
+#include "platform/capture/ScreenCastSession.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -49,11 +50,13 @@ QString text(const std::optional<DisplayInfo>& display)
 } // namespace
 
 WindowStream::WindowStream(QString presentationIdentifier, std::optional<DisplayInfo> display_,
-                           std::optional<WindowInfo> window_, std::optional<Application> application_, bool audio)
+                           std::optional<WindowInfo> window_, std::optional<Application> application_, bool audio,
+                           std::optional<QString> sharedSourceName_)
     : id(QUuid::createUuid()),
       display(std::move(display_)),
       window(std::move(window_)),
       application(std::move(application_)),
+      sharedSourceName(std::move(sharedSourceName_)),
       presentationIdentifier_(std::move(presentationIdentifier)),
       frames_(std::make_shared<Frames>())
 {
@@ -104,16 +107,32 @@ std::shared_ptr<WindowStream> WindowStream::make(const Application& application,
                     CaptureStream::Target::ofApplication(display, application.processId), audio, error);
 }
 
+std::shared_ptr<WindowStream> WindowStream::make(const QString& captureName, std::shared_ptr<ScreenCastSession> session,
+                                                 QString* error)
+{
+    if (!session || session->streams().empty()) {
+        if (error) *error = QStringLiteral("The desktop shares no stream");
+        return nullptr;
+    }
+    // The zoom counts in the shared picture's size; until it is known, in the program's.
+    const QSize size = session->shownStream().size.value_or(QSize(outputWidth, outputHeight));
+    const DisplayInfo display{session->shownStream().nodeId, QRect(QPoint(0, 0), size.isEmpty() ? QSize(outputWidth, outputHeight) : size)};
+    return makeFull(captureName + newUuidText(), display, std::nullopt, std::nullopt,
+                    CaptureStream::Target::ofScreenCast(std::move(session)), false, error, captureName);
+}
+
 std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, std::optional<DisplayInfo> display,
                                                      std::optional<WindowInfo> window, std::optional<Application> application,
-                                                     const CaptureStream::Target& target, bool audio, QString* error)
+                                                     const CaptureStream::Target& target, bool audio, QString* error,
+                                                     std::optional<QString> sharedSourceName)
 {
     std::shared_ptr<WindowStream> stream;
     {
         // Made off the main thread too (the program feed starts its window there), yet it
         // belongs to the main thread, where its state is read and where it is stopped.
         ObservableObject::MadeForThread home(QCoreApplication::instance()->thread());
-        stream.reset(new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio));
+        stream.reset(new WindowStream(identifier, std::move(display), std::move(window), std::move(application), audio,
+                                      std::move(sharedSourceName)));
     }
 
     CaptureStream::Configuration configuration;
@@ -177,6 +196,7 @@ std::optional<QString> WindowStream::start(const CaptureStream::Target& target, 
 
 QString WindowStream::name() const
 {
+    if (sharedSourceName) return *sharedSourceName;
     if (window) {
         const auto& owner = window->owningApplication;
         return (owner ? owner->name : QString()) + QStringLiteral(": ") + window->title.value_or(QString());

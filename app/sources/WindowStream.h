@@ -31,6 +31,7 @@
 namespace vantle {
 
 class ApplicationAudioCapture;
+class ScreenCastSession;
 
 class WindowStream : public ObservableObject,
                      public Presentable,
@@ -52,12 +53,19 @@ public:
     static std::shared_ptr<WindowStream> make(const DisplayInfo& display, QString* error = nullptr);
     static std::shared_ptr<WindowStream> make(const Application& application, const DisplayInfo& display, bool audio,
                                               QString* error = nullptr);
+    // The source a screen cast session shares, under the capture name the program gave it.
+    // It counts as a display of the stream's size; the desktop names no application, so
+    // there is no audio.
+    static std::shared_ptr<WindowStream> make(const QString& captureName, std::shared_ptr<ScreenCastSession> session,
+                                              QString* error = nullptr);
     ~WindowStream() override;
 
     const QUuid id;
     const std::optional<DisplayInfo> display;
     const std::optional<WindowInfo> window;
     const std::optional<Application> application;
+    // The capture name of a screen cast; nothing for X11 captures.
+    const std::optional<QString> sharedSourceName;
 
     // Starts empty; the stream itself never sets it.
     Published<std::optional<QImage>> previewImage{this};
@@ -67,8 +75,8 @@ public:
     std::atomic<bool> audioEnabled{false};
     std::atomic<bool> videoEnabled{true};
 
-    // The capture name: "App: Title" for a window, the application's name, or
-    // "Display W x H"; empty for a plain stream.
+    // The capture name: "App: Title" for a window, the application's name,
+    // "Display W x H", or the name a screen cast was given; empty for a plain stream.
     QString name() const;
     // The router of the captured application's audio; none without audio.
     AudioRouter* audioRouter() const { return audioRouter_.get(); }
@@ -126,10 +134,11 @@ signals:
 private:
     struct Frames;
     WindowStream(QString presentationIdentifier, std::optional<DisplayInfo> display, std::optional<WindowInfo> window,
-                 std::optional<Application> application, bool audio);
+                 std::optional<Application> application, bool audio, std::optional<QString> sharedSourceName = std::nullopt);
     static std::shared_ptr<WindowStream> makeFull(const QString& identifier, std::optional<DisplayInfo> display,
                                                   std::optional<WindowInfo> window, std::optional<Application> application,
-                                                  const CaptureStream::Target& target, bool audio, QString* error);
+                                                  const CaptureStream::Target& target, bool audio, QString* error,
+                                                  std::optional<QString> sharedSourceName = std::nullopt);
     std::optional<QString> start(const CaptureStream::Target& target, const CaptureStream::Configuration& configuration);
     // Runs `work` at once on the main thread, else queued there while the stream lives.
     void onMainThread(std::function<void(WindowStream&)> work);

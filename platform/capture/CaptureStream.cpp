@@ -2,6 +2,7 @@
 
 #include "platform/capture/CursorCapture.h"
 #include "platform/capture/DisplayCapture.h"
+#include "platform/capture/ScreenCastReader.h"
 #include "platform/capture/WindowCapture.h"
 #include "platform/capture/WindowList.h"
 #include "platform/capture/XcbConnection.h"
@@ -27,6 +28,7 @@ struct CaptureStream::State {
     std::unique_ptr<DisplayCapture> display;
     std::unique_ptr<WindowCapture> window;
     std::unique_ptr<CursorCapture> cursor;
+    std::unique_ptr<ScreenCastReader> screenCast;
     std::unique_ptr<PixelBufferPool> pool;
     std::vector<QRect> applicationAreas;   // on the X screen
     int ticksUntilAreaRefresh = 0;
@@ -89,7 +91,16 @@ MediaTime now()
 
 bool CaptureStream::State::open(QString* error)
 {
-    if (connection) return true;
+    if (connection || screenCast) return true;
+    if (target.kind == Target::Kind::screenCast) {
+        auto reader = std::make_unique<ScreenCastReader>(target.screenCast);
+        if (auto failure = reader->start()) {
+            if (error) *error = *failure;
+            return false;
+        }
+        screenCast = std::move(reader);
+        return true;
+    }
     auto opened = XcbConnection::open(error);
     if (!opened) return false;
     if (!opened->hasShm()) {
@@ -128,7 +139,21 @@ std::optional<ScreenSample> CaptureStream::State::makeFrame(QString* error, bool
     QImage whole;
     QRect content;
     QPoint contentOnScreen;
-    if (window) {
+    std::optional<ScreenCastReader::Picture> cast;
+    if (screenCast) {
+        cast = screenCast->newest();
+        if (auto ended = screenCast->endedWith()) {
+            if (error) *error = *ended;
+            *fatal = true;
+            return std::nullopt;
+        }
+        if (!cast) {
+            if (error) *error = QStringLiteral("No picture from the desktop yet");
+            return std::nullopt;
+        }
+        whole = cast->image;
+        content = whole.rect();
+    } else if (window) {
         bool closed = false;
         whole = window->grab(error, &closed);
         if (whole.isNull()) {
@@ -147,7 +172,7 @@ std::optional<ScreenSample> CaptureStream::State::makeFrame(QString* error, bool
         return std::nullopt;
     }
     QImage source;
-    if (window) {
+    if (window || screenCast) {
         // A view of the area inside the window's picture: no copy.
         source = QImage(whole.constBits() + area.y() * whole.bytesPerLine() + area.x() * 4, area.width(), area.height(),
                         whole.bytesPerLine(), whole.format());
@@ -175,7 +200,9 @@ std::optional<ScreenSample> CaptureStream::State::makeFrame(QString* error, bool
     const QRectF shown = sameSize ? QRectF(QPointF(0, 0), QSizeF(outputSize)) : fitted(source.size(), outputSize);
     const double scale = shown.width() / area.width();
     const bool masked = this->target.kind == Target::Kind::application;
-    const bool drawsCursor = config.showsCursor && cursor->update();
+    // The desktop's pointer comes with its picture; X11's is asked for.
+    const bool drawsCursor =
+        config.showsCursor && (cast ? !cast->pointer.isNull() : cursor->update());
     if (sameSize) {
         copyOpaque(source, target);
     } else {
@@ -203,9 +230,10 @@ std::optional<ScreenSample> CaptureStream::State::makeFrame(QString* error, bool
             painter.setClipping(false);
         }
         if (drawsCursor) {
-            const QImage& pointer = cursor->image();
+            const QImage& pointer = cast ? cast->pointer : cursor->image();
+            const QPoint topLeft = cast ? cast->pointerTopLeft : cursor->topLeft();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(toFrame(cursor->topLeft()), QSizeF(pointer.size()) * scale), pointer);
+            painter.drawImage(QRectF(toFrame(topLeft), QSizeF(pointer.size()) * scale), pointer);
         }
     }
     const MediaTime time = now();
@@ -258,6 +286,7 @@ void CaptureStream::stop()
     state_->running = false;
     // Destroying the timer waits for a tick already handed to the queue.
     state_->timer.reset();
+    if (state_->screenCast) state_->screenCast->stop();
 }
 
 bool CaptureStream::isRunning() const { return state_->running; }

@@ -7,6 +7,10 @@
 // exhausted (the consumers still hold `queueDepth` frames) drops its frame rather than
 // waiting.
 //
+// A screen cast (a Wayland session, where the desktop's portal chose the source) reads
+// the newest picture the desktop sent, at whatever size it now has, and draws the
+// pointer the desktop sent beside it.
+//
 // An application capture reads its display and keeps only the areas of that
 // application's windows (found by process id, refreshed twice a second); other windows
 // that overlap them show through.
@@ -26,19 +30,28 @@
 namespace vantle {
 
 class SerialQueue;
+class ScreenCastSession;
 
 class CaptureStream {
 public:
     struct Target {
-        enum class Kind { display, application, window };
+        enum class Kind { display, application, window, screenCast };
         Kind kind = Kind::display;
         DisplayInfo display;            // display and application captures
         std::int64_t processId = 0;     // application captures
         std::uint32_t windowId = 0;     // window captures
+        std::shared_ptr<ScreenCastSession> screenCast;   // screen casts: the session, kept while capturing
 
-        static Target ofDisplay(const DisplayInfo& display) { return {Kind::display, display, 0, 0}; }
-        static Target ofApplication(const DisplayInfo& display, std::int64_t pid) { return {Kind::application, display, pid, 0}; }
-        static Target ofWindow(std::uint32_t windowId) { return {Kind::window, {}, 0, windowId}; }
+        static Target ofDisplay(const DisplayInfo& display) { return {Kind::display, display, 0, 0, nullptr}; }
+        static Target ofApplication(const DisplayInfo& display, std::int64_t pid)
+        {
+            return {Kind::application, display, pid, 0, nullptr};
+        }
+        static Target ofWindow(std::uint32_t windowId) { return {Kind::window, {}, 0, windowId, nullptr}; }
+        static Target ofScreenCast(std::shared_ptr<ScreenCastSession> session)
+        {
+            return {Kind::screenCast, {}, 0, 0, std::move(session)};
+        }
     };
 
     struct Configuration {
@@ -53,7 +66,7 @@ public:
 
     using SampleHandler = std::function<void(ScreenSample sample)>;
     // Once, on the queue, when capture ends by itself (the window closed, the X server
-    // went away); not after stop().
+    // went away, the desktop stopped sharing); not after stop().
     using StopHandler = std::function<void(const QString& error)>;
 
     CaptureStream(Target target, Configuration configuration, SerialQueue& queue);

@@ -4,15 +4,34 @@
 
 namespace vantle {
 
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+CaptureSupport::Session CaptureSupport::session()
+{
+    if (isSet("DISPLAY")) return Session::x11;
+    if (isSet("WAYLAND_DISPLAY")) return Session::screenCastPortal;
+    return Session::none;
+}
+
 std::optional<QString> CaptureSupport::unavailableReason()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    if (x11 && *x11) return std::nullopt;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland)
-        return QStringLiteral("Screen capture on a Wayland session needs the ScreenCast portal, which this "
-                              "build does not support; start an X11 session to capture displays and windows.");
-    return QStringLiteral("Screen capture needs an X11 display, and none is set (DISPLAY is empty).");
+    switch (session()) {
+    case Session::x11: return std::nullopt;
+    case Session::screenCastPortal:
+        return QStringLiteral("On a Wayland session the program cannot list displays and windows: the desktop's "
+                              "ScreenCast portal asks in its own dialog what to share.");
+    case Session::none: break;
+    }
+    return QStringLiteral("Screen capture needs an X11 display or a Wayland session, and neither is set "
+                          "(DISPLAY and WAYLAND_DISPLAY are empty).");
 }
 
 } // namespace vantle

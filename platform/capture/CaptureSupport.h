@@ -1,6 +1,8 @@
-// Whether this desktop session lets the program capture displays and windows itself.
-// Capture is built on X11 (also XWayland); a pure Wayland session only offers capture
-// through the ScreenCast portal, which this program does not use.
+// How this desktop session lets the program capture displays and windows, decided from
+// the session in one place. On X11 (also XWayland, whose DISPLAY a Wayland session sets)
+// the program lists displays and windows and reads them itself; on a pure Wayland
+// session it can list nothing, and the desktop's ScreenCast portal lets the user choose
+// in the desktop's own dialog what is shared.
 #pragma once
 
 #include <QString>
@@ -11,7 +13,12 @@ namespace vantle {
 
 class CaptureSupport {
 public:
-    // Nothing when capture can run; otherwise the reason to show the user.
+    enum class Session { x11, screenCastPortal, none };
+
+    // From DISPLAY and WAYLAND_DISPLAY.
+    static Session session();
+
+    // Nothing when the program can list and read the X display itself; otherwise why not.
     static std::optional<QString> unavailableReason();
 };
 

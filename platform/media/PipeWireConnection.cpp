@@ -6,6 +6,7 @@
 #include <spa/utils/dict.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <ctime>
 #include <mutex>
 
@@ -59,7 +60,15 @@ struct NodeScan {
 
 PipeWireConnection::~PipeWireConnection() { close(); }
 
-bool PipeWireConnection::open(const char* threadName)
+bool PipeWireConnection::open(const char* threadName) { return connect(threadName, -1); }
+
+bool PipeWireConnection::openRemote(const char* threadName, int remoteFd)
+{
+    if (remoteFd < 0) return false;
+    return connect(threadName, remoteFd);
+}
+
+bool PipeWireConnection::connect(const char* threadName, int remoteFd)
 {
     static std::once_flag once;
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
@@ -71,8 +80,14 @@ bool PipeWireConnection::open(const char* threadName)
         close();
         return false;
     }
+    // PipeWire takes over the descriptor it connects on, so it gets a copy of its own.
+    const int fd = remoteFd >= 0 ? fcntl(remoteFd, F_DUPFD_CLOEXEC, 3) : -1;
+    if (remoteFd >= 0 && fd < 0) {
+        close();
+        return false;
+    }
     pw_thread_loop_lock(loop_);
-    core_ = pw_context_connect(context_, nullptr, 0);
+    core_ = fd >= 0 ? pw_context_connect_fd(context_, fd, nullptr, 0) : pw_context_connect(context_, nullptr, 0);
     pw_thread_loop_unlock(loop_);
     if (!core_) close();
     return core_ != nullptr;
@@ -146,7 +161,8 @@ pw_stream* PipeWireConnection::makeCaptureStream(const char* name, const char* m
 {
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, mediaType, PW_KEY_MEDIA_CATEGORY, "Capture",
                                              PW_KEY_MEDIA_ROLE, role, PW_KEY_NODE_DONT_RECONNECT, "true", nullptr);
-    pw_properties_setf(props, PW_KEY_TARGET_OBJECT, "%llu", static_cast<unsigned long long>(targetSerial));
+    if (targetSerial != 0)
+        pw_properties_setf(props, PW_KEY_TARGET_OBJECT, "%llu", static_cast<unsigned long long>(targetSerial));
     return pw_stream_new(core_, name, props);
 }
 

@@ -33,6 +33,9 @@ public:
     // Starts the loop and connects ($PIPEWIRE_RUNTIME_DIR or $XDG_RUNTIME_DIR); false
     // when no daemon answers.
     bool open(const char* threadName);
+    // The same over a connection someone else opened (a portal's remote): the connection
+    // works on a close-on-exec duplicate of `remoteFd`, which stays the caller's.
+    bool openRemote(const char* threadName, int remoteFd);
     void close();
     bool isOpen() const { return core_ != nullptr; }
 
@@ -48,6 +51,7 @@ public:
 
     // A capture stream of `mediaType` ("Audio", "Video") with `role` that links only to the
     // node with that serial and never moves to another; nullptr when PipeWire refuses it.
+    // A serial of 0 names no target (the stream is connected to a node id instead).
     // Call with the loop locked.
     pw_stream* makeCaptureStream(const char* name, const char* mediaType, const char* role,
                                  std::uint64_t targetSerial) const;
@@ -65,6 +69,8 @@ public:
     };
 
 private:
+    bool connect(const char* threadName, int remoteFd);
+
     pw_thread_loop* loop_ = nullptr;
     pw_context* context_ = nullptr;
     pw_core* core_ = nullptr;

@@ -26,6 +26,10 @@ public:
         const char* mediaType = nullptr;    // "Audio", "Video"
         const char* role = nullptr;         // media.role
         std::uint64_t nodeSerial = 0;       // the only node it links to
+        // Or, on a remote another program opened for us (a portal's, whose connection shows
+        // only the nodes it grants), the node of that id; the descriptor stays the caller's.
+        int remoteFd = -1;
+        std::uint32_t nodeId = 0;
         // Joins the daemon's timer driver ("Dummy-Driver", group "pipewire.dummy"), so the
         // graph runs on its clock whatever the node offers: a source that calls itself a
         // driver but waits to be asked for data (a stream another program publishes, such

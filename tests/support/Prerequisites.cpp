@@ -14,6 +14,7 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("pw-cli"), QStringLiteral("pipewire-bin")},
         {QStringLiteral("wireplumber"), QStringLiteral("wireplumber")},
         {QStringLiteral("gst-launch-1.0"), QStringLiteral("gstreamer1.0-tools")},
+        {QStringLiteral("gst-inspect-1.0"), QStringLiteral("gstreamer1.0-tools")},
         {QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")},
         {QStringLiteral("ffprobe"), QStringLiteral("ffmpeg")},
         {QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},

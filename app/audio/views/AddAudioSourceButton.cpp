@@ -88,6 +88,11 @@ void AddAudioSourceButton::rebuildMenu()
     }
     items->addSeparator();
     items->addAction(tr("App Audio"))->setEnabled(false);
+    if (const auto reason = screenCaptureState_.windowAudioUnavailableReason()) {
+        QAction* unavailable = items->addAction(*reason);
+        unavailable->setEnabled(false);
+        return;
+    }
     for (const ShareableWindow& window : screenCaptureState_.allWindows.get().value_or(std::vector<ShareableWindow>{})) {
         if (windowIsCaptured(window)) continue;
         const QIcon icon = window.owningApplication ? AppIcon::icon(window.owningApplication->bundleIdentifier) : QIcon();

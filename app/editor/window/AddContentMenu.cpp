@@ -163,7 +163,19 @@ void AddContentMenu::rebuild()
     addAction(this, tr("Share %1").arg(desktop), QStringLiteral("desktopcomputer"), shareAs(desktop));
     QMenu* windows = QMenu::addMenu(SystemSymbol::icon(QStringLiteral("macwindow")), tr("Share Window..."));
     QMenu* apps = QMenu::addMenu(SystemSymbol::icon(QStringLiteral("macwindow.on.rectangle")), tr("Share App..."));
-    if (screenCapture_) {
+    if (screenCapture_ && screenCapture_->choosesThroughDesktop()) {
+        // Wayland: the windows the desktop shared before, and its dialog for another.
+        for (const ScreenCastSources::Source& source : screenCapture_->screenCastSources().all())
+            if (source.sourceType == ScreenCastPortal::window)
+                connect(windows->addAction(source.name), &QAction::triggered, this, shareAs(source.name));
+        for (QMenu* menu : {windows, apps}) {
+            QAction* choose = menu->addAction(tr("Choose in the Desktop's Dialog..."));
+            connect(choose, &QAction::triggered, this, [this, close] {
+                screenCapture_->showContentPicker(ScreenCapture::ShareType::window, {card_});
+                close();
+            });
+        }
+    } else if (screenCapture_) {
         for (const WindowInfo& window : screenCapture_->windows.get().value_or(std::vector<WindowInfo>{})) {
             const auto& owner = window.owningApplication;
             QAction* row = windows->addAction(window.title.value_or(QString()));

@@ -59,6 +59,10 @@ void ProgramFeedMenu::build(QMenu* menu)
     connect(virtualCamera, &QAction::triggered, &state,
             [&state] { state.activeSource.set(ProgramFeedSource::virtualCamera()); });
 
+    if (const auto reason = screenCaptureState_.windowListUnavailableReason()) {
+        menu->addAction(*reason)->setEnabled(false);
+        return;
+    }
     const auto& windows = screenCaptureState_.allWindows.get();
     if (!windows) return;
     const QString activeName = active.name();

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,14 @@ void ContentSharingPicker::serve(ScreenCapture& state)
         connect(picker, &ContentSharingPicker::picked, &state, [&state](const QString& name) { state.applyPickedName(name); });
         connect(picker, &ContentSharingPicker::cancelled, &state, [&state] { state.applyPickedName(std::nullopt); });
         picker->open();
+    });
+    // Where the desktop's dialog chooses, its refusal is shown as the answer to what the user asked.
+    connect(&state, &ScreenCapture::shareRefused, &state, [](const QString& reason) {
+        auto* notice = new QMessageBox(QMessageBox::Information, tr("Nothing Shared"), reason, QMessageBox::Ok);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setObjectName(QStringLiteral("share-refused"));
+        notice->setModal(false);
+        notice->show();
     });
 }
 

@@ -16,7 +16,8 @@ class ContentSharingPicker : public QDialog {
 public:
     ContentSharingPicker(ScreenCapture& state, ScreenCapture::ShareType type, QWidget* parent = nullptr);
 
-    // Shows a picker each time `state` asks for one and hands it the answer.
+    // Shows a picker each time `state` asks for one and hands it the answer, and a notice
+    // each time a share the user asked for was refused.
     static void serve(ScreenCapture& state);
 
     // The capture names offered, in the order shown.

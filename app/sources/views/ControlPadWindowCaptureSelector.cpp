@@ -40,8 +40,45 @@ ControlPadWindowCaptureSelector::ControlPadWindowCaptureSelector(ScreenCapture& 
 {
 }
 
+void ControlPadWindowCaptureSelector::populateThroughDesktop(QMenu* menu)
+{
+    // The program lists nothing here: what the desktop shared before, and its dialog.
+    for (const ScreenCastSources::Source& source : state_.screenCastSources().all()) {
+        const bool chosen = source.name == state_.sharedDesktopName.get();
+        QAction* action = menu->addAction(displayIcon(chosen), source.name);
+        connect(action, &QAction::triggered, this, [this, name = source.name] { chooseShared(name); });
+    }
+    menu->addSeparator();
+    const auto ask = [this](std::uint32_t type) {
+        QPointer<ControlPadWindowCaptureSelector> self(this);
+        state_.shareThroughDesktop(type, [self](std::optional<QString> name) {
+            if (!self || !name) return;
+            if (self->select_) self->select_(*name);
+            if (self->shouldApplySelectionNow_) self->makeStateCurrentHost();
+        });
+    };
+    connect(menu->addAction(tr("Choose a &Screen in the Desktop's Dialog...")), &QAction::triggered, this,
+            [ask] { ask(ScreenCastPortal::monitor); });
+    connect(menu->addAction(tr("Choose a &Window in the Desktop's Dialog...")), &QAction::triggered, this,
+            [ask] { ask(ScreenCastPortal::window); });
+}
+
+void ControlPadWindowCaptureSelector::chooseShared(const QString& name)
+{
+    if (select_) select_(name);
+    if (!shouldApplySelectionNow_) return;
+    QPointer<ControlPadWindowCaptureSelector> self(this);
+    state_.presentingHost(name, [self](PresentingHost* host) {
+        if (self && host) self->makeStateCurrentHost();
+    });
+}
+
 void ControlPadWindowCaptureSelector::populate(QMenu* menu)
 {
+    if (state_.choosesThroughDesktop()) {
+        populateThroughDesktop(menu);
+        return;
+    }
     QMenu* displays = menu->addMenu(tr("&Displays"));
     for (const DisplayInfo& display : state_.displays.get().value_or(std::vector<DisplayInfo>{})) {
         const bool chosen = display.captureName() == state_.sharedDesktopName.get();

@@ -27,15 +27,19 @@ public:
                                     bool shouldApplySelectionNow, QObject* parent = nullptr);
 
     // Adds the three menus to `menu` (which the host owns), from the lists as last
-    // published; the "Windows" menu refreshes the lists each time it is shown.
+    // published; the "Windows" menu refreshes the lists each time it is shown. On a Wayland
+    // session: the shares the desktop gave before, and two entries that open its dialog.
     void populate(QMenu* menu);
 
     void chooseDisplay(const DisplayInfo& display);
     void chooseApplication(const ScreenCapture::Application& application);
     void chooseWindow(const WindowInfo& window);
+    // On Wayland: shares again what the desktop shared under that name.
+    void chooseShared(const QString& name);
 
 private:
     void makeStateCurrentHost();
+    void populateThroughDesktop(QMenu* menu);
 
     ScreenCapture& state_;
     std::function<void(const QString&)> select_;

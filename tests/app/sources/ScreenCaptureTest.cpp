@@ -331,3 +331,27 @@ TEST_F(ScreenCaptureOnXTest, WindowByNameAndAudioStreamsStopByApplication)
 }
 
 } // namespace
+
+namespace {
+
+// A listing that keeps failing for the same reason (no X display, say) is logged once,
+// not at every refresh; a change of state is logged again.
+TEST_F(ScreenCaptureTest, AFailingListingIsLoggedOncePerChangeOfState)
+{
+    vantle::test::LogCapture log;
+    auto failures = [&] {
+        return std::count_if(log.lines().begin(), log.lines().end(),
+                             [](const QString& line) { return line.contains(QLatin1String("Error refreshing windows")); });
+    };
+    state.setContent(std::nullopt);
+    for (int i = 0; i < 3; ++i) state.refreshAndWait();
+    EXPECT_EQ(failures(), 1);
+    state.setContent(content());
+    state.refreshAndWait();
+    state.setContent(std::nullopt);
+    state.refreshAndWait();
+    state.refreshAndWait();
+    EXPECT_EQ(failures(), 2);
+}
+
+} // namespace
