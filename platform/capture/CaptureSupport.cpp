@@ -1,5 +1,7 @@
 #include "platform/capture/CaptureSupport.h"
 
+#include "platform/core/DesktopSession.h"
+
 #include <cstdlib>
 
 namespace vantle {
@@ -16,8 +18,10 @@ bool isSet(const char* name)
 
 CaptureSupport::Session CaptureSupport::session()
 {
+    // Read each time (not once, as the keys' way is): tests of both ways share a process.
+    if (DesktopSession::isWayland(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")))
+        return Session::screenCastPortal;
     if (isSet("DISPLAY")) return Session::x11;
-    if (isSet("WAYLAND_DISPLAY")) return Session::screenCastPortal;
     return Session::none;
 }
 

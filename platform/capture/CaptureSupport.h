@@ -1,8 +1,8 @@
 // How this desktop session lets the program capture displays and windows, decided from
-// the session in one place. On X11 (also XWayland, whose DISPLAY a Wayland session sets)
-// the program lists displays and windows and reads them itself; on a pure Wayland
-// session it can list nothing, and the desktop's ScreenCast portal lets the user choose
-// in the desktop's own dialog what is shared.
+// the session in one place. On X11 the program lists displays and windows and reads them
+// itself; on a Wayland session (DesktopSession: XWayland's display there shows only the
+// other XWayland clients) it can list nothing, and the desktop's ScreenCast portal lets
+// the user choose in the desktop's own dialog what is shared.
 #pragma once
 
 #include <QString>
@@ -15,7 +15,7 @@ class CaptureSupport {
 public:
     enum class Session { x11, screenCastPortal, none };
 
-    // From DISPLAY and WAYLAND_DISPLAY.
+    // From WAYLAND_DISPLAY, XDG_SESSION_TYPE and DISPLAY.
     static Session session();
 
     // Nothing when the program can list and read the X display itself; otherwise why not.
