@@ -72,8 +72,12 @@ bool PipeWireAudioInput::start(std::uint64_t nodeSerial, int sampleRate, int cha
         info.flags = SPA_AUDIO_FLAG_UNPOSITIONED;
     }
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    const PipeWireInputStream::Target target{"vantle-audio-input", "Vantle Kestrune recording audio", "Audio",
-                                             "Production", nodeSerial, true};
+    const PipeWireInputStream::Target target{.threadName = "vantle-audio-input",
+                                             .streamName = "Vantle Kestrune recording audio",
+                                             .mediaType = "Audio",
+                                             .role = "Production",
+                                             .nodeSerial = nodeSerial,
+                                             .timerDriven = true};
     if (!stream->input.open(target, events, stream.get(), params, 1, error)) return false;
     stream_ = std::move(stream);
     return true;

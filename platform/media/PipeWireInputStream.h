@@ -26,16 +26,18 @@ public:
         const char* mediaType = nullptr;    // "Audio", "Video"
         const char* role = nullptr;         // media.role
         std::uint64_t nodeSerial = 0;       // the only node it links to
-        // Or, on a remote another program opened for us (a portal's, whose connection shows
-        // only the nodes it grants), the node of that id; the descriptor stays the caller's.
-        int remoteFd = -1;
-        std::uint32_t nodeId = 0;
         // Joins the daemon's timer driver ("Dummy-Driver", group "pipewire.dummy"), so the
         // graph runs on its clock whatever the node offers: a source that calls itself a
         // driver but waits to be asked for data (a stream another program publishes, such
         // as GStreamer's in its provide mode) then delivers its data too. Hardware sources
         // follow that clock as they follow any other driver.
         bool timerDriven = false;
+        // Instead of the serial, on a remote another program opened for us (a portal's,
+        // whose connection shows only the nodes it grants), the node of that id; the
+        // descriptor stays the caller's. Last, so that no positional initialiser of the
+        // members above reaches them.
+        int remoteFd = -1;
+        std::uint32_t nodeId = 0;
     };
 
     PipeWireInputStream();
