@@ -163,7 +163,12 @@ struct Run : std::enable_shared_from_this<Run> {
             askAgain();
             return false;
         }
-        fail(QStringLiteral("The desktop refused to share (its portal ended %1 with %2)").arg(step).arg(response));
+        // 2 is the portal's "ended some other way": a back end that cannot share, or a
+        // refusal that is not the user's cancel.
+        fail(QStringLiteral("The desktop did not share anything: its screen-sharing portal ended the request "
+                            "without sharing (%1 answered %2). Its log may say why.")
+                 .arg(step)
+                 .arg(response));
         return false;
     }
 

@@ -110,7 +110,7 @@ TEST_F(ScreenCastPortalTest, CancelledAndFailedDialogsSayWhich)
         Status status;
         const char* reason;
     };
-    for (const Case& c : {Case{1, Status::cancelled, "cancelled"}, Case{2, Status::failed, "refused"}}) {
+    for (const Case& c : {Case{1, Status::cancelled, "cancelled"}, Case{2, Status::failed, "without sharing"}}) {
         SCOPED_TRACE(c.response);
         portal.control(QStringLiteral("SetStartResponse"), {QVariant::fromValue(c.response)});
         const uint dialogsBefore = portal.dialogs();
