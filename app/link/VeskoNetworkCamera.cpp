@@ -214,6 +214,45 @@ void VeskoNetworkCamera::close(const QString& why)
     connection_->cancel();
 }
 
+void VeskoNetworkCamera::closeConnection(const QString& why)
+{
+    QMetaObject::invokeMethod(connection_, [this, why] { close(why); }, Qt::QueuedConnection);
+}
+
+void VeskoNetworkCamera::setApproved(bool approved)
+{
+    if (approved_.exchange(approved) == approved) return;
+    if (!approved) {
+        stopProgramFeed();
+        nextPixelBuffer_.store(nullptr);
+        latestSample_.store(nullptr);
+    }
+    // The decoder is made or dropped where the parameter sets arrive, in stream order.
+    QMetaObject::invokeMethod(
+        connection_,
+        [this, approved] {
+            if (approved) {
+                if (pendingParameterSets_) handleParameterSets(*pendingParameterSets_);
+                return;
+            }
+            std::shared_ptr<VideoStreamDecoder> decoder;
+            {
+                std::lock_guard lock(codec_->codecMutex);
+                decoder = std::move(codec_->decoder);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+CompanionApprovals::Device VeskoNetworkCamera::device() const
+{
+    // An IPv4 peer is named as IPv4 however the socket saw it.
+    bool isIPv4 = false;
+    const quint32 v4 = peerAddress_.toIPv4Address(&isIPv4);
+    return {CompanionApprovals::Kind::webcamApp, name(), isIPv4 ? QHostAddress(v4).toString() : peerAddress_.toString(),
+            QString()};
+}
+
 void VeskoNetworkCamera::detachDelegate()
 {
     std::lock_guard lock(delegateMutex_);
@@ -243,7 +282,13 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
                       .arg(kMaxNameLength));
             return;
         }
+        // One name per connection: a repeat is nothing new, another name is another device.
+        if (greeted_) {
+            if (body != greetedName_) close(QStringLiteral("the camera renamed itself"));
+            return;
+        }
         greeted_ = true;
+        greetedName_ = body;
         MainQueue::async([this, body, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.lock()) handleCameraAvailable(body);
         });
@@ -270,6 +315,12 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
 
 void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 {
+    // No decoder for a device the user has not let in; its sets wait for the answer.
+    if (!approved_) {
+        pendingParameterSets_ = body;
+        return;
+    }
+    pendingParameterSets_.reset();
     const auto received = H265ParameterSet::decode(body);
     if (!received || received->parameters.isEmpty()) {
         log(QStringLiteral("Error parsing HEVC parameter set from iPad ") + byteCount(body), SystemColor::red);
@@ -394,6 +445,8 @@ bool VeskoNetworkCamera::hasEncoder() const
 
 void VeskoNetworkCamera::startProgramFeed()
 {
+    // The program goes only to a device the user let in.
+    if (!approved_) return;
     // The codec the device asked for; HEVC unless it sent streamSettings.
     auto encoder = std::make_shared<VideoStreamEncoder>(
         useH264ForProgramFeed_ ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC, 1280, 720,
@@ -422,7 +475,7 @@ void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer> frame, MediaTime, M
         std::lock_guard lock(codec_->codecMutex);
         encoder = codec_->encoder;
     }
-    if (encoder && frame) encoder->encode(std::move(frame));
+    if (encoder && frame && approved_) encoder->encode(std::move(frame));
 }
 
 void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)

@@ -11,6 +11,7 @@
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
@@ -100,7 +101,8 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     ASSERT_TRUE(test::spinUntil([&] { return camera->name() == QStringLiteral("Desk iPad"); }));
     // Named, the device is one to ask the user about; until approved, nothing of its
     // video is seen.
-    const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk iPad")};
+    const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk iPad"),
+                                            QStringLiteral("127.0.0.1")};
     EXPECT_EQ(approvals_.waiting.get(), QList<CompanionApprovals::Device>{device});
     EXPECT_FALSE(camera->isApproved());
     camera->startVideoStream();
@@ -129,12 +131,23 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     for (const auto& set : sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
     peer.send(3, sent.encode());
     for (const auto& frame : frames) peer.send(2, frame);
-    ASSERT_TRUE(test::spinUntil([&] { return camera->decoderIsH264().has_value(); }, 20000));
+    // A stray kind after them: once it is logged, the sets and frames have been handled,
+    // and made no decoder.
+    std::atomic<bool> strayLogged{false};
+    setLogSink([&](const QString& line) {
+        if (line.contains(QStringLiteral("Ignored message type"))) strayLogged = true;
+    });
+    peer.send(13, QByteArray("after the frames"));
+    ASSERT_TRUE(test::spinUntil([&] { return strayLogged.load(); }));
+    setLogSink(nullptr);
+    EXPECT_FALSE(camera->decoderIsH264().has_value());
     EXPECT_EQ(camera->nextPixelBuffer(), nullptr);
     EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
 
     approvals_.approve(device);
     EXPECT_TRUE(camera->isApproved());
+    // The sets it sent while it waited make the decoder now.
+    ASSERT_TRUE(test::spinUntil([&] { return camera->decoderIsH264().has_value(); }, 20000));
     for (const auto& frame : frames) peer.send(2, frame);
     ASSERT_TRUE(test::spinUntil([&] { return camera->nextPixelBuffer() != nullptr; }, 20000));
     EXPECT_EQ(camera->decoderIsH264(), std::optional<bool>(GetParam().sets == 2));
@@ -163,6 +176,7 @@ TEST_F(VeskoNetworkCameraTest, ProgramFeedSendsParameterSetsFirstInThePreferredC
     WebcamPeer peer(server_.port());
     const auto camera = connect(peer);
     ASSERT_TRUE(camera);
+    camera->setApproved(true);
 
     // `leftovers`: frames the previous encoder still had in flight may come first.
     const auto feedOnce = [&](int expectedSets, bool leftovers) {
