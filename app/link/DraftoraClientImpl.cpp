@@ -3,6 +3,7 @@
 #include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraCommandTarget.h"
 #include "app/link/DraftoraVideoLink.h"
+#include "app/link/KeyFrameGate.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/ConnectionStatus.h"
 #include "app/link/VideoMessageType.h"
@@ -91,6 +92,8 @@ struct DraftoraClientImpl::Private {
     std::optional<CompanionApprovals::Device> connectedDevice;
     std::atomic<std::shared_ptr<PixelBuffer>> drawing;
     std::unique_ptr<DraftoraVideoLink> video;
+    // Shared with the sends in flight, which may finish after the link.
+    std::shared_ptr<KeyFrameGate> videoGate = std::make_shared<KeyFrameGate>();
 
     explicit Private(DraftoraClientImpl& client, Options o) : q(client), options(std::move(o))
     {
@@ -474,6 +477,13 @@ bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& 
     if (type == VideoMessageType::videoFrame) failure = QStringLiteral("Error sending encoded video:");
     if (type == VideoMessageType::hevcParameterSet) failure = QStringLiteral("Error sending frame ");
     QPointer<DraftoraClientImpl> self(&q);
+    // A video frame left out is counted, and the frames after it wait for a key frame.
+    if (type == VideoMessageType::videoFrame) {
+        connection->send(rawValue(type), body, [gate = videoGate](const std::optional<QString>& error) {
+            if (error) gate->dropped();
+        });
+        return true;
+    }
     connection->send(rawValue(type), body, [self, failure](const std::optional<QString>& error) {
         if (error && self) self->logMessage(failure + *error, white);
     });
@@ -491,6 +501,7 @@ DraftoraClientImpl::DraftoraClientImpl(Options options) : d_(std::make_unique<Pr
     hooks.post = [d = d_.get()](std::function<void()> work) { d->onQueue(std::move(work)); };
     hooks.send = [d = d_.get()](VideoMessageType type, const QByteArray& body) { return d->send(type, body); };
     hooks.log = [this](const QString& text, const QColor& color) { logMessage(text, color); };
+    hooks.videoGate = d_->videoGate;
     hooks.drawingDecoded = [this](PixelBufferRef frame) {
         d_->drawing.store(std::move(frame));
         d_->onMain([] {

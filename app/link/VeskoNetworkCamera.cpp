@@ -9,6 +9,7 @@
 #include "app/link/VideoStreamEncoder.h"
 #include "app/link/VideoProtocol.h"
 #include "app/link/VideoStreamMessage.h"
+#include "app/link/VideoCodecType.h"
 #include "platform/net/NetworkConnection.h"
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Json.h"
@@ -22,6 +23,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <utility>
 
 namespace vantle {
 
@@ -82,9 +84,9 @@ struct VeskoNetworkCamera::Codec final : VideoDecoderDelegate, VideoEncoderDeleg
     }
     void videoDecoderDidFailWithStatus(VideoStreamDecoder&, OSStatus) override {}
 
-    void videoEncoderDidEncodeFrame(VideoStreamEncoder&, const QByteArray& frame) override
+    void videoEncoderDidEncodeFrame(VideoStreamEncoder& from, const QByteArray& frame) override
     {
-        withCamera([&](VeskoNetworkCamera& c) { c.sendVideoFrame(frame); });
+        withCamera([&](VeskoNetworkCamera& c) { c.sendVideoFrame(frame, videoCodecFor(from.codecType())); });
     }
     void videoEncoderDidExtractParameterSets(VideoStreamEncoder&, const QList<QByteArray>& sets) override
     {
@@ -232,7 +234,8 @@ void VeskoNetworkCamera::setApproved(bool approved)
         connection_,
         [this, approved] {
             if (approved) {
-                if (pendingParameterSets_) handleParameterSets(*pendingParameterSets_);
+                if (const std::optional<QByteArray> sets = std::exchange(pendingParameterSets_, std::nullopt))
+                    handleParameterSets(*sets);
                 return;
             }
             std::shared_ptr<VideoStreamDecoder> decoder;
@@ -485,13 +488,18 @@ void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
     send(Type::hevcParameterSet, H265ParameterSet{sets}.encode());
 }
 
-void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame)
+void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame, VideoCodec codec)
 {
     if (frame.isEmpty()) {
         logLine(QStringLiteral(" Skipped sending nil data"));
         return;
     }
-    send(Type::videoFrame, frame);
+    if (!videoGate_.admits(frame, codec, [this](const QString& text) { log(text, SystemColor::orange); })) return;
+    // A frame left out for a device that does not keep up is counted, not logged: the
+    // frames after it wait for the next key frame.
+    connection_->send(rawValue(Type::videoFrame), frame, [this](const std::optional<QString>& error) {
+        if (error && !ended_) videoGate_.dropped();
+    });
 }
 
 void VeskoNetworkCamera::applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout)

@@ -24,6 +24,7 @@
 
 #include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionLogger.h"
+#include "app/link/KeyFrameGate.h"
 #include "app/link/VeskoCamera.h"
 #include "app/link/VeskoCameraControls.h"
 #include "app/link/VideoMessageType.h"
@@ -170,7 +171,7 @@ private:
     // Connection thread: ends the connection, which then reports like any other end.
     void close(const QString& why);
     void sendParameterSets(const QList<QByteArray>& sets);
-    void sendVideoFrame(const QByteArray& frame);
+    void sendVideoFrame(const QByteArray& frame, VideoCodec codec);
 
     QString endpoint_;   // set once, before the constructor returns
     QHostAddress peerAddress_;   // likewise
@@ -197,6 +198,7 @@ private:
     std::atomic<std::shared_ptr<const std::function<void(Clock)>>> clockAligned_;
 
     std::atomic<bool> approved_{false};
+    KeyFrameGate videoGate_;   // the program feed's frames after one left out
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};
 

@@ -6,6 +6,8 @@
 
 #include "app/link/CompanionApprovals.h"
 #include "app/link/H265ParameterSet.h"
+#include "app/link/KeyFrameGate.h"
+#include "app/link/VideoCodecType.h"
 #include "app/link/VideoEncoderDelegate.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "platform/capture/ScreenSample.h"
@@ -163,6 +165,44 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     approvals_.withdraw(device);
     EXPECT_EQ(camera->nextPixelBuffer(), nullptr);
     EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
+}
+
+// After a frame left out for a peer that does not keep up, the frames that depend on it
+// are left out up to the next key frame of the real encoder's stream, and the gap is told
+// once, with its count.
+TEST_P(IncomingVideo, AfterADroppedFrameTheFeedGoesOnAtTheNextKeyFrame)
+{
+    auto collected = std::make_shared<Collected>();
+    VideoStreamEncoder encoder(GetParam().type, 320, 180, 30, collected);
+    for (int i = 0; i < 25; ++i) encoder.encode(solidFrame(320, 180));
+    ASSERT_TRUE(test::spinUntil([&] {
+        std::lock_guard lock(collected->mutex);
+        return collected->frames.size() >= 25;
+    }, 20000));
+    QList<QByteArray> frames;
+    {
+        std::lock_guard lock(collected->mutex);
+        frames = collected->frames;
+    }
+    const VideoCodec codec = videoCodecFor(GetParam().type);
+    QList<int> keys;
+    for (int i = 0; i < frames.size(); ++i)
+        if (KeyFrameGate::startsKeyFrame(frames[i], codec)) keys << i;
+    ASSERT_GE(keys.size(), 2);
+    ASSERT_EQ(keys.first(), 0);
+
+    KeyFrameGate gate;
+    QStringList told;
+    const auto log = [&](const QString& line) { told << line; };
+    EXPECT_TRUE(gate.admits(frames[0], codec, log));
+    EXPECT_TRUE(gate.admits(frames[1], codec, log));
+    gate.dropped();   // frame 2 was left out
+    for (int i = 3; i < keys[1]; ++i) EXPECT_FALSE(gate.admits(frames[i], codec, log)) << i;
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(gate.admits(frames[keys[1]], codec, log));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Left out %1 video frames while the peer was not keeping up; going on at "
+                                               "a key frame").arg(keys[1] - 2)});
+    EXPECT_TRUE(gate.admits(frames[keys[1] + 1], codec, log));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, IncomingVideo,
