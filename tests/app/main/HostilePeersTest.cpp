@@ -301,7 +301,7 @@ TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
 std::shared_ptr<VeskoNetworkCamera> cameraAt(const QString& name, const QString& address)
 {
     for (const auto& camera : webcamServer().cameraList.get())
-        if (camera->name() == name && camera->device().address == address) return camera;
+        if (camera->name() == name && camera->peerAddress().isEqual(QHostAddress(address))) return camera;
     return nullptr;
 }
 
