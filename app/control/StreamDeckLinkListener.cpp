@@ -89,13 +89,18 @@ void StreamDeckLinkListener::accept(qintptr descriptor)
         return;
     }
     auto connection = std::make_unique<NetworkConnection>(descriptor, applicationServiceParameters());
+    auto client = std::make_unique<StreamDeckClient>(std::move(connection), state_);
+    const NetworkConnection::State state = client->connection().state();
+    // A connection that failed as it started replaces nothing: the plug-in connected
+    // now, if any, stays.
+    if (state == NetworkConnection::State::failed || state == NetworkConnection::State::cancelled) {
+        log(QStringLiteral("Stream Deck: a new connection failed at once; the current one stays"), SystemColor::red);
+        return;
+    }
+    log(QStringLiteral("New Stream Deck Connection ") + client->connection().endpointText(), SystemColor::green);
     // The newest plug-in wins; the connection it replaces is closed rather than left to
     // send into the void.
     client_.reset();
-    auto client = std::make_unique<StreamDeckClient>(std::move(connection), state_);
-    log(QStringLiteral("New Stream Deck Connection ") + client->connection().endpointText(), SystemColor::green);
-    const NetworkConnection::State state = client->connection().state();
-    if (state == NetworkConnection::State::failed || state == NetworkConnection::State::cancelled) return;
     StreamDeckClient* raw = client.get();
     connect(raw, &StreamDeckClient::finished, this, [this, raw] {
         if (client_.get() != raw) return;

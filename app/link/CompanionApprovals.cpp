@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace vantle {
 
 namespace {
@@ -19,7 +21,22 @@ QString kindKey(CompanionApprovals::Kind kind)
 
 bool acceptable(const CompanionApprovals::Device& device)
 {
-    return !device.name.isEmpty() && device.name.size() <= CompanionApprovals::maximumNameLength;
+    return !device.name.isEmpty() && device.name.size() <= CompanionApprovals::maximumNameLength &&
+           device.address.size() <= CompanionApprovals::maximumNameLength &&
+           device.hostName.size() <= CompanionApprovals::maximumNameLength;
+}
+
+// An approval stored before approvals had an address: it names a device by kind and name.
+bool unbound(const CompanionApprovals::Device& device) { return device.address.isEmpty() && device.hostName.isEmpty(); }
+
+bool sameName(const CompanionApprovals::Device& a, const CompanionApprovals::Device& b)
+{
+    return a.kind == b.kind && a.name == b.name;
+}
+
+QString text(const Json& entry, const char* key)
+{
+    return entry.contains(key) && entry[key].is_string() ? QString::fromStdString(entry[key].get<std::string>()) : QString();
 }
 
 } // namespace
@@ -49,6 +66,8 @@ CompanionApprovals::CompanionApprovals(Defaults& store, QObject* parent) : Obser
             else if (kind == kindKey(Kind::webcamApp)) device.kind = Kind::webcamApp;
             else continue;
             device.name = QString::fromStdString(entry["name"].get<std::string>());
+            device.address = text(entry, "address");
+            device.hostName = text(entry, "host");
             if (acceptable(device) && !read.contains(device)) read << device;
         }
     }
@@ -60,10 +79,52 @@ bool CompanionApprovals::isApproved(const Device& device) const
     return acceptable(device) && approved->contains(device);
 }
 
+bool CompanionApprovals::admit(const Device& device, bool unique)
+{
+    MainQueue::precondition("CompanionApprovals::admit");
+    if (isApproved(device)) return true;
+    if (!acceptable(device) || unbound(device) || !unique) return false;
+    const auto legacy = std::find_if(approved->begin(), approved->end(),
+                                     [&](const Device& known) { return unbound(known) && sameName(known, device); });
+    if (legacy == approved->end()) return false;
+    // The first place the name is seen at after the update is the one it is kept to.
+    QList<Device> next = approved.get();
+    next[legacy - approved->begin()] = device;
+    approved = std::move(next);
+    store();
+    answered(device);
+    return true;
+}
+
+bool CompanionApprovals::isDeclined(const Device& device) const { return declined_.contains(device); }
+
+bool CompanionApprovals::hasApprovedAddress(Kind kind, const QString& address) const
+{
+    return !address.isEmpty() && std::any_of(approved->begin(), approved->end(), [&](const Device& known) {
+        return known.kind == kind && known.address == address;
+    });
+}
+
+QStringList CompanionApprovals::otherPlaces(const Device& device) const
+{
+    QStringList places;
+    for (const Device& known : approved.get())
+        if (sameName(known, device) && known != device && !unbound(known)) places << placeText(known);
+    return places;
+}
+
+QString CompanionApprovals::placeText(const Device& device)
+{
+    if (device.hostName.isEmpty()) return device.address;
+    if (device.address.isEmpty()) return device.hostName;
+    return QStringLiteral("%1 (%2)").arg(device.hostName, device.address);
+}
+
 void CompanionApprovals::request(const Device& device)
 {
     MainQueue::precondition("CompanionApprovals::request");
     if (!acceptable(device) || isApproved(device) || declined_.contains(device) || waiting->contains(device)) return;
+    if (waiting->size() >= kMaxWaiting) return;
     QList<Device> next = waiting.get();
     next << device;
     waiting = std::move(next);
@@ -76,6 +137,9 @@ void CompanionApprovals::approve(const Device& device)
     declined_.removeAll(device);
     if (!isApproved(device)) {
         QList<Device> next = approved.get();
+        // An approval of the name alone is replaced by the one bound to where it is.
+        if (!unbound(device))
+            next.removeIf([&](const Device& known) { return unbound(known) && sameName(known, device); });
         next << device;
         approved = std::move(next);
         store();
@@ -87,7 +151,9 @@ void CompanionApprovals::decline(const Device& device)
 {
     MainQueue::precondition("CompanionApprovals::decline");
     if (!declined_.contains(device)) declined_ << device;
+    if (declined_.size() > kMaxDeclined) declined_.remove(0, declined_.size() - kMaxDeclined);
     answered(device);
+    emit declined(device);
 }
 
 void CompanionApprovals::cancelRequest(const Device& device)
@@ -114,8 +180,12 @@ QString CompanionApprovals::kindText(Kind kind)
 void CompanionApprovals::store()
 {
     Json list = Json::array();
-    for (const Device& device : approved.get())
-        list.push_back(Json{{"kind", kindKey(device.kind).toStdString()}, {"name", device.name.toStdString()}});
+    for (const Device& device : approved.get()) {
+        Json entry{{"kind", kindKey(device.kind).toStdString()}, {"name", device.name.toStdString()}};
+        if (!device.address.isEmpty()) entry["address"] = device.address.toStdString();
+        if (!device.hostName.isEmpty()) entry["host"] = device.hostName.toStdString();
+        list.push_back(std::move(entry));
+    }
     store_.setValue(storeKey, std::move(list));
 }
 

@@ -3,6 +3,7 @@
 #include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraCommandTarget.h"
 #include "app/link/DraftoraVideoLink.h"
+#include "app/link/KeyFrameGate.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/ConnectionStatus.h"
 #include "app/link/VideoMessageType.h"
@@ -48,6 +49,20 @@ QString threadTag()
     return QStringLiteral("{thread:%1, name = %2}").arg(number).arg(name);
 }
 
+// The drawing app at an endpoint as the approvals know it.
+CompanionApprovals::Device deviceOf(const ServiceEndpoint& endpoint)
+{
+    bool isIPv4 = false;
+    const quint32 v4 = endpoint.address.toIPv4Address(&isIPv4);
+    return {CompanionApprovals::Kind::drawingApp, endpoint.name,
+            isIPv4 ? QHostAddress(v4).toString() : endpoint.address.toString(), endpoint.hostName};
+}
+
+bool sameService(const ServiceEndpoint& a, const ServiceEndpoint& b)
+{
+    return a.name == b.name && a.hostName == b.hostName && a.address == b.address && a.port == b.port;
+}
+
 } // namespace
 
 struct DraftoraClientImpl::Private {
@@ -63,7 +78,8 @@ struct DraftoraClientImpl::Private {
     quint64 generation = 0;
     QTimer* retryTimer = nullptr;
     std::chrono::milliseconds retryDelay{0};
-    std::optional<QString> chosen;             // the user's pick among several apps
+    std::optional<ServiceEndpoint> chosen;     // the user's pick among several apps
+    QList<CompanionApprovals::Device> declined;   // by the user in this run: not connected again
     std::optional<QByteArray> streamRequest;   // the app's request for the picture, while it stands
     bool toldUnapproved = false;               // logged once per connection
 
@@ -73,8 +89,11 @@ struct DraftoraClientImpl::Private {
     std::atomic<bool> approved{false};   // written on "NW In"
     mutable std::mutex endpointMutex;
     std::optional<QString> connectedName;
+    std::optional<CompanionApprovals::Device> connectedDevice;
     std::atomic<std::shared_ptr<PixelBuffer>> drawing;
     std::unique_ptr<DraftoraVideoLink> video;
+    // Shared with the sends in flight, which may finish after the link.
+    std::shared_ptr<KeyFrameGate> videoGate = std::make_shared<KeyFrameGate>();
 
     explicit Private(DraftoraClientImpl& client, Options o) : q(client), options(std::move(o))
     {
@@ -97,7 +116,9 @@ struct DraftoraClientImpl::Private {
     bool shouldConnect(const ServiceEndpoint& result) const;
     std::optional<ServiceEndpoint> pick() const;
     void askForApproval();
-    void setApproved(const QString& name, bool yes);
+    void setApproved(quint64 tag, bool yes);
+    void approvalChanged(const CompanionApprovals::Device& device, bool yes);
+    void userDeclined(const CompanionApprovals::Device& device);
     void connectTo(const ServiceEndpoint& result);
     void connectToFirstEndpointIfPossible();
     void stateChanged(quint64 tag, NetworkConnection::State state);
@@ -138,6 +159,7 @@ bool DraftoraClientImpl::Private::shouldConnect(const ServiceEndpoint& result) c
 {
     // A name no service can have is no drawing app's.
     if (result.name.isEmpty() || result.name.size() > CompanionApprovals::maximumNameLength) return false;
+    if (declined.contains(deviceOf(result))) return false;
     // A service reachable only over the peer-to-peer Wi-Fi link is never connected.
     if (result.interfaceIndex < 0) return true;
     return !QNetworkInterface::interfaceNameFromIndex(result.interfaceIndex).contains(QStringLiteral("awdl"));
@@ -184,6 +206,7 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
     {
         std::lock_guard lock(endpointMutex);
         connectedName = result.name;
+        connectedDevice = deviceOf(result);
     }
     connectionHeld.store(true);
     publishConnection();
@@ -199,7 +222,8 @@ std::optional<ServiceEndpoint> DraftoraClientImpl::Private::pick() const
         if (shouldConnect(result)) candidates << result;
     if (chosen)
         for (const ServiceEndpoint& result : candidates)
-            if (result.name == *chosen) return result;
+            if (sameService(result, *chosen)) return result;
+    // Two apps of one name are two apps: the user says which, if either.
     if (candidates.size() == 1) return candidates.first();
     return std::nullopt;
 }
@@ -217,26 +241,48 @@ void DraftoraClientImpl::Private::connectToFirstEndpointIfPossible()
 
 void DraftoraClientImpl::Private::askForApproval()
 {
-    // The approvals live on the main thread; their answer comes back here.
-    onMain([this, name = endpoint.name] {
+    // An approval of the name alone is bound to this app only while no other of that
+    // name is listed.
+    const CompanionApprovals::Device device = deviceOf(endpoint);
+    const bool unique = std::none_of(results.begin(), results.end(), [&](const ServiceEndpoint& other) {
+        return other.name == endpoint.name && deviceOf(other) != device;
+    });
+    // The approvals live on the main thread; their answer comes back here, for this
+    // connection and no later one.
+    onMain([this, device, unique, tag = generation] {
         CompanionApprovals* approvals = options.approvals;
-        const CompanionApprovals::Device device{CompanionApprovals::Kind::drawingApp, name};
-        const bool yes = approvals && approvals->isApproved(device);
-        onQueue([this, name, yes] { setApproved(name, yes); });
+        const bool yes = approvals && approvals->admit(device, unique);
+        onQueue([this, tag, yes] { setApproved(tag, yes); });
         if (approvals && !yes) approvals->request(device);
     });
 }
 
-void DraftoraClientImpl::Private::setApproved(const QString& name, bool yes)
+void DraftoraClientImpl::Private::approvalChanged(const CompanionApprovals::Device& device, bool yes)
 {
-    if (!connection || endpoint.name != name || approved.load() == yes) return;
+    // The answer is for the app it names: at that address, under that host name.
+    if (connection && deviceOf(endpoint) == device) setApproved(generation, yes);
+}
+
+void DraftoraClientImpl::Private::userDeclined(const CompanionApprovals::Device& device)
+{
+    if (!declined.contains(device)) declined << device;
+    if (declined.size() > CompanionApprovals::kMaxDeclined) declined.remove(0, declined.size() - CompanionApprovals::kMaxDeclined);
+    if (!connection || deviceOf(endpoint) != device) return;
+    q.logMessage(QStringLiteral("iPad %1 not allowed, disconnecting").arg(logExcerpt(endpoint.name)), orange);
+    disconnect();
+    connectToFirstEndpointIfPossible();
+}
+
+void DraftoraClientImpl::Private::setApproved(quint64 tag, bool yes)
+{
+    if (!connection || tag != generation || approved.load() == yes) return;
     approved.store(yes);
     if (yes) {
-        q.logMessage(QStringLiteral("iPad %1 approved").arg(name), mint);
+        q.logMessage(QStringLiteral("iPad %1 approved").arg(logExcerpt(endpoint.name)), mint);
         if (streamRequest) video->startStream(*streamRequest);
         return;
     }
-    q.logMessage(QStringLiteral("iPad %1 no longer approved").arg(name), orange);
+    q.logMessage(QStringLiteral("iPad %1 no longer approved").arg(logExcerpt(endpoint.name)), orange);
     video->dropAll();
     toldUnapproved = false;
 }
@@ -281,9 +327,7 @@ void DraftoraClientImpl::Private::dropConnection()
     old->cancel();
     // An app that goes before the user answered is no longer asked about.
     if (!approved.load() && options.approvals) {
-        onMain([this, name = endpoint.name] {
-            options.approvals->cancelRequest({CompanionApprovals::Kind::drawingApp, name});
-        });
+        onMain([this, device = deviceOf(endpoint)] { options.approvals->cancelRequest(device); });
     }
     connectionHeld.store(false);
     connectionReady.store(false);
@@ -291,6 +335,7 @@ void DraftoraClientImpl::Private::dropConnection()
     streamRequest.reset();
     std::lock_guard lock(endpointMutex);
     connectedName.reset();
+    connectedDevice.reset();
 }
 
 void DraftoraClientImpl::Private::publishConnection()
@@ -332,7 +377,7 @@ void DraftoraClientImpl::Private::dispatch(const FramedMessage& message, bool fr
     if (kind == VideoMessageType::cancelVideoStream) streamRequest.reset();
     if (!fromApprovedApp) {
         if (!toldUnapproved)
-            q.logMessage(QStringLiteral("Ignoring iPad %1 until the user allows it").arg(endpoint.name), orange);
+            q.logMessage(QStringLiteral("Ignoring iPad %1 until the user allows it").arg(logExcerpt(endpoint.name)), orange);
         toldUnapproved = true;
         return;
     }
@@ -432,6 +477,13 @@ bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& 
     if (type == VideoMessageType::videoFrame) failure = QStringLiteral("Error sending encoded video:");
     if (type == VideoMessageType::hevcParameterSet) failure = QStringLiteral("Error sending frame ");
     QPointer<DraftoraClientImpl> self(&q);
+    // A video frame left out is counted, and the frames after it wait for a key frame.
+    if (type == VideoMessageType::videoFrame) {
+        connection->send(rawValue(type), body, [gate = videoGate](const std::optional<QString>& error) {
+            if (error) gate->dropped();
+        });
+        return true;
+    }
     connection->send(rawValue(type), body, [self, failure](const std::optional<QString>& error) {
         if (error && self) self->logMessage(failure + *error, white);
     });
@@ -449,6 +501,7 @@ DraftoraClientImpl::DraftoraClientImpl(Options options) : d_(std::make_unique<Pr
     hooks.post = [d = d_.get()](std::function<void()> work) { d->onQueue(std::move(work)); };
     hooks.send = [d = d_.get()](VideoMessageType type, const QByteArray& body) { return d->send(type, body); };
     hooks.log = [this](const QString& text, const QColor& color) { logMessage(text, color); };
+    hooks.videoGate = d_->videoGate;
     hooks.drawingDecoded = [this](PixelBufferRef frame) {
         d_->drawing.store(std::move(frame));
         d_->onMain([] {
@@ -466,10 +519,19 @@ DraftoraClientImpl::DraftoraClientImpl(Options options) : d_(std::make_unique<Pr
     // An approval given or withdrawn reaches the connected app at once.
     if (CompanionApprovals* approvals = d_->options.approvals) {
         approvals->approved.sink(this, [this](const QList<CompanionApprovals::Device>& now) {
-            const std::optional<QString> name = connectedEndpoint();
-            if (!name) return;
-            const bool yes = now.contains(CompanionApprovals::Device{CompanionApprovals::Kind::drawingApp, *name});
-            d_->onQueue([d = d_.get(), name = *name, yes] { d->setApproved(name, yes); });
+            std::optional<CompanionApprovals::Device> device;
+            {
+                std::lock_guard lock(d_->endpointMutex);
+                device = d_->connectedDevice;
+            }
+            if (!device) return;
+            const bool yes = now.contains(*device);
+            d_->onQueue([d = d_.get(), device = *device, yes] { d->approvalChanged(device, yes); });
+        });
+        // A declined app is let go and not connected again in this run.
+        QObject::connect(approvals, &CompanionApprovals::declined, this, [this](const CompanionApprovals::Device& device) {
+            if (device.kind != CompanionApprovals::Kind::drawingApp) return;
+            d_->onQueue([d = d_.get(), device] { d->userDeclined(device); });
         });
     }
     d_->thread.start();
@@ -519,10 +581,11 @@ QByteArray DraftoraClientImpl::greeting(const QString& hostName)
     return bytes;
 }
 
-void DraftoraClientImpl::receive(const FramedMessage& message)
+void DraftoraClientImpl::receive(const FramedMessage& message, bool fromApprovedApp)
 {
-    QMetaObject::invokeMethod(d_->context, [d = d_.get(), &message] { d->dispatch(message, true); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        d_->context, [d = d_.get(), &message, fromApprovedApp] { d->dispatch(message, fromApprovedApp); },
+        Qt::BlockingQueuedConnection);
 }
 
 std::optional<QString> DraftoraClientImpl::connectedEndpoint() const
@@ -555,14 +618,14 @@ bool DraftoraClientImpl::isApproved() const
     return d_->approved.load();
 }
 
-void DraftoraClientImpl::choose(const QString& serviceName)
+void DraftoraClientImpl::choose(const ServiceEndpoint& service)
 {
     MainQueue::precondition("DraftoraClientImpl::choose");
-    d_->onQueue([d = d_.get(), serviceName] {
-        d->chosen = serviceName;
-        if (d->connection && d->endpoint.name == serviceName) return;
+    d_->onQueue([d = d_.get(), service] {
+        d->chosen = service;
+        if (d->connection && sameService(d->endpoint, service)) return;
         for (const ServiceEndpoint& result : d->results)
-            if (result.name == serviceName && d->shouldConnect(result)) {
+            if (sameService(result, service) && d->shouldConnect(result)) {
                 d->connectTo(result);
                 return;
             }

@@ -5,7 +5,10 @@
 // back, and exchanges commands with it. A lost connection is tried again after 1 s,
 // doubling to 30 s; the connected endpoint leaving the list ends the connection.
 //
-// Nothing but the greeting goes to an app the user has not approved (CompanionApprovals):
+// An app is approved by its name, host name and address (CompanionApprovals): another
+// host announcing the name is asked about, two apps of one name are connected only at
+// the user's choice, and an app the user declines is let go and not connected again in
+// this run. Nothing but the greeting goes to an app the user has not approved:
 // no picture, no captions, no answers; and nothing it sends acts on the program, neither
 // its commands nor its drawing. Its request for the picture is kept and takes effect once
 // the user approves it; a withdrawn approval stops the picture and the say at once.
@@ -73,17 +76,19 @@ public:
     // The greeting every new connection starts with: "Vantle Kestrune:" and the host
     // name, as UTF-16 in this machine's byte order behind a byte-order mark.
     static QByteArray greeting(const QString& hostName);
-    // Handles one message as a message from an approved app is handled, on "NW In", and
-    // returns once it has been; what that changes on the main thread follows through the
-    // main queue. Main thread.
-    void receive(const FramedMessage& message);
+    // Handles one message as the connection hands it on, on "NW In", and returns once it
+    // has been: as from an approved app, or (`fromApprovedApp` false) as from one the user
+    // has not let in. What that changes on the main thread follows through the main
+    // queue. Main thread.
+    void receive(const FramedMessage& message, bool fromApprovedApp = true);
     // The service name of the endpoint connected to; none without a connection.
     std::optional<QString> connectedEndpoint() const;
     // Whether the user has approved the app connected to. Any thread.
     bool isApproved() const;
-    // The user's pick among the listed apps: connected to now (the current connection
-    // goes) and whenever it is listed again. Main thread.
-    void choose(const QString& serviceName);
+    // The user's pick among the listed apps (by name, host, address and port: two apps
+    // may share a name): connected to now (the current connection goes) and whenever it
+    // is listed again. Main thread.
+    void choose(const ServiceEndpoint& service);
 
     // Published, main thread. The link's state, connection, encoder and decoder are
     // mirrored into ConnectionStatus::shared().

@@ -1,5 +1,7 @@
 #include "app/link/DraftoraVideoLink.h"
 
+#include "app/link/KeyFrameGate.h"
+
 #include "app/link/H265ParameterSet.h"
 #include "app/link/NalUnits.h"
 #include "app/link/VideoStreamDecoder.h"
@@ -32,15 +34,6 @@ QString sizes(const QList<QByteArray>& sets)
     QStringList parts;
     for (const QByteArray& set : sets) parts << QStringLiteral("%1 bytes").arg(set.size());
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-bool startsKeyFrame(const QByteArray& body, VideoCodec codec)
-{
-    const std::optional<QList<QByteArray>> units = NalUnits::splitLengthPrefixed(body);
-    if (!units) return false;
-    for (const QByteArray& unit : *units)
-        if (NalUnits::isKeyFrameSlice(unit, codec)) return true;
-    return false;
 }
 
 } // namespace
@@ -109,9 +102,13 @@ struct DraftoraVideoLink::State final : VideoEncoderDelegate, VideoDecoderDelega
             // A parameter-set send that failed is tried again right before the next key
             // frame, so the app can always start decoding there.
             if (!self->hasSentParameterSet && self->pendingSets &&
-                startsKeyFrame(frame, videoCodecFor(current->codecType())))
+                KeyFrameGate::startsKeyFrame(frame, videoCodecFor(current->codecType())))
                 self->sendParameterSets(current);
             if (!self->hasSentParameterSet) return;
+            if (const auto& gate = self->hooks.videoGate;
+                gate && !gate->admits(frame, videoCodecFor(current->codecType()),
+                                      [&self](const QString& text) { self->log(text, Qt::white); }))
+                return;
             if (!self->send(VideoMessageType::videoFrame, frame))
                 self->log(QStringLiteral("Error sending encoded video: the connection is gone"), Qt::white);
         });

@@ -22,6 +22,7 @@
 
 namespace vantle {
 
+class KeyFrameGate;
 class VideoStreamDecoder;
 class VideoStreamEncoder;
 
@@ -37,6 +38,8 @@ public:
         std::function<void(std::shared_ptr<VideoStreamDecoder>)> decoderMade;
         std::function<void(const QString& text, const QColor& color)> log;
         std::function<void(PixelBufferRef drawing)> drawingDecoded;
+        // Told by the connection of frames it left out; asked before each frame is sent.
+        std::shared_ptr<KeyFrameGate> videoGate;
     };
     static constexpr int width = 1920;
     static constexpr int height = 1080;

@@ -9,6 +9,7 @@
 #include "app/link/VideoStreamEncoder.h"
 #include "app/link/VideoProtocol.h"
 #include "app/link/VideoStreamMessage.h"
+#include "app/link/VideoCodecType.h"
 #include "platform/net/NetworkConnection.h"
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Json.h"
@@ -22,6 +23,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <utility>
 
 namespace vantle {
 
@@ -82,9 +84,9 @@ struct VeskoNetworkCamera::Codec final : VideoDecoderDelegate, VideoEncoderDeleg
     }
     void videoDecoderDidFailWithStatus(VideoStreamDecoder&, OSStatus) override {}
 
-    void videoEncoderDidEncodeFrame(VideoStreamEncoder&, const QByteArray& frame) override
+    void videoEncoderDidEncodeFrame(VideoStreamEncoder& from, const QByteArray& frame) override
     {
-        withCamera([&](VeskoNetworkCamera& c) { c.sendVideoFrame(frame); });
+        withCamera([&](VeskoNetworkCamera& c) { c.sendVideoFrame(frame, videoCodecFor(from.codecType())); });
     }
     void videoEncoderDidExtractParameterSets(VideoStreamEncoder&, const QList<QByteArray>& sets) override
     {
@@ -214,6 +216,46 @@ void VeskoNetworkCamera::close(const QString& why)
     connection_->cancel();
 }
 
+void VeskoNetworkCamera::closeConnection(const QString& why)
+{
+    QMetaObject::invokeMethod(connection_, [this, why] { close(why); }, Qt::QueuedConnection);
+}
+
+void VeskoNetworkCamera::setApproved(bool approved)
+{
+    if (approved_.exchange(approved) == approved) return;
+    if (!approved) {
+        stopProgramFeed();
+        nextPixelBuffer_.store(nullptr);
+        latestSample_.store(nullptr);
+    }
+    // The decoder is made or dropped where the parameter sets arrive, in stream order.
+    QMetaObject::invokeMethod(
+        connection_,
+        [this, approved] {
+            if (approved) {
+                if (const std::optional<QByteArray> sets = std::exchange(pendingParameterSets_, std::nullopt))
+                    handleParameterSets(*sets);
+                return;
+            }
+            std::shared_ptr<VideoStreamDecoder> decoder;
+            {
+                std::lock_guard lock(codec_->codecMutex);
+                decoder = std::move(codec_->decoder);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+CompanionApprovals::Device VeskoNetworkCamera::device() const
+{
+    // An IPv4 peer is named as IPv4 however the socket saw it.
+    bool isIPv4 = false;
+    const quint32 v4 = peerAddress_.toIPv4Address(&isIPv4);
+    return {CompanionApprovals::Kind::webcamApp, name(), isIPv4 ? QHostAddress(v4).toString() : peerAddress_.toString(),
+            QString()};
+}
+
 void VeskoNetworkCamera::detachDelegate()
 {
     std::lock_guard lock(delegateMutex_);
@@ -243,7 +285,13 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
                       .arg(kMaxNameLength));
             return;
         }
+        // One name per connection: a repeat is nothing new, another name is another device.
+        if (greeted_) {
+            if (body != greetedName_) close(QStringLiteral("the camera renamed itself"));
+            return;
+        }
         greeted_ = true;
+        greetedName_ = body;
         MainQueue::async([this, body, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.lock()) handleCameraAvailable(body);
         });
@@ -270,6 +318,12 @@ void VeskoNetworkCamera::handleMessage(VideoMessageType type, QByteArray body)
 
 void VeskoNetworkCamera::handleParameterSets(const QByteArray& body)
 {
+    // No decoder for a device the user has not let in; its sets wait for the answer.
+    if (!approved_) {
+        pendingParameterSets_ = body;
+        return;
+    }
+    pendingParameterSets_.reset();
     const auto received = H265ParameterSet::decode(body);
     if (!received || received->parameters.isEmpty()) {
         log(QStringLiteral("Error parsing HEVC parameter set from iPad ") + byteCount(body), SystemColor::red);
@@ -394,6 +448,8 @@ bool VeskoNetworkCamera::hasEncoder() const
 
 void VeskoNetworkCamera::startProgramFeed()
 {
+    // The program goes only to a device the user let in.
+    if (!approved_) return;
     // The codec the device asked for; HEVC unless it sent streamSettings.
     auto encoder = std::make_shared<VideoStreamEncoder>(
         useH264ForProgramFeed_ ? kCMVideoCodecType_H264 : kCMVideoCodecType_HEVC, 1280, 720,
@@ -422,7 +478,7 @@ void VeskoNetworkCamera::encode(std::shared_ptr<PixelBuffer> frame, MediaTime, M
         std::lock_guard lock(codec_->codecMutex);
         encoder = codec_->encoder;
     }
-    if (encoder && frame) encoder->encode(std::move(frame));
+    if (encoder && frame && approved_) encoder->encode(std::move(frame));
 }
 
 void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
@@ -432,13 +488,18 @@ void VeskoNetworkCamera::sendParameterSets(const QList<QByteArray>& sets)
     send(Type::hevcParameterSet, H265ParameterSet{sets}.encode());
 }
 
-void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame)
+void VeskoNetworkCamera::sendVideoFrame(const QByteArray& frame, VideoCodec codec)
 {
     if (frame.isEmpty()) {
         logLine(QStringLiteral(" Skipped sending nil data"));
         return;
     }
-    send(Type::videoFrame, frame);
+    if (!videoGate_.admits(frame, codec, [this](const QString& text) { log(text, SystemColor::orange); })) return;
+    // A frame left out for a device that does not keep up is counted, not logged: the
+    // frames after it wait for the next key frame.
+    connection_->send(rawValue(Type::videoFrame), frame, [this](const std::optional<QString>& error) {
+        if (error && !ended_) videoGate_.dropped();
+    });
 }
 
 void VeskoNetworkCamera::applyPresentationLayout(std::optional<SlideLayout> slideLayout, SceneLayout sceneLayout)

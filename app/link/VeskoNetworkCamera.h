@@ -9,14 +9,22 @@
 // one, whole.
 //
 // A device greets by naming itself (cameraAvailable); a connection that has not within
-// kGreetingDeadline, or whose name is longer than kMaxNameLength bytes, is closed.
+// kGreetingDeadline, or whose name is longer than kMaxNameLength bytes, is closed. A
+// connection has one name: the same name again changes nothing, another one closes it
+// (a renamed device connects anew under its new name).
+//
+// Until the user approves the device (setApproved) its video makes no decoder and reaches
+// neither the program nor the previews, and no program feed goes to it; the last
+// parameter sets it sent are kept and make the decoder once it is approved.
 //
 // Sends may start on any thread; the connection keeps them in call order. Destroying the
 // camera closes its connection and joins its thread; the last reference must not be
 // dropped on that thread (the server drops it on the main thread).
 #pragma once
 
+#include "app/link/CompanionApprovals.h"
 #include "app/link/ConnectionLogger.h"
+#include "app/link/KeyFrameGate.h"
 #include "app/link/VeskoCamera.h"
 #include "app/link/VeskoCameraControls.h"
 #include "app/link/VideoMessageType.h"
@@ -129,8 +137,12 @@ public:
 
     // Whether the user has approved the device (CompanionApprovals): until then its video
     // reaches neither the program nor the previews. Any thread.
-    void setApproved(bool approved) { approved_ = approved; }
+    void setApproved(bool approved);
     bool isApproved() const { return approved_; }
+    // The device as the approvals know it: its name at its address. Main thread.
+    CompanionApprovals::Device device() const;
+    // Ends the connection, which then reports like any other end; any thread.
+    void closeConnection(const QString& why);
 
     // The server forgets its cameras as it goes; a camera that outlives it tells nobody.
     void detachDelegate();
@@ -159,7 +171,7 @@ private:
     // Connection thread: ends the connection, which then reports like any other end.
     void close(const QString& why);
     void sendParameterSets(const QList<QByteArray>& sets);
-    void sendVideoFrame(const QByteArray& frame);
+    void sendVideoFrame(const QByteArray& frame, VideoCodec codec);
 
     QString endpoint_;   // set once, before the constructor returns
     QHostAddress peerAddress_;   // likewise
@@ -172,6 +184,9 @@ private:
     QString lastError_;
     std::atomic<bool> ended_{false};   // written on the connection thread
     bool greeted_ = false;   // connection thread
+    QByteArray greetedName_;   // likewise
+    // The newest parameter sets of a device not approved yet; connection thread.
+    std::optional<QByteArray> pendingParameterSets_;
     int ignored_ = 0;        // likewise
     // Set on the main thread by the stream request, read by clock messages on the
     // connection thread.
@@ -183,6 +198,7 @@ private:
     std::atomic<std::shared_ptr<const std::function<void(Clock)>>> clockAligned_;
 
     std::atomic<bool> approved_{false};
+    KeyFrameGate videoGate_;   // the program feed's frames after one left out
     std::atomic<bool> isSendingProgramFeed_{false};
     std::atomic<bool> useH264ForProgramFeed_{false};
 

@@ -88,6 +88,14 @@ QString VeskoNetworkServer::refusal(const QHostAddress& peer) const
                                         [&](const auto& camera) { return camera->peerAddress().isEqual(peer); });
     if (std::size_t(fromPeer) >= kMaxConnectionsPerPeer)
         return QStringLiteral("%1 connections from that address already").arg(fromPeer);
+    bool isIPv4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isIPv4);
+    const QString address = isIPv4 ? QHostAddress(v4).toString() : peer.toString();
+    if (approvals_ && approvals_->hasApprovedAddress(CompanionApprovals::Kind::webcamApp, address)) return {};
+    const auto unapproved =
+        std::count_if(cameras.begin(), cameras.end(), [](const auto& camera) { return !camera->isApproved(); });
+    if (std::size_t(unapproved) >= kMaxUnapprovedConnections)
+        return QStringLiteral("%1 connections not allowed yet").arg(unapproved);
     return {};
 }
 
@@ -97,7 +105,12 @@ void VeskoNetworkServer::setApprovals(CompanionApprovals* approvals)
     if (!approvals_) return;
     approvals_->approved.sink(this, [this](const QList<CompanionApprovals::Device>& now) {
         for (const auto& camera : cameraList.get())
-            camera->setApproved(now.contains({CompanionApprovals::Kind::webcamApp, camera->name()}));
+            if (!camera->name().isEmpty()) camera->setApproved(now.contains(camera->device()));
+    });
+    // A declined device is let go; it may ask again when the program starts anew.
+    connect(approvals_, &CompanionApprovals::declined, this, [this](const CompanionApprovals::Device& device) {
+        for (const auto& camera : cameraList.get())
+            if (camera->device() == device) camera->closeConnection(QStringLiteral("the user did not allow it"));
     });
 }
 
@@ -117,11 +130,7 @@ void VeskoNetworkServer::sendTeleprompterText(const QString& caption)
 void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
 {
     MainQueue::precondition("VeskoNetworkServer::cameraDidBecomeAvailable");
-    if (approvals_) {
-        const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, camera.name()};
-        camera.setApproved(approvals_->isApproved(device));
-        approvals_->request(device);
-    }
+    if (approvals_) followApproval(camera);
     // The list is the same; observers pick up the camera's new name.
     cameraList = Cameras(cameraList.get());
     // Only now is it known which stored record is this camera's.
@@ -130,6 +139,24 @@ void VeskoNetworkServer::cameraDidBecomeAvailable(VeskoNetworkCamera& camera)
         camera.controls().replayStoredValues(stored.get());
     }
     if (sourcesUpdate_) sourcesUpdate_(camera, true);
+}
+
+void VeskoNetworkServer::followApproval(VeskoNetworkCamera& camera)
+{
+    const CompanionApprovals::Device device = camera.device();
+    if (approvals_->isDeclined(device)) {
+        camera.closeConnection(QStringLiteral("the user did not allow it"));
+        return;
+    }
+    // An approval of the name alone is bound to this address only while no other camera
+    // of that name is here.
+    const Cameras& cameras = cameraList.get();
+    const bool unique = std::none_of(cameras.begin(), cameras.end(), [&](const auto& other) {
+        return other.get() != &camera && other->name() == device.name && other->device() != device;
+    });
+    const bool yes = approvals_->admit(device, unique);
+    camera.setApproved(yes);
+    if (!yes) approvals_->request(device);
 }
 
 void VeskoNetworkServer::cameraDidDisconnect(VeskoNetworkCamera& camera)
@@ -146,7 +173,12 @@ void VeskoNetworkServer::cameraDidDisconnect(VeskoNetworkCamera& camera)
         const std::shared_ptr<VeskoNetworkCamera> leaving = *it;
         next.erase(it);
         cameraList = std::move(next);
-        if (approvals_) approvals_->cancelRequest({CompanionApprovals::Kind::webcamApp, leaving->name()});
+        if (approvals_) {
+            const CompanionApprovals::Device device = leaving->device();
+            // Another connection of the same device may still wait for the answer.
+            const bool another = std::any_of(cameraList->begin(), cameraList->end(), [&](const auto& c) { return c->device() == device; });
+            if (!another) approvals_->cancelRequest(device);
+        }
         if (sourcesUpdate_) sourcesUpdate_(*leaving, false);
     });
 }

@@ -3,8 +3,11 @@
 // given, and makes one VeskoNetworkCamera per accepted connection. `cameraList` is
 // published on the main thread only; a camera leaves it by identity when its connection
 // ends (not every camera of its name), and leaving closes it. It holds at most
-// kMaxConnections connections, kMaxConnectionsPerPeer of them from one address; one more
-// is closed as it comes. Captions go only to cameras in use.
+// kMaxConnections connections, kMaxConnectionsPerPeer of them from one address, and
+// kMaxUnapprovedConnections of them not approved, unless they come from an address a
+// device was approved at; one more is closed as it comes. A camera is approved by its name
+// at its address; two cameras of one name at different addresses are asked about each,
+// and a camera the user declines is closed. Captions go only to approved cameras in use.
 #pragma once
 
 #include "app/link/VeskoCameraDelegate.h"
@@ -44,6 +47,9 @@ public:
     // Each connection has a thread of its own: these bound them.
     static constexpr std::size_t kMaxConnections = 16;
     static constexpr std::size_t kMaxConnectionsPerPeer = 4;
+    // Cameras not let in yet (named or not) from addresses no device was approved at: a
+    // crowd of strangers leaves room for the devices the user knows.
+    static constexpr std::size_t kMaxUnapprovedConnections = 8;
 
     // Main thread. Starts listening at once and then advertises the port (nothing is
     // advertised without an advertiser); without a listener the server runs with no cameras.
@@ -75,6 +81,8 @@ private:
     void acceptConnection(NetworkConnection* connection);
     // Why a connection from `peer` may not be had now; empty when it may.
     QString refusal(const QHostAddress& peer) const;
+    // Approves or asks about `camera` as it names itself or the approvals change.
+    void followApproval(VeskoNetworkCamera& camera);
 
     NetworkListener* listener_;
     std::unique_ptr<ServiceAdvertiser> advertiser_;

@@ -17,6 +17,9 @@ public:
     virtual ~ProgramFeedDevice() = default;
 
     virtual QString name() const = 0;
+    // Whether the user let the device in: the program feed goes to no other, and the
+    // Output menu lists no other.
+    virtual bool isApproved() const = 0;
     // True while the device has a program-feed encoder.
     virtual bool isSendingProgramFeed() const = 0;
     // Makes the encoder (codec, size and rate as the device asked) and sets the flag.

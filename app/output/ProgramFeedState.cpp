@@ -63,7 +63,7 @@ void ProgramFeedState::publishSnapshot()
 std::shared_ptr<ProgramFeedDevice> ProgramFeedState::find(const Devices& devices, const QString& name)
 {
     for (const auto& device : devices)
-        if (device && device->name() == name) return device;
+        if (device && device->isApproved() && device->name() == name) return device;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // What the program feed is and where it goes: the program picture or one captured
-// window, sent frame by frame to one companion webcam-app device (found by name) while
-// the user wants it. It also carries the desktop HUD's background mode, whose choice of
+// window, sent frame by frame to one companion webcam-app device (found by name among
+// the devices the user approved) while the user wants it. It also carries the desktop HUD's background mode, whose choice of
 // a named source picks the feed's source.
 //
 // State lives on the main thread. The render queue, which calls sendProgramFrame() each
@@ -64,7 +64,7 @@ public:
     // Starts the window's stream in the background; once it runs it becomes the active
     // source. Returns at once.
     void startWindowStream(const ShareableWindow& window);
-    // The device named like outputDeviceName; nullptr when none is connected.
+    // The approved device named like outputDeviceName; nullptr when none is connected.
     std::shared_ptr<ProgramFeedDevice> chosenDevice() const;
 
     // Render queue: sends the active source's newest frame to the chosen device.

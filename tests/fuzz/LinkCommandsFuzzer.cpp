@@ -2,8 +2,11 @@
 // stream of framed messages, read with the link's framer, and every message goes to the
 // drawing-app client and to a webcam-app camera as their connections hand messages on.
 // Whatever the messages, nothing crashes, and what reaches the presentation has been
-// checked: a finite transform, a volume within 0...1. The video kinds are left out: each
-// makes or feeds a codec, and their readers have a target of their own.
+// checked: a finite transform, a volume within 0...1. The first byte says, bit by bit,
+// which messages come while the app or camera is not approved: those reach nothing of the
+// presentation, and a camera not approved makes no decoder. The video kinds are left out
+// of the drawing app's messages: each makes or feeds a codec, and their readers have a
+// target of their own; a camera not approved takes its parameter sets and frames too.
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/link/DraftoraCommandTarget.h"
@@ -23,20 +26,34 @@ namespace {
 
 using namespace vantle;
 
+// Set while a message from an app the user has not let in is handled.
+bool gateClosed = false;
+
+void mustBeOpen()
+{
+    if (gateClosed) std::abort();
+}
+
 struct CheckingCommands final : DraftoraCommandTarget {
     void setSharedContentTransform(const AffineTransform& t) override
     {
+        mustBeOpen();
         for (double v : {t.a, t.b, t.c, t.d, t.tx, t.ty})
             if (!std::isfinite(v)) std::abort();
     }
-    QStringList videoSourceNames() override { return {QStringLiteral("Select camera..."), QStringLiteral("Desk")}; }
-    void selectSource(const QString&) override {}
-    void next() override {}
-    void back() override {}
-    void clear() override {}
-    void toggleAside() override {}
+    QStringList videoSourceNames() override
+    {
+        mustBeOpen();
+        return {QStringLiteral("Select camera..."), QStringLiteral("Desk")};
+    }
+    void selectSource(const QString&) override { mustBeOpen(); }
+    void next() override { mustBeOpen(); }
+    void back() override { mustBeOpen(); }
+    void clear() override { mustBeOpen(); }
+    void toggleAside() override { mustBeOpen(); }
     void playSoundEffect(const std::optional<QString>&, const std::optional<float>& volume) override
     {
+        mustBeOpen();
         if (volume && !(*volume >= 0.0f && *volume <= 1.0f)) std::abort();
     }
 };
@@ -104,15 +121,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0) return 0;
+    const std::uint8_t gate = data[0];
     VideoProtocol framer;
     std::vector<FramedMessage> messages;
     QString error;
-    framer.parse(QByteArrayView(data, qsizetype(size)), messages, error);
+    framer.parse(QByteArrayView(data + 1, qsizetype(size - 1)), messages, error);
     Camera camera;
-    for (const FramedMessage& message : messages) {
-        if (leftOut(message)) continue;
-        drawing->client->receive(message);
-        camera.deliver(message);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const FramedMessage& message = messages[i];
+        const bool approved = (gate >> (i % 8)) & 1;
+        // The camera follows the gate as the user's answer would move it.
+        camera.camera->setApproved(approved);
+        if (!leftOut(message)) {
+            gateClosed = !approved;
+            drawing->client->receive(message, approved);
+            QCoreApplication::sendPostedEvents();
+            gateClosed = false;
+        }
+        // Not let in, a camera takes its video kinds too, and makes no decoder of them.
+        if (!approved || !leftOut(message)) camera.deliver(message);
+        if (!approved && camera.camera->decoderIsH264()) std::abort();
         QCoreApplication::sendPostedEvents();
     }
     return 0;

@@ -51,21 +51,37 @@ void CompanionApprovalPrompt::show(const QList<CompanionApprovals::Device>& wait
         hide();
         return;
     }
-    device_ = waiting.first();
-    const QString name = device_->name;
-    if (device_->kind == CompanionApprovals::Kind::drawingApp) {
-        question_->setText(tr("Allow the drawing app \u201C%1\u201D to connect?").arg(name));
-        detail_->setText(tr("It will see the program picture, including screen shares and the camera, and the "
-                            "captions, and it can move the presentation on, switch the camera and play sound "
-                            "effects. Allow it only if it is your own device."));
-    } else {
-        question_->setText(tr("Allow the webcam app \u201C%1\u201D to connect?").arg(name));
-        detail_->setText(tr("Its camera picture can then appear in the program. Allow it only if it is your own "
-                            "device."));
-    }
+    // The device asked about stays until it is answered or goes: a device arriving just
+    // before a click never takes its place under the pointer.
+    if (!device_ || !waiting.contains(*device_)) describe(waiting.first());
     adjustSize();
     QDialog::show();
     raise();
+}
+
+void CompanionApprovalPrompt::describe(const CompanionApprovals::Device& device)
+{
+    device_ = device;
+    const QString name = device_->name;
+    const QString place = CompanionApprovals::placeText(*device_);
+    const QString at = place.isEmpty() ? QString() : tr(" at %1").arg(place);
+    const QStringList elsewhere = approvals_.otherPlaces(*device_);
+    const QString before =
+        elsewhere.isEmpty()
+            ? QString()
+            : tr("A device of this name was allowed at %1; this one is at another address and may be "
+                 "another device. ")
+                  .arg(elsewhere.join(QStringLiteral(", ")));
+    if (device_->kind == CompanionApprovals::Kind::drawingApp) {
+        question_->setText(tr("Allow the drawing app \u201C%1\u201D%2 to connect?").arg(name, at));
+        detail_->setText(before + tr("It will see the program picture, including screen shares and the camera, and the "
+                                     "captions, and it can move the presentation on, switch the camera and play sound "
+                                     "effects. Allow it only if it is your own device."));
+    } else {
+        question_->setText(tr("Allow the webcam app \u201C%1\u201D%2 to connect?").arg(name, at));
+        detail_->setText(before + tr("Its camera picture can then appear in the program, and the program feed can go "
+                                     "to it. Allow it only if it is your own device."));
+    }
 }
 
 } // namespace vantle

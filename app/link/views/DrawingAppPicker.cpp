@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vantle {
 
 DrawingAppPicker::DrawingAppPicker(DraftoraClientImpl& client, QWidget* parent) : QDialog(parent), client_(client)
@@ -29,7 +31,8 @@ DrawingAppPicker::DrawingAppPicker(DraftoraClientImpl& client, QWidget* parent) 
     layout->addLayout(buttons);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { connect_->setEnabled(row >= 0); });
     connect(connect_, &QPushButton::clicked, this, [this] {
-        if (const QListWidgetItem* item = list_->currentItem()) client_.choose(item->text());
+        const int row = list_->currentRow();
+        if (row >= 0 && row < shown_.size()) client_.choose(shown_[row]);
     });
     client_.awaitingChoice.sink(this, [this](bool awaiting) { refresh(awaiting); });
     client_.services.sink(this, [this](const QList<ServiceEndpoint>&) {
@@ -44,14 +47,23 @@ void DrawingAppPicker::refresh(bool awaiting)
         hide();
         return;
     }
-    const QString current = list_->currentItem() ? list_->currentItem()->text() : QString();
+    const int row = list_->currentRow();
+    const std::optional<ServiceEndpoint> current =
+        row >= 0 && row < shown_.size() ? std::optional<ServiceEndpoint>(shown_[row]) : std::nullopt;
     list_->clear();
-    // Service names come from the network: list items show plain text.
+    shown_.clear();
+    // Service names come from the network: list items show plain text. Each row names
+    // where the app is, for two apps may share a name.
     int kept = -1;   // the row picked before, when it is still listed
     for (const ServiceEndpoint& service : client_.services.get()) {
         if (service.name.size() > CompanionApprovals::maximumNameLength) continue;
-        list_->addItem(service.name);
-        if (service.name == current) kept = list_->count() - 1;
+        const CompanionApprovals::Device device{CompanionApprovals::Kind::drawingApp, service.name,
+                                                service.address.toString(), service.hostName};
+        list_->addItem(QStringLiteral("%1 \u2014 %2").arg(service.name, CompanionApprovals::placeText(device)));
+        shown_ << service;
+        if (current && current->name == service.name && current->hostName == service.hostName &&
+            current->address == service.address && current->port == service.port)
+            kept = list_->count() - 1;
     }
     list_->setCurrentRow(kept);
     connect_->setEnabled(list_->currentRow() >= 0);

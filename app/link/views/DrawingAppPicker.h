@@ -1,9 +1,12 @@
 // The choice of drawing app when several are on the network: it lists the apps the
-// drawing-app client found and connects the one the user picks. It shows itself while the
+// drawing-app client found, each with where it is, and connects the one the user picks. It shows itself while the
 // client waits for that choice and hides once the client connects. Main thread.
 #pragma once
 
+#include "platform/net/ServiceEndpoint.h"
+
 #include <QDialog>
+#include <QList>
 
 class QListWidget;
 class QPushButton;
@@ -26,6 +29,7 @@ private:
     DraftoraClientImpl& client_;
     QListWidget* list_ = nullptr;
     QPushButton* connect_ = nullptr;
+    QList<ServiceEndpoint> shown_;   // the apps the rows stand for, in row order
 };
 
 } // namespace vantle

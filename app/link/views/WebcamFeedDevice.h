@@ -14,6 +14,7 @@ public:
     explicit WebcamFeedDevice(std::shared_ptr<VeskoNetworkCamera> camera) : camera_(std::move(camera)) {}
 
     QString name() const override { return camera_->name(); }
+    bool isApproved() const override { return camera_->isApproved(); }
     bool isSendingProgramFeed() const override { return camera_->isSendingProgramFeed(); }
     void startProgramFeed() override { camera_->startProgramFeed(); }
     void stopProgramFeed() override { camera_->stopProgramFeed(); }

@@ -38,10 +38,12 @@ void ProgramFeedMenu::build(QMenu* menu)
 
     menu->addSeparator();
     menu->addAction(tr("Output"))->setEnabled(false);
-    const auto& devices = state.devices.get();
+    // Only devices the user let in are outputs: another host can announce any name.
+    ProgramFeedState::Devices devices;
+    for (const auto& device : state.devices.get())
+        if (device && device->isApproved()) devices.push_back(device);
     if (devices.empty()) menu->addAction(tr("Launch Vesko on iOS device to continue"))->setEnabled(false);
     for (const auto& device : devices) {
-        if (!device) continue;
         const QString name = device->name();
         QAction* row = menu->addAction(name);
         row->setCheckable(true);

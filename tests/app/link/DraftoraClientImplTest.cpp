@@ -96,7 +96,8 @@ protected:
     QTemporaryDir folder;
     Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     CompanionApprovals approvals{defaults};
-    const CompanionApprovals::Device studio{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad")};
+    const CompanionApprovals::Device studio{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad"),
+                                            QStringLiteral("127.0.0.1")};
     DrawingPeer peer;
     RecordingCommands commands;
     LoopbackBrowser* browser_ = nullptr;
@@ -245,7 +246,7 @@ TEST_F(DraftoraClientImplTest, TheConnectedAppLeavingTheListEndsTheConnectionWit
     // Of several apps, none is taken until the user chooses.
     ASSERT_TRUE(spinUntil([&] { return client->awaitingChoice.get(); }));
     EXPECT_EQ(peer.connections + other.connections, 0);
-    client->choose(QStringLiteral("Studio iPad"));
+    client->choose(peer.endpoint());
     ASSERT_TRUE(spinUntil([&] { return !peer.of(VideoMessageType::invalid).empty(); }));
     EXPECT_FALSE(client->awaitingChoice.get());
     EXPECT_EQ(other.connections, 0);
@@ -377,6 +378,62 @@ TEST_F(DraftoraClientImplTest, AnUnapprovedAppGetsNothingAndHasNoSayUntilTheUser
     EXPECT_EQ(commands.calls, (QStringList{"back", "aside"}));
     EXPECT_EQ(captions(), (QStringList{"approved", "again"}));
     EXPECT_GE(peer.of(VideoMessageType::videoFrame).size(), framesBefore);
+}
+
+// The app is known by its host as well as its name: another host announcing the approved
+// name is asked about, naming both places, and gets nothing; an answer given for one app
+// never lets in the app that took its place; a declined app is let go and not connected
+// again; its name reaches the log escaped.
+TEST_F(DraftoraClientImplTest, AnApprovalHoldsForTheAppItWasGivenForOnly)
+{
+    const CompanionApprovals::Device own{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad"),
+                                         QStringLiteral("127.0.0.1"), QStringLiteral("studio-ipad.local")};
+    approvals.approve(own);
+    start(std::chrono::milliseconds(60000), false);
+    DrawingPeer impostor;
+    browser_->list({impostor.endpoint(QStringLiteral("Studio iPad"), QStringLiteral("other.local"))});
+    const CompanionApprovals::Device copy{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad"),
+                                          QStringLiteral("127.0.0.1"), QStringLiteral("other.local")};
+    ASSERT_TRUE(spinUntil([&] { return approvals.waiting.get() == QList<CompanionApprovals::Device>{copy}; }));
+    EXPECT_EQ(approvals.otherPlaces(copy), QStringList{"studio-ipad.local (127.0.0.1)"});
+    EXPECT_FALSE(client->isApproved());
+
+    // The copy goes and the real app comes before the user answers about the copy: the
+    // answer is for the copy, which is no longer connected.
+    DrawingPeer later;
+    const CompanionApprovals::Device third{CompanionApprovals::Kind::drawingApp, QStringLiteral("Studio iPad"),
+                                           QStringLiteral("127.0.0.1"), QStringLiteral("third.local")};
+    browser_->list({later.endpoint(QStringLiteral("Studio iPad"), QStringLiteral("third.local"))});
+    ASSERT_TRUE(spinUntil([&] { return impostor.disconnections == 1 && !client->connectedEndpoint(); }));
+    browser_->list({later.endpoint(QStringLiteral("Studio iPad"), QStringLiteral("third.local"))});
+    ASSERT_TRUE(spinUntil([&] { return !later.of(VideoMessageType::invalid).empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return approvals.waiting.get() == QList<CompanionApprovals::Device>{third}; }));
+    approvals.approve(copy);
+    later.sendCommand(CrossDeviceCommandType::next);
+    ASSERT_TRUE(spinUntil([&] { return logged(QStringLiteral("until the user allows it")); }));
+    EXPECT_FALSE(client->isApproved());
+    EXPECT_TRUE(commands.calls.isEmpty());
+
+    // Declined, the app is let go and not tried again: of it and another app, the other
+    // one is the only one to connect to. A name with control characters is logged escaped
+    // wherever it appears.
+    approvals.decline(third);
+    EXPECT_TRUE(spinUntil([&] { return later.disconnections == 1 && !client->connectedEndpoint(); }));
+    const int connections = later.connections;
+    DrawingPeer forger;
+    browser_->list({later.endpoint(QStringLiteral("Studio iPad"), QStringLiteral("third.local")),
+                    forger.endpoint(QStringLiteral("Fake\x1b[2J\nline"), QStringLiteral("forger.local"))});
+    ASSERT_TRUE(spinUntil([&] { return !forger.of(VideoMessageType::invalid).empty(); }));
+    EXPECT_EQ(later.connections, connections);
+    forger.sendCommand(CrossDeviceCommandType::next);
+    ASSERT_TRUE(spinUntil([&] { return logged(QStringLiteral("Ignoring iPad Fake")); }));
+    approvals.approve({CompanionApprovals::Kind::drawingApp, QStringLiteral("Fake\x1b[2J\nline"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("forger.local")});
+    ASSERT_TRUE(spinUntil([&] { return client->isApproved(); }));
+    for (const auto& entry : client->log.get()) {
+        EXPECT_FALSE(entry.text.contains(QChar(0x1b))) << entry.text.toStdString();
+        EXPECT_FALSE(entry.text.contains(QLatin1Char('\n'))) << entry.text.toStdString();
+    }
 }
 
 // An app that goes before the user answered is not asked about any more.

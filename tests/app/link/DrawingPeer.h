@@ -86,10 +86,12 @@ public:
         });
     }
 
-    ServiceEndpoint endpoint(const QString& name = QStringLiteral("Studio iPad")) const
+    // `hostName`: the host the service is published under, which tells apps of one name apart.
+    ServiceEndpoint endpoint(const QString& name = QStringLiteral("Studio iPad"), const QString& hostName = {}) const
     {
         ServiceEndpoint e;
         e.name = name;
+        e.hostName = hostName;
         e.type = QStringLiteral("_draftora_ios._tcp");
         e.address = QHostAddress(QHostAddress::LocalHost);
         e.port = server_.serverPort();

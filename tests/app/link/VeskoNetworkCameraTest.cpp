@@ -6,11 +6,14 @@
 
 #include "app/link/CompanionApprovals.h"
 #include "app/link/H265ParameterSet.h"
+#include "app/link/KeyFrameGate.h"
+#include "app/link/VideoCodecType.h"
 #include "app/link/VideoEncoderDelegate.h"
 #include "app/link/VideoStreamEncoder.h"
 #include "platform/capture/ScreenSample.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
 #include "tests/support/TestSupport.h"
@@ -100,7 +103,8 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     ASSERT_TRUE(test::spinUntil([&] { return camera->name() == QStringLiteral("Desk iPad"); }));
     // Named, the device is one to ask the user about; until approved, nothing of its
     // video is seen.
-    const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk iPad")};
+    const CompanionApprovals::Device device{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk iPad"),
+                                            QStringLiteral("127.0.0.1")};
     EXPECT_EQ(approvals_.waiting.get(), QList<CompanionApprovals::Device>{device});
     EXPECT_FALSE(camera->isApproved());
     camera->startVideoStream();
@@ -129,12 +133,23 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     for (const auto& set : sets) sent.parameters << QByteArray("\0\0\0\1", 4) + set;
     peer.send(3, sent.encode());
     for (const auto& frame : frames) peer.send(2, frame);
-    ASSERT_TRUE(test::spinUntil([&] { return camera->decoderIsH264().has_value(); }, 20000));
+    // A stray kind after them: once it is logged, the sets and frames have been handled,
+    // and made no decoder.
+    std::atomic<bool> strayLogged{false};
+    setLogSink([&](const QString& line) {
+        if (line.contains(QStringLiteral("Ignored message type"))) strayLogged = true;
+    });
+    peer.send(13, QByteArray("after the frames"));
+    ASSERT_TRUE(test::spinUntil([&] { return strayLogged.load(); }));
+    setLogSink(nullptr);
+    EXPECT_FALSE(camera->decoderIsH264().has_value());
     EXPECT_EQ(camera->nextPixelBuffer(), nullptr);
     EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
 
     approvals_.approve(device);
     EXPECT_TRUE(camera->isApproved());
+    // The sets it sent while it waited make the decoder now.
+    ASSERT_TRUE(test::spinUntil([&] { return camera->decoderIsH264().has_value(); }, 20000));
     for (const auto& frame : frames) peer.send(2, frame);
     ASSERT_TRUE(test::spinUntil([&] { return camera->nextPixelBuffer() != nullptr; }, 20000));
     EXPECT_EQ(camera->decoderIsH264(), std::optional<bool>(GetParam().sets == 2));
@@ -152,6 +167,44 @@ TEST_P(IncomingVideo, FramesFromTheDeviceReachTheSourceTheRendererReads)
     EXPECT_EQ(camera->latestSampleBuffer(), nullptr);
 }
 
+// After a frame left out for a peer that does not keep up, the frames that depend on it
+// are left out up to the next key frame of the real encoder's stream, and the gap is told
+// once, with its count.
+TEST_P(IncomingVideo, AfterADroppedFrameTheFeedGoesOnAtTheNextKeyFrame)
+{
+    auto collected = std::make_shared<Collected>();
+    VideoStreamEncoder encoder(GetParam().type, 320, 180, 30, collected);
+    for (int i = 0; i < 25; ++i) encoder.encode(solidFrame(320, 180));
+    ASSERT_TRUE(test::spinUntil([&] {
+        std::lock_guard lock(collected->mutex);
+        return collected->frames.size() >= 25;
+    }, 20000));
+    QList<QByteArray> frames;
+    {
+        std::lock_guard lock(collected->mutex);
+        frames = collected->frames;
+    }
+    const VideoCodec codec = videoCodecFor(GetParam().type);
+    QList<int> keys;
+    for (int i = 0; i < frames.size(); ++i)
+        if (KeyFrameGate::startsKeyFrame(frames[i], codec)) keys << i;
+    ASSERT_GE(keys.size(), 2);
+    ASSERT_EQ(keys.first(), 0);
+
+    KeyFrameGate gate;
+    QStringList told;
+    const auto log = [&](const QString& line) { told << line; };
+    EXPECT_TRUE(gate.admits(frames[0], codec, log));
+    EXPECT_TRUE(gate.admits(frames[1], codec, log));
+    gate.dropped();   // frame 2 was left out
+    for (int i = 3; i < keys[1]; ++i) EXPECT_FALSE(gate.admits(frames[i], codec, log)) << i;
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(gate.admits(frames[keys[1]], codec, log));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Left out %1 video frames while the peer was not keeping up; going on at "
+                                               "a key frame").arg(keys[1] - 2)});
+    EXPECT_TRUE(gate.admits(frames[keys[1] + 1], codec, log));
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, IncomingVideo,
                          ::testing::Values(Codec{"H264", kCMVideoCodecType_H264, 2}, Codec{"HEVC", kCMVideoCodecType_HEVC, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -163,6 +216,7 @@ TEST_F(VeskoNetworkCameraTest, ProgramFeedSendsParameterSetsFirstInThePreferredC
     WebcamPeer peer(server_.port());
     const auto camera = connect(peer);
     ASSERT_TRUE(camera);
+    camera->setApproved(true);
 
     // `leftovers`: frames the previous encoder still had in flight may come first.
     const auto feedOnce = [&](int expectedSets, bool leftovers) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -146,6 +147,7 @@ TEST_F(VeskoNetworkServerTest, ParameterSetCountChoosesTheCodec)
 {
     WebcamPeer peer(server_->port());
     ASSERT_TRUE(cameraCountIs(1));
+    camera(0)->setApproved(true);
     // Each entry carries four leading bytes before the NAL unit.
     peer.send(3, QByteArray(R"({"parameters":["AAAAAWdCwB4=","AAAAAWjOPIA="]})"));
     ASSERT_TRUE(test::spinUntil([&] { return camera(0)->decoderIsH264() == std::optional<bool>(true); }));
@@ -160,6 +162,7 @@ TEST_F(VeskoNetworkServerTest, BrokenBodiesAreDroppedAndTheConnectionStays)
     const QByteArray broken[] = {"not json", R"({"parameters":"AAAA"})", R"({"parameters":[7]})", "{}"};
     WebcamPeer peer(server_->port());
     ASSERT_TRUE(cameraCountIs(1));
+    camera(0)->setApproved(true);
     for (const auto& body : broken) peer.send(3, body);
     peer.send(8, QByteArray("{\"time\":1}"));
     peer.send(15, QByteArray("\"something else\""));
@@ -342,6 +345,201 @@ TEST_F(VeskoNetworkServerTest, TeleprompterTextGoesToTheApprovedCamerasInUseAsAC
             << peers[i].second;
     }
     server_->setApprovals(nullptr);
+}
+
+// The approvals over loopback, peers at other loopback addresses standing for other
+// hosts of the network.
+class WebcamApprovalsTest : public VeskoNetworkServerTest {
+protected:
+    using Device = CompanionApprovals::Device;
+    void SetUp() override
+    {
+        VeskoNetworkServerTest::SetUp();
+        server_->setApprovals(&approvals_);
+    }
+    void TearDown() override
+    {
+        server_->setApprovals(nullptr);
+        VeskoNetworkServerTest::TearDown();
+    }
+    static Device camera(const char* name, const char* address)
+    {
+        return {CompanionApprovals::Kind::webcamApp, QString::fromLatin1(name), QString::fromLatin1(address)};
+    }
+    // The connected camera that is `device`.
+    std::shared_ptr<VeskoNetworkCamera> find(const Device& device)
+    {
+        for (const auto& c : server_->cameraList.get())
+            if (c->device() == device) return c;
+        return nullptr;
+    }
+    bool named(const Device& device) { return test::spinUntil([&] { return find(device) != nullptr; }); }
+    static void greet(WebcamPeer& peer, const char* name)
+    {
+        ASSERT_TRUE(peer.receive());
+        peer.send(6, QByteArray(name));
+    }
+
+    QTemporaryDir folder_;
+    Defaults defaults_{folder_.filePath(QStringLiteral("defaults.json"))};
+    CompanionApprovals approvals_{defaults_};
+};
+
+// An approved name from another address is another device: asked about, naming both
+// addresses, and not let in; the device at its own address is.
+TEST_F(WebcamApprovalsTest, AnApprovalHoldsForTheNameAtItsAddressOnly)
+{
+    approvals_.approve(camera("Desk", "127.0.0.1"));
+    WebcamPeer impostor(server_->port(), QStringLiteral("127.0.0.2"));
+    greet(impostor, "Desk");
+    ASSERT_TRUE(named(camera("Desk", "127.0.0.2")));
+    EXPECT_FALSE(find(camera("Desk", "127.0.0.2"))->isApproved());
+    EXPECT_EQ(approvals_.waiting.get(), QList<Device>{camera("Desk", "127.0.0.2")});
+    EXPECT_EQ(approvals_.otherPlaces(camera("Desk", "127.0.0.2")), QStringList{"127.0.0.1"});
+
+    WebcamPeer device(server_->port());
+    greet(device, "Desk");
+    ASSERT_TRUE(named(camera("Desk", "127.0.0.1")));
+    EXPECT_TRUE(find(camera("Desk", "127.0.0.1"))->isApproved());
+    EXPECT_FALSE(find(camera("Desk", "127.0.0.2"))->isApproved());
+    server_->sendTeleprompterText(QStringLiteral("for the device alone"));
+}
+
+// Approvals stored before they had an address: the first address the name is seen at is
+// kept (and stored), a second one is asked about; stored entries of either form read back.
+TEST_F(WebcamApprovalsTest, AnApprovalWithoutAnAddressIsBoundToTheFirstOneSeen)
+{
+    defaults_.setValue(QStringLiteral("approved-companion-devices"),
+                       json::parse(QByteArray(R"([{"kind":"webcam-app","name":"Old"},{"kind":"webcam-app","name":"Kept","address":"10.0.0.9"}])")));
+    CompanionApprovals stored(defaults_);
+    EXPECT_EQ(stored.approved.get(), (QList<Device>{{CompanionApprovals::Kind::webcamApp, "Old"}, camera("Kept", "10.0.0.9")}));
+    server_->setApprovals(&stored);
+
+    WebcamPeer first(server_->port(), QStringLiteral("127.0.0.3"));
+    greet(first, "Old");
+    ASSERT_TRUE(named(camera("Old", "127.0.0.3")));
+    EXPECT_TRUE(find(camera("Old", "127.0.0.3"))->isApproved());
+    EXPECT_EQ(stored.approved.get(), (QList<Device>{camera("Old", "127.0.0.3"), camera("Kept", "10.0.0.9")}));
+    EXPECT_EQ(CompanionApprovals(defaults_).approved.get(), stored.approved.get());
+
+    WebcamPeer second(server_->port(), QStringLiteral("127.0.0.4"));
+    greet(second, "Old");
+    ASSERT_TRUE(named(camera("Old", "127.0.0.4")));
+    EXPECT_FALSE(find(camera("Old", "127.0.0.4"))->isApproved());
+    EXPECT_EQ(stored.waiting.get(), QList<Device>{camera("Old", "127.0.0.4")});
+    server_->setApprovals(&approvals_);
+}
+
+// Two devices of one name: each is asked about by its address, neither is in until the
+// user answers, and the answer reaches the connection it was given for.
+TEST_F(WebcamApprovalsTest, TwoDevicesOfOneNameAreAskedAboutEach)
+{
+    WebcamPeer left(server_->port(), QStringLiteral("127.0.0.5"));
+    WebcamPeer right(server_->port(), QStringLiteral("127.0.0.6"));
+    greet(left, "Twin");
+    greet(right, "Twin");
+    ASSERT_TRUE(named(camera("Twin", "127.0.0.5")) && named(camera("Twin", "127.0.0.6")));
+    EXPECT_EQ(approvals_.waiting.get(), (QList<Device>{camera("Twin", "127.0.0.5"), camera("Twin", "127.0.0.6")}));
+    EXPECT_FALSE(find(camera("Twin", "127.0.0.5"))->isApproved());
+    EXPECT_FALSE(find(camera("Twin", "127.0.0.6"))->isApproved());
+    approvals_.approve(camera("Twin", "127.0.0.6"));
+    EXPECT_TRUE(find(camera("Twin", "127.0.0.6"))->isApproved());
+    EXPECT_FALSE(find(camera("Twin", "127.0.0.5"))->isApproved());
+    EXPECT_EQ(approvals_.waiting.get(), QList<Device>{camera("Twin", "127.0.0.5")});
+}
+
+// A connection has one name: saying it again changes nothing, another name ends the
+// connection, so a peer renaming itself in a loop leaves one request at most.
+TEST_F(WebcamApprovalsTest, ARenamingPeerIsClosedAndLeavesNoRequests)
+{
+    WebcamPeer steady(server_->port(), QStringLiteral("127.0.0.7"));
+    greet(steady, "Steady");
+    for (int i = 0; i < 50; ++i) steady.send(6, QByteArray("Steady"));
+    ASSERT_TRUE(named(camera("Steady", "127.0.0.7")));
+
+    WebcamPeer looping(server_->port(), QStringLiteral("127.0.0.8"));
+    ASSERT_TRUE(looping.receive());
+    for (int i = 0; i < 500; ++i) looping.send(6, QByteArray("Name ") + QByteArray::number(i));
+    EXPECT_TRUE(looping.closedByServer());
+    EXPECT_TRUE(logged(QStringLiteral("the camera renamed itself")));
+    EXPECT_TRUE(test::spinUntil([&] { return approvals_.waiting.get() == QList<Device>{camera("Steady", "127.0.0.7")}; }));
+    EXPECT_TRUE(cameraCountIs(1));
+    std::lock_guard lock(mutex_);
+    EXPECT_LE(lines_.filter(QStringLiteral(" is available")).size(), 2);
+}
+
+// Declined, a device is let go, and when it comes again in this run it is let go at once.
+TEST_F(WebcamApprovalsTest, ADeclinedDeviceIsClosed)
+{
+    {
+        WebcamPeer stranger(server_->port(), QStringLiteral("127.0.0.9"));
+        greet(stranger, "Stranger");
+        ASSERT_TRUE(named(camera("Stranger", "127.0.0.9")));
+        approvals_.decline(camera("Stranger", "127.0.0.9"));
+        EXPECT_TRUE(stranger.closedByServer());
+        EXPECT_TRUE(cameraCountIs(0));
+    }
+    WebcamPeer again(server_->port(), QStringLiteral("127.0.0.9"));
+    greet(again, "Stranger");
+    EXPECT_TRUE(again.closedByServer());
+    EXPECT_TRUE(approvals_.waiting.get().isEmpty());
+}
+
+// Sixteen strangers from four addresses, four apiece, hold no more than the strangers'
+// share of the connections: the approved device still gets in.
+TEST_F(WebcamApprovalsTest, StrangersFromManyAddressesLeaveRoomForTheApprovedDevice)
+{
+    approvals_.approve(camera("Desk", "127.0.0.1"));
+    // Plain sockets: a refused one may be closed before it is seen connected.
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    for (int host = 2; host <= 5; ++host)
+        for (int i = 0; i < 4; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            ASSERT_TRUE(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+            socket->connectToHost(QHostAddress::LocalHost, server_->port());
+            strangers.push_back(std::move(socket));
+            test::spinEvents();
+        }
+    // Each is greeted or closed; the greeted ones name themselves.
+    int greeted = 0;
+    for (auto& stranger : strangers) {
+        ASSERT_TRUE(test::spinUntil([&] {
+            return stranger->bytesAvailable() >= 8 || stranger->state() == QAbstractSocket::UnconnectedState;
+        }));
+        if (stranger->bytesAvailable() < 8) continue;
+        ++greeted;
+        QByteArray name("\6\0\0\0\x08\0\0\0Stranger", 16);
+        stranger->write(name);
+    }
+    EXPECT_EQ(greeted, int(VeskoNetworkServer::kMaxUnapprovedConnections));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return std::count_if(server_->cameraList->begin(), server_->cameraList->end(),
+                             [](const auto& c) { return c->name() == QStringLiteral("Stranger"); }) == greeted;
+    }));
+
+    WebcamPeer device(server_->port());
+    greet(device, "Desk");
+    ASSERT_TRUE(named(camera("Desk", "127.0.0.1")));
+    EXPECT_TRUE(find(camera("Desk", "127.0.0.1"))->isApproved());
+    EXPECT_LE(approvals_.waiting->size(), CompanionApprovals::kMaxWaiting);
+}
+
+// The lists stay bounded whatever asks.
+TEST(CompanionApprovalsTest, WaitingAndDeclinedListsAreBounded)
+{
+    QTemporaryDir folder;
+    Defaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    CompanionApprovals approvals(defaults);
+    const auto stranger = [](int i) {
+        return CompanionApprovals::Device{CompanionApprovals::Kind::webcamApp, QStringLiteral("S%1").arg(i),
+                                          QStringLiteral("10.0.0.1")};
+    };
+    for (int i = 0; i < 100; ++i) approvals.request(stranger(i));
+    EXPECT_EQ(approvals.waiting->size(), CompanionApprovals::kMaxWaiting);
+    for (int i = 0; i < 100; ++i) approvals.decline(stranger(i));
+    EXPECT_TRUE(approvals.waiting->isEmpty());
+    EXPECT_FALSE(approvals.isDeclined(stranger(0)));   // the oldest refusals are forgotten first
+    EXPECT_TRUE(approvals.isDeclined(stranger(99)));
 }
 
 } // namespace

@@ -15,11 +15,15 @@
 
 namespace vantle::test {
 
-// The device end of one connection.
+// The device end of one connection; `from` another loopback address (127.0.0.2 ...)
+// makes it a host elsewhere on the network, still talking to 127.0.0.1.
 class WebcamPeer {
 public:
-    explicit WebcamPeer(quint16 port)
+    explicit WebcamPeer(quint16 port, const QString& from = {})
     {
+        if (!from.isEmpty()) {
+            EXPECT_TRUE(socket_.bind(QHostAddress(from), 0)) << from.toStdString();
+        }
         socket_.connectToHost(QHostAddress::LocalHost, port);
         EXPECT_TRUE(spinUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
     }

@@ -15,7 +15,11 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
+#include "app/render/RenderQueue.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/UrlCommandHandler.h"
@@ -292,6 +296,102 @@ TEST_F(HostilePeersTest, WebcamServerDeafPeerAndOversizedNames)
     EXPECT_TRUE(spinUntil([&] { return server.cameraList->size() == 1 && !server.cameraList->front()->name().isEmpty(); }));
     EXPECT_TRUE(presentationAdvances());
     expectReadableLog();
+}
+
+std::shared_ptr<VeskoNetworkCamera> cameraAt(const QString& name, const QString& address)
+{
+    for (const auto& camera : webcamServer().cameraList.get())
+        if (camera->name() == name && camera->peerAddress().isEqual(QHostAddress(address))) return camera;
+    return nullptr;
+}
+
+// The program feed is chosen for a device by its name. The device goes, and a host
+// elsewhere that announces that name gets no frame of the program, and is no output.
+TEST_F(HostilePeersTest, TheProgramFeedIsNotSentToAHostThatTakesTheChosenDevicesName)
+{
+    VeskoNetworkServer& server = webcamServer();
+    CompanionApprovals& approvals = CompanionApprovals::shared();
+    // Approved before approvals had addresses: the device's first visit binds it.
+    approvals.approve({CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk")});
+    ProgramFeedState& feed = ProgramFeedState::shared();
+    const PixelBufferRef program = PixelBuffer::create({PixelFormat::BGRA, 1280, 720});
+    program->fill(0xFF1E968C);
+    feed.setProgramFrame([program] { return program; });
+    feed.outputDeviceName.set(QStringLiteral("Desk"));
+    feed.shouldSendToVesko.set(true);
+    const auto sendFrames = [&] {
+        for (int i = 0; i < 3; ++i) renderQueue().sync([&] { feed.sendProgramFrame(); });
+    };
+    {
+        test::WebcamPeer device(server.port());
+        ASSERT_TRUE(device.receive());
+        device.send(kCameraAvailable, QByteArray("Desk"));
+        ASSERT_TRUE(spinUntil([&] { return cameraAt("Desk", "127.0.0.1") && cameraAt("Desk", "127.0.0.1")->isApproved(); }));
+        sendFrames();
+        EXPECT_TRUE(device.receiveOf({3u}));   // the feed's parameter sets
+        device.leave();
+        ASSERT_TRUE(spinUntil([&] { return server.cameraList->empty(); }));
+    }
+    test::WebcamPeer impostor(server.port(), QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(impostor.receive());
+    impostor.send(kCameraAvailable, QByteArray("Desk"));
+    ASSERT_TRUE(spinUntil([&] { return cameraAt("Desk", "127.0.0.2") != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return feed.devices->size() == 1; }));
+    sendFrames();
+    feed.startSending();
+    const auto taken = cameraAt("Desk", "127.0.0.2");
+    EXPECT_FALSE(taken->isApproved());
+    EXPECT_FALSE(taken->hasEncoder());
+    EXPECT_FALSE(taken->isSendingProgramFeed());
+    EXPECT_EQ(feed.chosenDevice(), nullptr);
+    // What it hears next is what is sent to it alone: no parameter sets came before.
+    taken->send(VideoMessageType::control, QByteArray("{}"));
+    const auto next = impostor.receiveOf({3u, 2u, 9u});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->type, 9u);
+
+    feed.shouldSendToVesko.set(false);
+    feed.outputDeviceName.set(QString());
+    feed.setProgramFrame([] { return ProgramFrameTap::shared().newestFrame(); });
+    for (const auto& device : approvals.approved.get())
+        if (device.name == QStringLiteral("Desk")) approvals.withdraw(device);
+}
+
+// Sixteen strangers from four addresses, four apiece, greeting as cameras: they hold the
+// strangers' share of the connections, and the approved device still gets in and is let in.
+TEST_F(HostilePeersTest, StrangersFromFourAddressesDoNotLockOutTheApprovedDevice)
+{
+    VeskoNetworkServer& server = webcamServer();
+    CompanionApprovals& approvals = CompanionApprovals::shared();
+    const CompanionApprovals::Device desk{CompanionApprovals::Kind::webcamApp, QStringLiteral("Desk"),
+                                          QStringLiteral("127.0.0.1")};
+    approvals.approve(desk);
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    for (int host = 2; host <= 5; ++host)
+        for (int i = 0; i < 4; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            ASSERT_TRUE(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0));
+            socket->connectToHost(QHostAddress::LocalHost, server.port());
+            strangers.push_back(std::move(socket));
+            spinEvents();
+        }
+    int greeted = 0;
+    for (auto& stranger : strangers) {
+        ASSERT_TRUE(spinUntil([&] {
+            return stranger->bytesAvailable() >= 8 || stranger->state() == QAbstractSocket::UnconnectedState;
+        }));
+        if (stranger->bytesAvailable() < 8) continue;
+        ++greeted;
+        stranger->write(QByteArray("\6\0\0\0\x08\0\0\0Stranger", 16));
+    }
+    EXPECT_LE(greeted, int(VeskoNetworkServer::kMaxUnapprovedConnections));
+    test::WebcamPeer device(server.port());
+    ASSERT_TRUE(device.receive());
+    device.send(kCameraAvailable, QByteArray("Desk"));
+    ASSERT_TRUE(spinUntil([&] { return cameraAt("Desk", "127.0.0.1") && cameraAt("Desk", "127.0.0.1")->isApproved(); }));
+    EXPECT_TRUE(presentationAdvances());
+    expectReadableLog();
+    approvals.withdraw(desk);
 }
 
 StreamDeckLinkListener& streamDeck()

@@ -26,6 +26,7 @@ class FakeDevice : public ProgramFeedDevice {
 public:
     explicit FakeDevice(QString name) : name_(std::move(name)) {}
     QString name() const override { return name_; }
+    bool isApproved() const override { return approved.load(); }
     bool isSendingProgramFeed() const override { return sending_.load(); }
     void startProgramFeed() override
     {
@@ -44,6 +45,7 @@ public:
     }
 
     std::atomic<int> starts{0};
+    std::atomic<bool> approved{true};
     std::mutex mutex;
     std::vector<PixelBufferRef> frames;
     std::vector<MediaTime> times;
@@ -158,6 +160,34 @@ TEST_F(ProgramFeedStateTest, NothingIsSentOrEncodedUnlessSwitchAndDeviceNameAgre
         EXPECT_EQ(device->frames.size(), c.expectFrame ? 1u : 0u) << c.what;
         EXPECT_EQ(device->starts.load(), c.expectFrame ? 1 : 0) << c.what;
     }
+}
+
+// The chosen name is anybody's to announce: the feed goes only to a device the user let
+// in, whichever comes first in the list, and stops reaching one whose approval goes.
+TEST_F(ProgramFeedStateTest, OnlyAnApprovedDeviceOfTheChosenNameGetsTheFeed)
+{
+    auto state = make();
+    state->shouldSendToVesko.set(true);
+    state->outputDeviceName.set(QStringLiteral("iPhone"));
+    auto impostor = std::make_shared<FakeDevice>(QStringLiteral("iPhone"));
+    impostor->approved = false;
+    state->devices.set({impostor});
+    sendFrame(*state);
+    state->startSending();
+    EXPECT_EQ(state->chosenDevice(), nullptr);
+    EXPECT_EQ(impostor->starts.load(), 0);
+
+    auto device = std::make_shared<FakeDevice>(QStringLiteral("iPhone"));
+    state->devices.set({impostor, device});
+    sendFrame(*state);
+    EXPECT_EQ(state->chosenDevice(), device);
+    EXPECT_EQ(device->frames.size(), 1u);
+
+    device->approved = false;
+    sendFrame(*state);
+    EXPECT_EQ(device->frames.size(), 1u);
+    EXPECT_TRUE(impostor->frames.empty());
+    EXPECT_EQ(impostor->starts.load(), 0);
 }
 
 TEST_F(ProgramFeedStateTest, DeviceConnectingLaterStartsWithTheNextFrameAndFramesCarryTiming)

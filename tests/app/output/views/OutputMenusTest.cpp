@@ -104,6 +104,21 @@ TEST_F(OutputMenusTest, DeviceRowsAreRadioChoicesByName)
     EXPECT_EQ(state_.sourceName.get(), QString());   // the menu never writes the remembered name
 }
 
+// A device the user has not let in is no output, whatever name it takes.
+TEST_F(OutputMenusTest, DevicesNotApprovedAreNoOutputs)
+{
+    auto stranger = std::make_shared<NamedDevice>("iPad");
+    stranger->approved = false;
+    state_.devices.set({stranger});
+    QMenu alone;
+    menu_.fill(&alone);
+    EXPECT_EQ(rows(alone).mid(2, 2), (QStringList{"(label) Output", "(label) Launch Vesko on iOS device to continue"}));
+    state_.devices.set({stranger, std::make_shared<NamedDevice>("iPhone")});
+    QMenu both;
+    menu_.fill(&both);
+    EXPECT_EQ(rows(both).mid(2, 3), (QStringList{"(label) Output", "[ ] iPhone", "-"}));
+}
+
 TEST_F(OutputMenusTest, WindowRowsStartTheirStreamOnlyWhenOff)
 {
     screen_.allWindows.set(std::vector<ShareableWindow>{window(1, "Keynote", "Deck"), window(2, "Keynote", "Deck"),

@@ -26,12 +26,14 @@ class NamedDevice : public ProgramFeedDevice {
 public:
     explicit NamedDevice(QString name) : name_(std::move(name)) {}
     QString name() const override { return name_; }
+    bool isApproved() const override { return approved; }
     bool isSendingProgramFeed() const override { return false; }
     void startProgramFeed() override {}
     void stopProgramFeed() override {}
     bool hasEncoder() const override { return false; }
     MediaTime programFeedFrameRate() const override { return {}; }
     void encode(PixelBufferRef, MediaTime, MediaTime) override {}
+    bool approved = true;
 
 private:
     QString name_;
