@@ -6,7 +6,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
-#include <QFile>
 #include <QUuid>
 
 #include <utility>
@@ -103,41 +102,14 @@ FakeRemoteDesktopPortal::~FakeRemoteDesktopPortal()
         connection_.reset();
         QDBusConnection::disconnectFromBus(connectionName_);
     }
-    if (bus_.state() != QProcess::NotRunning) {
-        bus_.terminate();
-        if (!bus_.waitForFinished(3000)) bus_.kill();
-        bus_.waitForFinished(3000);
-    }
 }
 
 Readiness FakeRemoteDesktopPortal::start()
 {
-    if (const QString missing = missingPrograms({QStringLiteral("dbus-daemon")}); !missing.isEmpty()) return {missing, {}};
     // A bus of the test's own, with no services to activate: only this portal answers.
-    const QString socket = folder_.filePath(QStringLiteral("bus"));
-    QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-    if (!config.open(QIODevice::WriteOnly)) return {{}, QStringLiteral("cannot write the bus configuration")};
-    config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                     .arg(socket)
-                     .toUtf8());
-    config.close();
-    bus_.setProcessChannelMode(QProcess::SeparateChannels);
-    bus_.setStandardErrorFile(QProcess::nullDevice());
-    // It prints its address once it takes connections; its socket file comes before that.
-    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                               QStringLiteral("--config-file=") + config.fileName()});
-    if (!bus_.waitForStarted(10000)) return {{}, QStringLiteral("dbus-daemon did not start")};
-    QByteArray printed;
-    spinUntil([&] {
-        printed += bus_.readAllStandardOutput();
-        return printed.contains('\n') || bus_.state() == QProcess::NotRunning;
-    }, 20000);
-    if (!printed.contains('\n')) return {{}, QStringLiteral("the portal's bus did not come up")};
-    address_ = QStringLiteral("unix:path=") + socket;
+    if (Readiness bus = bus_.start(); !bus.ready()) return bus;
 
-    connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, connectionName_));
+    connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus_.address(), connectionName_));
     if (!connection_->isConnected())
         return {{}, QStringLiteral("cannot connect to the portal's bus: ") + connection_->lastError().message()};
     if (!connection_->registerVirtualObject(portalPath, this, QDBusConnection::SubPath))

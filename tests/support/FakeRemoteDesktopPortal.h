@@ -13,14 +13,13 @@
 #pragma once
 
 #include "tests/support/Prerequisites.h"
+#include "tests/support/ServicelessBus.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -50,7 +49,7 @@ public:
 
     // Starts the bus and takes the portal's name on it.
     Readiness start();
-    QString busAddress() const { return address_; }
+    QString busAddress() const { return bus_.address(); }
 
     // Methods in the order called: "CreateSession", "SelectDevices types=1", "Start", ...
     QStringList calls() const { return calls_; }
@@ -88,9 +87,7 @@ private:
     static QString senderElement(const QString& sender);
 
     Answer answer_;
-    QTemporaryDir folder_;
-    QProcess bus_;
-    QString address_;
+    ServicelessBus bus_;
     QString connectionName_;
     std::unique_ptr<QDBusConnection> connection_;
     QDBusServiceWatcher* owners_ = nullptr;

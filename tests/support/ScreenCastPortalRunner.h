@@ -1,10 +1,14 @@
-// Runs the stand-in ScreenCast portal (tests/support/screen-cast-portal) on the test's
-// session bus, in the environment of the test's PipeWire daemon, and steers it through
-// its control interface.
+// Runs the stand-in ScreenCast portal (tests/support/screen-cast-portal) on a session bus
+// of the test's own with no services to activate (the desktop's real portal, installed on
+// the machine, could otherwise take the portal's name, and so could a stand-in of a test
+// running beside), in the environment of the test's PipeWire daemon, and steers it through
+// its control interface. That bus becomes this process's session bus: start it before
+// anything in the process has talked to the session bus.
 #pragma once
 
 #include "tests/support/PipeWireDaemon.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/support/ServicelessBus.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -37,8 +41,12 @@ public:
     // Ready once the stand-in owns org.freedesktop.portal.Desktop.
     Readiness start(const PipeWireDaemon& daemon, const QStringList& arguments = {})
     {
+        if (Readiness bus = bus_.start(); !bus.ready()) return bus;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
         process_ = std::make_unique<QProcess>();
-        process_->setProcessEnvironment(daemon.environment());
+        QProcessEnvironment environment = daemon.environment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        process_->setProcessEnvironment(environment);
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_->start(QStringLiteral(VANTLE_SCREEN_CAST_PORTAL), arguments);
         if (!process_->waitForStarted(10000)) return {{}, QStringLiteral("the stand-in portal did not start")};
@@ -61,7 +69,8 @@ public:
                                                            QStringLiteral("/org/freedesktop/portal/desktop"),
                                                            QStringLiteral("org.vantle.test.ScreenCastStandIn"), method);
         call.setArguments(arguments);
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        const QDBusMessage reply =
+            QDBusConnection::connectToBus(bus_.address(), QStringLiteral("screen-cast-stand-in-control")).call(call, QDBus::Block, 20000);
         return reply.arguments().value(0);
     }
     uint dialogs() const { return control(QStringLiteral("Dialogs")).toUInt(); }
@@ -69,6 +78,7 @@ public:
     uint sessions() const { return control(QStringLiteral("Sessions")).toUInt(); }
 
 private:
+    ServicelessBus bus_;
     std::unique_ptr<QProcess> process_;
 };
 

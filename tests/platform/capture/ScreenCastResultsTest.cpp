@@ -10,6 +10,15 @@ namespace {
 
 QVariantList stream(QVariant node, QVariantMap properties) { return {std::move(node), QVariant(properties)}; }
 
+// A list of the given streams. Built by appending, since a braced list of one list would be
+// taken by some compilers as a copy of that list rather than a list holding it.
+QVariantList streamList(std::initializer_list<QVariantList> streams)
+{
+    QVariantList list;
+    for (const QVariantList& entry : streams) list.append(QVariant(entry));
+    return list;
+}
+
 TEST(ScreenCastResultsTest, StreamsAreReadWithTheirOptionalProperties)
 {
     const QVariantMap full{{QStringLiteral("source_type"), QVariant::fromValue(1u)},
@@ -17,7 +26,7 @@ TEST(ScreenCastResultsTest, StreamsAreReadWithTheirOptionalProperties)
                            {QStringLiteral("size"), QVariantList{1920, 1080}},
                            {QStringLiteral("id"), QStringLiteral("0")}};
     const QVariantMap results{{QStringLiteral("streams"),
-                               QVariantList{stream(QVariant::fromValue(44u), full), stream(QVariant::fromValue(45u), {})}}};
+                               streamList({stream(QVariant::fromValue(44u), full), stream(QVariant::fromValue(45u), {})})}};
     QString error;
     const auto streams = ScreenCastResults::streams(results, &error);
     ASSERT_TRUE(streams) << error.toStdString();
@@ -33,10 +42,10 @@ TEST(ScreenCastResultsTest, MalformedStreamsAreRefused)
         QVariant(),                                                            // absent
         QVariant(QStringLiteral("streams")),                                   // not a list
         QVariantList{},                                                        // empty
-        QVariantList{QVariantList{QVariant::fromValue(1u)}},                   // no properties
-        QVariantList{stream(QVariant(-1), {})},                                // signed node id
-        QVariantList{stream(QStringLiteral("7"), {})},                         // text node id
-        QVariantList{QVariantList{QVariant::fromValue(1u), QVariant(3)}},      // properties not a map
+        streamList({QVariantList{QVariant::fromValue(1u)}}),                   // no properties
+        streamList({stream(QVariant(-1), {})}),                                // signed node id
+        streamList({stream(QStringLiteral("7"), {})}),                         // text node id
+        streamList({QVariantList{QVariant::fromValue(1u), QVariant(3)}}),      // properties not a map
     };
     for (const QVariant& entry : entries) {
         SCOPED_TRACE(entry.typeName() ? entry.typeName() : "absent");
@@ -48,7 +57,7 @@ TEST(ScreenCastResultsTest, MalformedStreamsAreRefused)
     }
     // Properties of the wrong type are left out, the stream stays.
     const QVariantMap odd{{QStringLiteral("size"), QVariantList{1, 2, 3}}, {QStringLiteral("id"), 5}};
-    const auto streams = ScreenCastResults::streams({{QStringLiteral("streams"), QVariantList{stream(QVariant::fromValue(3u), odd)}}});
+    const auto streams = ScreenCastResults::streams({{QStringLiteral("streams"), streamList({stream(QVariant::fromValue(3u), odd)})}});
     ASSERT_TRUE(streams);
     EXPECT_FALSE(streams->front().size);
     EXPECT_TRUE(streams->front().id.isEmpty());
