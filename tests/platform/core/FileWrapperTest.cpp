@@ -571,3 +571,25 @@ TEST(FileWrapper, AnUnchangedMovieIsNeitherReadWhenOpenedNorCopiedWhenTheTextIsS
     other[qsizetype(other.size() - 1)] = 'w';
     EXPECT_FALSE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(other)));
 }
+
+TEST(FileWrapper, SavingOverAPackageHoldingAFolderChainTensOfThousandsDeepRemovesTheOldOneAndNothingOutside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{\"version\":1}", 1)->write(path);
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    writeFile(outside, "secret");
+    ASSERT_TRUE(QFile::link(outside, path + QStringLiteral("/Media/secret.png")));
+    const test::HostileMembers odd(path);
+
+    auto tree = FileWrapper::readPackage(path);
+    tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    ASSERT_NO_THROW(tree->write(path));
+
+    EXPECT_EQ(snapshot(path), (std::map<QString, QByteArray>{{QStringLiteral("Script.json"), "{\"version\":2}"},
+                                                             {QStringLiteral("Media/image0.png"), QByteArray(100, 'a')}}));
+    // The previous package went whole, and only what was inside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("secret.txt"), QStringLiteral("Talk.vantle")}));
+    EXPECT_EQ(snapshot(dir.path()).at(QStringLiteral("secret.txt")), QByteArray("secret"));
+}
