@@ -11,6 +11,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/InstanceTemporaryFolder.h"
 #include "platform/core/FileWrapper.h"
+#include "platform/core/FolderEntries.h"
 #include "platform/core/JsonParallel.h"
 #include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
@@ -19,12 +20,14 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <stdexcept>
 
 namespace vantle {
@@ -157,7 +160,7 @@ TarquelleDoc::TarquelleDoc(std::shared_ptr<Script> script, std::shared_ptr<Confi
 
 TarquelleDoc::~TarquelleDoc()
 {
-    if (!temporaryFolder_.isEmpty()) QDir(temporaryFolder_).removeRecursively();
+    if (!temporaryFolder_.isEmpty()) removeTree(AT_FDCWD, QFile::encodeName(temporaryFolder_).constData());
 }
 
 void TarquelleDoc::finishInitialising() { segmentNavigation.set(std::make_shared<CardNavigation>(this)); }

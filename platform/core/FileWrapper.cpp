@@ -277,23 +277,33 @@ std::pair<QString, QString> splitMember(const QString& relative)
 }
 
 // Links the regular file at `relative` in the package open as `previous` to `name` in
-// `parent`, so that a file that cannot be written anew keeps what the package held.
-void keepPrevious(int previous, const QString& relative, int parent, const QByteArray& name)
+// `parent`, so that a file that cannot be written anew keeps what the package held. One
+// that has another name besides is copied instead, and true returned: its bytes are new
+// and must be flushed like any written file's.
+bool keepPrevious(int previous, const QString& relative, int parent, const QByteArray& name)
 {
-    if (previous < 0) return;
+    if (previous < 0) return false;
     const auto [folderPath, file] = splitMember(relative);
     Descriptor folder(::fcntl(previous, F_DUPFD_CLOEXEC, 0));
     if (!folderPath.isEmpty()) {
         for (const QString& part : folderPath.split(QLatin1Char('/'))) {
-            if (!folder) return;
+            if (!folder) return false;
             folder = openFolder(folder.get(), QFile::encodeName(part).constData());
         }
     }
-    if (!folder) return;
+    if (!folder) return false;
     const QByteArray fileName = QFile::encodeName(file);
+    const Descriptor from(::openat(folder.get(), fileName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (::fstatat(folder.get(), fileName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
-    ::linkat(folder.get(), fileName.constData(), parent, name.constData(), 0);
+    if (!from || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_nlink <= 1) {
+        ::linkat(folder.get(), fileName.constData(), parent, name.constData(), 0);
+        return false;
+    }
+    const Descriptor to(::openat(parent, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (to && copyFileToFile(from.get(), to.get(), st.st_size) == st.st_size) return true;
+    if (to) ::unlinkat(parent, name.constData(), 0);
+    return false;
 }
 
 // A regular file a write put in place (or found in place) of the tree's file: once the
@@ -419,7 +429,10 @@ std::shared_ptr<FileWrapper> FileWrapper::fromOpenFile(int fd, const struct stat
     fromDisk->device = st.st_dev;
     fromDisk->inode = st.st_ino;
     fromDisk->modified = st.st_mtim;
-    fromDisk->packageMember = packageMember;
+    // A member that has another name besides (an earlier version linked imported media to
+    // the user's own files) is copied by the next save, not linked, and so becomes the
+    // package's own: a change made through that other name no longer reaches the document.
+    fromDisk->packageMember = packageMember && st.st_nlink <= 1;
     if (st.st_size > readAtOnceLimit) {
         // Reading goes on through the descriptor; it must no longer be non-blocking.
         ::fcntl(fd, F_SETFL, 0);
@@ -803,7 +816,8 @@ bool FileWrapper::writeRegularFile(int parent, const QByteArray& name, const QSt
         // The rest of the package is still written; this file keeps what it held there.
         fd = Descriptor();
         ::unlinkat(parent, name.constData(), 0);
-        keepPrevious(context.previous.get(), context.relative(path), parent, name);
+        if (keepPrevious(context.previous.get(), context.relative(path), parent, name))
+            context.written.push_back(QFile::encodeName(path));
         context.unsaved.push_back(QStringLiteral("\"%1\" (%2)").arg(context.relative(path), QString::fromUtf8(e.what())));
         return false;
     }
@@ -859,6 +873,10 @@ void FileWrapper::writeInto(int parent, const QByteArray& name, const QString& p
 bool FileWrapper::sameAsOnDisk(int folder, const QByteArray& name, const struct stat& status) const
 {
     if (!S_ISREG(status.st_mode)) return false;
+    // A file with another name besides stays only when it is a member this program linked
+    // (as a package saved elsewhere shares its files with the one it was saved from): any
+    // other is written anew, so that no file outside the package's own versions shares it.
+    if (status.st_nlink > 1 && !(fromDisk_ && fromDisk_->packageMember && fromDisk_->isFile(status))) return false;
     if (fromDisk_ && fromDisk_->isFile(status)) return true;
     if (status.st_size != size() || size() > compareLimit) return false;
     if (size() == 0) return true;

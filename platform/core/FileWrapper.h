@@ -11,8 +11,10 @@
 // links the files that came from a document package (an own package's files are only
 // ever replaced, never changed in place) and copies every other file file to file (a
 // reflink where the file system has one), never through memory, so that no package
-// shares its bytes with a file of the user's. After a package is written, each of its
-// files read from disk is the package's own. A tree that differs from what is on disk
+// shares its bytes with a file of the user's; a package's file that has another name
+// besides (an earlier version linked media to the user's own files) is copied once by
+// the next write, and is the package's own from then on. After a package is written,
+// each of its files read from disk is the package's own. A tree that differs from what is on disk
 // in one file at most replaces just that file, which is as atomic as swapping the whole
 // tree and far cheaper for big packages.
 #pragma once

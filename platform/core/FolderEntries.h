@@ -8,8 +8,12 @@
 namespace vantle {
 
 // Removes `name` below the folder `parent` (a descriptor, or AT_FDCWD), with everything
-// in it when it is a folder; what cannot be removed stays.
+// in it when it is a folder; what cannot be removed stays. Links are removed, never
+// followed; a tree of any depth takes a few descriptors and no recursion.
 void removeTree(int parent, const char* name);
+
+// Removes everything inside the open folder `folder`, as removeTree does, leaving it empty.
+void removeEntries(int folder);
 
 // Whether `name` in `folder` still is the file or folder open as `fd`: one found abandoned
 // and locked may have been removed, or replaced, by someone else in the meantime.

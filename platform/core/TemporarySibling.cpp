@@ -94,8 +94,10 @@ TemporarySibling::~TemporarySibling()
 {
     if (fd_ < 0) return;
     if (!renamed_) {
-        if (kind_ == Kind::File) ::unlink(path_.constData());
-        else removeTree(AT_FDCWD, path_.constData());
+        if (kind_ == Kind::Folder) removeEntries(fd_);
+        // Only while the name still is this temporary's.
+        if (namesDescriptor(AT_FDCWD, path_.constData(), fd_))
+            ::unlinkat(AT_FDCWD, path_.constData(), kind_ == Kind::Folder ? AT_REMOVEDIR : 0);
     }
     ::close(fd_);   // drops the lock only once nothing is left to find
 }

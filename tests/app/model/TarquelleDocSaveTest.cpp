@@ -7,6 +7,7 @@
 #include "app/model/Script.h"
 #include "platform/core/Json.h"
 #include "tests/support/FolderSyncProbe.h"
+#include "tests/support/HostileMembers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -105,6 +106,35 @@ TEST(TarquelleDocSave, WhatAKilledSaveLeftBesideThePackageGoesWithTheNextSave)
         }
     }
     EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), scriptOf(*doc));
+}
+
+TEST(TarquelleDocSave, APackageAndAKilledSavesLeftoversHoldingFoldersTensOfThousandsDeepGoWithoutTouchingAnythingOutside)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath(QStringLiteral("Saved.vantle"));
+    const auto doc = TarquelleDoc::read(lecture());
+    doc->write(path);
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("secret");
+    file.close();
+    for (const QString& folder : {path + QStringLiteral("/Media/Deep"), dir.filePath(QStringLiteral(".Saved.vantle.Ab12Cd/new/Media"))}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(secret, folder + QStringLiteral("/secret.png")));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), folder + QStringLiteral("/elsewhere")));
+        test::makeFolderChain(folder, test::HostileMembers::depth);
+    }
+
+    doc->script()->cards()[0]->setText(QStringLiteral("Changed"));
+    ASSERT_NO_THROW(doc->write(path));
+    EXPECT_EQ(besides(dir), QStringList{QStringLiteral("Saved.vantle")});
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("/Media/Deep")));
+    EXPECT_EQ(scriptOf(*TarquelleDoc::read(path)), scriptOf(*doc));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("secret"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("secret.txt")});
 }
 
 // The open document holds its movie open, never mapped and never in memory: a movie that

@@ -571,3 +571,112 @@ TEST(FileWrapper, AnUnchangedMovieIsNeitherReadWhenOpenedNorCopiedWhenTheTextIsS
     other[qsizetype(other.size() - 1)] = 'w';
     EXPECT_FALSE(FileWrapper::sameContents(*m.openedMovie(), *FileWrapper::regularFile(other)));
 }
+
+TEST(FileWrapper, SavingOverAPackageHoldingAFolderChainTensOfThousandsDeepRemovesTheOldOneAndNothingOutside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+    package("{\"version\":1}", 1)->write(path);
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    writeFile(outside, "secret");
+    ASSERT_TRUE(QFile::link(outside, path + QStringLiteral("/Media/secret.png")));
+    const test::HostileMembers odd(path);
+
+    auto tree = FileWrapper::readPackage(path);
+    tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":2}");
+    ASSERT_NO_THROW(tree->write(path));
+
+    EXPECT_EQ(snapshot(path), (std::map<QString, QByteArray>{{QStringLiteral("Script.json"), "{\"version\":2}"},
+                                                             {QStringLiteral("Media/image0.png"), QByteArray(100, 'a')}}));
+    // The previous package went whole, and only what was inside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("secret.txt"), QStringLiteral("Talk.vantle")}));
+    EXPECT_EQ(snapshot(dir.path()).at(QStringLiteral("secret.txt")), QByteArray("secret"));
+}
+
+TEST(FileWrapper, AMemberSharingItsFileWithOneOutsideThePackageIsCopiedByTheNextSave)
+{
+    // An earlier version linked imported media to the user's own files.
+    struct Case {
+        const char* name;
+        std::function<void(FileWrapper& tree)> change;
+        bool savedElsewhere;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [](FileWrapper&) {}, false},
+        {"only the script changed", [](FileWrapper& t) { t.child(QStringLiteral("Script.json"))->setContents("{}"); }, false},
+        {"the script and a picture changed",
+         [](FileWrapper& t) {
+             t.child(QStringLiteral("Script.json"))->setContents("{}");
+             t.child(QStringLiteral("Media"))->child(QStringLiteral("image0.png"))->setContents("new");
+         },
+         false},
+        {"saved as another package", [](FileWrapper&) {}, true},
+    };
+    for (const qsizetype size : {qsizetype(3) << 20, qsizetype(20) << 10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << size << " bytes");
+            QTemporaryDir dir;
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Videos")));
+            const QString original = dir.filePath(QStringLiteral("Videos/clip.mp4"));
+            const QByteArray bytes(size, 'c');
+            writeFile(original, bytes);
+            const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+            const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+            package("{\"version\":1}", 1)->write(path);
+            ASSERT_EQ(::link(QFile::encodeName(original).constData(),
+                             QFile::encodeName(path + QStringLiteral("/Media/clip.mp4")).constData()),
+                      0);
+            ASSERT_EQ(inodeOf(path + QStringLiteral("/Media/clip.mp4")), inodeOf(original));
+
+            auto tree = FileWrapper::readPackage(path);
+            c.change(*tree);
+            const QString target = c.savedElsewhere ? dir.filePath(QStringLiteral("Copy.vantle")) : path;
+            ASSERT_NO_THROW(tree->write(target));
+            const QString member = target + QStringLiteral("/Media/clip.mp4");
+            EXPECT_NE(inodeOf(member), inodeOf(original));
+
+            // The user's editor rewrites the original in place.
+            {
+                QFile f(original);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(10);
+                f.write("x");
+            }
+            EXPECT_EQ(snapshot(target).at(QStringLiteral("Media/clip.mp4")), bytes);
+            EXPECT_EQ(tree->child(QStringLiteral("Media"))->child(QStringLiteral("clip.mp4"))->contents(), bytes);
+            // The package's own file is linked again from now on.
+            const ino_t own = inodeOf(member);
+            tree->child(QStringLiteral("Script.json"))->setContents("{\"version\":3}");
+            tree->child(QStringLiteral("Media"))->setChild(QStringLiteral("image9.png"), FileWrapper::regularFile("new"));
+            ASSERT_NO_THROW(tree->write(target));
+            EXPECT_EQ(inodeOf(member), own);
+            EXPECT_EQ(snapshot(target).at(QStringLiteral("Media/clip.mp4")), bytes);
+        }
+
+        // Rewritten through the other name after the package was opened: a big member, not
+        // read yet, is named by the save, which keeps what the package holds by now; a small
+        // one was read when the package was. Either way it is a file of the package's own.
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("clip.mp4"));
+        writeFile(original, QByteArray(size, 'c'));
+        const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+        const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
+        package("{\"version\":1}", 1)->write(path);
+        const QString member = path + QStringLiteral("/Media/clip.mp4");
+        ASSERT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(member).constData()), 0);
+        auto tree = FileWrapper::readPackage(path);
+        writeFile(original, QByteArray(size, 'e'));
+        tree->child(QStringLiteral("Script.json"))->setContents("{}");
+        const bool readWithThePackage = size <= (qsizetype(64) << 10);
+        if (readWithThePackage) EXPECT_NO_THROW(tree->write(path));
+        else EXPECT_THROW(tree->write(path), std::runtime_error);
+        const QByteArray kept(size, readWithThePackage ? 'c' : 'e');
+        EXPECT_NE(inodeOf(member), inodeOf(original));
+        EXPECT_EQ(snapshot(path).at(QStringLiteral("Media/clip.mp4")), kept);
+        writeFile(original, QByteArray(size, 'f'));
+        EXPECT_EQ(snapshot(path).at(QStringLiteral("Media/clip.mp4")), kept);
+    }
+}
