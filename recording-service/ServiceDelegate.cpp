@@ -71,9 +71,15 @@ bool ServiceDelegate::prepareFolder(QString* error)
 void ServiceDelegate::recoverBeside(QFileInfoList leftovers, QFileInfoList discarded)
 {
     if (!recoveries_) recoveries_ = std::make_unique<SerialQueue>(QStringLiteral("Reelkeep recovery"));
+    ++pendingRecoveries_;
     recoveries_->async([this, leftovers = std::move(leftovers), discarded = std::move(discarded)] {
         recoverMovies(leftovers);
         forgetDiscarded(discarded);
+        // Counted back on the main thread; dropped when this object is gone by then.
+        QMetaObject::invokeMethod(this, [this] {
+            --pendingRecoveries_;
+            if (isIdle()) emit becameIdle();
+        }, Qt::QueuedConnection);
     });
 }
 
@@ -155,6 +161,7 @@ QDBusObjectPath ServiceDelegate::OpenSession()
         sendErrorReply(QDBusError::Failed, QStringLiteral("Cannot export the recording session"));
         return {};
     }
+    sessions_.insert(session);
     connect(session, &Reelkeep::closed, this, [this, session, path] { remove(session, path); });
     if (!caller.isEmpty()) {
         watcher_->addWatchedService(caller);
@@ -166,8 +173,17 @@ QDBusObjectPath ServiceDelegate::OpenSession()
 
 void ServiceDelegate::remove(Reelkeep* session, const QString& path)
 {
+    // A session closed by its caller may still hear that the caller left: it goes once.
+    if (sessions_.erase(session) == 0) return;
     QDBusConnection::sessionBus().unregisterObject(path);
     session->deleteLater();
+    if (isIdle()) emit becameIdle();
+}
+
+void ServiceDelegate::endAllSessions()
+{
+    const std::unordered_set<Reelkeep*> open = sessions_;
+    for (auto* session : open) callerGone(session);
 }
 
 } // namespace vantle

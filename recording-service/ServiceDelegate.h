@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <memory>
+#include <unordered_set>
 
 class QDBusServiceWatcher;
 
@@ -44,6 +45,17 @@ public:
     // How many threads recover movies now (tests).
     int recoveryThreads() const { return recoveries_ ? 1 : 0; }
 
+    // No caller holds a session and no movie is being recovered: nothing would be lost if
+    // the service ended now.
+    bool isIdle() const { return sessions_.empty() && pendingRecoveries_ == 0; }
+    // The bus went: every caller is gone with it, so each session ends as if its caller
+    // had left (its movie finished and recovered).
+    void endAllSessions();
+
+signals:
+    // The last session ended or the last recovery finished, and nothing else is left.
+    void becameIdle();
+
 public slots:
     Q_SCRIPTABLE QDBusObjectPath OpenSession();
 
@@ -64,6 +76,8 @@ private:
     int lock_ = -1;
     bool ownsMovies_ = false;   // the lock is held for the process's life: the folder's movies are ours to recover
     std::unique_ptr<SerialQueue> recoveries_;
+    std::unordered_set<Reelkeep*> sessions_;   // open, not yet closed
+    int pendingRecoveries_ = 0;                // queued and not finished; main thread only
 };
 
 } // namespace vantle

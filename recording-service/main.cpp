@@ -1,7 +1,9 @@
 // Reelkeep: the recording service. Started by the session bus on the application's first
-// call; records the virtual camera and the virtual microphone into movie files.
+// call; records the virtual camera and the virtual microphone into movie files. Ends by
+// itself when idle a while and when the bus goes (see ServiceLifetime).
 #include "platform/core/Log.h"
 #include "recording-service/ServiceDelegate.h"
+#include "recording-service/ServiceLifetime.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +68,8 @@ int main(int argc, char** argv)
         vantle::logLine(error);
         return 1;
     }
+    // Ends the service when it has been idle a while, and when its bus goes.
+    vantle::ServiceLifetime lifetime(delegate, vantle::ServiceLifetime::idleSeconds() * 1000);
     // Once the loop ends the delegate goes, and its sessions with it, each finishing its movie.
     return app.exec();
 }

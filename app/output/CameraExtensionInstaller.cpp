@@ -1,6 +1,7 @@
 #include "app/output/CameraExtensionInstaller.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ChildDescriptors.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -254,6 +255,7 @@ void CameraExtensionInstaller::launchChild()
 {
     child_ = std::make_unique<QProcess>();
     child_->setProcessChannelMode(QProcess::MergedChannels);
+    child_->setStandardInputFile(QProcess::nullDevice());   // it reads nothing from us
     const QString log = helperLogPath();
     child_->setStandardOutputFile(QDir().mkpath(QFileInfo(log).absolutePath()) ? log : QProcess::nullDevice(),
                                   QIODevice::Truncate);
@@ -263,6 +265,8 @@ void CameraExtensionInstaller::launchChild()
     child_->setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(1);
+        // It needs its standard channels and nothing else of ours.
+        closeInheritedDescriptors();
     });
     const int generation = generation_;
     QProcess* child = child_.get();

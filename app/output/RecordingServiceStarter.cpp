@@ -1,5 +1,6 @@
 #include "app/output/RecordingServiceStarter.h"
 
+#include "platform/core/DetachedProcess.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateFolder.h"
 #include "recording-service/ReelkeepProtocol.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
 
 #include <memory>
@@ -86,18 +86,14 @@ void RecordingServiceStarter::ensure(QObject* context, int timeoutMs, std::funct
     deadline->start(timeoutMs);
 
     const QString log = serviceLogPath();
-    QProcess process;
-    process.setProgram(program);
-    process.setStandardInputFile(QProcess::nullDevice());
     QFile fresh(log);
     const bool logged = QDir().mkpath(QFileInfo(log).absolutePath()) && fresh.open(QIODevice::WriteOnly | QIODevice::Truncate);
     fresh.close();
-    // Both channels append, so neither writes over the other's lines.
-    process.setStandardOutputFile(logged ? log : QProcess::nullDevice(), QIODevice::Append);
-    process.setStandardErrorFile(logged ? log : QProcess::nullDevice(), QIODevice::Append);
     logLine(QStringLiteral("Starting the recording service ") + program);
-    if (!process.startDetached()) {
-        answer(QStringLiteral("Cannot record: the recording service %1 could not be started: %2").arg(program, process.errorString()));
+    // It outlives us, as a service does, and is given none of our descriptors.
+    QString failure;
+    if (!DetachedProcess::start(program, {}, logged ? log : QString(), &failure)) {
+        answer(QStringLiteral("Cannot record: the recording service %1 could not be started: %2").arg(program, failure));
         return;
     }
     // It may have taken the name between the first look and the watcher's start.

@@ -60,9 +60,13 @@ TEST_F(ServiceDelegateTest, CallersLeavingMidRecordingOneAfterAnotherShareOneRec
     const int threadsBefore = threadCount();
     const QStringList recoveredBefore = session_->recoveredMovies();
 
-    constexpr int callers = 3;
+    constexpr int callers = 6;
     for (int caller = 0; caller < callers; ++caller) {
         const QString name = QStringLiteral("leaving-caller-%1").arg(caller);
+        // GStreamer's provided node, which stands in for the camera helper here, stops
+        // handing out buffers to anyone after a few readers came and went: each caller
+        // gets a fresh one, as the helper's own node serves every reader.
+        ASSERT_TRUE(session_->startCamera());
         {
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
             ASSERT_TRUE(bus.isConnected());

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSize>
 
 #include <cstdlib>
@@ -122,16 +123,24 @@ public:
         return waitForNode(cameraNode_) && waitForNode(uid);
     }
 
-    // The recording service, owning its name on the bus.
-    bool startService()
+    // The recording service, owning its name on the bus; `variables` are added to its
+    // environment (a bus of its own in DBUS_SESSION_BUS_ADDRESS, a short idle time).
+    bool startService(const QMap<QString, QString>& variables = {})
     {
         stop(service_.get());
+        QMap<QString, QString> earlier;
+        for (auto it = variables.begin(); it != variables.end(); ++it) {
+            earlier.insert(it.key(), daemon_.environment().value(it.key()));
+            daemon_.setVariable(it.key(), it.value());
+        }
         service_ = start(QStringLiteral(VANTLE_REELKEEP), {});
+        for (auto it = earlier.begin(); it != earlier.end(); ++it) daemon_.setVariable(it.key(), it.value());
+        const QString bus = variables.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         return spinUntil([&] {
             return service_->state() != QProcess::Running ||
-                   run(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                                     QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                                                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                   run(QStringLiteral("dbus-send"), {bus.isEmpty() ? QStringLiteral("--session") : QStringLiteral("--bus=") + bus,
+                                                     QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                                                     QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
                                                      QStringLiteral("string:oskavel.Vantle.Reelkeep")})
                        .contains("true");
         }, 10000) && service_->state() == QProcess::Running;
