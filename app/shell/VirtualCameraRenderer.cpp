@@ -30,6 +30,8 @@ void VirtualCameraRenderer::installFrameClock(std::function<void()> start, std::
     std::lock_guard lock(mutex_);
     startClock_ = std::move(start);
     cancelClock_ = std::move(cancel);
+    // A clock put in place of another has not started yet.
+    started_ = false;
 }
 
 void VirtualCameraRenderer::start()
@@ -37,7 +39,7 @@ void VirtualCameraRenderer::start()
     std::function<void()> startClock;
     {
         std::lock_guard lock(mutex_);
-        // Once per process: the clock's timeline starts at its first tick.
+        // Once per clock: its timeline starts at its first tick.
         if (started_)
             return;
         started_ = bool(startClock_);

@@ -21,5 +21,14 @@ TEST(VirtualCameraRenderer, DrivesTheInstalledFrameClockStartingItOnce)
     renderer.cancelFrameTimer();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(cancels, 1);
+
+    // The program's parts made again in one process bring a clock of their own, which the
+    // next start starts.
+    int laterStarts = 0;
+    renderer.installFrameClock([&] { ++laterStarts; }, [] {});
+    renderer.start();
+    renderer.start();
+    EXPECT_EQ(laterStarts, 1);
+    EXPECT_EQ(starts, 1);
     renderer.installFrameClock({}, {});
 }
