@@ -436,9 +436,11 @@ TEST_F(WebcamApprovalsTest, TwoDevicesOfOneNameAreAskedAboutEach)
 {
     WebcamPeer left(server_->port(), QStringLiteral("127.0.0.5"));
     WebcamPeer right(server_->port(), QStringLiteral("127.0.0.6"));
+    // One after the other, so that they are asked about in that order.
     greet(left, "Twin");
+    ASSERT_TRUE(named(camera("Twin", "127.0.0.5")));
     greet(right, "Twin");
-    ASSERT_TRUE(named(camera("Twin", "127.0.0.5")) && named(camera("Twin", "127.0.0.6")));
+    ASSERT_TRUE(named(camera("Twin", "127.0.0.6")));
     EXPECT_EQ(approvals_.waiting.get(), (QList<Device>{camera("Twin", "127.0.0.5"), camera("Twin", "127.0.0.6")}));
     EXPECT_FALSE(find(camera("Twin", "127.0.0.5"))->isApproved());
     EXPECT_FALSE(find(camera("Twin", "127.0.0.6"))->isApproved());
