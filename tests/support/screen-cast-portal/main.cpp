@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusMessage>
 
 #include <csignal>
 #include <cstdio>
@@ -39,18 +40,27 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    vantle::test::ScreenCastStandIn portal(bus, options);
-    if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                   QDBusConnection::SubPath)) {
-        std::fprintf(stderr, "stand-in portal: cannot register its object\n");
-        return 1;
+    int status = 0;
+    {
+        vantle::test::ScreenCastStandIn portal(bus, options);
+        if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                       QDBusConnection::SubPath)) {
+            std::fprintf(stderr, "stand-in portal: cannot register its object\n");
+            return 1;
+        }
+        if (!bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+            std::fprintf(stderr, "stand-in portal: the name org.freedesktop.portal.Desktop is taken: %s\n",
+                         qPrintable(bus.lastError().message()));
+            return 1;
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        status = app.exec();
     }
-    if (!bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
-        std::fprintf(stderr, "stand-in portal: the name org.freedesktop.portal.Desktop is taken: %s\n",
-                     qPrintable(bus.lastError().message()));
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return app.exec();
+    // The sessions it closed on the way out sent their Closed signals; the bus answers a
+    // call only after them, so none is left queued when the process ends.
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+             QDBus::Block, 5000);
+    return status;
 }
