@@ -93,10 +93,9 @@ public:
     bool startMicrophone(const QString& uid = QStringLiteral("VantleAudioDevice_UID"))
     {
         stop(microphone_.get());
-        microphone_ = start(QStringLiteral("gst-launch-1.0"),
-                            audioSourceNode({QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("is-live=true"),
-                                             QStringLiteral("freq=%1").arg(toneHz), QStringLiteral("volume=%1").arg(toneLevel)},
-                                            uid));
+        // A source of the tests' own: GStreamer's, in its provide mode, now and then
+        // crashes on a loaded machine as a reader links to it.
+        microphone_ = start(QStringLiteral(VANTLE_TONE_SOURCE), {uid, QString::number(toneHz), QString::number(toneLevel)});
         return waitForNode(uid);
     }
 
