@@ -123,7 +123,7 @@ bool namesDescriptor(int folder, const char* name, int fd)
            byName.st_dev == held.st_dev && byName.st_ino == held.st_ino;
 }
 
-void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate)
+void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate, bool filesOnly)
 {
     const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
@@ -139,7 +139,7 @@ void removeUnlocked(const QString& path, const std::function<bool(const char* na
         const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+        if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (S_ISDIR(st.st_mode) && !filesOnly)) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(folder, name.constData(), fd)) {
             // What is emptied is the very folder found locked, whatever its name names by now.
             if (S_ISDIR(st.st_mode)) removeEntries(fd);

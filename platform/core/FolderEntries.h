@@ -21,8 +21,9 @@ bool namesDescriptor(int folder, const char* name, int fd);
 
 // Removes the files and folders in the folder at `path` whose names `isCandidate` accepts
 // and that nobody holds locked (flock): a process that locks what it works in, and dies,
-// leaves them unlocked, as the kernel drops a dead process's locks.
-void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate);
+// leaves them unlocked, as the kernel drops a dead process's locks. `filesOnly`: regular
+// files alone, never a folder.
+void removeUnlocked(const QString& path, const std::function<bool(const char* name)>& isCandidate, bool filesOnly = false);
 
 // Makes the names in the folder at `path` durable (a name given by rename, link or
 // creation survives a crash only once its folder is synced). False, with errno, when it

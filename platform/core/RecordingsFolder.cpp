@@ -1,6 +1,7 @@
 #include "platform/core/RecordingsFolder.h"
 
 #include "platform/core/FolderEntries.h"
+#include "platform/core/LockSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -148,24 +148,7 @@ bool isCopyTemporary(const QString& name)
 // a folder, nor what a link points to) under a temporary's name that no copy holds locked.
 void sweepAbandonedCopies(const QString& folder)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    DIR* stream = ::fdopendir(descriptor);
-    if (!stream) {
-        ::close(descriptor);
-        return;
-    }
-    std::vector<QByteArray> abandoned;
-    while (const dirent* entry = ::readdir(stream))
-        if (isCopyTemporary(QFile::decodeName(entry->d_name))) abandoned.emplace_back(entry->d_name);
-    for (const QByteArray& name : abandoned) {
-        const Descriptor file(::openat(descriptor, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info {};
-        if (file.get() >= 0 && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesDescriptor(descriptor, name.constData(), file.get()))
-            ::unlinkat(descriptor, name.constData(), 0);
-    }
-    ::closedir(stream);
+    removeUnlocked(folder, [](const char* name) { return isCopyTemporary(QFile::decodeName(name)); }, /*filesOnly=*/true);
 }
 
 // The copy being made: a new file beside `target`, locked while it is open, which goes
@@ -185,7 +168,10 @@ public:
             fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd_ < 0 && errno == EEXIST) continue;
             if (fd_ < 0) return;
-            if (::flock(fd_, LOCK_EX) == 0 && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
+            // Where the file system takes no locks, no sweep removes it either (a sweep
+            // takes only what it could lock).
+            const bool locked = ::flock(fd_, LOCK_EX) == 0 || locksUnsupported(errno);
+            if (locked && namesDescriptor(AT_FDCWD, path_.constData(), fd_)) return;
             ::close(fd_);
             fd_ = -1;
         }

@@ -1,6 +1,7 @@
 #include "platform/core/Defaults.h"
 
 #include "platform/core/Json.h"
+#include "tests/support/RefusedLocks.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <poll.h>
@@ -28,21 +28,7 @@
 
 using namespace vantle;
 
-namespace {
-// While not zero, flock(2) fails with this error, as it does on a file system that takes no
-// locks.
-std::atomic<int> refusedLockError{0};
-} // namespace
-
-extern "C" int flock(int fd, int operation)
-{
-    if (const int error = refusedLockError.load()) {
-        errno = error;
-        return -1;
-    }
-    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    return real(fd, operation);
-}
+using test::refusedLockError;
 
 TEST(Defaults, KeysWithSlashesPersistAcrossStores)
 {

@@ -3,6 +3,8 @@
 // and never touches the movie it copies.
 #include "platform/core/RecordingsFolder.h"
 
+#include "tests/support/RefusedLocks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -237,6 +239,22 @@ TEST_F(RecordingsFolderCopy, TemporarySiblingsOfDeadCopiesAreSweptAndLiveOnesKep
     EXPECT_EQ(read(*landed), movie_);
 }
 
+// On a file system that takes no locks the copy still lands, and leaves nothing beside it.
+TEST_F(RecordingsFolderCopy, AFileSystemWithoutLocksStillTakesTheCopy)
+{
+    for (const int error : {ENOLCK, EOPNOTSUPP, EINVAL}) {
+        SCOPED_TRACE(error);
+        const QString folder = dir_.filePath(QStringLiteral("Recordings %1").arg(error));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        test::refusedLockError = error;
+        QString why;
+        const auto landed = RecordingsFolder::copyInto(source_, QDir(folder).filePath(QStringLiteral("Talk.mov")), false, &why);
+        test::refusedLockError = 0;
+        ASSERT_TRUE(landed.has_value()) << why.toStdString();
+        EXPECT_EQ(read(*landed), movie_);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Talk.mov")});
+    }
+}
 
 // A copy stopped midway (its recording was thrown away, the program quits) fails and takes
 // its partial file with it; the movie it copied from stays whole.
