@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/net/NetworkConnection.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -52,15 +53,8 @@ QString threadTag()
 // The drawing app at an endpoint as the approvals know it.
 CompanionApprovals::Device deviceOf(const ServiceEndpoint& endpoint)
 {
-    bool isIPv4 = false;
-    const quint32 v4 = endpoint.address.toIPv4Address(&isIPv4);
-    return {CompanionApprovals::Kind::drawingApp, endpoint.name,
-            isIPv4 ? QHostAddress(v4).toString() : endpoint.address.toString(), endpoint.hostName};
-}
-
-bool sameService(const ServiceEndpoint& a, const ServiceEndpoint& b)
-{
-    return a.name == b.name && a.hostName == b.hostName && a.address == b.address && a.port == b.port;
+    return {CompanionApprovals::Kind::drawingApp, endpoint.name, NetworkConnection::addressText(endpoint.address),
+            endpoint.hostName};
 }
 
 } // namespace
@@ -88,7 +82,6 @@ struct DraftoraClientImpl::Private {
     std::atomic<bool> connectionReady{false};
     std::atomic<bool> approved{false};   // written on "NW In"
     mutable std::mutex endpointMutex;
-    std::optional<QString> connectedName;
     std::optional<CompanionApprovals::Device> connectedDevice;
     std::atomic<std::shared_ptr<PixelBuffer>> drawing;
     std::unique_ptr<DraftoraVideoLink> video;
@@ -205,7 +198,6 @@ void DraftoraClientImpl::Private::connectTo(const ServiceEndpoint& result)
                      });
     {
         std::lock_guard lock(endpointMutex);
-        connectedName = result.name;
         connectedDevice = deviceOf(result);
     }
     connectionHeld.store(true);
@@ -334,7 +326,6 @@ void DraftoraClientImpl::Private::dropConnection()
     approved.store(false);
     streamRequest.reset();
     std::lock_guard lock(endpointMutex);
-    connectedName.reset();
     connectedDevice.reset();
 }
 
@@ -473,10 +464,6 @@ bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& 
     // approved, nothing but the greeting goes.
     if (!connection || connection->state() != NetworkConnection::State::ready) return false;
     if (type != VideoMessageType::invalid && !approved.load()) return false;
-    QString failure = QStringLiteral("Error sending control message to Draftora ");
-    if (type == VideoMessageType::videoFrame) failure = QStringLiteral("Error sending encoded video:");
-    if (type == VideoMessageType::hevcParameterSet) failure = QStringLiteral("Error sending frame ");
-    QPointer<DraftoraClientImpl> self(&q);
     // A video frame left out is counted, and the frames after it wait for a key frame.
     if (type == VideoMessageType::videoFrame) {
         connection->send(rawValue(type), body, [gate = videoGate](const std::optional<QString>& error) {
@@ -484,6 +471,9 @@ bool DraftoraClientImpl::Private::send(VideoMessageType type, const QByteArray& 
         });
         return true;
     }
+    const QString failure = type == VideoMessageType::hevcParameterSet ? QStringLiteral("Error sending frame ")
+                                                                         : QStringLiteral("Error sending control message to Draftora ");
+    QPointer<DraftoraClientImpl> self(&q);
     connection->send(rawValue(type), body, [self, failure](const std::optional<QString>& error) {
         if (error && self) self->logMessage(failure + *error, white);
     });
@@ -591,7 +581,8 @@ void DraftoraClientImpl::receive(const FramedMessage& message, bool fromApproved
 std::optional<QString> DraftoraClientImpl::connectedEndpoint() const
 {
     std::lock_guard lock(d_->endpointMutex);
-    return d_->connectedName;
+    if (!d_->connectedDevice) return std::nullopt;
+    return d_->connectedDevice->name;
 }
 
 void DraftoraClientImpl::sendControlMessage(DraftoraControlMessage command, const QStringList& stringArguments)

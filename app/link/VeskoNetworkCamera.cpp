@@ -249,11 +249,7 @@ void VeskoNetworkCamera::setApproved(bool approved)
 
 CompanionApprovals::Device VeskoNetworkCamera::device() const
 {
-    // An IPv4 peer is named as IPv4 however the socket saw it.
-    bool isIPv4 = false;
-    const quint32 v4 = peerAddress_.toIPv4Address(&isIPv4);
-    return {CompanionApprovals::Kind::webcamApp, name(), isIPv4 ? QHostAddress(v4).toString() : peerAddress_.toString(),
-            QString()};
+    return {CompanionApprovals::Kind::webcamApp, name(), NetworkConnection::addressText(peerAddress_), QString()};
 }
 
 void VeskoNetworkCamera::detachDelegate()

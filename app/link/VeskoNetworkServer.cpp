@@ -5,6 +5,7 @@
 #include "app/link/ConnectionLogger.h"
 #include "app/model/VeskoSourceSettings.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/net/NetworkConnection.h"
 #include "platform/net/NetworkListener.h"
 #include "platform/net/ServiceAdvertiser.h"
 
@@ -88,9 +89,7 @@ QString VeskoNetworkServer::refusal(const QHostAddress& peer) const
                                         [&](const auto& camera) { return camera->peerAddress().isEqual(peer); });
     if (std::size_t(fromPeer) >= kMaxConnectionsPerPeer)
         return QStringLiteral("%1 connections from that address already").arg(fromPeer);
-    bool isIPv4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isIPv4);
-    const QString address = isIPv4 ? QHostAddress(v4).toString() : peer.toString();
+    const QString address = NetworkConnection::addressText(peer);
     if (approvals_ && approvals_->hasApprovedAddress(CompanionApprovals::Kind::webcamApp, address)) return {};
     const auto unapproved =
         std::count_if(cameras.begin(), cameras.end(), [](const auto& camera) { return !camera->isApproved(); });

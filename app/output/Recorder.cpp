@@ -303,11 +303,10 @@ void Recorder::copyEnded()
     if (!copy_ || RecorderMovieCopy::quitting()) return;
     const auto copied = copy_->wait();
     const QString source = copy_->source();
-    copy_.reset();
     // The recorder owns the service's working copy once it has a verified copy of its
-    // own: removing it keeps the service's folder from filling the disk, and a failed copy
-    // leaves it for the service to bring back.
-    if (copied.path && !QFile::remove(source)) logLine(QStringLiteral("Cannot remove the working copy ") + source);
+    // own; a failed copy leaves it for the service to bring back.
+    if (copied.path) copy_->releaseSource();
+    copy_.reset();
     if (!copied.path) logLine(QStringLiteral("Copying ") + source + QStringLiteral(" failed: ") + copied.error);
     stopEnded(source, copied.path, copied.error);
 }

@@ -83,7 +83,7 @@ void RecorderMovieCopy::stopAllForQuit()
     for (RecorderMovieCopy* copy : running()) {
         const Result result = copy->stop();
         if (result.path) {
-            if (!QFile::remove(copy->source())) logLine(QStringLiteral("Cannot remove the working copy ") + copy->source());
+            copy->releaseSource();
         } else {
             logLine(QStringLiteral("Quitting during the copy: the recording service keeps ") + copy->source() +
                     QStringLiteral(" and brings it into the recordings folder"));
@@ -92,6 +92,11 @@ void RecorderMovieCopy::stopAllForQuit()
 }
 
 bool RecorderMovieCopy::quitting() { return quittingNow; }
+
+void RecorderMovieCopy::releaseSource() const
+{
+    if (!QFile::remove(source_)) logLine(QStringLiteral("Cannot remove the working copy ") + source_);
+}
 
 void RecorderMovieCopy::setPartialObserver(std::function<void(const std::atomic<bool>&)> observer)
 {

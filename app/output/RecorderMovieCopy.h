@@ -31,6 +31,9 @@ public:
     RecorderMovieCopy& operator=(const RecorderMovieCopy&) = delete;
 
     const QString& source() const { return source_; }
+    // Once the copy landed: the service's working copy is no longer needed, and goes, so
+    // the service's folder does not fill the disk.
+    void releaseSource() const;
     // Waits for the copy to end by itself.
     Result wait();
     // Ends the copy where it is and waits for its thread: a copy that landed meanwhile

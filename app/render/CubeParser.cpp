@@ -47,35 +47,12 @@ std::optional<float> floatNumber(QStringView piece)
     return value;
 }
 
-// Where the last character of `bytes` starts when the piece ends inside it (its first
-// bytes given, the rest to come), else the piece's size.
-qsizetype completeUpTo(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    for (qsizetype back = 1; back <= std::min<qsizetype>(4, size); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if ((byte & 0xC0) == 0x80) continue;   // a continuation byte
-        const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
-        return length > back ? size - back : size;
-    }
-    return size;
-}
-
 } // namespace
 
 void CubeParser::addBytes(QByteArrayView utf8)
 {
-    // Only whole characters go to the decoder; a split one waits for the rest of its bytes.
-    QByteArray joined;
-    if (!partialCharacter_.isEmpty()) {
-        joined = partialCharacter_ + utf8.toByteArray();
-        partialCharacter_.clear();
-        utf8 = joined;
-    }
-    const qsizetype whole = completeUpTo(utf8);
-    partialCharacter_ = utf8.sliced(whole).toByteArray();
-    if (whole == 0) return;
-    const QString text = decoder_(utf8.first(whole));
+    // The decoder keeps a character split between pieces until the rest of its bytes come.
+    const QString text = decoder_(utf8);
     if (decoder_.hasError()) throw CodingError("The file is not UTF-8 text");
     addText(text);
 }
@@ -101,7 +78,9 @@ void CubeParser::addText(QStringView text)
 
 CubeParser::Table CubeParser::finish()
 {
-    if (!partialCharacter_.isEmpty()) throw CodingError("The file is not UTF-8 text");
+    // A character the file cuts off: whatever follows it shows it incomplete.
+    const QString after = decoder_(QByteArrayView("\n", 1));
+    if (decoder_.hasError()) throw CodingError("The file is not UTF-8 text");
     addLine(pendingLine_);
     pendingLine_.clear();
     if (dimension_ == 0) throw CodingError("The file has no LUT_3D_SIZE line");

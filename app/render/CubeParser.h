@@ -43,7 +43,6 @@ private:
     void addRow(QStringView line);
 
     QStringDecoder decoder_{QStringDecoder::Utf8};
-    QByteArray partialCharacter_;   // the bytes of a character the last piece split
     QString pendingLine_;           // the text after the last line break so far
     qint64 lineNumber_ = 0;
     qint64 dimension_ = 0;

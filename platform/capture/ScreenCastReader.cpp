@@ -46,7 +46,8 @@ struct ScreenCastReader::State {
                     to[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
                 }
             } else {
-                for (int x = 0; x < frame.cropWidth; ++x) to[x] = from[x] | 0xff000000u;
+                // Its alpha byte is made opaque where the frame is made (CaptureStream).
+                std::memcpy(to, from, std::size_t(frame.cropWidth) * 4);
             }
         }
         std::lock_guard lock(mutex);

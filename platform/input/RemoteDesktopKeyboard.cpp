@@ -1,12 +1,14 @@
 #include "platform/input/RemoteDesktopKeyboard.h"
 
+#include "platform/capture/PortalRequest.h"
+#include "platform/capture/ScreenCastResults.h"
 #include "platform/input/EvdevKeyMap.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QRandomGenerator>
+#include <QPointer>
 #include <QUuid>
 
 namespace vantle {
@@ -16,21 +18,11 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint keyboardDevice = 1;
 constexpr uint pressed = 1;
 constexpr uint released = 0;
-
-// An object path given as one ('o') or as a string ('s', what portal 1.16 sends for
-// session_handle); empty for anything else.
-QString objectPath(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
-    if (value.metaType() == QMetaType::fromType<QString>()) return value.toString();
-    return {};
-}
 
 bool isFinal(RemoteDesktopKeyboard::State state)
 {
@@ -111,9 +103,9 @@ void RemoteDesktopKeyboard::startSession()
 {
     startWhenChecked_ = false;
     setState(State::starting);
-    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), nextToken()}},
+    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}},
             [this](const QVariantMap& created) {
-                sessionPath_ = objectPath(created.value(QStringLiteral("session_handle")));
+                sessionPath_ = ScreenCastResults::sessionHandle(created).value_or(QString());
                 if (sessionPath_.isEmpty())
                     return setState(State::failed, QStringLiteral("CreateSession answered without a session handle"));
                 bus_.connect(portalService, sessionPath_, sessionInterface, QStringLiteral("Closed"), this,
@@ -131,65 +123,27 @@ void RemoteDesktopKeyboard::startSession()
 
 void RemoteDesktopKeyboard::request(const QString& method, QVariantList arguments, QVariantMap options, Then then)
 {
-    const QString token = nextToken();
+    const QString token = PortalRequest::newToken();
     options.insert(QStringLiteral("handle_token"), token);
-    // Subscribed before the call goes out: the Response may come right behind the reply.
-    const QString predicted = requestPath(token);
-    subscribeResponse(predicted);
-    pending_[predicted] = std::move(then);
-
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktopInterface, method);
     arguments << options;
     message.setArguments(arguments);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method, predicted](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *call;
-        if (reply.isError()) {
-            unsubscribeResponse(predicted);
-            pending_.erase(predicted);
-            return setState(State::failed, method + QStringLiteral(": ") + reply.error().message());
-        }
-        // A portal older than the predictable paths names another request object.
-        const QString handle = reply.value().path();
-        if (handle == predicted) return;
-        const auto waiting = pending_.find(predicted);
-        if (waiting == pending_.end()) return;
-        Then then = std::move(waiting->second);
-        pending_.erase(waiting);
-        unsubscribeResponse(predicted);
-        subscribeResponse(handle);
-        pending_[handle] = std::move(then);
-    });
-}
-
-void RemoteDesktopKeyboard::subscribeResponse(const QString& path)
-{
-    bus_.connect(portalService, path, requestInterface, QStringLiteral("Response"), this,
-                 SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-}
-
-void RemoteDesktopKeyboard::unsubscribeResponse(const QString& path)
-{
-    bus_.disconnect(portalService, path, requestInterface, QStringLiteral("Response"), this,
-                    SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-}
-
-void RemoteDesktopKeyboard::onResponse(uint response, const QVariantMap& results, const QDBusMessage& message)
-{
-    const auto waiting = pending_.find(message.path());
-    if (waiting == pending_.end()) return;
-    const Then then = std::move(waiting->second);
-    pending_.erase(waiting);
-    unsubscribeResponse(message.path());
-    if (isFinal(state_)) return;
-    switch (response) {
-    case 0: then(results); break;
-    case 1: setState(State::refused); break;
-    default:
-        setState(State::failed, QStringLiteral("the portal ended the request with response %1").arg(response));
-        break;
-    }
+    const QPointer<RemoteDesktopKeyboard> self(this);
+    PortalRequest::send(
+        bus_, token, message,
+        [self, then = std::move(then)](uint response, const QVariantMap& results) {
+            if (!self || isFinal(self->state_)) return;
+            switch (response) {
+            case 0: then(results); break;
+            case 1: self->setState(State::refused); break;
+            default:
+                self->setState(State::failed, QStringLiteral("the portal ended the request with response %1").arg(response));
+                break;
+            }
+        },
+        [self, method](const QString& error) {
+            if (self) self->setState(State::failed, method + QStringLiteral(": ") + error);
+        });
 }
 
 void RemoteDesktopKeyboard::sessionRuns(uint devices)
@@ -239,18 +193,6 @@ void RemoteDesktopKeyboard::setState(State state, const QString& reason)
     state_ = state;
     reason_ = reason;
     emit stateChanged(state);
-}
-
-QString RemoteDesktopKeyboard::requestPath(const QString& token) const
-{
-    QString sender = bus_.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-}
-
-QString RemoteDesktopKeyboard::nextToken()
-{
-    return QStringLiteral("vantle%1_%2").arg(++tokens_).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 } // namespace vantle

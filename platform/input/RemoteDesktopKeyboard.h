@@ -4,8 +4,7 @@
 // the desktop asks the user), then NotifyKeyboardKeycode with Linux evdev codes. The keys
 // go to whichever window has the focus; the portal names no application.
 //
-// Every request's Response is awaited on the request's predictable object path, subscribed
-// to before the call is sent. The session belongs to this object's own long-lived bus
+// Each request is a PortalRequest, answered on its predictable object path. The session belongs to this object's own long-lived bus
 // connection and ends with it, when the object goes. Nothing blocks: the interface is
 // looked up when the object is made, and the session starts with the first key or
 // prepare(); keys pressed meanwhile are sent, in order, once it runs. A refusal, a grant
@@ -21,7 +20,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 class QDBusMessage;
@@ -66,7 +64,6 @@ signals:
     void stateChanged(vantle::RemoteDesktopKeyboard::State state);
 
 private slots:
-    void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
     void onSessionClosed(const QVariantMap& details, const QDBusMessage& message);
 
 private:
@@ -79,23 +76,17 @@ private:
     void lookUpInterface();
     void startSession();
     void request(const QString& method, QVariantList arguments, QVariantMap options, Then then);
-    void subscribeResponse(const QString& path);
-    void unsubscribeResponse(const QString& path);
     void sessionRuns(uint devices);
     void send(const std::vector<KeyEvent>& events);
     void setState(State state, const QString& reason = {});
-    QString requestPath(const QString& token) const;
-    QString nextToken();
 
     QString connectionName_;
     QDBusConnection bus_;
     State state_ = State::checking;
     QString reason_;
     QString sessionPath_;
-    std::map<QString, Then> pending_;   // by request path
     std::vector<KeyEvent> queued_;
     bool startWhenChecked_ = false;
-    unsigned tokens_ = 0;
 };
 
 } // namespace vantle

@@ -139,11 +139,14 @@ quint16 NetworkConnection::localPort() const
 
 QString NetworkConnection::endpointText() const
 {
-    QHostAddress address = peerAddress();
+    return addressText(peerAddress()) + QLatin1Char(':') + QString::number(peerPort());
+}
+
+QString NetworkConnection::addressText(const QHostAddress& address)
+{
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    if (isV4) address = QHostAddress(v4);
-    return address.toString() + QLatin1Char(':') + QString::number(peerPort());
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
 }
 
 void NetworkConnection::send(uint32_t type, QByteArray body, SendCompletion completion)

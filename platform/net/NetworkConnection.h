@@ -53,6 +53,9 @@ public:
     quint16 localPort() const;
     // A text naming the peer for log lines ("192.168.1.20:50123").
     QString endpointText() const;
+    // An address as text, an IPv4 one as IPv4 however the socket saw it ("192.168.1.20",
+    // never "::ffff:192.168.1.20"), so that one peer is always named alike.
+    static QString addressText(const QHostAddress& address);
 
     // Frames and sends one message. A body longer than its kind allows is refused with an
     // error (to `completion`) and not sent; so is a send on a connection not yet ready or

@@ -17,4 +17,11 @@ struct ServiceEndpoint {
     int interfaceIndex = -1;
 };
 
+// Whether two endpoints are one service: the same name, host, address and port (the
+// interface it was found on aside).
+inline bool sameService(const ServiceEndpoint& a, const ServiceEndpoint& b)
+{
+    return a.name == b.name && a.hostName == b.hostName && a.address == b.address && a.port == b.port;
+}
+
 } // namespace vantle

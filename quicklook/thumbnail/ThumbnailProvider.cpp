@@ -75,7 +75,7 @@ QString ThumbnailProvider::joinedText(const TarquelleDoc& doc, qsizetype limit)
     for (const auto& card : doc.script()->cards()) {
         if (joined.size() >= limit) break;
         if (&card != &doc.script()->cards().front()) joined += QStringLiteral("\n\n");
-        joined += QStringView(card->text()).left(limit - joined.size());
+        joined += QStringView(card->text()).left(std::max<qsizetype>(0, limit - joined.size()));
     }
     if (joined.size() > limit) joined.truncate(limit);
     // Never half a surrogate pair.

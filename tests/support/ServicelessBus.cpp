@@ -1,18 +1,13 @@
 #include "tests/support/ServicelessBus.h"
 
+#include "tests/support/PipeWireDaemon.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 
 namespace vantle::test {
 
-ServicelessBus::~ServicelessBus()
-{
-    if (daemon_.state() == QProcess::NotRunning) return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(3000)) daemon_.kill();
-    daemon_.waitForFinished(3000);
-}
+ServicelessBus::~ServicelessBus() { PipeWireDaemon::end(&daemon_, 3000); }
 
 Readiness ServicelessBus::start()
 {

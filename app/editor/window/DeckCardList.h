@@ -161,7 +161,6 @@ private:
     std::shared_ptr<Card> newCardAnchor() const;
     // Puts the layout picker's card into the script once its layout is chosen.
     void insertCardForLayout(const std::shared_ptr<Card>& card);
-    // Adds the card for urls[index], then (once its import ended well) the next one.
     // One "Add Media..." run: the chosen files, the next to import and what the user is
     // told once all were tried.
     struct MediaRun {

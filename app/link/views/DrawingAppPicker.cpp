@@ -2,6 +2,7 @@
 
 #include "app/link/CompanionApprovals.h"
 #include "app/link/DraftoraClientImpl.h"
+#include "platform/net/NetworkConnection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,12 +59,10 @@ void DrawingAppPicker::refresh(bool awaiting)
     for (const ServiceEndpoint& service : client_.services.get()) {
         if (service.name.size() > CompanionApprovals::maximumNameLength) continue;
         const CompanionApprovals::Device device{CompanionApprovals::Kind::drawingApp, service.name,
-                                                service.address.toString(), service.hostName};
+                                                NetworkConnection::addressText(service.address), service.hostName};
         list_->addItem(QStringLiteral("%1 \u2014 %2").arg(service.name, CompanionApprovals::placeText(device)));
         shown_ << service;
-        if (current && current->name == service.name && current->hostName == service.hostName &&
-            current->address == service.address && current->port == service.port)
-            kept = list_->count() - 1;
+        if (current && sameService(*current, service)) kept = list_->count() - 1;
     }
     list_->setCurrentRow(kept);
     connect_->setEnabled(list_->currentRow() >= 0);

@@ -162,6 +162,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// A movie of the user's own, in their Videos folder under `dir`, last changed long ago.
+QString usersMovie(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Videos"));
+    const QString original = dir.filePath(QStringLiteral("Videos/clip.mp4"));
+    writeFile(original, bytes);
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+    return original;
+}
+
 // A package on disk and the tree read back from it, as a document holds it between saves;
 // with a few media files, and with enough that the folder is compared side by side.
 struct SavedPackage : ::testing::TestWithParam<int> {
@@ -518,12 +529,9 @@ TEST(FileWrapper, AFileFromOutsideAPackageIsCopiedSoThatChangingTheOriginalReach
     for (const qsizetype size : {qsizetype(3) << 20, qsizetype(20) << 10}) {
         SCOPED_TRACE(size);
         QTemporaryDir dir;
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Videos")));
-        const QString original = dir.filePath(QStringLiteral("Videos/clip.mp4"));
         const QByteArray bytes(size, 'c');
-        writeFile(original, bytes);
-        const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+        const QString original = usersMovie(dir, bytes);
+        ASSERT_TRUE(QFileInfo::exists(original));
 
         auto tree = package("{\"version\":1}", 1);
         tree->child(QStringLiteral("Media"))->setChild(QStringLiteral("clip.mp4"), FileWrapper::read(original));
@@ -617,12 +625,9 @@ TEST(FileWrapper, AMemberSharingItsFileWithOneOutsideThePackageIsCopiedByTheNext
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << size << " bytes");
             QTemporaryDir dir;
-            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Videos")));
-            const QString original = dir.filePath(QStringLiteral("Videos/clip.mp4"));
             const QByteArray bytes(size, 'c');
-            writeFile(original, bytes);
-            const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
-            ::utimensat(AT_FDCWD, QFile::encodeName(original).constData(), past, 0);
+            const QString original = usersMovie(dir, bytes);
+            ASSERT_TRUE(QFileInfo::exists(original));
             const QString path = dir.filePath(QStringLiteral("Talk.vantle"));
             package("{\"version\":1}", 1)->write(path);
             ASSERT_EQ(::link(QFile::encodeName(original).constData(),

@@ -146,12 +146,17 @@ void ScreenCastStandIn::error(const QDBusMessage& message, const QString& name, 
     connection_.send(message.createErrorReply(name, text));
 }
 
+QString ScreenCastStandIn::requestPath(const QDBusMessage& message, const QVariantMap& options)
+{
+    const QString token = options.value(QStringLiteral("handle_token")).toString();
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/") + senderElement(message.service()) + QLatin1Char('/') +
+           (isPathElement(token) ? token : QStringLiteral("t%1").arg(++nodeCounter_));
+}
+
 QString ScreenCastStandIn::request(const QDBusMessage& message, const QVariantMap& options, uint response,
                                    const QVariantMap& results)
 {
-    const QString token = options.value(QStringLiteral("handle_token")).toString();
-    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + senderElement(message.service()) +
-                         QLatin1Char('/') + (isPathElement(token) ? token : QStringLiteral("t%1").arg(++nodeCounter_));
+    const QString path = requestPath(message, options);
     respond(message.service(), path, response, results);
     return path;
 }
@@ -295,14 +300,12 @@ void ScreenCastStandIn::start(const QDBusMessage& message)
             return;
         }
     }
-    const QString token2 = options.value(QStringLiteral("handle_token")).toString();
-    const QString requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/") + senderElement(message.service()) +
-                                QLatin1Char('/') + token2;
-    reply(message, {QVariant::fromValue(QDBusObjectPath(requestPath))});
-    startNode(message, path, requestPath, restored);
+    const QString answerPath = requestPath(message, options);
+    reply(message, {QVariant::fromValue(QDBusObjectPath(answerPath))});
+    startNode(message, path, answerPath);
 }
 
-void ScreenCastStandIn::startNode(const QDBusMessage& message, const QString& sessionPath, const QString& requestPath, bool)
+void ScreenCastStandIn::startNode(const QDBusMessage& message, const QString& sessionPath, const QString& requestPath)
 {
     Session& session = sessions_[sessionPath];
     session.nodeName = QStringLiteral("vantle-test-screen-cast-%1-%2").arg(getpid()).arg(++nodeCounter_);

@@ -57,14 +57,17 @@ private:
 
     void reply(const QDBusMessage& message, const QVariantList& arguments);
     void error(const QDBusMessage& message, const QString& name, const QString& text);
-    // The Request path for the caller's token, and its Response once the event loop runs.
+    // The Request path for the caller's token (one of its own for a token that cannot be a
+    // path element).
+    QString requestPath(const QDBusMessage& message, const QVariantMap& options);
+    // That path, and its Response once the event loop runs.
     QString request(const QDBusMessage& message, const QVariantMap& options, uint response, const QVariantMap& results);
     void respond(const QString& caller, const QString& path, uint response, const QVariantMap& results);
 
     void createSession(const QDBusMessage& message);
     void selectSources(const QDBusMessage& message);
     void start(const QDBusMessage& message);
-    void startNode(const QDBusMessage& message, const QString& sessionPath, const QString& requestPath, bool restored);
+    void startNode(const QDBusMessage& message, const QString& sessionPath, const QString& requestPath);
     void openPipeWireRemote(const QDBusMessage& message);
     void closeSession(const QString& path);
     void control(const QDBusMessage& message);
