@@ -5,8 +5,10 @@
 #include "app/shell/ExtensionState.h"
 #include "recording-service/ReelkeepProtocol.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -125,15 +127,22 @@ void RecordingInProgressControls::discard()
         AppState::shared().recorder = nullptr;
 }
 
-void RecordingInProgressControls::revealFile(const QString& path)
+void RecordingInProgressControls::revealFile(const QString& path) { revealFile(path, QDBusConnection::sessionBus()); }
+
+void RecordingInProgressControls::revealFile(const QString& path, const QDBusConnection& bus)
 {
     QDBusMessage show = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     show.setArguments({QStringList{QUrl::fromLocalFile(path).toString()}, QString()});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(show, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // A file manager that is slow to answer, or never does, must not hold the program up:
+    // the folder is opened instead once the call fails or times out.
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(show, 3000), QCoreApplication::instance());
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, pending, [pending, folder] {
+        if (pending->isError()) QDesktopServices::openUrl(folder);
+        pending->deleteLater();
+    });
 }
 
 } // namespace vantle::output

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QDBusConnection;
 class QIcon;
 class QLabel;
 class QMessageBox;
@@ -36,8 +37,10 @@ public:
     // The cancel confirmation while it is shown, else nullptr.
     QMessageBox* confirmation() const { return confirmation_; }
 
-    // Shows the file in the desktop's file manager, else opens its folder.
+    // Shows the file in the desktop's file manager (on the session bus, or `bus`), else
+    // opens its folder. Returns at once: the file manager answers later, or not at all.
     static void revealFile(const QString& path);
+    static void revealFile(const QString& path, const QDBusConnection& bus);
     // Labels a recording button in `style`. The title stays its tool tip and accessible
     // name; an icon the desktop's theme does not have leaves the title in place, so
     // the button never goes blank.

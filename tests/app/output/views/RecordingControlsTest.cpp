@@ -1,5 +1,6 @@
-// The recording controls follow the held recorder's state, and cancelling asks first only
-// while a recording runs.
+// The recording controls follow the held recorder's state, cancelling asks first only
+// while a recording runs, and Show File never holds the program up while the desktop's
+// file manager takes its time.
 #include "app/output/Recorder.h"
 #include "app/output/views/RecordingControls.h"
 #include "app/output/views/RecordingInProgressControls.h"
@@ -8,13 +9,22 @@
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 #include "recording-service/ReelkeepProtocol.h"
+#include "tests/support/OpenedURLs.h"
+#include "tests/support/ServicelessBus.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +193,114 @@ TEST_F(RecordingControlsTest, CancellingARunningRecordingAsksFirst)
     spinEvents();
     EXPECT_EQ(AppState::shared().recorder.get(), nullptr);
 }
+
+// A file manager on the test's own bus that takes ShowItems calls and answers each only
+// when the test says so. Calls may reach it on the bus's own thread.
+class HeldFileManager final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("ShowItems")) return false;
+        std::lock_guard lock(mutex_);
+        held_.append({message, connection});
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    // The items of the calls it holds, unanswered.
+    QStringList heldItems()
+    {
+        std::lock_guard lock(mutex_);
+        QStringList items;
+        for (const auto& [call, connection] : held_) items += call.arguments().value(0).toStringList();
+        return items;
+    }
+    void answerAll()
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [call, connection] : held_) connection.send(call.createReply());
+        held_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QList<std::pair<QDBusMessage, QDBusConnection>> held_;
+};
+
+class RevealFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VANTLE_REQUIRE_READY(bus_.start());
+        caller_ = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("reveal-caller"));
+        ASSERT_TRUE(caller_.isConnected());
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(caller_.name());
+        QDBusConnection::disconnectFromBus(fileManagerBus_.name());
+    }
+    // Puts the held file manager on the bus, under its well-known name.
+    void offerFileManager()
+    {
+        fileManagerBus_ = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("reveal-file-manager"));
+        ASSERT_TRUE(fileManagerBus_.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager_));
+        ASSERT_TRUE(fileManagerBus_.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    }
+
+    test::ServicelessBus bus_;
+    QDBusConnection caller_{QString()};
+    QDBusConnection fileManagerBus_{QString()};
+    HeldFileManager fileManager_;
+    test::OpenedURLs opened_{{QStringLiteral("file")}};
+    const QString path_ = QStringLiteral("/tmp/Recordings/Take 1.mp4");
+    const QUrl folder_ = QUrl::fromLocalFile(QStringLiteral("/tmp/Recordings"));
+};
+
+// The call returns at once and the main thread keeps turning while the file manager holds
+// the request; its answer, however late, means the folder is not opened as well.
+TEST_F(RevealFileTest, ASlowFileManagerHoldsNothingUpAndItsLateAnswerIsEnough)
+{
+    offerFileManager();
+    RecordingInProgressControls::revealFile(path_, caller_);
+    EXPECT_TRUE(opened_.urls.isEmpty()) << "the folder was opened before the file manager could answer";
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(test::spinUntil([&] { return !fileManager_.heldItems().isEmpty() && ticks >= 5; }))
+        << "held items: " << fileManager_.heldItems().join(u' ').toStdString() << ", ticks: " << ticks;
+    EXPECT_EQ(fileManager_.heldItems(), QStringList{QUrl::fromLocalFile(path_).toString()});
+    EXPECT_TRUE(opened_.urls.isEmpty());
+
+    fileManager_.answerAll();
+    // The reply is taken once it arrives; a second reveal then shows that the first left
+    // nothing behind to open the folder later.
+    RecordingInProgressControls::revealFile(path_, caller_);
+    ASSERT_TRUE(test::spinUntil([&] { return !fileManager_.heldItems().isEmpty(); }));
+    fileManager_.answerAll();
+    test::spinEvents();
+    EXPECT_TRUE(opened_.urls.isEmpty()) << opened_.urls.first().toString().toStdString();
+}
+
+// No file manager on the bus, or one that never answers: the folder opens instead, the
+// first at once, the second once the call times out, and the program turns meanwhile.
+TEST_F(RevealFileTest, WithoutAnAnswerTheFolderOpensInstead)
+{
+    RecordingInProgressControls::revealFile(path_, caller_);
+    ASSERT_TRUE(test::spinUntil([&] { return !opened_.urls.isEmpty(); }));
+    EXPECT_EQ(opened_.urls, QList<QUrl>{folder_});
+
+    opened_.urls.clear();
+    offerFileManager();
+    RecordingInProgressControls::revealFile(path_, caller_);
+    EXPECT_TRUE(opened_.urls.isEmpty()) << "the call waited for the file manager";
+    ASSERT_TRUE(test::spinUntil([&] { return !fileManager_.heldItems().isEmpty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened_.urls.isEmpty(); }, 20000)) << "the unanswered call never gave up";
+    EXPECT_EQ(opened_.urls, QList<QUrl>{folder_});
+}
+
 
 } // namespace
 } // namespace vantle::output
