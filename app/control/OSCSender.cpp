@@ -1,6 +1,7 @@
 #include "app/control/OSCSender.h"
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
 
 #include <lo/lo.h>
 
@@ -33,19 +34,12 @@ bool addArgument(lo_message message, const OSCMessage::Argument& argument)
     return std::visit(Add{message}, argument) == 0;
 }
 
-} // namespace
-
-OSCSender& OSCSender::shared()
+// What a send on the sender's thread gives: nothing on success, else the reason.
+std::optional<QString> sendNow(const QString& host, std::uint16_t port, const OSCMessage& message)
 {
-    static OSCSender sender;
-    return sender;
-}
-
-std::optional<QString> OSCSender::send(const QString& host, std::uint16_t port, const OSCMessage& message)
-{
-    MainQueue::precondition("OSCSender");
     // An address per send: liblo opens its socket on the first send and binds it to any
-    // free local port, and closing it straight after leaves no socket to receive on.
+    // free local port, and closing it straight after leaves no socket to receive on. The
+    // name is looked up as the datagram goes, which may take the resolver's time.
     const std::unique_ptr<std::remove_pointer_t<lo_address>, AddressFree> address(
         lo_address_new(host.toUtf8().constData(), QByteArray::number(port).constData()));
     if (!address) return QStringLiteral("cannot make an OSC address for %1:%2").arg(host).arg(port);
@@ -58,6 +52,28 @@ std::optional<QString> OSCSender::send(const QString& host, std::uint16_t port, 
     const char* reason = lo_address_errstr(address.get());
     if (reason && *reason) return QString::fromLocal8Bit(reason);
     return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+} // namespace
+
+OSCSender& OSCSender::shared()
+{
+    static OSCSender sender;
+    return sender;
+}
+
+OSCSender::OSCSender() : queue_(std::make_unique<SerialQueue>(QStringLiteral("OSC sender"))) {}
+
+OSCSender::~OSCSender() = default;
+
+void OSCSender::send(const QString& host, std::uint16_t port, const OSCMessage& message,
+                     std::function<void(const QString& error)> failed)
+{
+    MainQueue::precondition("OSCSender");
+    queue_->async([host, port, message, failed = std::move(failed)]() mutable {
+        if (auto error = sendNow(host, port, message); error && failed)
+            MainQueue::async([error = *std::move(error), failed = std::move(failed)] { failed(error); });
+    });
 }
 
 } // namespace vantle

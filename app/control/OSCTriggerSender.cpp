@@ -69,8 +69,8 @@ void OSCTriggerSender::send(const OSCTrigger& trigger)
     if (!built) return;
     const auto target = destination(trigger, applications_ ? applications_() : QStringList());
     if (!target) return;
-    if (const auto error = OSCSender::shared().send(target->host, target->port, *built))
-        logLine(QStringLiteral("ERROR SENDING OSC ") + *error);
+    OSCSender::shared().send(target->host, target->port, *built,
+                             [](const QString& error) { logLine(QStringLiteral("ERROR SENDING OSC ") + error); });
 }
 
 } // namespace vantle

@@ -23,7 +23,8 @@ public:
     using ApplicationList = std::function<QStringList()>;
     explicit OSCTriggerSender(ApplicationList applications);
 
-    // Sends the trigger's message; a send error prints "ERROR SENDING OSC <description>".
+    // Sends the trigger's message, without waiting for its host's name to be looked up; a
+    // send error prints "ERROR SENDING OSC <description>" once it is known.
     // A trigger that gives no message or no destination sends nothing, silently.
     void send(const OSCTrigger& trigger) override;
 

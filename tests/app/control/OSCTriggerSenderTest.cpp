@@ -1,14 +1,80 @@
 // The card triggers' OSC step: where a trigger's message goes, how its values go on the
-// wire, and what liblo's oscdump receives when it is sent over loopback.
+// wire, and what liblo's oscdump receives when it is sent over loopback, also to a host
+// given by name, whose lookup never holds up the main thread.
 #include "app/control/OSCTriggerSender.h"
 
 #include "app/model/OSCTrigger.h"
 #include "tests/app/control/OscTools.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstring>
+#include <dlfcn.h>
 #include <limits>
+#include <mutex>
+#include <netdb.h>
+
+namespace vantle::test {
+namespace {
+
+// Lookups of "localhost" in this test program, which the test can hold: while held, one
+// made off the main thread waits until let go, and one made on the main thread is only
+// counted, so that a sender looking names up there fails the test instead of hanging it.
+// "localhost" always gives the IPv4 loopback address, where the tests' peers listen.
+struct HeldLookups {
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool held = false;
+    int waiting = 0;
+    int onMainThread = 0;
+
+    static HeldLookups& shared()
+    {
+        static HeldLookups lookups;
+        return lookups;
+    }
+    void hold(bool on)
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = on;
+        }
+        letGo.notify_all();
+    }
+    int now(const int& count)
+    {
+        std::lock_guard lock(mutex);
+        return count;
+    }
+};
+
+} // namespace
+} // namespace vantle::test
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** found)
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**)>(
+        ::dlsym(RTLD_NEXT, "getaddrinfo"));
+    const bool local = node && std::strcmp(node, "localhost") == 0;
+    if (local) {
+        auto& lookups = vantle::test::HeldLookups::shared();
+        std::unique_lock lock(lookups.mutex);
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            ++lookups.onMainThread;
+        } else {
+            ++lookups.waiting;
+            lookups.letGo.wait(lock, [&] { return !lookups.held; });
+            --lookups.waiting;
+        }
+    }
+    return real(local ? "127.0.0.1" : node, service, hints, found);
+}
 
 namespace vantle::test {
 namespace {
@@ -114,14 +180,38 @@ TEST_F(OSCTriggerSenderPeerTest, OscdumpReceivesEachTriggersMessageWithItsValues
     EXPECT_TRUE(log.lines().filter(QStringLiteral("ERROR SENDING OSC")).isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
+// The send returns while the name's lookup is still held; once it is let go the messages
+// arrive, in the order they were sent.
+TEST_F(OSCTriggerSenderPeerTest, ATriggerToANamedHostArrivesWithoutTheSendWaitingForItsLookup)
+{
+    OSCTriggerSender sender([] { return QStringList(); });
+    LogCapture log;
+    HeldLookups& lookups = HeldLookups::shared();
+    lookups.hold(true);
+    const std::unique_ptr<HeldLookups, void (*)(HeldLookups*)> letGo(&lookups, [](HeldLookups* held) { held->hold(false); });
+    for (int value = 1; value <= 3; ++value)
+        sender.send(*trigger(std::nullopt, QStringLiteral("localhost"), dump->port(), {MixedType::fromInt(value)}));
+    ASSERT_TRUE(spinUntil([&] { return lookups.now(lookups.waiting) == 1; })) << "the lookup was never made off the main thread";
+    EXPECT_EQ(lookups.now(lookups.onMainThread), 0);
+    EXPECT_TRUE(dump->received().isEmpty());
+
+    lookups.hold(false);
+    EXPECT_EQ(dump->waitFor(3),
+              (QStringList{QStringLiteral("/cue/go i 1"), QStringLiteral("/cue/go i 2"), QStringLiteral("/cue/go i 3")}));
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("ERROR SENDING OSC")).isEmpty()) << log.lines().join(u'\n').toStdString();
+}
+
 TEST(OSCTriggerSenderErrorTest, AFailedSendPrintsOneLineAndSendsNothingElse)
 {
     OSCTriggerSender sender([] { return QStringList(); });
     LogCapture log;
     sender.send(*trigger(std::nullopt, QStringLiteral("127.0.0.1"), 0, {MixedType::fromInt(1)}));
-    const QStringList errors = log.lines().filter(QStringLiteral("ERROR SENDING OSC "));
-    ASSERT_EQ(errors.size(), 1) << log.lines().join(u'\n').toStdString();
-    EXPECT_GT(errors[0].size(), QStringLiteral("ERROR SENDING OSC ").size());   // with the reason
+    auto errors = [&] { return log.lines().filter(QStringLiteral("ERROR SENDING OSC ")); };
+    ASSERT_TRUE(spinUntil([&] { return !errors().isEmpty(); })) << log.lines().join(u'\n').toStdString();
+    // Anything else it printed would have come with the first.
+    spinEvents();
+    ASSERT_EQ(errors().size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_GT(errors()[0].size(), QStringLiteral("ERROR SENDING OSC ").size());   // with the reason
 }
 
 } // namespace
