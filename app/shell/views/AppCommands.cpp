@@ -108,9 +108,7 @@ void AppCommands::buildFileMenu()
     newScript_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, &AppCommands::open);
     file->addSeparator();
-    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [] {
-        if (QWidget* window = QApplication::activeWindow()) window->close();
-    });
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &AppCommands::closeFocused);
     save_ = file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { saveFocused(false); });
     saveAs_ = file->addAction(QStringLiteral("Save &As…"), this, [this] { saveFocused(true); });
     // Themes without a binding of their own (the generic X11 one) get the usual key.
@@ -270,6 +268,15 @@ void AppCommands::saveFocused(bool asNew)
         window->saveAs();
     else
         window->save();
+}
+
+void AppCommands::closeFocused()
+{
+    // The document Save would save, whichever alert or panel is in front of it; without
+    // one, the active window (the landing, program or settings window).
+    QWidget* window = deps_.document.window();
+    if (!window) window = QApplication::activeWindow();
+    if (window) window->close();
 }
 
 void AppCommands::sendToFocusWidget(const char* slot)

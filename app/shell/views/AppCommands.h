@@ -87,6 +87,7 @@ private:
     void refreshDocumentActions();
     void open();
     void saveFocused(bool asNew);
+    void closeFocused();
     static void sendToFocusWidget(const char* slot);
 
     Dependencies deps_;

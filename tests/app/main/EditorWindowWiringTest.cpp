@@ -1,6 +1,8 @@
 // The program's parts put the document editor in: a document window of the running
 // application opens on the window root and deck editor window, and its menu bar's Slides
-// menu holds the font commands. On a private PipeWire this process joins.
+// menu holds the font commands, and its File menu's Close closes the document whatever
+// alert is in front of it. On a private PipeWire this process joins.
+#include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/window/DeckEditorWindow.h"
@@ -10,6 +12,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/SceneWindow.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +20,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +45,60 @@ TEST_F(EditorWindowWiringTest, DocumentWindowsOfTheRunningProgramOpenOnTheDeckEd
         if (action->menu() && action->text().remove(u'&') == QStringLiteral("Slides"))
             for (QAction* item : action->menu()->actions()) slidesItems.append(item->text());
     EXPECT_EQ(slidesItems, QStringList({QStringLiteral("Font"), QStringLiteral("Font Size")}));
+}
 
+// File › Close closes the document Save would save: an alert in front, its own or nobody's,
+// does not take its place. With no document in front, the active window closes.
+TEST_F(EditorWindowWiringTest, FileCloseClosesTheFocusedDocumentWhateverAlertIsInFront)
+{
+    test::RunningProgram program;
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    struct Case {
+        const char* front;
+        std::function<QWidget*(DocumentWindow*)> make;
+    };
+    const Case cases[] = {
+        {"an alert of the document window",
+         [](DocumentWindow* window) {
+             return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text"), QMessageBox::Ok,
+                                    window);
+         }},
+        {"a parentless alert",
+         [](DocumentWindow*) { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Alert"), QStringLiteral("Text")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        QPointer<DocumentWindow> window = program.openNewDocument(QStringLiteral("# Hello"), true);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(activate(window));
+        QPointer<QWidget> alert = c.make(window);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::NonModal);
+        alert->show();
+        ASSERT_TRUE(activate(alert));
+        QAction* close = test::menuItem(window->menuBar(), QStringLiteral("File"), QStringLiteral("Close"));
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+        EXPECT_TRUE(test::spinUntil([&] { return !window || !window->isVisible(); })) << "the document stayed open";
+        if (alert && alert->parentWidget() == nullptr) {
+            EXPECT_TRUE(alert->isVisible()) << "the alert was closed instead";
+            alert->close();
+        }
+        test::spinEvents();
+    }
+
+    DocumentWindow* document = program.openNewDocument(QStringLiteral("# Hello"), true);
+    ASSERT_NE(document, nullptr);
+    program.app->openWindow(QStringLiteral("landing"));
+    const QPointer<QWidget> landing(program.app->window(QStringLiteral("landing")));
+    ASSERT_NE(landing, nullptr);
+    ASSERT_TRUE(activate(landing));
+    test::menuItem(document->menuBar(), QStringLiteral("File"), QStringLiteral("Close"))->trigger();
+    EXPECT_TRUE(test::spinUntil([&] { return !landing || !landing->isVisible(); })) << "the landing window stayed open";
+    EXPECT_TRUE(document->isVisible()) << "the document behind was closed instead";
 }
 
 } // namespace
