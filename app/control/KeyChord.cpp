@@ -13,14 +13,9 @@ namespace {
 // caret, which names the grave-accent key.
 constexpr QStringView keyTable = u"ASDFHGZXCVBQWERYT123465=97-80]OU[IPLJ'K;\\,/NM.^";
 
-bool inTable(QChar key) { return keyTable.contains(key); }
-
-std::uint32_t keysymOf(QChar key, bool function)
+std::uint32_t keysymOf(QChar key)
 {
     if (key == u'^') return 0x0060;   // XK_grave
-    // With fn a digit names the function key above it on the number row: 1 to 9 are F1 to
-    // F9 and 0 is F10.
-    if (function && key.isDigit()) return key == u'0' ? 0xffc7 /* XK_F10 */ : 0xffbe /* XK_F1 */ + (key.unicode() - u'1');
     // Latin-1 keysyms are the characters' own codes.
     return key.toLower().unicode();
 }
@@ -29,38 +24,32 @@ std::uint32_t keysymOf(QChar key, bool function)
 
 std::optional<KeyChord> KeyChord::parse(const QString& text)
 {
-    if (text.isEmpty()) return std::nullopt;
-    const QChar key = text.back();
-    if (key.isSurrogate() || !inTable(key)) return std::nullopt;
-
-    KeyChord keystroke;
-    keystroke.key = key;
-    struct Sign {
-        QStringView text;
-        Modifier modifier;
-    };
-    // Only the caret gives control: the "⌃" that the keystroke field writes is no sign here,
-    // so a control key recorded there is not pressed.
-    for (const Sign& sign : {Sign{u"\u2318", command}, Sign{u"\u21E7", shift}, Sign{u"^", control},
-                             Sign{u"\u2325", option}, Sign{u"fn", function}}) {
-        if (text.contains(sign.text)) keystroke.modifiers |= sign.modifier;
-    }
-    keystroke.keysym = keysymOf(key, keystroke.modifiers & function);
-    return keystroke;
+    auto read = Keystroke::parse(text);
+    if (!read || read->key.size() != 1 || !keyTable.contains(read->key.front())) return std::nullopt;
+    KeyChord chord;
+    chord.keysym = keysymOf(read->key.front());
+    chord.keystroke = std::move(*read);
+    return chord;
 }
 
 QString KeyChord::characters() const
 {
-    return (modifiers & shift) ? QString(key) : QString(key.toLower());
+    return (keystroke.modifiers & Qt::ShiftModifier) ? keystroke.key : keystroke.key.toLower();
 }
 
 unsigned KeyChord::keyboardModifiers() const
 {
+    struct Key {
+        Qt::KeyboardModifier modifier;
+        ApplicationKeyboard::Modifier key;
+    };
+    constexpr Key keys[] = {{Qt::ShiftModifier, ApplicationKeyboard::shift},
+                            {Qt::ControlModifier, ApplicationKeyboard::control},
+                            {Qt::AltModifier, ApplicationKeyboard::alt},
+                            {Qt::MetaModifier, ApplicationKeyboard::super}};
     unsigned held = 0;
-    if (modifiers & command) held |= ApplicationKeyboard::control;
-    if (modifiers & option) held |= ApplicationKeyboard::alt;
-    if (modifiers & control) held |= ApplicationKeyboard::super;
-    if (modifiers & shift) held |= ApplicationKeyboard::shift;
+    for (const Key& key : keys)
+        if (keystroke.modifiers & key.modifier) held |= key.key;
     return held;
 }
 

@@ -4,20 +4,11 @@
 
 namespace vantle {
 
-namespace {
-const QString shiftGlyph = QStringLiteral("\u21E7");
-const QString controlGlyph = QStringLiteral("\u2303");
-const QString optionGlyph = QStringLiteral("\u2325");
-const QString commandGlyph = QStringLiteral("\u2318");
-} // namespace
-
 QString Keystroke::text() const
 {
     QString result;
-    if (shift) result += shiftGlyph;
-    if (control) result += controlGlyph;
-    if (option) result += optionGlyph;
-    if (command) result += commandGlyph;
+    for (const Glyph& glyph : glyphs)
+        if (modifiers & glyph.modifier) result += QChar(glyph.glyph);
     return result + key.toUpper();
 }
 
@@ -30,10 +21,9 @@ std::optional<Keystroke> Keystroke::parse(const QString& text)
     const qsizetype lastStart = graphemes.toPreviousBoundary();
     Keystroke k;
     k.key = text.mid(lastStart < 0 ? 0 : lastStart);
-    k.shift = text.contains(shiftGlyph);
-    k.control = text.contains(controlGlyph) || text.contains(QLatin1Char('^'));
-    k.option = text.contains(optionGlyph);
-    k.command = text.contains(commandGlyph);
+    for (const Glyph& glyph : glyphs)
+        if (text.contains(QChar(glyph.glyph))) k.modifiers |= glyph.modifier;
+    if (text.contains(QLatin1Char('^'))) k.modifiers |= Qt::MetaModifier;
     k.function = text.contains(QLatin1String("fn"));
     return k;
 }

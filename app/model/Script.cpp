@@ -1,5 +1,6 @@
 #include "app/model/Script.h"
 
+#include "app/model/Keystroke.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/JsonParallel.h"
 #include "platform/core/ParallelWork.h"
@@ -69,7 +70,7 @@ void Script::setDefaultProductionSoftware(ProductionSoftware software)
 QStringList Script::defaultKeyCommandOptions()
 {
     QStringList options;
-    for (int digit = 1; digit <= 9; ++digit) options.append(QChar(0x2318) + QString::number(digit));
+    for (int digit = 1; digit <= 9; ++digit) options.append(Keystroke{QString::number(digit), Qt::ControlModifier}.text());
     return options;
 }
 

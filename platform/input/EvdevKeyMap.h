@@ -11,8 +11,8 @@ namespace vantle {
 
 class EvdevKeyMap {
 public:
-    // The key of an X keysym as KeyChord gives them (unshifted Latin-1 characters, F1 to
-    // F12); nothing for a keysym with no key here.
+    // The key of an X keysym (unshifted Latin-1 characters, F1 to F12); nothing for a
+    // keysym with no key here.
     static std::optional<int> keycode(std::uint32_t keysym);
     // The left-hand modifier keys of ApplicationKeyboard::Modifier flags, in the order they
     // go down: Shift, Control, Alt, Super.

@@ -1,5 +1,6 @@
 #include "app/editor/inspector/KeystrokeTextField.h"
 
+#include "app/model/Keystroke.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
 
 #include <QFocusEvent>
@@ -80,26 +81,20 @@ constexpr int namedKeys[] = {Qt::Key_Up,    Qt::Key_Down,  Qt::Key_Left,     Qt:
 
 QString KeystrokeTextField::readableText(const QString& keystroke)
 {
-    Qt::KeyboardModifiers modifiers;
-    QString key;
-    for (const QChar c : keystroke) {
-        switch (c.unicode()) {
-        case 0x21E7: modifiers |= Qt::ShiftModifier; break;
-        case 0x2303: modifiers |= Qt::MetaModifier; break;
-        case 0x2325: modifiers |= Qt::AltModifier; break;
-        case 0x2318: modifiers |= Qt::ControlModifier; break;
-        default: key += c;
-        }
-    }
+    // Only modifier glyphs and the key read as keys; a text in another form ("^K", "fn5") is
+    // shown as it is.
+    const auto read = Keystroke::parse(keystroke);
+    QString rest = keystroke;
+    for (const Keystroke::Glyph& glyph : Keystroke::glyphs) rest.remove(QChar(glyph.glyph));
+    if (!read || rest != read->key) return keystroke;
     int code = 0;
     for (int named : namedKeys)
-        if (keyCharacter(named) == key) code = named;
+        if (keyCharacter(named) == read->key) code = named;
     for (int f = Qt::Key_F1; !code && f <= Qt::Key_F35; ++f)
-        if (keyCharacter(f) == key) code = f;
-    if (!code && key.size() == 1 && key[0].isPrint()) code = key[0].toUpper().unicode();
-    // A text this field did not write (another platform's form) is shown as it is.
+        if (keyCharacter(f) == read->key) code = f;
+    if (!code && read->key.size() == 1 && read->key[0].isPrint()) code = read->key[0].toUpper().unicode();
     if (!code) return keystroke;
-    return QKeySequence(QKeyCombination(modifiers, Qt::Key(code))).toString(QKeySequence::NativeText);
+    return QKeySequence(QKeyCombination(read->modifiers, Qt::Key(code))).toString(QKeySequence::NativeText);
 }
 
 KeystrokeTextField::KeystrokeTextField(Binding<QString> keystroke, QWidget* parent)
@@ -133,12 +128,7 @@ void KeystrokeTextField::show(const QString& text)
 QString KeystrokeTextField::keystrokeText(int key, Qt::KeyboardModifiers modifiers)
 {
     if (isModifierKey(key)) return {};
-    QString text;
-    if (modifiers & Qt::ShiftModifier) text += QChar(0x21E7);     // ⇧
-    if (modifiers & Qt::MetaModifier) text += QChar(0x2303);      // ⌃
-    if (modifiers & Qt::AltModifier) text += QChar(0x2325);       // ⌥
-    if (modifiers & Qt::ControlModifier) text += QChar(0x2318);   // ⌘
-    return text + keyCharacter(key);
+    return Keystroke{keyCharacter(key), modifiers}.text();
 }
 
 bool KeystrokeTextField::event(QEvent* event)

@@ -1,7 +1,8 @@
 // A one-line field that records the next key combination pressed while it has the keyboard
 // focus and stores it as keystroke text: the modifier glyphs in the order ⇧ ⌃ ⌥ ⌘, then the
 // key's character in upper case. Ctrl is written as ⌘, Alt as ⌥ and the Super/Meta key as ⌃,
-// so that documents keep their meaning between platforms; keys without a character (arrows,
+// so that documents keep their meaning between platforms, through Keystroke's glyph table,
+// which the keystroke sender reads with; keys without a character (arrows,
 // function keys, Home, Delete...) are written as the code points other platforms use for
 // them. Taking the focus starts a capture ("Press any key combination...") and sets the
 // process-wide KeyboardShortcutRecordingState; losing it ends the capture, and a capture

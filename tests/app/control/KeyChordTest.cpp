@@ -1,6 +1,7 @@
 // Reading keystroke texts: the key is the last character, looked up exactly as written,
-// and the modifier signs count wherever they stand.
+// and the modifier signs count wherever they stand, as the desktop's modifier keys.
 #include "app/control/KeyChord.h"
+#include "platform/input/ApplicationKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,32 @@ struct ParseCase {
     const char16_t* text;
     bool valid;
     std::uint32_t keysym;
-    unsigned modifiers;
+    unsigned held;   // ApplicationKeyboard::Modifier flags
+    bool function;
     const char16_t* characters;
 };
 
 TEST(KeyChordTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
 {
-    using K = KeyChord;
+    using A = ApplicationKeyboard;
     const ParseCase cases[] = {
-        {u"⌘⇧K", true, 'k', K::command | K::shift, u"K"},
-        {u"⌘K", true, 'k', K::command, u"k"},
-        {u"⌘k", false, 0, 0, u""},                      // no lower-case letters in the table
-        {u"^", true, 0x60, K::control, u"^"},            // the caret is a sign and a key (grave accent)
-        {u"fn5", true, 0xffc2, K::function, u"5"},       // F5
-        {u"fn1", true, 0xffbe, K::function, u"1"},       // F1
-        {u"fn0", true, 0xffc7, K::function, u"0"},       // F10: the key above 0
-        {u"⌘fnK", true, 'k', K::command | K::function, u"k"},   // fn names function keys of digits only
-        {u"⇧⌃⌥⌘K", true, 'k', K::shift | K::option | K::command, u"K"},   // as the field writes it: ⌃ is no sign
-        {u"⌃⌘K", true, 'k', K::command, u"k"},
-        {u"⌃1", true, '1', 0, u"1"},
-        {u"⌥^=", true, '=', K::option | K::control, u"="},
-        {u"K⌘", false, 0, 0, u""},                       // a sign as the last character is no key
-        {u"", false, 0, 0, u""},
-        {u"⌘ ", false, 0, 0, u""},
-        {u"⌘\\", true, '\\', K::command, u"\\"},
-        {u"⌘😀", false, 0, 0, u""},
+        {u"⌘⇧K", true, 'k', A::control | A::shift, false, u"K"},
+        {u"⌘K", true, 'k', A::control, false, u"k"},
+        {u"⌘k", false, 0, 0, false, u""},                   // no lower-case letters in the table
+        {u"^", true, 0x60, A::super, false, u"^"},           // the caret is a sign and a key (grave accent)
+        {u"fn5", true, '5', 0, true, u"5"},                  // fn is a flag: the 5 key itself
+        {u"fn0", true, '0', 0, true, u"0"},
+        {u"⌘fnK", true, 'k', A::control, true, u"k"},
+        {u"⇧⌃⌥⌘K", true, 'k', A::shift | A::super | A::alt | A::control, false, u"K"},   // as the field writes it
+        {u"⌃⌘K", true, 'k', A::super | A::control, false, u"k"},
+        {u"⌃1", true, '1', A::super, false, u"1"},
+        {u"⌥^=", true, '=', A::alt | A::super, false, u"="},
+        {u"K⌘", false, 0, 0, false, u""},                    // a sign as the last character is no key
+        {u"", false, 0, 0, false, u""},
+        {u"⌘ ", false, 0, 0, false, u""},
+        {u"⌘\\", true, '\\', A::control, false, u"\\"},
+        {u"⌘😀", false, 0, 0, false, u""},
+        {u"⌘K\u0301", false, 0, 0, false, u""},              // K with an accent is no key of the table
     };
     for (const ParseCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -44,7 +46,8 @@ TEST(KeyChordTest, ReadsTheLastCharacterAsTheKeyAndEverySignAsAModifier)
         ASSERT_EQ(parsed.has_value(), c.valid);
         if (!parsed) continue;
         EXPECT_EQ(parsed->keysym, c.keysym);
-        EXPECT_EQ(parsed->modifiers, c.modifiers);
+        EXPECT_EQ(parsed->keyboardModifiers(), c.held);
+        EXPECT_EQ(parsed->keystroke.function, c.function);
         EXPECT_EQ(parsed->characters(), QString::fromUtf16(c.characters));
     }
 }

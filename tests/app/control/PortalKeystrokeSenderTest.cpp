@@ -47,8 +47,11 @@ TEST(PortalKeystrokeSenderTest, EachKeystrokeTextSendsItsEvdevKeysWithTheModifie
         {"^=", typed({KEY_LEFTMETA}, KEY_EQUAL)},
         {"⌥⌘^", typed({KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTMETA}, KEY_GRAVE)},
         {"⇧/", typed({KEY_LEFTSHIFT}, KEY_SLASH)},
-        {"fn5", typed({}, KEY_F5)},
-        {"fn0", typed({}, KEY_F10)},
+        // As the keystroke field records Super; fn holds no key of its own.
+        {"⇧⌃⌥⌘K", typed({KEY_LEFTSHIFT, KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTMETA}, KEY_K)},
+        {"⌃1", typed({KEY_LEFTMETA}, KEY_1)},
+        {"fn5", typed({}, KEY_5)},
+        {"fn0", typed({}, KEY_0)},
         {"⌘[", typed({KEY_LEFTCTRL}, KEY_LEFTBRACE)},
         {"", {}},
         {"⌘", {}},

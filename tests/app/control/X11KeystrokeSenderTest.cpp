@@ -89,11 +89,11 @@ TEST_F(X11KeystrokeSenderTest, AnUnknownKeySendsNothingSilentlyAndAMissingApplic
         EXPECT_EQ(sender.send(QString::fromUtf16(c.keystroke), QString::fromLatin1(c.application)), c.sent);
         EXPECT_EQ(log.lines(), c.line ? QStringList{QString::fromLatin1(c.line)} : QStringList());
     }
-    // Command is held as Ctrl and option as Alt; the recorded control sign holds nothing.
-    // fn with a digit is that function key, with no modifier held.
-    const std::uint16_t held = controlMask | shiftMask | altMask;
+    // Command is held as Ctrl, option as Alt and the recorded control sign as Super; fn is
+    // a flag that holds no key, so fn5 is the 5 key alone.
+    const std::uint16_t held = controlMask | shiftMask | altMask | superMask;
     EXPECT_EQ(target->events(4), (std::vector<KeyEvent>{{true, 'k', held, true}, {false, 'k', held, true},
-                                                         {true, 0xffc2 /* F5 */, 0, true}, {false, 0xffc2, 0, true}}));
+                                                         {true, '5', 0, true}, {false, '5', 0, true}}));
 }
 
 } // namespace

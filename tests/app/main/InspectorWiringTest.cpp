@@ -1,24 +1,35 @@
 // The program's parts put the inspector into document windows: the window toolbar's Card
 // button of the running application shows the inspector column on the selected card's
-// editor, with card editing's image drop zones. On a private PipeWire this process joins.
+// editor, with card editing's image drop zones; a keystroke recorded in the inspector's
+// trigger row is pressed, Super included, in the chosen application's window when the
+// card goes live. On a private PipeWire this process joins.
 #include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/ImageDropZoneView.h"
+#include "app/editor/inspector/KeystrokeTextField.h"
+#include "app/editor/inspector/KeystrokeTriggerEditor.h"
 #include "app/editor/inspector/panel/InspectorToolbar.h"
 #include "app/editor/inspector/panel/InspectorView.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
 #include "app/editor/window/ToolbarButton.h"
+#include "app/model/Card.h"
+#include "app/model/KeystrokeTrigger.h"
+#include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/Presentation.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/TarquelleApp.h"
+#include "tests/app/control/KeyRecorder.h"
 #include "tests/support/AudioSession.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -26,7 +37,22 @@
 namespace vantle {
 namespace {
 
-class InspectorWiringTest : public test::AudioSessionSuite {};
+class InspectorWiringTest : public test::AudioSessionSuite {
+protected:
+    // The inspector column of the window's editor, showing the selected card.
+    static InspectorView* showCardInspector(DocumentWindow* window)
+    {
+        auto* root = window->findChild<DocumentWindowRoot*>();
+        if (!root) return nullptr;
+        DeckEditorWindow* editor = root->deckEditorWindow();
+        auto* toolbar = editor->toolbar()->findChild<InspectorToolbar*>();
+        auto* inspector = qobject_cast<InspectorView*>(editor->inspector());
+        if (!toolbar || !inspector) return nullptr;
+        toolbar->button(InspectorTab::card)->click();
+        if (!test::spinUntil([&] { return inspector->content() == InspectorView::Content::cardEditor; })) return nullptr;
+        return inspector;
+    }
+};
 
 TEST_F(InspectorWiringTest, TheCardButtonOfARunningProgramsWindowShowsTheCardInspector)
 {
@@ -52,6 +78,39 @@ TEST_F(InspectorWiringTest, TheCardButtonOfARunningProgramsWindowShowsTheCardIns
     ASSERT_TRUE(test::spinUntil([&] { return inspector->content() == InspectorView::Content::document; }));
     EXPECT_NE(inspector->findChild<ImageDropZoneView*>(), nullptr);
 
+}
+
+TEST_F(InspectorWiringTest, AKeystrokeRecordedInTheInspectorIsPressedWithSuperWhenTheCardGoesLive)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    test::KeyRecorder target("Show control", std::string("show-control\0ShowControl\0", 26));
+    ASSERT_TRUE(target.ok()) << "the X server on DISPLAY does not answer";
+    auto trigger = std::make_shared<KeystrokeTrigger>(QUuid::createUuid(), QStringLiteral("⌘K"), QStringLiteral("ShowControl"));
+    const auto document = TarquelleDoc::fromText(QStringLiteral("# Welcome"));
+    document->script()->cards().front()->triggers = Card::TriggerList{Trigger(trigger)};
+
+    test::RunningProgram program;
+    DocumentWindow* window = program.openNewDocument([document] { return document; }, true);
+    ASSERT_NE(window, nullptr);
+    InspectorView* inspector = showCardInspector(window);
+    ASSERT_NE(inspector, nullptr) << "the window shows the card inspector";
+    auto* row = inspector->findChild<KeystrokeTriggerEditor*>();
+    ASSERT_NE(row, nullptr) << "the card's triggers are edited in the inspector";
+
+    // The user records Super+Shift+P in the row's field.
+    QApplication::setActiveWindow(window);
+    row->keystrokeField()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(row->keystrokeField()->isCapturing());
+    QTest::keyClick(row->keystrokeField(), Qt::Key_P, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(trigger->keystroke.get(), "⇧⌃P");
+
+    // The card goes live in this process: its work runs while the events are awaited.
+    Presentation::shared().next(document);
+    EXPECT_TRUE(test::spinUntil([&] { return target.events(0).size() >= 2; }, 10000));
+    const std::uint16_t held = XCB_MOD_MASK_4 /* Super */ | XCB_MOD_MASK_SHIFT;
+    EXPECT_EQ(target.events(2), (std::vector<test::KeyEvent>{{true, 'p', held, true}, {false, 'p', held, true}}));
+    Presentation::shared().finish();
+    test::spinEvents();
 }
 
 } // namespace

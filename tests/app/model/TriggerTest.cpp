@@ -231,31 +231,32 @@ TEST(TriggerTest, PublishedEditsAnnounceTheNewValueBeforeStoringIt)
 
 TEST(KeystrokeTest, ReadsModifiersAnywhereAndTheLastCharacterAsKey)
 {
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier;
     struct Case {
         const char* text;
         const char* key;
-        bool shift, control, option, command, function;
+        Qt::KeyboardModifiers modifiers;
+        bool function;
     };
     const Case cases[] = {
-        {"\u21E7\u2303\u2325\u2318K", "K", true, true, true, true, false},
-        {"\u2318\u2325\u21E7\u2303K", "K", true, true, true, true, false},
-        {"^K", "K", false, true, false, false, false},
-        {"\u2318K\u21E7", "\u21E7", true, false, false, true, false},
-        {"fn\u2318F", "F", false, false, false, true, true},
-        {"1", "1", false, false, false, false, false},
-        {"\u23182", "2", false, false, false, true, false},
+        {"\u21E7\u2303\u2325\u2318K", "K", all, false},
+        {"\u2318\u2325\u21E7\u2303K", "K", all, false},
+        {"^K", "K", Qt::MetaModifier, false},
+        {"\u2303K", "K", Qt::MetaModifier, false},
+        {"\u2318K\u21E7", "\u21E7", Qt::ShiftModifier | Qt::ControlModifier, false},
+        {"fn\u2318F", "F", Qt::ControlModifier, true},
+        {"fn5", "5", {}, true},
+        {"1", "1", {}, false},
+        {"\u23182", "2", Qt::ControlModifier, false},
         // A key that is one character of two UTF-16 units stays whole.
-        {"\u2318\U0001F600", "\U0001F600", false, false, false, true, false},
+        {"\u2318\U0001F600", "\U0001F600", Qt::ControlModifier, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto k = Keystroke::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(k.has_value());
         EXPECT_EQ(k->key, QString::fromUtf8(c.key));
-        EXPECT_EQ(k->shift, c.shift);
-        EXPECT_EQ(k->control, c.control);
-        EXPECT_EQ(k->option, c.option);
-        EXPECT_EQ(k->command, c.command);
+        EXPECT_EQ(k->modifiers, c.modifiers);
         EXPECT_EQ(k->function, c.function);
     }
     EXPECT_FALSE(Keystroke::parse(QString()).has_value());
@@ -263,18 +264,15 @@ TEST(KeystrokeTest, ReadsModifiersAnywhereAndTheLastCharacterAsKey)
 
 TEST(KeystrokeTest, WritesGlyphsInTheirFixedOrderThenTheKeyInUpperCase)
 {
-    Keystroke k;
-    k.key = QStringLiteral("k");
-    k.command = true;
-    k.shift = true;
+    Keystroke k{QStringLiteral("k"), Qt::ControlModifier | Qt::ShiftModifier};
     EXPECT_EQ(k.text(), QStringLiteral("\u21E7\u2318K"));
-    k.control = k.option = true;
+    k.modifiers |= Qt::MetaModifier | Qt::AltModifier | Qt::KeypadModifier;   // the keypad has no glyph
     EXPECT_EQ(k.text(), QStringLiteral("\u21E7\u2303\u2325\u2318K"));
-    EXPECT_EQ(Keystroke::parse(k.text()), ([&] {
-                  Keystroke upper = k;
-                  upper.key = QStringLiteral("K");
-                  return upper;
-              })());
+    // The function flag is not written.
+    k.function = true;
+    EXPECT_EQ(k.text(), QStringLiteral("\u21E7\u2303\u2325\u2318K"));
+    EXPECT_EQ(Keystroke::parse(k.text()),
+              (Keystroke{QStringLiteral("K"), Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier}));
 }
 
 } // namespace

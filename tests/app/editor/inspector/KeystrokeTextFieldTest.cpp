@@ -2,9 +2,12 @@
 // starts a capture and sets the process-wide recording flag; a key press stores the
 // glyphs in the order ⇧⌃⌥⌘ and the key and ends the capture; leaving without a key clears
 // the keystroke; modifiers alone keep the capture running; Tab is captured, not used to
-// move on; keys without a character get the code points stored documents use.
+// move on; keys without a character get the code points stored documents use; a recorded
+// chord reads back, as the keystroke sender reads it, as the keys that were held.
+#include "app/control/KeyChord.h"
 #include "app/editor/inspector/KeystrokeTextField.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
+#include "platform/input/ApplicationKeyboard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,6 +79,43 @@ TEST_F(KeystrokeTextFieldTest, KeyPressIsStoredAndEndsTheCapture)
     }
 }
 
+// What the field records is what the keystroke sender presses: each chord typed into the
+// field, read back as the sender reads it, holds the same desktop modifier keys and names
+// the same key. The Super (Meta) key is recorded as ⌃ and pressed as Super.
+TEST_F(KeystrokeTextFieldTest, ARecordedChordIsSentWithTheKeysThatWereHeld)
+{
+    using A = ApplicationKeyboard;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint32_t keysym;   // none: the sender has no such key
+        unsigned held;
+    } cases[] = {
+        {Qt::Key_K, Qt::MetaModifier, 'k', A::super},
+        {Qt::Key_K, Qt::MetaModifier | Qt::ControlModifier, 'k', A::super | A::control},
+        {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, 'a',
+         A::shift | A::control | A::alt | A::super},
+        {Qt::Key_1, Qt::AltModifier, '1', A::alt},
+        {Qt::Key_5, Qt::NoModifier, '5', 0},
+        {Qt::Key_Equal, Qt::MetaModifier | Qt::ShiftModifier, '=', A::super | A::shift},
+        {Qt::Key_BracketLeft, Qt::ControlModifier, '[', A::control},
+        {Qt::Key_F5, Qt::MetaModifier, 0, 0},     // function keys have no key to send
+        {Qt::Key_Space, Qt::ControlModifier, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString());
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->isCapturing());
+        QTest::keyClick(field, c.key, c.modifiers);
+        const auto sent = KeyChord::parse(stored);
+        ASSERT_EQ(sent.has_value(), c.keysym != 0) << stored.toStdString();
+        if (!sent) continue;
+        EXPECT_EQ(sent->keysym, c.keysym);
+        EXPECT_EQ(sent->keyboardModifiers(), c.held);
+        EXPECT_FALSE(sent->keystroke.function);
+    }
+}
+
 // Texts another writer stored: what the field did not write is shown as it is.
 TEST(KeystrokeTextFieldReadableTest, TextsInAnotherFormAreShownAsTheyAre)
 {
@@ -85,6 +125,7 @@ TEST(KeystrokeTextFieldReadableTest, TextsInAnotherFormAreShownAsTheyAre)
     } cases[] = {
         {"⇧⌘P", "Ctrl+Shift+P"}, {"⌘k", "Ctrl+K"},  {"\r", "Return"}, {" ", "Space"},
         {"^K", "^K"},             {"fnF", "fnF"},     {"⌘", "⌘"},      {"KK", "KK"},
+        {"fn5", "fn5"},           {"⌘⇧K", "Ctrl+Shift+K"}, {"⌃K", "Meta+K"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeystrokeTextField::readableText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
