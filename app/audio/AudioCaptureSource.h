@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vantle {
 
@@ -23,6 +25,9 @@ public:
     enum class Captured { display, application, window };
     virtual Captured captured() const { return Captured::display; }
     virtual QString applicationIdentifier() const { return {}; }
+    // The X id of the captured window; nothing unless a window is captured. Windows of
+    // one name are told apart by it.
+    virtual std::optional<std::uint32_t> capturedWindowId() const { return std::nullopt; }
     // Whether the stream captures application audio at all.
     virtual bool capturesAudio() const = 0;
 

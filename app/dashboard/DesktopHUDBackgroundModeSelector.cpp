@@ -1,5 +1,6 @@
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 
+#include "app/control/views/MenuItemText.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/views/AppIcon.h"
@@ -50,10 +51,11 @@ DesktopHUDBackgroundModeSelector::DesktopHUDBackgroundModeSelector(ProgramFeedSt
 
 void DesktopHUDBackgroundModeSelector::rebuildWindowEntries()
 {
+    // The entries' texts, the names as a menu shows them.
     std::vector<QString> names;
     const auto& windows = screenCaptureState_.allWindows.get();
     if (windows)
-        for (const ShareableWindow& window : *windows) names.push_back(ProgramFeedState::displayName(window));
+        for (const ShareableWindow& window : *windows) names.push_back(menuItemText(ProgramFeedState::displayName(window)));
     std::vector<QString> shown;
     for (QAction* entry : windowEntries_) shown.push_back(entry->text());
     // Only a changed list rebuilds, so an open menu keeps its entries.
@@ -65,7 +67,7 @@ void DesktopHUDBackgroundModeSelector::rebuildWindowEntries()
     windowEntries_.clear();
     if (windows) {
         for (const ShareableWindow& window : *windows) {
-            QAction* entry = menu()->addAction(ProgramFeedState::displayName(window));
+            QAction* entry = menu()->addAction(menuItemText(ProgramFeedState::displayName(window)));
             entry->setCheckable(true);
             if (window.owningApplication) entry->setIcon(AppIcon::icon(window.owningApplication->bundleIdentifier));
             entry->setData(QVariant::fromValue(window.windowId));
@@ -101,11 +103,11 @@ void DesktopHUDBackgroundModeSelector::refresh()
     transparent_->setChecked(transparent);
     virtualCamera_->setChecked(!transparent && mode.sourceName == QLatin1String(DesktopHUDMode::kVirtualCamera));
     // Names are compared exactly, without case folding or trimming.
-    const QString activeName = programFeedState_.activeSource.get().name();
+    const QString activeName = menuItemText(programFeedState_.activeSource.get().name());
     for (QAction* entry : windowEntries_) entry->setChecked(entry->text() == activeName);
     if (transparent) setText(transparent_->text());
     else if (mode.sourceName == QLatin1String(DesktopHUDMode::kVirtualCamera)) setText(virtualCamera_->text());
-    else setText(mode.sourceName);
+    else setText(menuItemText(mode.sourceName));
     adjustSize();
 }
 

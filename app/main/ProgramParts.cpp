@@ -25,6 +25,7 @@
 #include "app/control/StreamDeckLinkListener.h"
 #include "app/link/CompanionApprovals.h"
 #include "app/control/views/ControlInstaller.h"
+#include "app/control/views/MenuItemText.h"
 #include "app/link/DraftoraClientImpl.h"
 #include "app/control/OSCCommandServer.h"
 #include "app/control/OSCTriggerSender.h"
@@ -199,7 +200,7 @@ public:
         const QString preferred = audio.preferredHeadphoneOutputName.get();
         for (const auto& device : audio.availableOutputDevices.get()) {
             const QString name = device->name();
-            QAction* row = menu->addAction((name == preferred ? QStringLiteral("\u2714 ") : QStringLiteral(" ")) + name);
+            QAction* row = menu->addAction((name == preferred ? QStringLiteral("\u2714 ") : QStringLiteral(" ")) + menuItemText(name));
             row->setData(device->UID());
             QObject::connect(row, &QAction::triggered, [name] {
                 AudioState::shared().preferredHeadphoneOutputName.set(name);

@@ -96,6 +96,10 @@ public:
         if (window) return window->owningApplication ? window->owningApplication->bundleIdentifier : QString();
         return application ? application->bundleIdentifier : QString();
     }
+    std::optional<std::uint32_t> capturedWindowId() const override
+    {
+        return window ? std::optional(window->windowId) : std::nullopt;
+    }
     QString audioChannelIdentifier() const override { return id.toString(QUuid::WithoutBraces); }
     bool capturesAudio() const override { return audioEnabled; }
 

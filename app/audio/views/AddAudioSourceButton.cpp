@@ -4,6 +4,7 @@
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
+#include "app/control/views/MenuItemText.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/views/AppIcon.h"
 #include "platform/dispatch/MainQueue.h"
@@ -63,14 +64,14 @@ QString AddAudioSourceButton::displayName(const ShareableWindow& window)
 
 bool AddAudioSourceButton::windowIsCaptured(const ShareableWindow& window)
 {
-    // A capture's router is named after the captured window; the registry holds the live ones.
-    const QString name = displayName(window);
+    // By the window's id, as windows of one name are each their own source; the registry
+    // holds the live routers.
     const auto& routers = audioState_.knownRouters();
     return std::any_of(routers.begin(), routers.end(), [&](const std::weak_ptr<AudioRouter>& entry) {
         const auto router = entry.lock();
         if (!router || router->source().kind() != AudioSourceSelection::Kind::screen) return false;
         const auto capture = router->source().screen();
-        return capture && capture->audioSourceName() == name;
+        return capture && capture->capturedWindowId() == window.windowId;
     });
 }
 
@@ -81,7 +82,7 @@ void AddAudioSourceButton::rebuildMenu()
     const auto& selected = audioState_.selectedDevices.get();
     for (const auto& device : audioState_.availableInputDevices.get()) {
         if (std::find(selected.begin(), selected.end(), device) != selected.end()) continue;
-        QAction* action = items->addAction(QIcon::fromTheme(QStringLiteral("audio-input-microphone")), device->name());
+        QAction* action = items->addAction(QIcon::fromTheme(QStringLiteral("audio-input-microphone")), menuItemText(device->name()));
         connect(action, &QAction::triggered, this, [this, weak = std::weak_ptr(device)] {
             if (const auto chosen = weak.lock()) addMicrophone(chosen);
         });
@@ -96,7 +97,7 @@ void AddAudioSourceButton::rebuildMenu()
     for (const ShareableWindow& window : screenCaptureState_.allWindows.get().value_or(std::vector<ShareableWindow>{})) {
         if (windowIsCaptured(window)) continue;
         const QIcon icon = window.owningApplication ? AppIcon::icon(window.owningApplication->bundleIdentifier) : QIcon();
-        QAction* action = items->addAction(icon, displayName(window));
+        QAction* action = items->addAction(icon, menuItemText(displayName(window)));
         action->setData(QVariant::fromValue(window.windowId));
         connect(action, &QAction::triggered, this, [this, window] { addWindowAudio(window); });
     }

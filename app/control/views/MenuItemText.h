@@ -1,5 +1,5 @@
-// A name from outside (a scene of the production software) as the text of a menu item:
-// '&' marks a shortcut letter in menus, so it is doubled to show as itself.
+// A name from outside (a scene, a window, a device) as the text of a menu item or a
+// button: '&' marks a shortcut letter there, so it is doubled to show as itself.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "app/output/views/ProgramFeedMenu.h"
 
+#include "app/control/views/MenuItemText.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/ScreenCaptureState.h"
 
@@ -45,7 +46,7 @@ void ProgramFeedMenu::build(QMenu* menu)
     if (devices.empty()) menu->addAction(tr("Launch Vesko on iOS device to continue"))->setEnabled(false);
     for (const auto& device : devices) {
         const QString name = device->name();
-        QAction* row = menu->addAction(name);
+        QAction* row = menu->addAction(menuItemText(name));
         row->setCheckable(true);
         row->setChecked(state.outputDeviceName.get() == name);
         // A radio choice: choosing the row that is on leaves it on.
@@ -70,7 +71,7 @@ void ProgramFeedMenu::build(QMenu* menu)
     const QString activeName = active.name();
     for (const ShareableWindow& window : *windows) {
         const QString name = ProgramFeedState::displayName(window);
-        QAction* row = menu->addAction(name);
+        QAction* row = menu->addAction(menuItemText(name));
         row->setCheckable(true);
         const bool on = name == activeName;
         row->setChecked(on);

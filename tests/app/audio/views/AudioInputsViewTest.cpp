@@ -48,15 +48,17 @@ namespace {
 // A window's sound capture as its router sees it.
 class WindowCapture final : public AudioCaptureSource {
 public:
-    explicit WindowCapture(QString name) : name_(std::move(name)) {}
+    WindowCapture(QString name, std::uint32_t windowId) : name_(std::move(name)), windowId_(windowId) {}
     QString audioSourceName() const override { return name_; }
-    QString audioChannelIdentifier() const override { return QStringLiteral("window-") + name_; }
+    QString audioChannelIdentifier() const override { return QStringLiteral("window-%1").arg(windowId_); }
     Captured captured() const override { return Captured::window; }
+    std::optional<std::uint32_t> capturedWindowId() const override { return windowId_; }
     bool capturesAudio() const override { return true; }
     void setAudioSink(AudioSink) override {}
 
 private:
     QString name_;
+    std::uint32_t windowId_;
 };
 
 // Screen capture as the panel reaches it, remembering the windows whose sound it was asked for.
@@ -126,9 +128,9 @@ protected:
     }
 
     // A window's sound in the mix, with its router registered as captures' routers are.
-    std::shared_ptr<AudioRouter> captureWindow(const QString& name)
+    std::shared_ptr<AudioRouter> captureWindow(const QString& name, std::uint32_t windowId)
     {
-        auto capture = std::make_shared<WindowCapture>(name);
+        auto capture = std::make_shared<WindowCapture>(name, windowId);
         auto router = AudioRouter::make(name, AudioSourceSelection::screen(capture), true, audio().audioController());
         captures.emplace_back(capture, router);
         test::spinUntil([&] {
@@ -166,7 +168,7 @@ TEST_F(AudioInputsViewTest, APadForEveryRouterInTheMixInThePanelsOrder)
 
     AddAudioSourceButton add(AudioPadLayout::pad, audio(), windows);
     add.addMicrophone(entry(QStringLiteral("room-mic")));
-    const auto window = captureWindow(QStringLiteral("Editor: notes.txt"));
+    const auto window = captureWindow(QStringLiteral("Editor: notes.txt"), 11);
     const auto track = startMusic(actor);
     test::spinEvents();
     view.refresh();
@@ -239,7 +241,7 @@ TEST_F(AudioInputsViewTest, TheAddMenuOffersTheListedMicrophonesNotYetAddedAndUn
         {11, QStringLiteral("notes.txt"), ShareableWindow::Application{QStringLiteral("Editor"), QStringLiteral("org.example.Editor")}},
         {12, QStringLiteral("song"), ShareableWindow::Application{QStringLiteral("Player"), QStringLiteral("org.example.Player")}},
     };
-    captureWindow(QStringLiteral("Editor: notes.txt"));
+    captureWindow(QStringLiteral("Editor: notes.txt"), 11);
     add.rebuildMenu();
     EXPECT_EQ(menuTexts(add), (QStringList{"Desk Mic", "App Audio", "Player: song"}));
 

@@ -2,9 +2,16 @@
 // start-up, and reached the way the user reaches them: the menus and the panels.
 #include "app/main/ProgramParts.h"
 
+#include "app/audio-ui/DashboardAudioControls.h"
+#include "app/audio/AudioCaptureSource.h"
+#include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/views/AddAudioSourceButton.h"
 #include "app/dashboard/ControlPad.h"
 #include "app/dashboard/DashboardShareButton.h"
+#include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterWindowContent.h"
 #include "app/dashboard/URLCommandReference.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/render/CameraLookupTables.h"
@@ -13,6 +20,7 @@
 #include "app/render/SceneRenderer.h"
 #include "app/shell/Color.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/HUDService.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/shell/SceneRendererService.h"
@@ -24,6 +32,7 @@
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/sources/WindowStream.h"
 #include "app/sources/views/CameraSettingsView.h"
+#include "platform/core/Defaults.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
@@ -162,6 +171,108 @@ TEST_F(ProgramFeedMenuTest, AChosenWindowIsCapturedFromTheXServerAndTheOneItRepl
     ASSERT_TRUE(awaitFeedOf(notes)) << "the second window started no capture";
     fed.reset();
     EXPECT_TRUE(test::spinUntil([&] { return !stream->started.get(); }, 10000));
+}
+
+// The menus that list the X server's windows, as the program makes them: the "Program
+// Feed" submenu, the dashboard's add button of audio sources and the teleprompter's
+// background choice.
+class ProgramWindowMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+        ASSERT_TRUE(x_.ok());
+        studio_.addItems(&output_);
+        for (QAction* item : output_.actions())
+            if (test::visibleText(item->text()) == QLatin1String("Program Feed")) programFeed_ = item->menu();
+        ASSERT_TRUE(programFeed_);
+        addAudio_ = dashboard_.findChild<AddAudioSourceButton*>();
+        ASSERT_TRUE(addAudio_);
+        // The teleprompter's HUD, in the view that can mirror it.
+        auto* mirrored = qobject_cast<MirroredView*>(teleprompter_.get());
+        ASSERT_TRUE(mirrored && mirrored->content());
+        background_ = mirrored->content()->findChild<DesktopHUDBackgroundModeSelector*>();
+        ASSERT_TRUE(background_);
+    }
+    void TearDown() override { ScreenCaptureState::shared().stopAudioCapture(QStringLiteral("VantleTest")); }
+
+    // The row of `window` as `menu` lists it on opening now; none when it is not listed.
+    static QAction* listedRow(QMenu* menu, const TestXWindow& window)
+    {
+        emit menu->aboutToShow();
+        for (QAction* item : menu->actions())
+            if (item->data().toULongLong() == window.id()) return item;
+        return nullptr;
+    }
+    // Opens `menu` until it lists `window` (the screen capture lists the X server's
+    // windows on its own poll) and gives the window's row.
+    static QAction* rowOf(QMenu* menu, const TestXWindow& window)
+    {
+        QAction* row = nullptr;
+        test::spinUntil([&] { return (row = listedRow(menu, window)) != nullptr; }, 10000);
+        return row;
+    }
+    // The router of the sound captured from `window`; none while there is none.
+    static std::shared_ptr<AudioRouter> routerOf(const TestXWindow& window)
+    {
+        for (const auto& entry : AudioState::shared().knownRouters())
+            if (const auto router = entry.lock(); router && router->source().kind() == AudioSourceSelection::Kind::screen)
+                if (const auto capture = router->source().screen(); capture && capture->capturedWindowId() == window.id())
+                    return router;
+        return nullptr;
+    }
+
+    TestXConnection x_;
+    StudioOutputMenu studio_{ExtensionState::shared(), AudioState::shared(), Settings::shared()};
+    QMenu output_;
+    QMenu* programFeed_ = nullptr;
+    DashboardAudioControls dashboard_{AudioState::shared(), ScreenCaptureState::shared()};
+    AddAudioSourceButton* addAudio_ = nullptr;
+    std::unique_ptr<QWidget> teleprompter_{TeleprompterWindowContent::make(HUDService::shared(), Defaults::standard())};
+    DesktopHUDBackgroundModeSelector* background_ = nullptr;
+};
+
+// A window whose title holds "&" is listed under its name in each menu of windows, with
+// no letter of it taken for a keyboard shortcut.
+TEST_F(ProgramWindowMenusTest, WindowNamesWithAnAmpersandShowAsTheyAre)
+{
+    TestXWindow window(x_, 140, 140, 200, 120, 0x44aa66, "Q&A");
+    const struct {
+        const char* name;
+        QMenu* menu;
+    } menus[] = {{"Program Feed", programFeed_}, {"Add Audio Source", addAudio_->menu()}, {"teleprompter background", background_->menu()}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.name);
+        QAction* row = rowOf(m.menu, window);
+        ASSERT_TRUE(row) << "the window never reached the menu";
+        EXPECT_EQ(test::visibleText(row->text()), QStringLiteral("VantleTest: Q&A"));
+        EXPECT_EQ(test::mnemonics(row->text()), QString());
+    }
+}
+
+// Two windows of one name are two sources of sound: the add button offers both, each
+// adds the sound of its own window, and one taken leaves the other offered.
+TEST_F(ProgramWindowMenusTest, TwoWindowsOfOneNameAreEachOfferedAndAddTheirOwnSound)
+{
+    TestXWindow first(x_, 100, 400, 200, 120, 0x2266cc, "Twin");
+    TestXWindow second(x_, 400, 400, 200, 120, 0xcc4422, "Twin");
+    QMenu* menu = addAudio_->menu();
+    ASSERT_TRUE(rowOf(menu, first));
+    ASSERT_TRUE(rowOf(menu, second)) << "a window of the same name hid the second";
+    EXPECT_EQ(listedRow(menu, first)->text(), listedRow(menu, second)->text());
+
+    listedRow(menu, first)->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return routerOf(first) != nullptr; }, 10000)) << "no sound of the first window";
+    EXPECT_FALSE(routerOf(second));
+    EXPECT_FALSE(listedRow(menu, first)) << "the captured window is still offered";
+    QAction* secondRow = listedRow(menu, second);
+    ASSERT_TRUE(secondRow) << "the other window of its name went with it";
+
+    secondRow->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return routerOf(second) != nullptr; }, 10000)) << "no sound of the second window";
+    EXPECT_TRUE(routerOf(first)) << "the second capture replaced the first";
+    EXPECT_NE(routerOf(first), routerOf(second));
+    EXPECT_FALSE(listedRow(menu, second));
 }
 
 // The settings panel of the main camera, as the program shows it, over the program

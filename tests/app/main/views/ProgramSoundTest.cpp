@@ -5,12 +5,15 @@
 
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/VirtualMic.h"
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/engine/AEIOAudioUnit.h"
 #include "Features/Audio/AEModules/VKAudioUnitBufferedOutput.h"
 #include "app/model/MediaItem.h"
 #include "app/output/InstallationState.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/sources/MovieAudioRouting.h"
 #include "Features/Audio/AEModules/VKMixableChannelModule.h"
 #include "app/audio/AudioRouter.h"
@@ -18,12 +21,15 @@
 #include "app/audio-ui/AudioFader.h"
 #include "app/audio-ui/AudioInputControlPad.h"
 #include "app/audio-ui/AudioMeter.h"
+#include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio-ui/LUFSMeterView.h"
+#include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/views/AudioPad.h"
 #include "app/audio/views/PadButton.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/views/StudioOutputMenu.h"
+#include "tests/app/output/views/ProgramFeedParts.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
@@ -53,7 +59,9 @@ public:
         readiness = session->start();
         if (!readiness.ready()) return;
         if (!session->addDevice(QStringLiteral("desk-speakers"), QStringLiteral("Audio/Sink"), QStringLiteral("Desk Speakers")) ||
-            !session->addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones"))) {
+            !session->addDevice(QStringLiteral("studio-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Studio Phones")) ||
+            !session->addDevice(QStringLiteral("qa-phones"), QStringLiteral("Audio/Sink"), QStringLiteral("Q&A Phones")) ||
+            !session->addDevice(QStringLiteral("qa-mic"), QStringLiteral("Audio/Source"), QStringLiteral("Q&A Mic"))) {
             readiness.failure = QStringLiteral("the stand-in outputs did not appear");
             return;
         }
@@ -145,6 +153,56 @@ TEST_F(ProgramSoundTest, HeadphoneRowsNameTheOutputsAndMoveTheHeadphoneMix)
     EXPECT_TRUE(audio.isPreferredHeadphoneOutputActive());
     EXPECT_TRUE(rows().contains(QStringLiteral("\u2714 Studio Phones")));
     EXPECT_TRUE(rows().contains(QStringLiteral(" Desk Speakers")));
+}
+
+// A device whose name holds "&" is listed under that name in every menu of devices,
+// with no letter of it taken for a keyboard shortcut, and choosing it stores the name.
+TEST_F(ProgramSoundTest, DeviceNamesWithAnAmpersandShowAsTheyAreInTheMenus)
+{
+    ProgramFeedState& feed = ProgramFeedState::shared();
+    const auto devicesBefore = feed.devices.get();
+    const QString outputBefore = feed.outputDeviceName.get();
+    feed.devices.set({std::make_shared<test::NamedDevice>(QStringLiteral("Q&A iPad"))});
+    DashboardAudioControls dashboard(AudioState::shared(), ScreenCaptureState::shared());
+    auto* add = dashboard.findChild<AddAudioSourceButton*>();
+    ASSERT_TRUE(add);
+
+    const struct {
+        const char* menu;
+        QMenu* items;
+        QString row;
+        std::function<bool()> chosen;
+    } cases[] = {
+        {"Headphone Output", submenu("Headphone Output"), QStringLiteral(" Q&A Phones"),
+         [] { return AudioState::shared().preferredHeadphoneOutputName.get() == QStringLiteral("Q&A Phones"); }},
+        {"Add Audio Source", add->menu(), QStringLiteral("Q&A Mic"),
+         [] {
+             const auto& added = AudioState::shared().selectedDevices.get();
+             return std::any_of(added.begin(), added.end(),
+                                [](const auto& device) { return device->name() == QStringLiteral("Q&A Mic"); });
+         }},
+        {"Program Feed", submenu("Program Feed"), QStringLiteral("Q&A iPad"),
+         [&feed] { return feed.outputDeviceName.get() == QStringLiteral("Q&A iPad"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        ASSERT_TRUE(c.items);
+        QAction* row = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            emit c.items->aboutToShow();
+            row = item(c.items, c.row);
+            return row != nullptr;
+        })) << "no row reads \"" << c.row.toStdString() << "\"";
+        if (!row) continue;
+        EXPECT_EQ(test::mnemonics(row->text()), QString());
+        row->trigger();
+        EXPECT_TRUE(test::spinUntil(c.chosen));
+    }
+
+    for (const auto& device : AudioState::shared().selectedDevices.get())
+        if (device->audioRouter()) device->audioRouter()->disconnect();
+    feed.devices.set(devicesBefore);
+    feed.outputDeviceName.set(outputBefore);
 }
 
 TEST_F(ProgramSoundTest, AMoviesSoundGoesIntoItsRoutersChannel)
