@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -243,7 +244,8 @@ TEST_F(ProgramSoundTest, DisconnectOnTheMusicPadFadesTheMusicOutOnceAndTakesItOu
     });
     ASSERT_NE(pad, pads.end()) << "the music has no pad";
     (*pad)->detailsButton()->click();
-    AudioControlPanel* panel = shownPanel();
+    // The panel goes with the music's pad once the music has gone.
+    QPointer<AudioControlPanel> panel = shownPanel();
     ASSERT_NE(panel, nullptr);
 
     QElapsedTimer since;
@@ -252,8 +254,7 @@ TEST_F(ProgramSoundTest, DisconnectOnTheMusicPadFadesTheMusicOutOnceAndTakesItOu
     ASSERT_TRUE(test::spinUntil([&] { return actor.musicPlayer.get() == nullptr; })) << "the music went on";
     EXPECT_GE(since.elapsed(), 300) << "the fade was cut short: the music was stopped more than once";
     EXPECT_TRUE(test::spinUntil([&] { return channel->removed(); }));
-    EXPECT_TRUE(panel->isVisible());
-    panel->close();
+    if (panel) panel->close();
 }
 
 } // namespace
