@@ -6,10 +6,9 @@
 #include "app/audio-ui/FullAudioMeter.h"
 #include "app/audio-ui/LUFSInfoView.h"
 #include "app/audio/AudioRoutable.h"
-#include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
-#include "app/audio/MusicActor.h"
 #include "app/audio/engine/LUFSMeterable.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/WindowPlacement.h"
@@ -141,9 +140,9 @@ void AudioControlPanel::refresh()
 
 void AudioControlPanel::disconnectSource()
 {
-    const AudioSourceSelection& source = router_->source();
-    // Music fades out on its own while the channel leaves at once.
-    if (source.kind() == AudioSourceSelection::Kind::music) AudioState::shared().musicActor().stop(0.3, {});
+    // A capture's stream ends with its sound; the router takes every other source out of
+    // the mix itself, fading music out as it goes.
+    if (const auto stream = router_->source().screen()) ScreenCaptureState::shared().stopStream(*stream);
     router_->disconnect();
 }
 

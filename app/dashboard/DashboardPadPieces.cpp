@@ -1,5 +1,6 @@
 #include "app/dashboard/DashboardPadPieces.h"
 
+#include "app/dashboard/ShrinkToFitLabel.h"
 #include "app/shell/SystemSymbol.h"
 
 #include <QFrame>
@@ -14,20 +15,17 @@ std::pair<QLabel*, QLabel*> DashboardPadPieces::nameLabel(const QString& title, 
     auto* titleLabel = new QLabel(parent);
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setText(title);
-    QFont italic = titleLabel->font();
+    const QFont plain = titleLabel->font();
+    QFont italic = plain;
     italic.setItalic(true);
     titleLabel->setFont(italic);
     // One line each, cut at the pad's edge rather than wrapped or widening the pad.
     titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (!subtitle) return {titleLabel, nullptr};
-    auto* subtitleLabel = new QLabel(parent);
-    subtitleLabel->setTextFormat(Qt::PlainText);
-    QFont caption = subtitleLabel->font();
+    QFont caption = plain;
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    subtitleLabel->setFont(caption);
+    auto* subtitleLabel = new ShrinkToFitLabel(*subtitle, caption, subtitleMinimumScaleFactor, parent);
     subtitleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    subtitleLabel->setText(*subtitle);
-    subtitleLabel->setProperty("minimumScaleFactor", 0.9);
     return {titleLabel, subtitleLabel};
 }
 

@@ -17,10 +17,12 @@ namespace vantle {
 class DashboardPadPieces {
 public:
     static constexpr int menuIndicatorWidth = 44;
+    // The share of its size the subtitle's font may shrink to before its text is elided.
+    static constexpr qreal subtitleMinimumScaleFactor = 0.9;
 
     // The title in italics and, when there is one, the subtitle in the caption font,
-    // which may shrink to 90 % of its size before it is cut; the second is null without
-    // a subtitle. Both plain text, to be stacked by the caller.
+    // which shrinks to fit the pad, down to 90 % of its size, before it is elided; the
+    // second is null without a subtitle. Both plain text, to be stacked by the caller.
     static std::pair<QLabel*, QLabel*> nameLabel(const QString& title, const std::optional<QString>& subtitle,
                                                  QWidget* parent);
     // A divider and then the symbol in a frame 44 wide, to be laid out in a row.

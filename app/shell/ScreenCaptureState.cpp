@@ -51,6 +51,11 @@ void ScreenCaptureState::stopAudioCapture(const QString& bundleIdentifier)
     logLine(QStringLiteral("ScreenCaptureState (not running): stop audio capture of ") + bundleIdentifier);
 }
 
+void ScreenCaptureState::stopStream(const AudioCaptureSource&)
+{
+    logLine(QStringLiteral("ScreenCaptureState (not running): stop stream"));
+}
+
 void ScreenCaptureState::stop(std::function<void()> done)
 {
     if (done) done();

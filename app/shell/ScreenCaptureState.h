@@ -21,6 +21,8 @@
 
 namespace vantle {
 
+class AudioCaptureSource;
+
 // The stand-in is a plain ScreenCaptureState, made on the first use, on the main thread.
 class ScreenCaptureState : public ObservableObject, public PresentingHost, public SharedService<ScreenCaptureState> {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     virtual void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {});
     // Stops every sound capture of the application with that bundle identifier.
     virtual void stopAudioCapture(const QString& bundleIdentifier);
+    // Stops the capture stream whose sound that is and lets it go: it is no longer among
+    // the streams kept. A stream this state does not keep is left alone.
+    virtual void stopStream(const AudioCaptureSource& stream);
     // Why no window's sound can be captured on this desktop, for the places that offer it;
     // nothing where it can.
     virtual std::optional<QString> windowAudioUnavailableReason() const { return std::nullopt; }

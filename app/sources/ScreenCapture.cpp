@@ -401,6 +401,15 @@ void ScreenCapture::captureAudio(const ShareableWindow& window, std::function<vo
 
 void ScreenCapture::stopAudioCapture(const QString& bundleIdentifier) { stopStreams(bundleIdentifier); }
 
+void ScreenCapture::stopStream(const AudioCaptureSource& stream)
+{
+    const std::vector<StreamPtr> kept = streams.get();   // removeStream replaces the list
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const StreamPtr& s) {
+        return static_cast<const AudioCaptureSource*>(s.get()) == &stream;
+    });
+    if (found != kept.end()) removeStream(*found);
+}
+
 std::optional<QString> ScreenCapture::windowListUnavailableReason() const
 {
     if (!choosesThroughDesktop()) return std::nullopt;

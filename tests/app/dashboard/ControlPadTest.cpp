@@ -6,9 +6,13 @@
 #include "app/dashboard/DashboardAsideButton.h"
 #include "app/dashboard/DashboardCameraButton.h"
 #include "app/dashboard/DashboardView.h"
+#include "app/dashboard/ShrinkToFitLabel.h"
 #include "tests/app/dashboard/DashboardCameras.h"
+#include "tests/support/TestSupport.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTest>
 
@@ -89,6 +93,68 @@ TEST_F(ControlPadTest, TheIndicatorIsFortyFourWideAndItsWholeAreaOpensTheMenu)
         EXPECT_FALSE(pad->menu()->isVisible());
         EXPECT_EQ(clicks, 1);
         clicks = 0;
+    }
+}
+
+// The second line of a pad shrinks its font to fit the pad, never below 90 % of the
+// caption size; a line too long even then is elided, and one that fits keeps its size.
+TEST_F(ControlPadTest, TheSecondLineShrinksToNinetyPercentToFitBeforeItIsElided)
+{
+    DashboardCameraButton button;
+    ControlPad* pad = button.pad();
+    button.resize(480, 50);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+
+    // Lays the pad out with that second line and waits until the line shows.
+    const auto showTitle = [&](const QString& text) {
+        pad->setTitle(text);
+        pad->layout()->activate();
+        ShrinkToFitLabel* line = nullptr;
+        test::spinUntil([&] {
+            line = qobject_cast<ShrinkToFitLabel*>(pad->titleLabel());
+            return line && line->isVisible();
+        });
+        return line;
+    };
+    // The line's full size and the room the pad gives it, read off a first line.
+    ASSERT_TRUE(showTitle(QStringLiteral("Desk Cam")));
+    const QFont full = qobject_cast<ShrinkToFitLabel*>(pad->titleLabel())->fullSizeFont();
+    const qreal room = pad->titleLabel()->contentsRect().width();
+    const auto widthAt = [](const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); };
+    // A line a little wider than the room: it fits at 95 % of the full size.
+    QString slightlyLong = QStringLiteral("Cam ");
+    while (widthAt(full, slightlyLong + u'x') <= room / 0.95) slightlyLong += u'x';
+    ASSERT_GT(widthAt(full, slightlyLong), room) << "the pad is too narrow for the case";
+
+    enum class Fit { fullSize, shrunk, elided };
+    const struct {
+        QString text;
+        Fit fit;
+    } cases[] = {{QStringLiteral("Desk Cam"), Fit::fullSize}, {slightlyLong, Fit::shrunk}, {QString(400, u'x'), Fit::elided}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ShrinkToFitLabel* line = showTitle(c.text);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->contentsRect().width(), room);
+        const qreal size = line->font().pointSizeF();
+        switch (c.fit) {
+        case Fit::fullSize:
+            EXPECT_DOUBLE_EQ(size, full.pointSizeF());
+            EXPECT_EQ(line->shownText(), c.text);
+            break;
+        case Fit::shrunk:
+            EXPECT_LT(size, full.pointSizeF());
+            EXPECT_GE(size, full.pointSizeF() * 0.9 - 1e-9);
+            EXPECT_LE(widthAt(line->font(), c.text), room);
+            EXPECT_EQ(line->shownText(), c.text) << "a line that fits once smaller is not cut";
+            break;
+        case Fit::elided:
+            EXPECT_NEAR(size, full.pointSizeF() * 0.9, 1e-9);
+            EXPECT_TRUE(line->shownText().endsWith(u'\u2026')) << line->shownText().toStdString();
+            EXPECT_LE(widthAt(line->font(), line->shownText()), room);
+            break;
+        }
     }
 }
 

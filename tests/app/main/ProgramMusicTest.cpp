@@ -9,13 +9,7 @@
 #include "app/audio/AudioState.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/MusicPlaybackSource.h"
-#include "app/model/Card.h"
-#include "app/model/MusicControl.h"
-#include "app/model/Script.h"
-#include "app/model/TarquelleDoc.h"
-#include "app/shell/Presentation.h"
-#include "platform/core/FileWrapper.h"
-#include "tests/app/audio/ToneFile.h"
+#include "tests/app/main/LiveMusicCard.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,12 +32,7 @@ TEST_F(ProgramMusicTest, ACardsMusicCuePlaysInTheProgramsMixAndTheStopTakesItOut
     ASSERT_NE(MusicActor::installed(), nullptr) << "the parts install the music actor";
     ASSERT_EQ(&AudioState::shared().musicActor(), MusicActor::installed());
 
-    auto document = TarquelleDoc::fromText(QStringLiteral("Music starts here"));
-    document->container()->setChild(QStringLiteral("tone.wav"), FileWrapper::regularFile(test::toneFile(temp.path(), 5.0)));
-    const auto card = document->script()->cards().front();
-    card->musicControl = std::make_shared<MusicControl>(MusicControl::Action::start, QStringLiteral("tone.wav"),
-                                                        std::nullopt, 0.5f);
-    Presentation::shared().cardChanged(card, document);
+    const auto document = test::goLiveWithMusic(temp.path());
 
     VantleAudioController& controller = AudioState::shared().audioController();
     MusicActor& actor = AudioState::shared().musicActor();

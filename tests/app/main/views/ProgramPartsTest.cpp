@@ -2,11 +2,15 @@
 // start-up, and reached the way the user reaches them: the menus and the panels.
 #include "app/main/ProgramParts.h"
 
+#include "app/audio-ui/AudioControlPanel.h"
 #include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/MusicActor.h"
 #include "app/audio/views/AddAudioSourceButton.h"
+#include "app/audio/views/AudioInputsView.h"
+#include "app/audio/views/AudioPad.h"
 #include "app/dashboard/ControlPad.h"
 #include "app/dashboard/DashboardShareButton.h"
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
@@ -30,6 +34,7 @@
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/views/SceneContents.h"
 #include "app/shell/views/StudioOutputMenu.h"
+#include "app/sources/ScreenCapture.h"
 #include "app/sources/WindowStream.h"
 #include "app/sources/views/CameraSettingsView.h"
 #include "platform/core/Defaults.h"
@@ -39,18 +44,21 @@
 #include "tests/support/Prerequisites.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -468,6 +476,70 @@ TEST(ProgramDashboardTest, TheProgramNamesTheURLCommandsWindow)
     auto* reference = qobject_cast<URLCommandReference*>(window.get());
     ASSERT_NE(reference, nullptr);
     EXPECT_FALSE(reference->rows().isEmpty());
+}
+
+// A window's sound as the dashboard's audio panel takes it in: the add button's menu
+// captures the window of the X server, the capture's pad opens its control panel, and
+// Disconnect there ends the capture for good: it no longer runs, the screen capture no
+// longer keeps it, its pad goes and the menu offers the window again.
+TEST(ProgramAudioCaptureTest, DisconnectEndsAWindowsAudioCaptureAndItsPadGoes)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    TestXConnection x;
+    ASSERT_TRUE(x.ok());
+    TestXWindow player(x, 200, 200, 320, 180, 0x33aa55, "Player");
+    auto* capture = dynamic_cast<ScreenCapture*>(&ScreenCaptureState::shared());
+    ASSERT_NE(capture, nullptr) << "the program's screen capture is not the shared one";
+    AddAudioSourceButton add(AudioPadLayout::vertical, AudioState::shared(), *capture);
+    AudioInputsView inputs(AudioPadLayout::vertical, AudioState::shared(), MusicActor::shared(), *capture);
+
+    // The menu's row of the window, once the capture has listed it on its own poll.
+    const auto rowOf = [&] {
+        add.rebuildMenu();
+        for (QAction* item : add.menu()->actions())
+            if (item->data().toULongLong() == player.id()) return item;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf() != nullptr; }, 10000)) << "the window never reached the menu";
+    rowOf()->trigger();
+
+    const auto streamOf = [&]() -> std::shared_ptr<WindowStream> {
+        for (const auto& stream : capture->streams.get())
+            if (stream->window && stream->window->windowId == player.id()) return stream;
+        return nullptr;
+    };
+    const auto padOf = [&](const std::shared_ptr<WindowStream>& stream) -> AudioPad* {
+        inputs.refresh();
+        for (AudioPad* pad : inputs.pads())
+            if (pad->router().get() == stream->audioRouter()) return pad;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return streamOf() && streamOf()->audioRouter(); }, 10000))
+        << "choosing the window started no capture of its sound";
+    std::weak_ptr<WindowStream> stream = streamOf();
+    EXPECT_TRUE(stream.lock()->started.get());
+    AudioPad* pad = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (pad = padOf(stream.lock())) != nullptr; })) << "the capture has no pad";
+    EXPECT_EQ(rowOf(), nullptr) << "a captured window is not offered again";
+
+    inputs.show();
+    pad->detailsButton()->click();
+    QPointer<AudioControlPanel> panel;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<AudioControlPanel*>(window); candidate && candidate->isVisible()) panel = candidate;
+    ASSERT_NE(panel, nullptr);
+    panel->disconnectButton()->click();
+
+    EXPECT_EQ(streamOf(), nullptr) << "the screen capture still keeps the stream";
+    if (const auto left = stream.lock()) EXPECT_FALSE(left->started.get()) << "the stream still runs";
+    EXPECT_TRUE(test::spinUntil([&] {
+        inputs.refresh();
+        return std::none_of(inputs.pads().begin(), inputs.pads().end(), [](AudioPad* shown) {
+            return shown->router()->source().kind() == AudioSourceSelection::Kind::screen;
+        });
+    })) << "the capture's pad stayed";
+    EXPECT_NE(rowOf(), nullptr) << "the window is not offered again";
+    if (panel) panel->close();
 }
 
 } // namespace

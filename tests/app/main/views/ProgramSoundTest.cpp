@@ -23,8 +23,13 @@
 #include "app/audio-ui/AudioMeter.h"
 #include "app/audio-ui/DashboardAudioControls.h"
 #include "app/audio-ui/LUFSMeterView.h"
+#include "app/audio/MusicActor.h"
+#include "app/audio/MusicPlaybackSource.h"
 #include "app/audio/views/AddAudioSourceButton.h"
+#include "app/audio/views/AudioInputsView.h"
 #include "app/audio/views/AudioPad.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "tests/app/main/LiveMusicCard.h"
 #include "app/audio/views/PadButton.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
@@ -36,9 +41,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +111,14 @@ protected:
         return nullptr;
     }
     static test::AudioSession& session() { return *ProgramSoundEnvironment::session; }
+    // The router control panel the last click opened.
+    static AudioControlPanel* shownPanel()
+    {
+        AudioControlPanel* panel = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<AudioControlPanel*>(window); candidate && candidate->isVisible()) panel = candidate;
+        return panel;
+    }
 
     StudioOutputMenu studio_{ExtensionState::shared(), AudioState::shared(), Settings::shared()};
     QMenu output_;
@@ -242,9 +259,7 @@ TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
     ASSERT_NE(pad.detailsButton(), nullptr);
     pad.show();
     pad.detailsButton()->click();
-    AudioControlPanel* panel = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<AudioControlPanel*>(window); candidate && candidate->isVisible()) panel = candidate;
+    AudioControlPanel* panel = shownPanel();
     ASSERT_NE(panel, nullptr);
     const double before = routing.router()->outputVolume();
     const QRect track = panel->fader()->contentsRect();
@@ -263,6 +278,41 @@ TEST_F(ProgramSoundTest, AnAudioPadShowsItsRoutersMeterAndOpensItsControlPanel)
     inputTile->body()->click();
     EXPECT_FALSE(routing.router()->isMuted.get());
     routing.disconnect();
+}
+
+// Disconnect in the music pad's control panel, as the dashboard's audio panel shows it
+// for a card's music: the track fades out over its 0.3 s, stopped once (a second stop
+// would end the first one's fade at once), and its channel leaves the mix.
+TEST_F(ProgramSoundTest, DisconnectOnTheMusicPadFadesTheMusicOutOnceAndTakesItOut)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto document = test::goLiveWithMusic(temp.path());
+    MusicActor& actor = AudioState::shared().musicActor();
+    ASSERT_TRUE(test::spinUntil([&] { return actor.musicPlayer.get() && actor.musicPlayer.get()->audioRouter().channelModule(); }))
+        << "the card's music never played";
+    const auto track = actor.musicPlayer.get();
+    const auto channel = track->audioRouter().channelModule();
+
+    AudioInputsView inputs(AudioPadLayout::vertical, AudioState::shared(), actor, ScreenCaptureState::shared());
+    inputs.show();
+    const auto& pads = inputs.pads();
+    const auto pad = std::find_if(pads.begin(), pads.end(), [&](AudioPad* shown) {
+        return shown->router() == track->audioRouterPointer();
+    });
+    ASSERT_NE(pad, pads.end()) << "the music has no pad";
+    (*pad)->detailsButton()->click();
+    // The panel goes with the music's pad once the music has gone.
+    QPointer<AudioControlPanel> panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+
+    QElapsedTimer since;
+    since.start();
+    panel->disconnectButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return actor.musicPlayer.get() == nullptr; })) << "the music went on";
+    EXPECT_GE(since.elapsed(), 300) << "the fade was cut short: the music was stopped more than once";
+    EXPECT_TRUE(test::spinUntil([&] { return channel->removed(); }));
+    if (panel) panel->close();
 }
 
 } // namespace
