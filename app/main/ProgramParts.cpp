@@ -352,7 +352,8 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     sources.drawingFrame = [] { return DraftoraClient::shared().nextPixelBuffer(); };
     p.drawingReferenceFrames.follow();
     sources.cameraFrameRendered = [reference](const PixelBufferRef& camera, const std::shared_ptr<Presentable>& item,
-                                              SceneLayout layout) { reference->send(camera, item, layout); };
+                                              SceneLayout layout,
+                                              MediaTime time) { reference->send(camera, item, layout, time); };
     sources.frameRendered = [&feed] { feed.sendProgramFrame(); };
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);

@@ -177,6 +177,8 @@ void VirtualCameraSink::resetLocked()
     registrations_.clear();
     inFlight_.clear();
     sinkStreamId_ = 0;
+    sinkStartAwaited_ = false;
+    reportedFullness_.reset();
 }
 
 bool VirtualCameraSink::connectOnce(QString* refused)
@@ -235,7 +237,10 @@ void VirtualCameraSink::handle(const camera::Message& message)
         if (sink != sinkStreamId_) {
             sinkStreamId_ = sink;
             sinkRunning_ = false;
-            if (sink) sendLocked(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sink, 0}));
+            if (sink) {
+                sinkStartAwaited_ = sendLocked(camera::Message::of(MessageType::StartSink, camera::SinkCommand{sink, 0}));
+                if (!sinkStartAwaited_) logLine(QString::fromLatin1(kSinkStartFailed));
+            }
         }
         post(&VirtualCameraSink::deviceChanged);
         return;
@@ -272,7 +277,12 @@ void VirtualCameraSink::handle(const camera::Message& message)
         auto state = message.as<camera::SinkCommand>();
         if (!state) return;
         std::lock_guard lock(mutex_);
-        if (state->sinkStreamId == sinkStreamId_) sinkRunning_ = state->started != 0;
+        if (state->sinkStreamId != sinkStreamId_) return;
+        sinkRunning_ = state->started != 0;
+        // The answer to our start: a helper that could not start the sink leaves the
+        // program's picture with nowhere to go until it describes a new one.
+        if (sinkStartAwaited_ && !sinkRunning_) logLine(QString::fromLatin1(kSinkStartFailed));
+        sinkStartAwaited_ = false;
         return;
     }
     default:
@@ -356,6 +366,20 @@ PixelBufferRef VirtualCameraSink::acquireBuffer()
     return pool_->acquire();
 }
 
+void VirtualCameraSink::reportFullnessLocked()
+{
+    // The helper holds every buffer of its queue: said once each time it fills up (and
+    // again only if it fills further), not once a frame.
+    const double fullness = double(inFlight_.size()) / kQueueSize;
+    if (fullness < 1.0) {
+        reportedFullness_.reset();
+        return;
+    }
+    if (reportedFullness_ && *reportedFullness_ >= fullness) return;
+    reportedFullness_ = fullness;
+    logLine(QStringLiteral("Queue fullness ") + QString::number(fullness, 'f', 2));
+}
+
 VirtualCameraSink::EnqueueResult VirtualCameraSink::dropped(EnqueueResult result, const char* why)
 {
     std::lock_guard lock(mutex_);
@@ -388,6 +412,7 @@ VirtualCameraSink::EnqueueResult VirtualCameraSink::enqueue(const PixelBufferRef
 
     std::lock_guard lock(mutex_);
     if (!socket_) return EnqueueResult::NotConnected;
+    reportFullnessLocked();
     if (int(inFlight_.size()) >= kQueueSize + 1) {
         ++counters_.dropped;
         return EnqueueResult::NoFreeBuffer;

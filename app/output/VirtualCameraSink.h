@@ -43,6 +43,8 @@ public:
     static constexpr int kHeight = 1080;
     // The sink advertises a queue of three buffers.
     static constexpr int kQueueSize = 3;
+    // Logged when the helper does not start the sink it described.
+    static constexpr const char* kSinkStartFailed = "Error: unable to copy queue or find queue pointee or start stream.";
     // Control messages that may wait for the socket; each is at most a packet's payload.
     static constexpr std::size_t kMaxOutbox = 64;
 
@@ -135,6 +137,8 @@ private:
     // Forgets the connection's state (its socket, outbox and buffers).
     void resetLocked();
     std::optional<std::uint32_t> registerLocked(const PixelBufferRef& frame);
+    // Logs "Queue fullness " when the frames with the helper fill its queue.
+    void reportFullnessLocked();
 
     const std::string socketPath_;
 
@@ -146,6 +150,8 @@ private:
     std::map<std::uint32_t, PixelBufferRef> inFlight_;
     std::uint32_t nextBufferId_ = 1;
     std::uint32_t sinkStreamId_ = 0;
+    bool sinkStartAwaited_ = false;   // a start was sent and not yet answered
+    std::optional<double> reportedFullness_;   // while the queue stays full
     std::optional<Device> device_;
     Json properties_ = Json::object();
     std::vector<Reader> readers_;

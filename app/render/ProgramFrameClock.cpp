@@ -1,5 +1,6 @@
 #include "app/render/ProgramFrameClock.h"
 
+#include "app/render/QueuedFrameThumbnails.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/TimeStampRenderer.h"
 #include "app/shell/Presentable.h"
@@ -130,10 +131,14 @@ void ProgramFrameClock::renderFrame(MediaTime time)
     if (composed)
         ++framesRendered_;
 
-    if (PixelBufferRef output = renderer_.outputPixelBuffer(); output && (composed || sink_.takesRepeats()))
+    PixelBufferRef output = renderer_.outputPixelBuffer();
+    // Only a frame just composed is drawn into: a repeat's picture is with the sink.
+    if (output && composed && sources_.queuedCameraFrames)
+        QueuedFrameThumbnails::draw(*output, sources_.queuedCameraFrames());
+    if (output && (composed || sink_.takesRepeats()))
         enqueue(output, time, !composed);
     if (cameraFrame && sources_.cameraFrameRendered)
-        sources_.cameraFrameRendered(cameraFrame, item, presentationLayout_.value);
+        sources_.cameraFrameRendered(cameraFrame, item, presentationLayout_.value, time);
     if (sources_.frameRendered)
         sources_.frameRendered();
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -41,11 +42,14 @@ public:
         std::function<std::shared_ptr<Presentable>()> presentedItem;  // the shared content
         std::function<PixelBufferRef()> drawingFrame;                 // the drawing app's strokes
         std::function<bool()> stampsFrames;                           // camera-extension debugging
+        // While debugging: the frames still waiting in the main camera's queue, drawn as
+        // thumbnails into each composed frame.
+        std::function<std::vector<PixelBufferRef>()> queuedCameraFrames;
         std::function<void()> frameRendered;                          // after each frame handed over
-        // Before that, when the frame had a camera frame: that frame, the presented item
-        // and the layout, for the drawing app's reference picture.
+        // Before that, when the frame had a camera frame: that frame, the presented item,
+        // the layout and the tick's time, for the drawing app's reference picture.
         std::function<void(const PixelBufferRef& cameraFrame, const std::shared_ptr<Presentable>& item,
-                           SceneLayout layout)>
+                           SceneLayout layout, MediaTime time)>
             cameraFrameRendered;
     };
     // The host clock's now, as media time (tests give their own).

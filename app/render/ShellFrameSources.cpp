@@ -36,6 +36,11 @@ ProgramFrameClock::Sources ShellFrameSources::sources()
     };
     s.presentedItem = [] { return VirtualCameraRenderer::shared().presentedItem(); };
     s.stampsFrames = [this] { return stampsFrames_.load(); };
+    s.queuedCameraFrames = [this]() -> std::vector<PixelBufferRef> {
+        auto camera = mainCamera_.load();
+        if (!stampsFrames_.load() || !camera) return {};
+        return camera->queuedPixelBuffers();
+    };
     return s;
 }
 

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantle {
 
@@ -28,6 +29,9 @@ public:
     virtual QString presentationIdentifier() const = 0;
     // The frame to show on the next program frame; none while no frame has arrived.
     virtual std::shared_ptr<PixelBuffer> nextPixelBuffer() { return nullptr; }
+    // The frames that wait behind it, oldest first (render queue): only a source that
+    // queues its frames, a camera, has any.
+    virtual std::vector<std::shared_ptr<PixelBuffer>> queuedPixelBuffers() const { return {}; }
     // The transform for the frame (a movie's stored orientation); none leaves the layer's
     // transform as it is.
     virtual std::optional<AffineTransform> videoTransform() const { return std::nullopt; }

@@ -240,6 +240,12 @@ std::size_t CaptureDeviceStream::queuedFrameCount() const
     return pixelBuffers_.value.size();
 }
 
+std::vector<PixelBufferRef> CaptureDeviceStream::queuedPixelBuffers() const
+{
+    assertOnRenderQueue();
+    return {pixelBuffers_.value.begin(), pixelBuffers_.value.end()};
+}
+
 void CaptureDeviceStream::createPixelBufferPool(std::shared_ptr<PixelBufferPool>& pool, PixelGeometry like,
                                                 int minimumBufferCount)
 {

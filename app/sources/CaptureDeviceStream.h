@@ -87,6 +87,7 @@ public:
     SerialQueue& cameraThread() { return cameraThread_; }
     // Render queue only: how many frames wait for the frame clock.
     std::size_t queuedFrameCount() const;
+    std::vector<PixelBufferRef> queuedPixelBuffers() const override;
     // Camera queue only: the geometry the pool was made for.
     PixelGeometry lastKnownPixelBufferGeometry() const { return lastKnownPixelBufferGeometry_; }
 

@@ -54,20 +54,31 @@ bool dropURLs(QObject* target, const QList<QUrl>& urls)
 
 LogCapture::LogCapture()
 {
-    setLogSink([this](const QString& line) { lines_.push_back(line); });
+    setLogSink([this](const QString& line) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    });
 }
 
 LogCapture::~LogCapture() { setLogSink(nullptr); }
 
 bool LogCapture::contains(const QString& text) const
 {
+    std::lock_guard lock(mutex_);
     for (const auto& l : lines_)
         if (l.contains(text)) return true;
     return false;
 }
 
+int LogCapture::count(const QString& text) const
+{
+    std::lock_guard lock(mutex_);
+    return int(lines_.filter(text).size());
+}
+
 QString LogCapture::unsafeLine(qsizetype limit) const
 {
+    std::lock_guard lock(mutex_);
     for (const auto& l : lines_) {
         if (l.size() > limit) return l.left(limit) + QStringLiteral("... (%1 characters)").arg(l.size());
         for (const QChar c : l)

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <mutex>
 
 namespace vantle::test {
 
@@ -28,13 +29,17 @@ class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
+    // Lines logged by other threads are taken under the log's lock: read lines() once
+    // they have stopped, or wait with contains().
     const QStringList& lines() const { return lines_; }
     bool contains(const QString& text) const;
+    int count(const QString& text) const;   // lines holding it
     // The first line longer than `limit` characters or holding a control character (what
     // could forge a line or drive a terminal), or an empty string when every line is safe.
     QString unsafeLine(qsizetype limit) const;
 
 private:
+    mutable std::mutex mutex_;
     QStringList lines_;
 };
 

@@ -30,6 +30,7 @@
 #include "tests/app/control/OscTools.h"
 #include "tests/app/link/ControlBody.h"
 #include "tests/app/link/WebcamPeer.h"
+#include "tests/support/FakeCameraHelper.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -507,43 +508,6 @@ TEST_F(HostilePeersTest, OscServerFloodOfDatagrams)
     expectReadableLog();
 }
 
-// The camera helper's side of the camera socket, played by the test at a path of its own.
-class FakeHelper {
-public:
-    FakeHelper() : path_(folder_.filePath(QStringLiteral("camera.sock")).toStdString())
-    {
-        listening_ = camera::CameraSocket::listen(path_, nullptr);
-    }
-    const std::string& path() const { return path_; }
-    bool accept()
-    {
-        return spinUntil([&] {
-            client_ = listening_.accept();
-            return client_.isOpen();
-        });
-    }
-    camera::CameraSocket& client() { return client_; }
-    // Reads until a message of `type` comes (bounded: the socket holds few).
-    bool receives(camera::MessageType type)
-    {
-        return spinUntil([&] {
-            for (int i = 0; i < 1000; ++i) {
-                camera::CameraSocket::Received r = client_.receive();
-                if (r.fd >= 0) ::close(r.fd);
-                if (r.status != camera::CameraSocket::Status::Ok) return false;
-                if (r.message.type == type) return true;
-            }
-            return false;
-        });
-    }
-
-private:
-    QTemporaryDir folder_;
-    std::string path_;
-    camera::CameraSocket listening_;
-    camera::CameraSocket client_;
-};
-
 // Properties of nearly a packet's size, so that a few fill the socket.
 Json bulkyProperties(int i)
 {
@@ -558,7 +522,7 @@ Json bulkyProperties(int i)
 // all the while and connects again.
 TEST_F(HostilePeersTest, CameraSocketSlowDeafAndOversizedHelpers)
 {
-    FakeHelper helper;
+    test::FakeCameraHelper helper;
     VirtualCameraSink sink(QString::fromStdString(helper.path()));
     sink.start();
     ASSERT_TRUE(helper.accept());

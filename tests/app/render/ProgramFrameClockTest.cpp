@@ -2,6 +2,7 @@
 
 #include "SceneTestSupport.h"
 #include "app/render/NewestFrameSink.h"
+#include "app/render/QueuedFrameThumbnails.h"
 #include "app/render/SceneRenderer.h"
 #include "app/shell/Presentable.h"
 #include "tests/support/TestSupport.h"
@@ -331,19 +332,21 @@ TEST_F(ClockFixture, AnOverlappingTickStopsTheProcess)
 }
 
 // The drawing app's reference picture is made only from a frame that had a camera frame,
-// and gets that frame, the item presented and the layout of the same tick.
+// and gets that frame, the item presented, the layout and the time of the same tick.
 TEST_F(ClockFixture, TheReferenceHookRunsOnlyForFramesWithACameraFrame)
 {
     PixelBufferRef camera;
     const auto item = std::make_shared<DrawingOffSource>();
     std::vector<std::pair<PixelBufferRef, SceneLayout>> calls;
+    std::vector<MediaTime> times;
     ProgramFrameClock::Sources sources;
     sources.cameraFrame = [&] { return camera; };
     sources.presentedItem = [&] { return item; };
     sources.cameraFrameRendered = [&](const PixelBufferRef& frame, const std::shared_ptr<Presentable>& presented,
-                                      SceneLayout layout) {
+                                      SceneLayout layout, MediaTime time) {
         EXPECT_EQ(presented, item);
         calls.emplace_back(frame, layout);
+        times.push_back(time);
     };
     makeClock(std::move(sources));
     tick();
@@ -357,4 +360,44 @@ TEST_F(ClockFixture, TheReferenceHookRunsOnlyForFramesWithACameraFrame)
     EXPECT_EQ(calls[0].first, camera);
     EXPECT_EQ(calls[0].second, SceneLayout::aside3D);
     EXPECT_EQ(rendered, 2);
+    // The clock's time, not the host's: the second tick is one frame after the first.
+    MediaTime second = hostNow;
+    second.value += ProgramFrameClock::frameDuration;
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times[0], second);
+}
+
+// While debugging, each frame still waiting in the camera's queue shows as a thumbnail up
+// the left edge of the composed frame; a repeat, whose picture the sink has, is not drawn into.
+TEST_F(ClockFixture, QueuedCameraFramesShowAsThumbnailsInAComposedFrame)
+{
+    const auto filled = [](QRgb colour) {
+        PixelBufferRef frame = PixelBuffer::create({PixelFormat::BGRA, 640, 360});
+        frame->fill(colour);
+        return frame;
+    };
+    std::vector<PixelBufferRef> queued{filled(0xffff0000), filled(0xff00ff00)};
+    int asked = 0;
+    ProgramFrameClock::Sources sources;
+    sources.queuedCameraFrames = [&] {
+        ++asked;
+        return queued;
+    };
+    makeClock(std::move(sources));
+    tick();
+    PixelBufferRef sent = sink.newestFrame();
+    ASSERT_TRUE(sent);
+    const QImage picture = sent->toImage();
+    const QRect first = QueuedFrameThumbnails::placement(0, {640, 360}, picture.height());
+    const QRect second = QueuedFrameThumbnails::placement(1, {640, 360}, picture.height());
+    EXPECT_EQ(first, QRect(10, picture.height() - 130 - 108, 192, 108));
+    EXPECT_EQ(second.bottom() + 1, picture.height() - 330);
+    EXPECT_EQ(picture.pixel(first.center()), 0xffff0000u);
+    EXPECT_EQ(picture.pixel(second.center()), 0xff00ff00u);
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 0) << "the rest stays as drawn";
+
+    // Nothing new to compose: the repeat is the last picture, and no thumbnail is asked for.
+    queued = {filled(0xff0000ff)};
+    tick();
+    EXPECT_EQ(asked, 1);
 }
