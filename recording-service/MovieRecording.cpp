@@ -1,9 +1,12 @@
 #include "recording-service/MovieRecording.h"
 
+#include "platform/core/Log.h"
 #include "platform/media/PipeWireAudioInput.h"
 #include "platform/media/PipeWireVideoInput.h"
+#include "recording-service/DroppingQueue.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <condition_variable>
 #include <deque>
@@ -45,6 +48,17 @@ MovieWriter::PixelLayout writerLayout(PipeWireVideoInput::Layout layout)
     return MovieWriter::PixelLayout::BGRA;
 }
 
+// Each run of frames or sound the encoder had no room for is told once, with its length:
+// the movie plays on over the gap, holding the picture (or going quiet) meanwhile.
+void logGap(const QString& path, std::size_t count, const char* what)
+{
+    if (count == 0) return;
+    logLine(QStringLiteral("Recording %1: %2 %3 dropped, the encoder fell behind")
+                .arg(QFileInfo(path).fileName())
+                .arg(count)
+                .arg(QLatin1String(what)));
+}
+
 } // namespace
 
 struct MovieRecording::State {
@@ -57,8 +71,8 @@ struct MovieRecording::State {
 
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<VideoFrame> frames;
-    std::deque<AudioBlock> blocks;
+    DroppingQueue<VideoFrame> frames{maxQueuedFrames};
+    DroppingQueue<AudioBlock> blocks{maxQueuedAudioBlocks};
     bool stopping = false;
     std::thread worker;
 
@@ -69,18 +83,19 @@ struct MovieRecording::State {
         std::int64_t startNs = -1;
         bool announced = false;
         for (;;) {
-            std::deque<VideoFrame> takenFrames;
-            std::deque<AudioBlock> takenBlocks;
+            std::deque<DroppingQueue<VideoFrame>::Entry> takenFrames;
+            std::deque<DroppingQueue<AudioBlock>::Entry> takenBlocks;
             bool stop = false;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return stopping || !frames.empty() || !blocks.empty(); });
-                takenFrames.swap(frames);
-                takenBlocks.swap(blocks);
+                takenFrames = frames.take();
+                takenBlocks = blocks.take();
                 stop = stopping;
             }
-            for (const VideoFrame& frame : takenFrames) {
+            for (const auto& [frame, droppedBefore] : takenFrames) {
                 if (!error.isEmpty()) break;
+                logGap(path, droppedBefore, "frame(s)");
                 if (!writer.isOpen()) {
                     MovieWriter::Settings settings;
                     // The encoder takes even sizes; an odd last row or column is left out.
@@ -104,7 +119,8 @@ struct MovieRecording::State {
                 }
             }
             if (writer.isOpen() && error.isEmpty()) {
-                for (const AudioBlock& block : takenBlocks) {
+                for (const auto& [block, droppedBefore] : takenBlocks) {
+                    logGap(path, droppedBefore, "sound block(s)");
                     const int count = int(block.samples.size() / channels);
                     // Stamped when the block arrived, which is where its last sample ends.
                     const std::int64_t at = block.arrivalNs - startNs - std::int64_t(count) * 1'000'000'000 / sampleRate;
@@ -119,6 +135,11 @@ struct MovieRecording::State {
         }
         video.stop();
         audio.stop();
+        {
+            std::lock_guard lock(mutex);
+            logGap(path, frames.takeOpenGap(), "frame(s)");
+            logGap(path, blocks.takeOpenGap(), "sound block(s)");
+        }
         QString finishError;
         const bool wrote = writer.isOpen();
         if (wrote && !writer.finish(&finishError) && error.isEmpty()) error = finishError;
@@ -159,9 +180,7 @@ bool MovieRecording::start(std::uint64_t cameraSerial, std::uint64_t microphoneS
             copy.bytes.assign(frame.data, frame.data + std::size_t(frame.bytesPerRow) * std::size_t(frame.height - 1) +
                                               std::size_t(frame.width) * 4);
             std::lock_guard lock(s.mutex);
-            if (s.stopping || s.frames.size() >= maxQueuedFrames) return;
-            s.frames.push_back(std::move(copy));
-            s.wake.notify_one();
+            if (!s.stopping && s.frames.push(std::move(copy))) s.wake.notify_one();
         },
         error);
     if (!videoOk) return false;
@@ -170,9 +189,7 @@ bool MovieRecording::start(std::uint64_t cameraSerial, std::uint64_t microphoneS
         [&s](const float* samples, int frames, std::int64_t arrivalNs) {
             AudioBlock block{std::vector<float>(samples, samples + std::size_t(frames) * channels), arrivalNs};
             std::lock_guard lock(s.mutex);
-            if (s.stopping || s.blocks.size() >= maxQueuedAudioBlocks) return;
-            s.blocks.push_back(std::move(block));
-            s.wake.notify_one();
+            if (!s.stopping && s.blocks.push(std::move(block))) s.wake.notify_one();
         },
         error);
     if (!audioOk) {

@@ -1,6 +1,7 @@
 // One movie being recorded: the camera node's frames and the microphone node's samples,
 // queued from PipeWire's threads and encoded on a worker thread of its own, so a slow
-// encoder never stalls capture (frames that do not fit the queue are dropped). Both
+// encoder never stalls capture (frames that do not fit the queue are dropped, and each
+// such gap is logged once with its length). Both
 // callbacks run on the worker thread, each at most once.
 #pragma once
 

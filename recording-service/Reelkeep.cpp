@@ -20,11 +20,14 @@ namespace {
 
 const PipeWireConnection::Node* findCamera(const std::vector<PipeWireConnection::Node>& nodes)
 {
-    // Only the helper's own node carries the program picture: any other camera whose name
-    // happens to hold the product's name (a second copy's stream, a user's own) is not it.
+    // The helper's own node, told by its node name, carries the program picture and wins
+    // over any other. Without it, the first video source whose name shown to users holds
+    // the product's name (letter case counting) is taken, in the order PipeWire lists them.
+    const auto video = [](const PipeWireConnection::Node& node) { return node.mediaClass == QLatin1String("Video/Source"); };
     for (const auto& node : nodes)
-        if (node.mediaClass == QLatin1String("Video/Source") && node.name == QLatin1String(camera::kStreamNodeName))
-            return &node;
+        if (video(node) && node.name == QLatin1String(camera::kStreamNodeName)) return &node;
+    for (const auto& node : nodes)
+        if (video(node) && node.description.contains(QLatin1String("Vantle"), Qt::CaseSensitive)) return &node;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,6 +53,36 @@ QString helperLogPath()
 {
     return StateFolder::path() + QStringLiteral("/vantle-kestrune/camera-helper.log");
 }
+
+// A unit's state as `systemctl show` prints it, one "Property=value" a line.
+class UnitState {
+public:
+    explicit UnitState(const QString& output)
+    {
+        for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (const qsizetype at = line.indexOf(QLatin1Char('=')); at > 0) values_.insert(line.left(at), line.mid(at + 1).trimmed());
+    }
+    QString value(const char* name) const { return values_.value(QString::fromLatin1(name)); }
+    // Never restarted: a helper that failed once and is run again is no working camera.
+    bool firstRun() const { return value("NRestarts").isEmpty() || value("NRestarts") == QLatin1String("0"); }
+    bool running() const
+    {
+        return value("ActiveState") == QLatin1String("active") && value("SubState") == QLatin1String("running") && firstRun();
+    }
+    // Still on its way up, not waiting to be restarted after a failure.
+    bool starting() const
+    {
+        return value("ActiveState") == QLatin1String("activating") && value("SubState") != QLatin1String("auto-restart") && firstRun();
+    }
+    QString summary() const
+    {
+        return logExcerpt(value("ActiveState")) + QStringLiteral(", ") + logExcerpt(value("SubState")) + QStringLiteral(", result ") +
+               logExcerpt(value("Result"));
+    }
+
+private:
+    QHash<QString, QString> values_;
+};
 
 } // namespace
 
@@ -185,7 +216,28 @@ void CameraExtensionInstaller::install()
     }
     runSystemctl({{QStringLiteral("daemon-reload")},
                   {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}},
-                 [this] { requestFinished(Result::completed); });
+                 [this](const QString&) { watchService(QDeadlineTimer(kServiceSettleMs)); });
+}
+
+void CameraExtensionInstaller::watchService(QDeadlineTimer settled)
+{
+    // The service manager has started the helper, which may still fail as it sets up (no
+    // PipeWire, no runtime folder): the unit is watched until the helper has stayed up for a
+    // moment, and a helper that failed or waits to be restarted is reported.
+    runSystemctl({{QStringLiteral("show"), QStringLiteral("--property=ActiveState,SubState,Result,NRestarts"),
+                   QString::fromLatin1(kUnitName)}},
+                 [this, settled](const QString& output) {
+                     const UnitState unit(output);
+                     if (unit.running() && settled.hasExpired()) return requestFinished(Result::completed);
+                     if (!unit.running() && (!unit.starting() || settled.hasExpired()))
+                         return requestFailed(QStringLiteral("The camera helper is not running under the service manager (") +
+                                              unit.summary() + QStringLiteral("); see journalctl --user -u ") +
+                                              QString::fromLatin1(kUnitName));
+                     const int generation = generation_;
+                     QTimer::singleShot(kServicePollMs, this, [this, settled, generation] {
+                         if (generation == generation_) watchService(settled);
+                     });
+                 });
 }
 
 void CameraExtensionInstaller::startInstalledHelper()
@@ -209,15 +261,16 @@ void CameraExtensionInstaller::uninstall()
     errorMessage.set(std::nullopt);
     progress.set(Progress::uninstalling);
     if (!usesUserService()) return uninstallChild();
-    runSystemctl({{QStringLiteral("disable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}}, [this] {
+    runSystemctl({{QStringLiteral("disable"), QStringLiteral("--now"), QString::fromLatin1(kUnitName)}}, [this](const QString&) {
         QFile::remove(unitPath());
-        runSystemctl({{QStringLiteral("daemon-reload")}}, [this] { requestFinished(Result::completed); });
+        runSystemctl({{QStringLiteral("daemon-reload")}}, [this](const QString&) { requestFinished(Result::completed); });
     });
 }
 
-void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std::function<void()> done)
+void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std::function<void(const QString&)> done,
+                                            const QString& output)
 {
-    if (steps.isEmpty()) return done();
+    if (steps.isEmpty()) return done(output);
     auto* process = new QProcess(this);
     const int generation = generation_;
     QStringList arguments{QStringLiteral("--user")};
@@ -231,7 +284,7 @@ void CameraExtensionInstaller::runSystemctl(const QList<QStringList>& steps, std
             return requestFailed(QStringLiteral("systemctl ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed") +
                                  (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
         }
-        runSystemctl(rest, done);
+        runSystemctl(rest, done, QString::fromLocal8Bit(process->readAllStandardOutput()));
     });
     connect(process, &QProcess::errorOccurred, this, [=, this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || generation != generation_) return;

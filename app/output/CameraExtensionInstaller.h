@@ -10,6 +10,7 @@
 
 #include "app/shell/ExtensionState.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ public:
     static constexpr const char* kUnitName = "oskavel.VantleKestrune.Camera.service";
     // How long a helper we stop may take to end before it is killed.
     static constexpr int kStopGracePeriodMs = 3000;
+    // A helper started by the service manager counts as installed once its unit has been
+    // running this long; its state is looked at every `kServicePollMs` until then.
+    static constexpr int kServiceSettleMs = 1500;
+    static constexpr int kServicePollMs = 100;
 
     static CameraExtensionInstaller& shared();
     explicit CameraExtensionInstaller(Defaults& store, QObject* parent = nullptr);
@@ -85,7 +90,11 @@ private:
     // Asks the running helper to end and returns at once; `stopped` runs once it has ended
     // (at once when none runs). The helper is killed when it has not ended in time.
     void stopChild(std::function<void()> stopped = {});
-    void runSystemctl(const QList<QStringList>& steps, std::function<void()> done);
+    // Runs `systemctl --user` with each step's arguments in turn; `done` gets the last
+    // step's standard output. A step that fails fails the request.
+    void runSystemctl(const QList<QStringList>& steps, std::function<void(const QString& output)> done,
+                      const QString& output = {});
+    void watchService(QDeadlineTimer settled);
     QString unitPath() const;
 
     Defaults& store_;

@@ -45,23 +45,9 @@ CardTextGeneration::CardTextGeneration(std::shared_ptr<TarquelleDoc> doc,
                                           [&](const auto& card) { return card && card->id() == cards[i]->id(); });
         if (selected) {
             startIndex.setSilently(int(i));
-            anchor_ = cards[i]->id();
             break;
         }
     }
-    // The request stays with its card while cards come and go above it; a card that went
-    // away leaves the place where it was.
-    connect(doc_->script().get(), &ObservableObject::changed, this, &CardTextGeneration::followAnchor);
-}
-
-void CardTextGeneration::followAnchor()
-{
-    if (!anchor_ || !doc_) return;
-    const auto& cards = doc_->script()->cards();
-    const auto at = std::find_if(cards.begin(), cards.end(), [&](const auto& card) { return card && card->id() == *anchor_; });
-    if (at == cards.end()) return;
-    const int index = int(at - cards.begin());
-    if (startIndex.get() != index) startIndex.set(index);
 }
 
 CardTextGeneration::CardTextGeneration(double wanted, std::optional<int> index)

@@ -11,7 +11,6 @@
 #include "platform/core/Published.h"
 
 #include <QString>
-#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -33,8 +32,9 @@ public:
     static const QString uploadScriptKey;   // "upload-scripts-when-gen-cards"
 
     // A request for `doc`; the first card of `selection` (in script order) gives
-    // `startIndex`, which follows that card as cards are inserted or removed before it. The toggle's setting is read from and written to `store` (the
-    // standard store when none).
+    // `startIndex`, the place of that card now: the cards go after that place when they
+    // come, whatever moved meanwhile. The toggle's setting is read from and written to
+    // `store` (the standard store when none).
     CardTextGeneration(std::shared_ptr<TarquelleDoc> doc, const std::vector<std::shared_ptr<Card>>& selection,
                        Defaults* store = nullptr, StudioWebsiteClient* website = nullptr);
     // A placeholder request with no document: its attempts only install a new client.
@@ -67,11 +67,7 @@ public:
     void insert(const CardGenerationResult& contents);
 
 private:
-    void followAnchor();
-
     std::shared_ptr<TarquelleDoc> doc_;
-    // The card `startIndex` was taken from.
-    std::optional<QUuid> anchor_;
     Defaults* store_ = nullptr;
     StudioWebsiteClient* website_ = nullptr;
 };

@@ -214,16 +214,18 @@ TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
         session.close();
     }
     {
-        // The camera is the helper's own node, told by its node name: another camera named
-        // after the product is not the program picture, whatever it calls itself.
+        // Without the helper's own node, the first video source whose name holds the
+        // product's name, in that letter case, is the camera.
         const struct {
             const char* description;
             const char* node;
             const char* reply;
         } cameras[] = {
-            {"Vantle Kestrune Stream", "vantle-kestrune-stream-2", ReelkeepProtocol::noCamera},
-            {"Vantle", "Vantle", ReelkeepProtocol::noCamera},
+            {"Vantle Kestrune Stream", "vantle-kestrune-stream-2", ReelkeepProtocol::noMicrophone},
+            {"Vantle", "Vantle", ReelkeepProtocol::noMicrophone},
+            {"My Vantle", "webcam", ReelkeepProtocol::noMicrophone},
             {"vantle lower case", "my-vantle-webcam", ReelkeepProtocol::noCamera},
+            {"VANTLE", "vantle", ReelkeepProtocol::noCamera},
             {"Program", "vantle-kestrune-stream", ReelkeepProtocol::noMicrophone},
         };
         for (const auto& camera : cameras) {
@@ -233,6 +235,23 @@ TEST_F(ReelkeepTest, RequestsThatCannotBeServedAreAnsweredAtOnce)
             session.close();
         }
     }
+}
+
+// Another source named after the product, up before the helper's own node, is not what is
+// recorded while the helper's node is there.
+TEST_F(ReelkeepTest, TheHelpersOwnCameraIsRecordedOverAnyOtherNamedAfterTheProduct)
+{
+    session_->stopCamera();
+    ASSERT_TRUE(session_->startOtherCamera(QStringLiteral("Vantle Webcam"), QStringLiteral("my-webcam"), QSize(320, 240)));
+    ASSERT_TRUE(session_->startCamera());
+    Session session;
+    ASSERT_EQ(session.start(QStringLiteral("VantleAudioDevice_UID")), QStringLiteral("Recording"));
+    recordFor(1000);
+    const auto stopped = session.stop();
+    session.close();
+    session_->stopOtherCamera();
+    ASSERT_TRUE(stopped.answered);
+    EXPECT_EQ(session_->probe(QUrl(stopped.url).toLocalFile()).videoSize, QSize(640, 360));
 }
 
 } // namespace

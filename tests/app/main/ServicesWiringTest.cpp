@@ -1,7 +1,8 @@
 // The program's parts put the web service's pieces where a user meets them: the landing
 // shows the script form, whose script opens as a new document window; a card list's
 // "Generate..." opens the card generation panel; a generated card's edit zone offers its
-// picture. The service is a local one. On a private PipeWire this process joins.
+// picture; the cards it sends go after the card that was selected when they were asked
+// for. The service is a local one. On a private PipeWire this process joins.
 #include "app/main/ProgramParts.h"
 
 #include "app/dashboard/StudioLandingContent.h"
@@ -19,6 +20,7 @@
 #include "app/services/views/GeneratedImageButton.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/SceneWindow.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "platform/core/Defaults.h"
@@ -28,9 +30,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -41,9 +46,15 @@ class ServicesWiringTest : public test::AudioSessionSuite {};
 
 TEST_F(ServicesWiringTest, TheScriptFormTheGenerationPanelAndThePictureControlAreReachable)
 {
-    test::LoopbackHttpPeer service([](const test::LoopbackHttpPeer::Request& request) {
+    // Set once the document window is open: cards asked for land in its script.
+    std::function<void()> whileCardsAreAskedFor;
+    test::LoopbackHttpPeer service([&](const test::LoopbackHttpPeer::Request& request) {
         if (request.path == QLatin1String("/app/generate_script"))
             return test::LoopbackHttpPeer::Response::json("\"Welcome\\n\\nThe plan\"");
+        if (request.path == QLatin1String("/app/generate_cards") && whileCardsAreAskedFor) {
+            whileCardsAreAskedFor();
+            return test::LoopbackHttpPeer::Response::json(R"({"cards":[{"text":"Generated"}]})");
+        }
         return test::LoopbackHttpPeer::Response::json("", 404);
     });
     Defaults::standard().setValue(StudioWebsite::baseURLKey, json::toStd(service.url().toString()));
@@ -82,6 +93,21 @@ TEST_F(ServicesWiringTest, TheScriptFormTheGenerationPanelAndThePictureControlAr
         std::make_shared<GeneratedCardContent>(QStringLiteral("Welcome"), QStringLiteral("a sunrise"), std::nullopt, false, false));
     test::spinEvents();
     EXPECT_NE(window->findChild<GeneratedImageButton*>(), nullptr) << "the card's edit zone offers the picture";
+
+    // Asked for after "The plan"; a card added above while the service works does not move
+    // where the cards go: the place the selected card had when they were asked for.
+    const auto script = window->document()->script();
+    root->windowState().selectedCards.set({script->cards()[1]});
+    list->generateButton()->click();
+    panel = list->findChild<GenerateTextPanel*>();
+    ASSERT_NE(panel, nullptr);
+    panel->promptField()->setText(QStringLiteral("a closing card"));
+    whileCardsAreAskedFor = [&] { script->insertNewCardBefore(*script->cards()[0])->setText(QStringLiteral("Added")); };
+    panel->generateButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return script->cards().size() == 4; }));
+    QStringList texts;
+    for (const auto& each : script->cards()) texts << each->text();
+    EXPECT_EQ(texts, (QStringList{"Added", "Welcome", "Generated", "The plan"}));
 
     window->setWindowModified(false);
     window->close();

@@ -1,15 +1,19 @@
 // The installer's states: what is kept across launches, and what each request outcome
 // leaves behind. The real helper started as a child process is covered beside the helper.
+// The user service path runs against a stand-in `systemctl` first on PATH: a user service
+// manager cannot run here (the system was not booted with one).
 #include "app/output/CameraExtensionInstaller.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -178,6 +182,90 @@ TEST_F(CameraExtensionInstallerTest, AHelperThatWillNotEndIsLetGoOfAtOnceThenKil
             installer->uninstall();
             EXPECT_TRUE(test::spinUntil([&] { return installer->status.get() == Status::uninstalled; }, 15000));
         }
+    }
+}
+
+// Answers every `systemctl` command, notes it in "calls", and prints "state" as the unit's
+// state to `show`.
+class StandInSystemctl {
+public:
+    StandInSystemctl() : path_(qgetenv("PATH"))
+    {
+        write("systemctl", "#!/bin/sh\necho \"$*\" >> '" + dir_.filePath("calls").toUtf8() +
+                               "'\ncase \" $* \" in *\" show \"*) cat '" + dir_.filePath("state").toUtf8() + "' ;; esac\n");
+        QFile::setPermissions(dir_.filePath("systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ':' + path_);
+    }
+    ~StandInSystemctl() { qputenv("PATH", path_); }
+    // Replaced whole, so the stand-in never prints half a state.
+    void setState(const QByteArray& state)
+    {
+        write("state.new", state);
+        std::rename(dir_.filePath("state.new").toLocal8Bit().constData(), dir_.filePath("state").toLocal8Bit().constData());
+    }
+    QStringList calls() const
+    {
+        QFile file(dir_.filePath("calls"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    }
+
+private:
+    void write(const char* name, const QByteArray& text) const
+    {
+        QFile::remove(dir_.filePath(name));
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir dir_;
+    QByteArray path_;
+};
+
+// `enable --now` returns as soon as the service manager has started the helper; a helper
+// that then fails (it exits, is waiting to be restarted, never gets up) is a failed
+// request, with the unit's state in the error and the earlier status kept. One that stays
+// up is installed.
+TEST_F(CameraExtensionInstallerTest, AsAUserServiceTheHelperIsInstalledOnlyOnceItStaysUp)
+{
+    const QByteArray running = "ActiveState=active\nSubState=running\nResult=success\nNRestarts=0\n";
+    const struct {
+        QByteArray state;
+        QByteArray later;   // written once the installer has looked at `state`
+        const char* shown;  // in the error; nullptr: installed
+    } cases[] = {
+        {running, {}, nullptr},
+        {"ActiveState=failed\nSubState=failed\nResult=exit-code\nNRestarts=0\n", {}, "failed, failed, result exit-code"},
+        {"ActiveState=activating\nSubState=auto-restart\nResult=exit-code\nNRestarts=0\n", {}, "auto-restart"},
+        {"ActiveState=inactive\nSubState=dead\nResult=success\nNRestarts=0\n", {}, "inactive, dead"},
+        {"ActiveState=activating\nSubState=start\nResult=success\nNRestarts=0\n", {}, "activating, start"},
+        {running, "ActiveState=activating\nSubState=auto-restart\nResult=signal\nNRestarts=0\n", "result signal"},
+        {running, "ActiveState=active\nSubState=running\nResult=success\nNRestarts=1\n", "active, running"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.toStdString() + " then " + c.later.toStdString());
+        StandInSystemctl systemctl;
+        systemctl.setState(c.state);
+        store_.setValue(CameraExtensionInstaller::kStatusKey, Json("uninstalled"));
+        CameraExtensionInstaller installer(store_);
+        installer.setMode(CameraExtensionInstaller::Mode::UserService);
+        installer.setHelperExecutable("/bin/true");
+        installer.install();
+        if (!c.later.isEmpty()) {
+            ASSERT_TRUE(test::spinUntil([&] { return systemctl.calls().filter(" show ").size() > 0; }));
+            systemctl.setState(c.later);
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return installer.status.get() == Status::installed || installer.progress.get() == Progress::error; }, 15000));
+        const QString unit = QString::fromLatin1(CameraExtensionInstaller::kUnitName);
+        EXPECT_EQ(systemctl.calls().mid(0, 3), (QStringList{"--user daemon-reload", "--user enable --now " + unit,
+                                                            "--user show --property=ActiveState,SubState,Result,NRestarts " + unit}));
+        if (!c.shown) {
+            EXPECT_EQ(installer.status.get(), Status::installed);
+            EXPECT_FALSE(installer.errorMessage.get());
+            continue;
+        }
+        EXPECT_EQ(installer.status.get(), Status::uninstalled) << "a failure keeps the status from before";
+        ASSERT_TRUE(installer.errorMessage.get());
+        EXPECT_TRUE(installer.errorMessage.get()->contains(QString::fromLatin1(c.shown))) << installer.errorMessage.get()->toStdString();
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -73,26 +75,32 @@ TEST_F(CardTextGenerationTest, ReturnedCardsFollowTheSelectedCardInTheirOrder)
     }
 }
 
-// The request stays with the card it was made on while cards are added or removed above
-// it, so its placeholder and its cards land after that card, not after whatever card now
-// holds its old place.
-TEST_F(CardTextGenerationTest, TheRequestFollowsItsCardAsCardsComeAndGoAboveIt)
+// The request's place is the one the selected card had when the request was made: cards
+// that come and go meanwhile do not move it, and a script that has shrunk below it gets
+// the cards at its end. The deleted card does not come back.
+TEST_F(CardTextGenerationTest, TheCardsGoWhereTheSelectedCardWasWhenTheRequestWasMade)
 {
-    auto doc = document({"1", "2", "3"});
-    CardTextGeneration generation(doc, {doc->script()->cards()[1]}, &settings.store, &website);
-    ASSERT_EQ(generation.startIndex.get(), 1);
-    doc->script()->insertNewCard(nullptr);                          // below: no move
-    EXPECT_EQ(generation.startIndex.get(), 1);
-    doc->script()->insertNewCardBefore(*doc->script()->cards()[0]);  // above: one down
-    EXPECT_EQ(generation.startIndex.get(), 2);
-    Script::CardList cards = doc->script()->cards();
-    cards.erase(cards.begin());
-    doc->script()->setCards(cards);                                  // back up again
-    EXPECT_EQ(generation.startIndex.get(), 1);
-
-    doc->script()->insertNewCardBefore(*doc->script()->cards()[0])->setText(QStringLiteral("0"));
-    ASSERT_EQ(run(generation), true);
-    EXPECT_EQ(texts(*doc->script()).mid(0, 6), (QStringList{"0", "1", "2", "A", "B", "C"}));
+    const struct {
+        const char* name;
+        std::function<void(Script&)> meanwhile;
+        QStringList after;
+    } cases[] = {
+        {"a card added above", [](Script& s) { s.insertNewCardBefore(*s.cards()[0])->setText("0"); },
+         {"0", "1", "A", "B", "C", "2", "3"}},
+        {"a card removed above", [](Script& s) { s.setCards({s.cards()[1], s.cards()[2]}); }, {"2", "3", "A", "B", "C"}},
+        {"the selected card and those after it removed", [](Script& s) { s.setCards({s.cards()[0]}); }, {"1", "A", "B", "C"}},
+        {"every card removed", [](Script& s) { s.setCards({}); }, {"A", "B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = document({"1", "2", "3"});
+        CardTextGeneration generation(doc, {doc->script()->cards()[1]}, &settings.store, &website);
+        ASSERT_EQ(generation.startIndex.get(), 1);
+        c.meanwhile(*doc->script());
+        EXPECT_EQ(generation.startIndex.get(), 1) << "fixed when the request was made";
+        ASSERT_EQ(run(generation), true);
+        EXPECT_EQ(texts(*doc->script()), c.after);
+    }
 }
 
 TEST_F(CardTextGenerationTest, InsertedCardsKeepTheirContentAndUndoTakesThemAllBack)

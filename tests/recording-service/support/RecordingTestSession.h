@@ -54,7 +54,7 @@ public:
 
     ~RecordingTestSession()
     {
-        for (auto* process : {service_.get(), camera_.get(), microphone_.get()}) stop(process);
+        for (auto* process : {service_.get(), camera_.get(), otherCamera_.get(), microphone_.get()}) stop(process);
     }
 
     bool isReady() const { return ready_; }
@@ -73,12 +73,24 @@ public:
     {
         stopCamera();
         cameraNode_ = node;
-        camera_ = start(QStringLiteral("gst-launch-1.0"),
-                        videoSourceNode({QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),
-                                         QStringLiteral("!"),
-                                         QStringLiteral("video/x-raw,format=BGRx,width=640,height=360,framerate=30/1")},
-                                        node, description));
+        camera_ = startTestPattern(description, node, QSize(640, 360));
         return waitForNode(node);
+    }
+    // A second test pattern of `size` beside the camera, published by that description and
+    // node name, until stopOtherCamera() or the session's end.
+    bool startOtherCamera(const QString& description, const QString& node, QSize size)
+    {
+        stopOtherCamera();
+        otherCameraNode_ = node;
+        otherCamera_ = startTestPattern(description, node, size);
+        return waitForNode(node);
+    }
+    void stopOtherCamera()
+    {
+        if (!otherCamera_) return;
+        stop(otherCamera_.get());
+        otherCamera_.reset();
+        daemon_.waitForNode(otherCameraNode_, false);
     }
     void stopCamera()
     {
@@ -191,18 +203,22 @@ public:
         QStringList codecTypes;
         QStringList codecNames;
         double duration = 0;
+        QSize videoSize;
     };
     Probe probe(const QString& file) const
     {
         Probe result;
         const QByteArray output = run(QStringLiteral("ffprobe"),
                                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                       QStringLiteral("stream=codec_type,codec_name:format=duration"), QStringLiteral("-of"),
+                                       QStringLiteral("stream=codec_type,codec_name,width,height:format=duration"), QStringLiteral("-of"),
                                        QStringLiteral("json"), file});
         const QJsonObject root = QJsonDocument::fromJson(output).object();
         for (const auto& stream : root.value(QStringLiteral("streams")).toArray()) {
             result.codecTypes << stream.toObject().value(QStringLiteral("codec_type")).toString();
             result.codecNames << stream.toObject().value(QStringLiteral("codec_name")).toString();
+            if (stream.toObject().value(QStringLiteral("codec_type")) == QLatin1String("video"))
+                result.videoSize = QSize(stream.toObject().value(QStringLiteral("width")).toInt(),
+                                         stream.toObject().value(QStringLiteral("height")).toInt());
         }
         result.duration = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
         result.readable = !result.codecTypes.isEmpty();
@@ -252,6 +268,17 @@ private:
                       << QStringLiteral("stream-properties=\"p,media.class=Video/Source,node.name=%1,"
                                         "node.description=(string)\\\"%2\\\"\"").arg(node, description);
     }
+    // A live test pattern of BGRx frames of `size` at 30 frames a second, as a video source node.
+    std::unique_ptr<QProcess> startTestPattern(const QString& description, const QString& node, QSize size) const
+    {
+        return start(QStringLiteral("gst-launch-1.0"),
+                     videoSourceNode({QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),
+                                      QStringLiteral("!"),
+                                      QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,framerate=30/1")
+                                          .arg(size.width())
+                                          .arg(size.height())},
+                                     node, description));
+    }
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const
     {
         return daemon_.launch(program, arguments);
@@ -259,8 +286,8 @@ private:
     bool waitForNode(const QString& name) const { return daemon_.waitForNode(name); }
 
     PipeWireDaemon daemon_;
-    std::unique_ptr<QProcess> camera_, microphone_, service_;
-    QString cameraNode_;
+    std::unique_ptr<QProcess> camera_, otherCamera_, microphone_, service_;
+    QString cameraNode_, otherCameraNode_;
     bool ready_ = false;
 };
 
