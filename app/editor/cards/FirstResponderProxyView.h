@@ -25,12 +25,16 @@ public:
     FirstResponderProxyView(std::shared_ptr<TarquelleDoc> document, DocumentWindowState& windowState,
                             UndoManager* undoManager, QWidget* parent);
 
+public slots:
+    // The Edit menu's commands reach these while the proxy has the focus.
     void selectAll();
     void copy();
     void paste();
     void deleteSelection();
     void undo();
     void redo();
+
+public:
     // Moves the selection by +1 or -1; `extend` keeps the cards selected so far.
     void moveSelection(int offset, bool extend);
     // Copies of the selected cards, right before the first selected card.

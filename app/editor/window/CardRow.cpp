@@ -148,19 +148,22 @@ QMimeData* CardRow::makeDragData() const
 
 CardContextMenu* CardRow::makeContextMenu()
 {
-    if (!card_) return nullptr;
-    DocumentWindowState& state = list_.windowState();
-    const auto& selection = state.selectedCards.get();
-    if (std::none_of(selection.begin(), selection.end(), [&](const auto& c) { return c && c->id() == card_->id(); }))
-        list_.tapCard(card_, Qt::NoModifier);
-    return makeCardMenu(this);
+    // The menu is the selection's, whichever row was clicked: it acts on the first
+    // selected card, and there is none while nothing is selected.
+    const auto& selection = list_.windowState().selectedCards.get();
+    if (selection.empty() || !selection.front()) return nullptr;
+    return makeCardMenu(selection.front(), this);
 }
 
 CardContextMenu* CardRow::makeCardMenu(QWidget* parent)
 {
-    if (!card_) return nullptr;
+    return card_ ? makeCardMenu(card_, parent) : nullptr;
+}
+
+CardContextMenu* CardRow::makeCardMenu(const std::shared_ptr<Card>& card, QWidget* parent)
+{
     DocumentWindowState& state = list_.windowState();
-    auto* menu = new CardContextMenu(list_.document(), card_, Binding<CardContextMenu::CardList>::to(state.selectedCards),
+    auto* menu = new CardContextMenu(list_.document(), card, Binding<CardContextMenu::CardList>::to(state.selectedCards),
                                      &state, list_.undoManager(), parent);
     menu->rebuild();
     return menu;
@@ -168,10 +171,11 @@ CardContextMenu* CardRow::makeCardMenu(QWidget* parent)
 
 void CardRow::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Taken even without a menu, so that no menu of the list behind opens instead.
+    event->accept();
     if (CardContextMenu* menu = makeContextMenu()) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
-        event->accept();
     }
 }
 

@@ -63,8 +63,9 @@ public:
 
     // The drag data of the row's card: the card records and their plain text.
     QMimeData* makeDragData() const;
-    // The card's context menu, as a right click opens it: a card outside the selection
-    // is selected first, so the menu never acts on cards other than the one clicked.
+    // The row's context menu, as a right click opens it: the menu of the first selected
+    // card, whichever row was clicked, and none while nothing is selected. The click
+    // leaves the selection alone.
     CardContextMenu* makeContextMenu();
     // The card's menu as it is, leaving the selection alone (the text's context menu
     // offers it); owned by `parent`.
@@ -88,6 +89,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    CardContextMenu* makeCardMenu(const std::shared_ptr<Card>& card, QWidget* parent);
     void clearDropTargeting();
     // Logs the focus as it is, then has the card's navigation delegate give its text the focus.
     void focusText();

@@ -135,6 +135,9 @@ void AppCommands::buildEditMenu()
     edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [] { sendToFocusWidget("cut()"); });
     edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [] { sendToFocusWidget("copy()"); });
     edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [] { sendToFocusWidget("paste()"); });
+    // No key of its own: the Delete key stays with the focused widget (the card list's
+    // keyboard target deletes the selected cards itself).
+    edit->addAction(QStringLiteral("&Delete"), this, [] { sendToFocusWidget("deleteSelection()"); });
     edit->addAction(QStringLiteral("Select &All"), QKeySequence::SelectAll, this, [] { sendToFocusWidget("selectAll()"); });
     edit->addSeparator();
     copyAll_ = new CopyAllCommand(deps_.document, this);

@@ -1,7 +1,8 @@
 // The program's parts put card editing in: the card rows of a document window of the
 // running application type in the rich card text editor, which styles slide lines, and
-// the window's card list has its first-responder proxy registered. On a private PipeWire
-// this process joins.
+// the window's card list has its first-responder proxy registered, and the Edit menu's
+// Select All and Delete reach it. On a private PipeWire this process joins.
+#include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/CardTextView.h"
@@ -11,15 +12,21 @@
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenuBar>
+#include <QTest>
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
@@ -28,6 +35,20 @@ namespace vantle {
 namespace {
 
 class CardEditingWiringTest : public test::AudioSessionSuite {};
+
+QStringList cardTexts(const Script& script)
+{
+    QStringList texts;
+    for (const auto& card : script.cards()) texts.append(card->text());
+    return texts;
+}
+
+std::vector<QUuid> cardIds(const std::vector<std::shared_ptr<Card>>& cards)
+{
+    std::vector<QUuid> ids;
+    for (const auto& card : cards) ids.push_back(card->id());
+    return ids;
+}
 
 TEST_F(CardEditingWiringTest, CardRowsOfTheRunningProgramUseTheRichTextEditorAndTheProxy)
 {
@@ -46,6 +67,72 @@ TEST_F(CardEditingWiringTest, CardRowsOfTheRunningProgramUseTheRichTextEditorAnd
     EXPECT_EQ(SlideSyntaxHighlighter::syntax(title), SlideSyntax::h1);
     EXPECT_NE(list->findChild<FirstResponderProxyView*>(), nullptr);
 
+}
+
+// With no card text focused (Escape in a text hands the keys to the card list), Edit ›
+// Select All and its key select every card, and Edit › Delete removes the selected cards
+// in one undoable step that marks the document modified; the card now standing where
+// the first one stood is selected. While a card's text has the focus they leave the cards
+// alone.
+TEST_F(CardEditingWiringTest, TheEditMenusSelectAllAndDeleteActOnTheCardListsSelection)
+{
+    test::RunningProgram program;
+    DeckCardList* list = program.openActiveCardList(QStringLiteral("A\n\nB\n\nC"));
+    ASSERT_NE(list, nullptr);
+    auto* window = static_cast<DocumentWindow*>(list->window());
+    DocumentWindowState& state = list->windowState();
+    Script& script = *list->document()->script();
+    auto* proxy = list->findChild<FirstResponderProxyView*>();
+    ASSERT_NE(proxy, nullptr);
+    const auto cards = script.cards();
+    ASSERT_EQ(cards.size(), 3u);
+    const auto focusText = [&](const std::shared_ptr<Card>& card) {
+        state.moveFocus(DeckCardListField::markdown(card), DeckCardListField::Reason::any);
+        return test::spinUntil([&] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && focused != proxy && list->isAncestorOf(focused);
+        });
+    };
+    ASSERT_TRUE(focusText(cards[0]));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == proxy; }))
+        << "Escape in the text hands the keys to the card list";
+
+    QAction* selectAll = test::menuItem(window->menuBar(), QStringLiteral("Edit"), QStringLiteral("Select All"));
+    QAction* remove = test::menuItem(window->menuBar(), QStringLiteral("Edit"), QStringLiteral("Delete"));
+    QAction* undo = test::menuItem(window->menuBar(), QStringLiteral("Edit"), QStringLiteral("Undo"));
+    ASSERT_TRUE(selectAll && remove && undo);
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"the menu item", [&] { selectAll->trigger(); }},
+        {"its key", [&] { QTest::keyClick(proxy, Qt::Key_A, Qt::ControlModifier); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        state.selectedCards = std::vector<std::shared_ptr<Card>>{cards[1]};
+        way.run();
+        EXPECT_EQ(cardIds(state.selectedCards.get()), cardIds(cards));
+    }
+
+    EXPECT_FALSE(window->isWindowModified());
+    state.selectedCards = std::vector<std::shared_ptr<Card>>{cards[1]};
+    remove->trigger();
+    EXPECT_EQ(cardTexts(script), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(cardIds(state.selectedCards.get()), cardIds({cards[2]}));
+    EXPECT_TRUE(window->isWindowModified());
+    undo->trigger();
+    EXPECT_EQ(cardTexts(script), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    // Typing in a card's text, the commands are the text's.
+    ASSERT_TRUE(focusText(script.cards()[0]));
+    const auto selected = cardIds(state.selectedCards.get());
+    selectAll->trigger();
+    remove->trigger();
+    EXPECT_EQ(cardTexts(script), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(cardIds(state.selectedCards.get()), selected);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // The program's parts put the document editor in: a document window of the running
 // application opens on the window root and deck editor window, and its menu bar's Slides
-// menu holds the font commands, and its File menu's Close closes the document whatever
-// alert is in front of it. On a private PipeWire this process joins.
+// menu holds the font commands, its File menu's Close closes the document whatever
+// alert is in front of it, and a card row's context menu is the selection's. On a private
+// PipeWire this process joins.
 #include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
 
+#include "app/editor/window/CardContextMenu.h"
+#include "app/editor/window/CardRow.h"
+#include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
 #include "app/model/Card.h"
@@ -12,11 +17,13 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/SceneWindow.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
@@ -99,6 +106,56 @@ TEST_F(EditorWindowWiringTest, FileCloseClosesTheFocusedDocumentWhateverAlertIsI
     test::menuItem(document->menuBar(), QStringLiteral("File"), QStringLiteral("Close"))->trigger();
     EXPECT_TRUE(test::spinUntil([&] { return !landing || !landing->isVisible(); })) << "the landing window stayed open";
     EXPECT_TRUE(document->isVisible()) << "the document behind was closed instead";
+}
+
+// A right click on a card row opens the menu of the first selected card, whichever row
+// was clicked, and leaves the selection as it was; its Delete removes that card and marks
+// the document modified. With nothing selected no menu opens.
+TEST_F(EditorWindowWiringTest, ACardRowsContextMenuActsOnTheFirstSelectedCard)
+{
+    test::RunningProgram program;
+    DeckCardList* list = program.openActiveCardList(QStringLiteral("A\n\nB\n\nC"));
+    ASSERT_NE(list, nullptr);
+    QWidget* window = list->window();
+    DocumentWindowState& state = list->windowState();
+    Script& script = *list->document()->script();
+    const auto cards = script.cards();
+    ASSERT_EQ(cards.size(), 3u);
+    const auto rightClick = [&](const std::shared_ptr<Card>& card) {
+        CardRow* row = list->body()->ensureRow(card->id());
+        const QPoint at(2, row->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &event);
+        return qobject_cast<CardContextMenu*>(QApplication::activePopupWidget());
+    };
+    const auto selectedIds = [&] {
+        std::vector<QUuid> ids;
+        for (const auto& card : state.selectedCards.get()) ids.push_back(card->id());
+        return ids;
+    };
+
+    state.selectedCards = std::vector<std::shared_ptr<Card>>{};
+    test::spinEvents();
+    EXPECT_EQ(rightClick(cards[2]), nullptr) << "a menu opened with nothing selected";
+    EXPECT_TRUE(state.selectedCards.get().empty()) << "the right click selected the row";
+
+    state.selectedCards = std::vector<std::shared_ptr<Card>>{cards[0]};
+    test::spinEvents();
+    QPointer<CardContextMenu> menu = rightClick(cards[2]);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->card(), cards[0]);
+    EXPECT_EQ(selectedIds(), std::vector<QUuid>{cards[0]->id()});
+    QAction* remove = menu->action(CardContextMenu::Item::remove);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete Card"));
+    EXPECT_FALSE(window->isWindowModified());
+    remove->trigger();
+    menu->close();
+    ASSERT_EQ(script.cards().size(), 2u);
+    EXPECT_EQ(script.cards()[0]->text(), QStringLiteral("B"));
+    EXPECT_EQ(script.cards()[1]->text(), QStringLiteral("C"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(test::spinUntil([&] { return !menu; }));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // also when a test stops early.
 #pragma once
 
+#include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/DeckEditorWindow.h"
+#include "app/editor/window/DocumentWindowRoot.h"
 #include "app/main/ProgramParts.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/views/DocumentController.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -39,6 +43,17 @@ struct RunningProgram {
     DocumentWindow* openNewDocument(const QString& text, bool show = false)
     {
         return openNewDocument([text] { return TarquelleDoc::fromText(text); }, show);
+    }
+    // The card list of a new document window on `text`, shown and active (its window is
+    // the list's window()); nullptr when the window did not open or come to the front.
+    DeckCardList* openActiveCardList(const QString& text)
+    {
+        DocumentWindow* window = openNewDocument(text, true);
+        if (!window) return nullptr;
+        window->activateWindow();
+        auto* root = window->findChild<DocumentWindowRoot*>();
+        if (!QTest::qWaitForWindowActive(window) || !root) return nullptr;
+        return root->deckEditorWindow()->cardList();
     }
 
     ~RunningProgram()

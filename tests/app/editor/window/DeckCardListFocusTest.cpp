@@ -228,26 +228,35 @@ TEST_F(CardListFocusTest, WithNothingLiveFocusSetsTheTeleprompterNextCardInstead
     EXPECT_EQ(script().currentCardId.get(), card(1)->id());
 }
 
-TEST_F(CardListFocusTest, TheContextMenuOfAnUnselectedRowSelectsThatCardAndActsOnIt)
+// A row's context menu is the selection's: it acts on the first selected card whichever
+// row was clicked, leaves the selection alone, and there is none with nothing selected.
+TEST_F(CardListFocusTest, TheContextMenuOfARowActsOnTheFirstSelectedCard)
 {
     open({"A", "B", "C"});
     select({0});
     std::unique_ptr<CardContextMenu> menu(list->body()->ensureRow(card(2)->id())->makeContextMenu());
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->card(), card(2));
-    EXPECT_EQ(selectedIds(), idsAt({2}));
-    // Its delete removes the clicked card, not the one selected before.
+    EXPECT_EQ(menu->card(), card(0));
+    EXPECT_EQ(selectedIds(), idsAt({0}));
+    // Its delete removes the selected card, not the one clicked.
     QAction* remove = menu->action(CardContextMenu::Item::remove);
     ASSERT_TRUE(remove);
     remove->trigger();
     ASSERT_EQ(script().cards().size(), 2u);
-    EXPECT_EQ(card(0)->text(), QStringLiteral("A"));
-    EXPECT_EQ(card(1)->text(), QStringLiteral("B"));
+    EXPECT_EQ(card(0)->text(), QStringLiteral("B"));
+    EXPECT_EQ(card(1)->text(), QStringLiteral("C"));
 
-    // A card inside a selection of several keeps the selection for the menu.
+    // A selection of several keeps the selection, and the menu takes its first card.
     select({0, 1});
     menu.reset(list->rowFor(card(1)->id())->makeContextMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->card(), card(0));
     EXPECT_EQ(selectedIds(), idsAt({0, 1}));
+
+    select({});
+    menu.reset(list->rowFor(card(1)->id())->makeContextMenu());
+    EXPECT_FALSE(menu);
+    EXPECT_TRUE(selectedIds().empty());
 }
 
 // A right click on the text, which is most of the card, offers the text's own items and
