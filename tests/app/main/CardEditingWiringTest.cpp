@@ -1,7 +1,8 @@
 // The program's parts put card editing in: the card rows of a document window of the
 // running application type in the rich card text editor, which styles slide lines, and
-// the window's card list has its first-responder proxy registered. On a private PipeWire
-// this process joins.
+// the window's card list has its first-responder proxy registered; typing in the live
+// card while its bullets build keeps the steps played, so "previous" takes one back. On a
+// private PipeWire this process joins.
 #include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/CardTextView.h"
@@ -11,7 +12,12 @@
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
+#include "app/model/Card.h"
+#include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/SlideService.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/TarquelleApp.h"
@@ -20,7 +26,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +54,51 @@ TEST_F(CardEditingWiringTest, CardRowsOfTheRunningProgramUseTheRichTextEditorAnd
     EXPECT_EQ(SlideSyntaxHighlighter::syntax(title), SlideSyntax::h1);
     EXPECT_NE(list->findChild<FirstResponderProxyView*>(), nullptr);
 
+}
+
+TEST_F(CardEditingWiringTest, PreviousAfterTypingInTheLiveCardTakesBackABuildStep)
+{
+    test::RunningProgram program;
+    std::shared_ptr<TarquelleDoc> doc;
+    DocumentWindow* window = program.openNewDocument(
+        [&doc] {
+            doc = TarquelleDoc::fromText(QStringLiteral("# Points\n* One\n* Two\n* Three\n\n# Next"));
+            return doc;
+        },
+        true);
+    ASSERT_NE(window, nullptr);
+    auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
+    ASSERT_NE(slides, nullptr) << "the program runs no slide renderer";
+    Presentation& presentation = Presentation::shared();
+    const std::shared_ptr<Card> first = doc->script()->cards().front();
+
+    presentation.next(doc);
+    ASSERT_TRUE(test::spinUntil([&] { return slides->liveSlide() == first->slide.get() && slides->hasPendingAction(1); }))
+        << "the first card did not go live";
+    presentation.next(doc);
+    presentation.next(doc);
+    ASSERT_EQ(slides->actionsCompleted().size(), 2u);
+
+    // The speaker fixes the last bullet in the card's row while the slide is live.
+    auto* editor = window->findChild<DocumentWindowRoot*>()->deckEditorWindow()->cardList()->findChild<TextViewEditor*>();
+    ASSERT_NE(editor, nullptr);
+    CardTextView* view = editor->textView();
+    view->setFocus();
+    QTextCursor end = view->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    QTest::keyClicks(view, QStringLiteral(" and more"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !slides->actionsPending().empty() && slides->actionsPending().front().description == QStringLiteral("Three and more");
+    })) << first->text().toStdString();
+    ASSERT_EQ(slides->actionsCompleted().size(), 2u) << "the edit forgot the steps played";
+
+    presentation.advance(doc, -1);
+    EXPECT_EQ(presentation.currentCard(), first) << "previous changed the card";
+    EXPECT_EQ(slides->actionsCompleted().size(), 1u);
+    EXPECT_EQ(slides->pendingStepDescription(), QStringLiteral("Two"));
+    presentation.finish();
+    test::spinEvents();
 }
 
 } // namespace
