@@ -44,6 +44,7 @@ void SlideCompositor::present(std::shared_ptr<const SlideSnapshot> slide, const 
     auto scene = std::make_unique<SlideScene>(std::move(slide), design, now);
     if (showNow) scene->runOnAllElements(SlideSceneAction::showNow(), now);
     current_ = scene.get();
+    currentClearedAt_.reset();
     scenes_.push_back(std::move(scene));
     changed();
 }
@@ -55,7 +56,9 @@ void SlideCompositor::reload(std::shared_ptr<const SlideSnapshot> slide, const S
     const double now = clock_();
     current_->setDesign(design);
     current_->prepareElements(std::move(slide), now);
-    current_->runOnAllElements(SlideSceneAction::showNow(), now);
+    // A cleared scene goes on fading out from where it is, in its new version.
+    if (currentClearedAt_) fadeOut(*current_, *currentClearedAt_);
+    else current_->runOnAllElements(SlideSceneAction::showNow(), now);
     changed();
 }
 
@@ -64,19 +67,25 @@ void SlideCompositor::clear()
     assertOnSlideQueue();
     const double now = clock_();
     for (const auto& scene : scenes_) {
-        SlideScene* target = scene.get();
-        target->stopActions();
-        // The last step takes the scene off screen once its fade-out has been seen.
-        target->runOnAllElements(SlideSceneAction::sequence({SlideSceneAction::fadeOut(clearFadeDuration),
-                                                             SlideSceneAction::run([this, target] {
-                                                                 target->stopActions();
-                                                                 if (std::find(leaving_.begin(), leaving_.end(), target)
-                                                                     == leaving_.end())
-                                                                     leaving_.push_back(target);
-                                                             })}),
-                                 now);
+        scene->stopActions();
+        fadeOut(*scene, now);
     }
+    if (current_) currentClearedAt_ = now;
     changed();
+}
+
+void SlideCompositor::fadeOut(SlideScene& scene, double start)
+{
+    SlideScene* target = &scene;
+    // The last step takes the scene off screen once its fade-out has been seen.
+    scene.runOnAllElements(SlideSceneAction::sequence({SlideSceneAction::fadeOut(clearFadeDuration),
+                                                       SlideSceneAction::run([this, target] {
+                                                           target->stopActions();
+                                                           if (std::find(leaving_.begin(), leaving_.end(), target)
+                                                               == leaving_.end())
+                                                               leaving_.push_back(target);
+                                                       })}),
+                           start);
 }
 
 void SlideCompositor::startAction(const CapturedElementIdentifier& target, SlideSceneAction action)

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantle {
@@ -45,7 +46,8 @@ public:
     // Starts a scene for `slide` over the scenes still fading; `showNow` shows it whole at
     // once (temporary slides).
     void present(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design, bool showNow);
-    // A new version of the current slide: shown complete at once.
+    // A new version of the current slide: shown complete at once, or, once cleared,
+    // fading out as it was.
     void reload(std::shared_ptr<const SlideSnapshot> slide, const SlideDesignSnapshot& design);
     // Fades every scene out; each leaves once its fade has ended.
     void clear();
@@ -66,12 +68,15 @@ public:
 private:
     void changed();
     void tick();
+    // Fades every element of `scene` out from `start` and then takes the scene away.
+    void fadeOut(SlideScene& scene, double start);
     bool draw(double time, PixelBuffer& frame);
 
     Clock clock_;
     Sink sink_;
     std::vector<std::unique_ptr<SlideScene>> scenes_;
     SlideScene* current_ = nullptr;
+    std::optional<double> currentClearedAt_;   // when the current scene was cleared
     std::vector<const SlideScene*> leaving_;
     PixelBufferPool pool_;
     SlideTexture texture_;

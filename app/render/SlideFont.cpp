@@ -1,12 +1,14 @@
 #include "app/render/SlideFont.h"
 
 #include "platform/fonts/FontFamilyName.h"
+#include "platform/fonts/PostScriptFace.h"
 
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -85,6 +87,30 @@ QString SlideFont::family(const QString& postScriptName)
     return family;
 }
 
+double SlideFont::clampedSize(double size)
+{
+    if (std::isnan(size)) return minimumSize;
+    return std::clamp(size, minimumSize, maximumSize);
+}
+
+SlideFont::Face SlideFont::face(const QString& fontName)
+{
+    static QMutex mutex;
+    static QHash<QString, Face> cache;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = cache.find(fontName); it != cache.end()) return *it;
+    }
+    Face face;
+    if (const std::optional<PostScriptFace> installed = PostScriptFace::find(fontName))
+        face = {installed->family, installed->weight, installed->style, installed->stretch};
+    else
+        face.family = family(fontName);
+    QMutexLocker lock(&mutex);
+    cache.insert(fontName, face);
+    return face;
+}
+
 bool SlideFont::isInstalled(const QString& postScriptName)
 {
     return installedFamily(postScriptName, FontFamilyName::installed()).has_value();
@@ -96,10 +122,17 @@ QString SlideFont::systemSerifFamily() { return QStringLiteral("DejaVu Serif"); 
 
 QFont SlideFont::font(const QString& family, double pixelSize, bool bold, bool italic)
 {
-    QFont font(family);
+    return font(Face{family, bold ? QFont::Bold : QFont::Normal}, pixelSize, italic);
+}
+
+QFont SlideFont::font(const Face& face, double pixelSize, bool italic)
+{
+    QFont font(face.family);
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setBold(bold);
-    font.setItalic(italic);
+    font.setWeight(QFont::Weight(face.weight));
+    font.setStyle(italic && face.style == QFont::StyleNormal ? QFont::StyleItalic : face.style);
+    // Left unset for an upright width, so no face of the family is excluded by it.
+    if (face.stretch != QFont::Unstretched) font.setStretch(face.stretch);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     return font;

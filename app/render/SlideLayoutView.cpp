@@ -94,7 +94,7 @@ private:
 
     QFont documentFont(double designSize, bool italic = false) const
     {
-        return SlideFont::font(slide_.fontFamily, designSize * unit_, true, italic);
+        return SlideFont::font(slide_.font, designSize * unit_, italic);
     }
 
     // Builds the element of one fragment for a text column `wrap` pixels wide, with the

@@ -9,7 +9,20 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace vantle {
+
+namespace {
+
+std::vector<CapturedElementIdentifier> targetsOf(const std::vector<SlideScene::Action>& steps)
+{
+    std::vector<CapturedElementIdentifier> targets;
+    for (const SlideScene::Action& step : steps) targets.push_back(step.target);
+    return targets;
+}
+
+} // namespace
 
 SlideRenderService::SlideRenderService(SlideCompositor::Clock clock)
 {
@@ -71,31 +84,47 @@ void SlideRenderService::present(const std::shared_ptr<Slide>& slide, const std:
     // The scene is made here rather than on a later turn, so a clear or another present
     // that follows in the same turn finds it and fades it out.
     std::shared_ptr<const SlideSnapshot> snapshot = SlideSnapshot::make(*slide, document.get());
-    pending_.clear();
+    const std::vector<SlideScene::Action> steps = SlideScene::pendingSteps(*snapshot, {});
+    pending_.assign(steps.begin(), steps.end());
     completed_.clear();
-    known_.clear();
-    rememberSteps(*snapshot);
+    stepTargets_ = targetsOf(steps);
     hasScene_ = true;
     slideQueue().async([compositor = compositor_, snapshot, design = designFor(document.get()), ephemeral] {
         compositor->present(snapshot, design, ephemeral);
     });
 }
 
-void SlideRenderService::rememberSteps(const SlideSnapshot& snapshot)
+void SlideRenderService::followEdit(const SlideSnapshot& edited)
 {
-    for (SlideScene::Action& step : SlideScene::pendingSteps(snapshot, known_)) pending_.push_back(std::move(step));
-    for (int position = 0; position < snapshot.fragments.size(); ++position)
-        known_.insert(SlideScene::identifier(snapshot.fragments[position], position));
+    // An edited slide's fragments are all new, so a step keeps to its bullet by the
+    // bullet's place among the slide's bullets: played steps stay played and can be taken
+    // back, steps of bullets that are gone go with them, and new bullets wait for "next".
+    const std::vector<SlideScene::Action> steps = SlideScene::pendingSteps(edited, {});
+    const auto retarget = [&](auto& list) {
+        std::erase_if(list, [&](SlideScene::Action& step) {
+            const auto place = size_t(std::find(stepTargets_.begin(), stepTargets_.end(), step.target) - stepTargets_.begin());
+            if (place >= steps.size()) return true;
+            step.target = steps[place].target;
+            step.description = steps[place].description;
+            return false;
+        });
+    };
+    retarget(pending_);
+    retarget(completed_);
+    for (size_t place = stepTargets_.size(); place < steps.size(); ++place) pending_.push_back(steps[place]);
+    stepTargets_ = targetsOf(steps);
 }
 
 void SlideRenderService::slideChanged(const std::shared_ptr<Slide>& slide,
                                       const std::shared_ptr<TarquelleDoc>& document)
 {
-    isPresentingFullScreenImage.set(presentsFullScreenImage(*slide));
-    if (!hasScene_ || currentSlide.get() != slide) return;
+    // A cleared slide is no longer presented: it publishes no full-screen picture and has
+    // no steps, but the scene still fading out shows its new version.
+    const bool presented = currentSlide.get() == slide;
+    if (presented) isPresentingFullScreenImage.set(presentsFullScreenImage(*slide));
+    if (!hasScene_) return;
     std::shared_ptr<const SlideSnapshot> snapshot = SlideSnapshot::make(*slide, document.get());
-    rememberSteps(*snapshot);
-    completed_.clear();
+    if (presented) followEdit(*snapshot);
     slideQueue().async([compositor = compositor_, snapshot, design = designFor(document.get())] {
         compositor->reload(snapshot, design);
     });

@@ -22,7 +22,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace vantle {
@@ -75,7 +74,8 @@ public:
 private:
     void slideChanged(const std::shared_ptr<Slide>& slide, const std::shared_ptr<TarquelleDoc>& document);
     void startStep(const SlideScene::Action& step, const SlideSceneAction& action);
-    void rememberSteps(const SlideSnapshot& snapshot);
+    // Carries the build steps over to a new version of the presented slide.
+    void followEdit(const SlideSnapshot& edited);
     static SlideDesignSnapshot designFor(const TarquelleDoc* document);
 
     std::shared_ptr<SlideCompositor> compositor_;
@@ -86,7 +86,8 @@ private:
     bool hasScene_ = false;
     std::deque<SlideScene::Action> pending_;
     std::vector<SlideScene::Action> completed_;
-    std::set<CapturedElementIdentifier> known_;
+    // The element of every build step of the presented slide, in slide order.
+    std::vector<CapturedElementIdentifier> stepTargets_;
 };
 
 } // namespace vantle

@@ -21,8 +21,9 @@ std::shared_ptr<const SlideSnapshot> SlideSnapshot::make(const Slide& slide, con
     const std::shared_ptr<TarquelleDocConfiguration> fallback =
         document && document->configuration() ? nullptr : TarquelleDocConfiguration::shared();
     const TarquelleDocConfiguration& config = fallback ? *fallback : *document->configuration();
-    snapshot->fontFamily = SlideFont::family(config.fontName.get());
-    snapshot->fontSize = config.fontSize.get();
+    snapshot->font = SlideFont::face(config.fontName.get());
+    // The menu's size steps store any size they reach; slides draw within bounds.
+    snapshot->fontSize = SlideFont::clampedSize(config.fontSize.get());
     if (const auto& design = config.slideDesign.get()) {
         snapshot->backgroundStyle = design->backgroundStyle.get();
         if (document) {

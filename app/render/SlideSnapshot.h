@@ -8,6 +8,7 @@
 #include "app/model/SlideDesignColor.h"
 #include "app/model/SlideFragment.h"
 #include "app/model/SlideLayout.h"
+#include "app/render/SlideFont.h"
 
 #include <QImage>
 #include <QList>
@@ -31,8 +32,8 @@ struct SlideSnapshot {
     QList<SlideFragment> fragments;
     QStringList footnotes;
 
-    QString fontFamily;        // resolved from the configuration's PostScript name
-    double fontSize = 96;
+    SlideFont::Face font;      // resolved from the configuration's font name
+    double fontSize = 96;      // within the sizes slide text is drawn at
     // The configuration's design style (the document's, or the default one).
     SlideDesignBackgroundStyle backgroundStyle = SlideDesignBackgroundStyle::transparent;
     // Only a document supplies a colour and a padding; without one there is no colour

@@ -6,6 +6,8 @@
 // is loaded once, on the event loop turn after the picker is first shown. Main thread.
 #pragma once
 
+#include "app/render/SlideFont.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -35,8 +37,8 @@ public:
     static constexpr double increaseFactor = 1.1;
     static constexpr double resetSize = 100;
     // Steps stop here, so a size can neither vanish nor grow past what a slide can lay out.
-    static constexpr double minimumSize = 8;
-    static constexpr double maximumSize = 800;
+    static constexpr double minimumSize = SlideFont::minimumSize;
+    static constexpr double maximumSize = SlideFont::maximumSize;
 
     SlideFontPicker(std::shared_ptr<TarquelleDocConfiguration> config, FontManager& fonts, QWidget* parent = nullptr);
     ~SlideFontPicker() override;

@@ -1,7 +1,8 @@
 // The program's parts put card editing in: the card rows of a document window of the
 // running application type in the rich card text editor, which styles slide lines, and
 // the window's card list has its first-responder proxy registered, and the Edit menu's
-// Select All and Delete reach it. On a private PipeWire this process joins.
+// Select All and Delete reach it; typing in the live card while its bullets build keeps
+// the steps played, so "previous" takes one back. On a private PipeWire this process joins.
 #include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
 
@@ -15,6 +16,9 @@
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/SlideService.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
@@ -28,6 +32,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,51 @@ TEST_F(CardEditingWiringTest, TheEditMenusSelectAllAndDeleteActOnTheCardListsSel
     remove->trigger();
     EXPECT_EQ(cardTexts(script), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(cardIds(state.selectedCards.get()), selected);
+}
+
+TEST_F(CardEditingWiringTest, PreviousAfterTypingInTheLiveCardTakesBackABuildStep)
+{
+    test::RunningProgram program;
+    std::shared_ptr<TarquelleDoc> doc;
+    DocumentWindow* window = program.openNewDocument(
+        [&doc] {
+            doc = TarquelleDoc::fromText(QStringLiteral("# Points\n* One\n* Two\n* Three\n\n# Next"));
+            return doc;
+        },
+        true);
+    ASSERT_NE(window, nullptr);
+    auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
+    ASSERT_NE(slides, nullptr) << "the program runs no slide renderer";
+    Presentation& presentation = Presentation::shared();
+    const std::shared_ptr<Card> first = doc->script()->cards().front();
+
+    presentation.next(doc);
+    ASSERT_TRUE(test::spinUntil([&] { return slides->liveSlide() == first->slide.get() && slides->hasPendingAction(1); }))
+        << "the first card did not go live";
+    presentation.next(doc);
+    presentation.next(doc);
+    ASSERT_EQ(slides->actionsCompleted().size(), 2u);
+
+    // The speaker fixes the last bullet in the card's row while the slide is live.
+    auto* editor = window->findChild<DocumentWindowRoot*>()->deckEditorWindow()->cardList()->findChild<TextViewEditor*>();
+    ASSERT_NE(editor, nullptr);
+    CardTextView* view = editor->textView();
+    view->setFocus();
+    QTextCursor end = view->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    QTest::keyClicks(view, QStringLiteral(" and more"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !slides->actionsPending().empty() && slides->actionsPending().front().description == QStringLiteral("Three and more");
+    })) << first->text().toStdString();
+    ASSERT_EQ(slides->actionsCompleted().size(), 2u) << "the edit forgot the steps played";
+
+    presentation.advance(doc, -1);
+    EXPECT_EQ(presentation.currentCard(), first) << "previous changed the card";
+    EXPECT_EQ(slides->actionsCompleted().size(), 1u);
+    EXPECT_EQ(slides->pendingStepDescription(), QStringLiteral("Two"));
+    presentation.finish();
+    test::spinEvents();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The program's parts put the document editor in: a document window of the running
 // application opens on the window root and deck editor window, and its menu bar's Slides
 // menu holds the font commands, its File menu's Close closes the document whatever
-// alert is in front of it, and a card row's context menu is the selection's. On a private
+// alert is in front of it, and a card row's context menu is the selection's. The face
+// and size chosen in the Slides menu are what the deck slide editor draws. On a private
 // PipeWire this process joins.
 #include "tests/app/main/OpenedWindows.h"
 #include "tests/app/main/RunningProgram.h"
@@ -10,17 +11,22 @@
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/DeckCardList.h"
 #include "app/editor/window/DeckCardListBody.h"
+#include "app/editor/window/DeckEditor.h"
 #include "app/editor/window/DeckEditorWindow.h"
+#include "app/editor/window/DeckSlideEditor.h"
 #include "app/editor/window/DocumentWindowRoot.h"
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/model/TarquelleDocConfiguration.h"
+#include "app/render/SlideFont.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/DocumentWindowState.h"
 #include "app/shell/views/SceneWindow.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "tests/support/AudioSession.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/TestSupport.h"
 
 #include <QContextMenuEvent>
@@ -52,6 +58,68 @@ TEST_F(EditorWindowWiringTest, DocumentWindowsOfTheRunningProgramOpenOnTheDeckEd
         if (action->menu() && action->text().remove(u'&') == QStringLiteral("Slides"))
             for (QAction* item : action->menu()->actions()) slidesItems.append(item->text());
     EXPECT_EQ(slidesItems, QStringList({QStringLiteral("Font"), QStringLiteral("Font Size")}));
+}
+
+// The item at `path` ("Font/DejaVu Sans/DejaVuSans") of `menu`, each submenu opened on the
+// way as a user opens it, which loads the font list; items are matched by title or name.
+QAction* itemAt(QMenu* menu, const QString& path)
+{
+    QAction* found = nullptr;
+    for (const QString& part : path.split(u'/')) {
+        if (!menu) return nullptr;
+        emit menu->aboutToShow();
+        found = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(u'&') == part || action->data().toString() == part) found = action;
+        if (!found) return nullptr;
+        menu = found->menu();
+    }
+    return found;
+}
+
+// Choosing a face of a family in Slides › Font draws the slide in that face, not in the
+// family's bold; size steps past any sensible size still draw the slide, at the largest.
+TEST_F(EditorWindowWiringTest, TheSlidesMenusFaceAndSizeAreWhatTheSlideEditorDraws)
+{
+    test::RunningProgram program;
+    std::shared_ptr<TarquelleDoc> doc;
+    DocumentWindow* window = program.openNewDocument(
+        [&doc] {
+            doc = TarquelleDoc::fromText(QStringLiteral("# Handgloves"));
+            return doc;
+        },
+        true);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenu* slides = nullptr;
+    for (QAction* action : window->menuBar()->actions())
+        if (action->menu() && action->text().remove(u'&') == QStringLiteral("Slides")) slides = action->menu();
+    ASSERT_NE(slides, nullptr);
+    DeckEditor* deck = window->findChild<DocumentWindowRoot*>()->deckEditorWindow()->deckEditor();
+    ASSERT_NE(deck, nullptr);
+    ASSERT_NE(deck->slideEditor(), nullptr);
+    const auto drawn = [&] { return deck->slideEditor()->slideLayer()->grab().toImage(); };
+    QAction* boldFace = itemAt(slides, QStringLiteral("Font/DejaVu Sans/DejaVuSans-Bold"));
+    QAction* bookFace = itemAt(slides, QStringLiteral("Font/DejaVu Sans/DejaVuSans"));
+    ASSERT_TRUE(boldFace && bookFace) << "the menu lists no faces of the tests' family";
+    boldFace->trigger();
+    test::spinEvents();
+    const QImage bold = drawn();
+    bookFace->trigger();
+    EXPECT_EQ(doc->configuration()->fontName.get(), QStringLiteral("DejaVuSans"));
+    ASSERT_TRUE(test::spinUntil([&] { return drawn() != bold; })) << "choosing the book face changed nothing";
+    EXPECT_LT(double(test::whiteInk(drawn())), 0.85 * double(test::whiteInk(bold))) << "the book face is drawn in bold";
+
+    doc->configuration()->fontSize = SlideFont::maximumSize;
+    test::spinEvents();
+    const QImage largest = drawn();
+    doc->configuration()->fontSize = 100;
+    QAction* increase = itemAt(slides, QStringLiteral("Font Size/Increase"));
+    ASSERT_NE(increase, nullptr);
+    for (int i = 0; i < 120; ++i) increase->trigger();
+    EXPECT_GT(doc->configuration()->fontSize.get(), 1e6) << "the steps store every size they reach";
+    EXPECT_TRUE(test::spinUntil([&] { return drawn() == largest; })) << "the stepped size is not drawn at the largest";
 }
 
 // File › Close closes the document Save would save: an alert in front, its own or nobody's,

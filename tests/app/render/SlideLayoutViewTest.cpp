@@ -1,9 +1,16 @@
 #include "app/render/SlideLayoutView.h"
 
 #include "SlideTestSupport.h"
+#include "app/render/SlideFont.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFontInfo>
 #include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +233,64 @@ TEST(SlideLayoutViewTest, FrameIdentifiersUseTheFragmentsOwnIdAndIndex)
                                                                                      : CapturedFragmentType::text};
         EXPECT_TRUE(r.frames.contains(id)) << fragment.index;
     }
+}
+
+// A document's font name that is a face's PostScript name draws that face; a family name,
+// or a name of a font the machine lacks, draws the family in bold.
+TEST(SlideLayoutViewTest, TextIsDrawnInTheFaceTheDocumentNames)
+{
+    struct Case {
+        const char* fontName;
+        const char* family;   // none: the stand-in family() gives
+        bool bold;
+    };
+    const Case cases[] = {
+        {"DejaVuSans", "DejaVu Sans", false},   {"DejaVuSans-Bold", "DejaVu Sans", true},
+        {"DejaVuSerif", "DejaVu Serif", false}, {"DejaVu Sans", "DejaVu Sans", true},
+        {"NoSuchFoundryFont-Light", nullptr, true},
+    };
+    const auto slide = makeSlide(SlideLayout::left, {E::title(QStringLiteral("Handgloves"), 1)});
+    std::map<QString, QImage> drawn;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.fontName);
+        SCOPED_TRACE(c.fontName);
+        const auto document = makeDocument();
+        document->configuration()->fontName.setSilently(name);
+        const auto snapshot = SlideSnapshot::make(*slide, document.get());
+        const QFontInfo shown(SlideFont::font(snapshot->font, 100));
+        EXPECT_EQ(shown.family(), c.family ? QString::fromLatin1(c.family) : SlideFont::family(name));
+        EXPECT_EQ(shown.bold(), c.bold) << "weight " << shown.weight();
+        EXPECT_EQ(shown.style(), QFont::StyleNormal);
+        drawn[name] = render(*slide, document.get()).image;
+    }
+    // The book face takes clearly less ink than the bold one the family name draws.
+    const qint64 book = whiteInk(drawn[QStringLiteral("DejaVuSans")]);
+    const qint64 bold = whiteInk(drawn[QStringLiteral("DejaVuSans-Bold")]);
+    EXPECT_LT(double(book), 0.85 * double(bold));
+    EXPECT_EQ(drawn[QStringLiteral("DejaVu Sans")], drawn[QStringLiteral("DejaVuSans-Bold")]);
+}
+
+// Sizes the menu's steps reach without end draw as the nearest size slides are drawn at.
+TEST(SlideLayoutViewTest, FontSizesOutsideTheDrawnRangeDrawAtItsEnds)
+{
+    const auto slide = makeSlide(SlideLayout::left, {E::title(QStringLiteral("Size"), 1), E::bullet(QStringLiteral("Point"))});
+    const auto drawnAt = [&](double size) {
+        const auto document = makeDocument();
+        document->configuration()->fontSize.setSilently(size);
+        return render(*slide, document.get()).image;
+    };
+    const QImage smallest = drawnAt(SlideFont::minimumSize);
+    const QImage largest = drawnAt(SlideFont::maximumSize);
+    ASSERT_NE(smallest, largest);
+    const struct {
+        double stored;
+        const QImage& drawn;
+    } cases[] = {
+        {96 * std::pow(1.1, 200), largest},     {std::numeric_limits<double>::infinity(), largest},
+        {96 * std::pow(0.9, 200), smallest},    {0, smallest},
+        {std::numeric_limits<double>::denorm_min(), smallest}, {std::numeric_limits<double>::quiet_NaN(), smallest},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawnAt(c.stored), c.drawn) << c.stored;
 }
 
 } // namespace

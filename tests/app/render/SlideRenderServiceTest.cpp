@@ -242,6 +242,106 @@ TEST_F(SlideRenderServiceTest, ChangedSlideIsShownCompleteAtOnce)
     });
 }
 
+// The card derives its slide afresh on every edit of its text: every fragment gets a new
+// id. The bullets' texts in order, as such a derivation gives them.
+void editLikeTheCard(Slide& slide, const QStringList& bullets)
+{
+    QList<SlideFragment> fragments{SlideFragment(E::title(QStringLiteral("T"), 1), 0)};
+    for (const QString& bullet : bullets) fragments.append(SlideFragment(E::bullet(bullet), int(fragments.size())));
+    slide.announceChange();
+    slide.setFragments(fragments);
+}
+
+QStringList descriptions(const auto& steps)
+{
+    QStringList texts;
+    for (const SlideScene::Action& step : steps) texts.append(step.description);
+    return texts;
+}
+
+// An edit while the bullets are being built keeps the steps already played: "previous"
+// takes the last one back on the edited slide, and the steps follow the bullets as they
+// are now, those of removed bullets gone and new bullets waiting.
+TEST_F(SlideRenderServiceTest, AnEditMidBuildKeepsThePlayedStepsOnTheEditedSlide)
+{
+    const auto slide = makeSlide(SlideLayout::left, {E::title(QStringLiteral("T"), 1), E::bullet(QStringLiteral("A")),
+                                                     E::bullet(QStringLiteral("B")), E::bullet(QStringLiteral("C"))});
+    service->present(slide, document, false);
+    service->performAction(1);
+    service->performAction(1);
+
+    editLikeTheCard(*slide, {QStringLiteral("A"), QStringLiteral("B, corrected"), QStringLiteral("C")});
+    ASSERT_TRUE(spinUntil([&] { return service->actionsCompleted().back().description == QStringLiteral("B, corrected"); }));
+    EXPECT_EQ(descriptions(service->actionsCompleted()), QStringList({QStringLiteral("A"), QStringLiteral("B, corrected")}));
+    EXPECT_EQ(descriptions(service->actionsPending()), QStringList({QStringLiteral("C")}));
+    const auto fragmentAt = [&](int position) { return SlideScene::identifier(slide->fragments()[position], position); };
+    EXPECT_EQ(service->actionsCompleted().back().target, fragmentAt(2));
+    EXPECT_EQ(service->actionsPending().front().target, fragmentAt(3));
+
+    ASSERT_TRUE(service->hasPendingAction(-1)) << "previous would change the card";
+    service->performAction(-1);
+    slideQueue().sync([] {});
+    EXPECT_EQ(descriptions(service->actionsPending()), QStringList({QStringLiteral("B, corrected"), QStringLiteral("C")}));
+    now = now + 0.5;
+    inCompositor([&](const SlideCompositor& c) {
+        const auto opacities = c.currentScene()->opacities(now);
+        EXPECT_EQ(opacities.at(fragmentAt(1)), 1) << "the other bullets stay as the edit showed them";
+        EXPECT_EQ(opacities.at(fragmentAt(2)), 0) << "the step taken back hides its edited bullet";
+    });
+
+    const struct {
+        QStringList bullets;
+        QStringList pending;
+    } edits[] = {
+        {{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("B")}},
+        {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")},
+         {QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")}},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.bullets.join(u',').toStdString());
+        editLikeTheCard(*slide, edit.bullets);
+        ASSERT_TRUE(spinUntil([&] { return descriptions(service->actionsPending()) == edit.pending; }))
+            << descriptions(service->actionsPending()).join(u',').toStdString();
+        EXPECT_EQ(descriptions(service->actionsCompleted()), QStringList({QStringLiteral("A")}));
+    }
+}
+
+// A cleared slide that changes while it fades out fades on in its new version: the edit
+// neither brings it back nor makes it count as presented.
+TEST_F(SlideRenderServiceTest, AClearedSlideThatChangesGoesOnFadingOut)
+{
+    const auto slide = makeSlide(SlideLayout::left, {E::title(QStringLiteral("Going"), 1)});
+    service->present(slide, document, false);
+    frameAt(100.1);
+    service->clearSlides();
+    slideQueue().sync([] {});
+
+    now = 100.25;
+    slide->backgroundImageFilename.set(QStringLiteral("picture.png"));
+    editLikeTheCard(*slide, {QStringLiteral("Edited")});
+    const CapturedElementIdentifier edited = SlideScene::identifier(slide->fragments()[1], 1);
+    ASSERT_TRUE(spinUntil([&] {
+        bool reloaded = false;
+        inCompositor([&](const SlideCompositor& c) {
+            reloaded = c.currentScene() && c.currentScene()->renderer().capturedFrames().contains(edited);
+        });
+        return reloaded;
+    })) << "the fading scene did not take the edit";
+    EXPECT_FALSE(service->hasSlide());
+    EXPECT_FALSE(service->isPresentingFullScreenImage.get()) << "a cleared slide presents no picture";
+    EXPECT_FALSE(service->hasPendingAction(1));
+    inCompositor([&](const SlideCompositor& c) {
+        for (const auto& [id, opacity] : c.currentScene()->opacities(now)) EXPECT_NEAR(opacity, 0.5, 1e-3) << id.debugName().toStdString();
+    });
+
+    now = 100.5;
+    ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard lock(mutex);
+        return !lastVisible;
+    })) << "the edited scene stayed on screen";
+    inCompositor([](const SlideCompositor& c) { EXPECT_TRUE(c.scenes().empty()); });
+}
+
 TEST(SlideRenderServiceRuleTest, FullScreenImageRule)
 {
     struct Case {
