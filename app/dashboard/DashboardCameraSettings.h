@@ -1,8 +1,8 @@
 // The dashboard's fold-out camera settings: a header "<main camera> Settings" with a
 // disclosure chevron (none while no camera is chosen) and, while open, the main camera's
 // settings view inline, followed for a webcam-app camera by an editor per sub-source of
-// the device. It stays open across a change of the main camera and then shows
-// the new camera's settings. Main thread.
+// the device. It stays open across a change of the main camera and then shows the new
+// camera's settings. Main thread.
 #pragma once
 
 #include <QWidget>
