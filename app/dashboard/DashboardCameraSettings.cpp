@@ -1,5 +1,7 @@
 #include "app/dashboard/DashboardCameraSettings.h"
 
+#include "app/link/VeskoNetworkCamera.h"
+#include "app/link/views/VeskoCameraEditors.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/VideoSourcesState.h"
@@ -50,16 +52,29 @@ void DashboardCameraSettings::refresh()
     // Not shrunk below its text: the header is never cut short.
     header_->setMinimumWidth(header_->sizeHint().width());
 
-    const bool rebuild = !showingSettings_ || !panel_ || panelSource_ != camera.name();
+    // A webcam-app device that reconnects under the same name is another camera.
+    const auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera.veskoCameraObject());
+    const bool rebuild = !showingSettings_ || !panel_ || panelSource_ != camera.name() || panelDevice_ != device;
     if (rebuild && panel_) {
         delete panel_;
         panel_ = nullptr;
+        editors_ = nullptr;
+        panelDevice_.reset();
     }
     if (showingSettings_ && !panel_) {
         Settings& settings = Settings::shared();
-        panel_ = new CameraSettingsView(camera, settings.configuration(camera), settings);
-        panel_->setParent(this);
+        panel_ = new QWidget(this);
+        auto* stack = new QVBoxLayout(panel_);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(new CameraSettingsView(camera, settings.configuration(camera), settings, false, false, false, panel_));
+        // The device's sub-sources below, each with its link and, under the selected one,
+        // the remote controls.
+        if (device) {
+            editors_ = new VeskoCameraEditors(device, 4, panel_);
+            stack->addWidget(editors_);
+        }
         panelSource_ = camera.name();
+        panelDevice_ = device;
         panelHost_->addWidget(panel_);
     }
 }

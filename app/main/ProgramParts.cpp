@@ -358,7 +358,7 @@ ProgramParts::ProgramParts() : parts_(std::make_unique<Parts>())
     p.frameClock = std::make_unique<ProgramFrameClock>(p.renderer, tap, std::move(sources));
     p.frameSources->followLayout(*p.frameClock);
     p.webcamCameras = std::make_unique<WebcamCameras>(*p.veskoServer, *p.videoSources, feed);
-    p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer);
+    p.webcamToolbars = std::make_unique<WebcamToolbars>(*p.veskoServer, p.outputMenus->programFeedMenu());
     RenderInstaller::installFrameClock(*p.frameClock);
 
     ControlInstaller::install(p.oscTriggers, *p.keystrokes, p.oscServer);

@@ -1,9 +1,9 @@
-// What a connected webcam-app device's popover shows below its name: one row per
-// sub-source the device reports (its symbol, its title and the command that selects the
-// camera and sub-source, copied to the clipboard as a "vantle://" link by the row's
-// button), the remote camera controls below the row of the sub-source the device reports
-// as selected, then the device's presets and, below a divider, the camera's settings (its
-// green screen, picture and lookup table). Follows the camera's reports. Main thread only.
+// What a connected webcam-app device's popover shows below its name: the program feed's
+// switch and source menu (the program's single feed settings, shared with the Output
+// menu), a divider, an editor per sub-source the device reports (its row with the link
+// that selects it, and the remote camera controls below the selected one), the device's
+// presets, and the camera's settings as a video source (its green screen, picture and
+// lookup table). Follows the camera's reports. Main thread only.
 #pragma once
 
 #include <QString>
@@ -19,6 +19,9 @@ class QVBoxLayout;
 namespace vantle {
 
 class CameraSettingsView;
+class ProgramFeedControls;
+class ProgramFeedMenu;
+class VeskoCameraEditors;
 class VeskoControlsView;
 class VeskoNetworkCamera;
 class VeskoPresetsList;
@@ -26,13 +29,17 @@ class VeskoPresetsList;
 class VeskoCameraPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit VeskoCameraPanel(std::shared_ptr<VeskoNetworkCamera> camera, QWidget* parent = nullptr);
+    VeskoCameraPanel(std::shared_ptr<VeskoNetworkCamera> camera, ProgramFeedMenu& programFeedMenu,
+                     QWidget* parent = nullptr);
     ~VeskoCameraPanel() override;
 
+    ProgramFeedControls* programFeedControls() const { return feed_; }
+    QFrame* divider() const { return divider_; }
+    VeskoCameraEditors* editors() const { return editors_; }
     // The copy buttons of the sub-source rows, in the device's order.
-    const std::vector<QPushButton*>& rows() const { return rows_; }
+    std::vector<QPushButton*> rows() const;
     // Below the selected sub-source's row; null while the device reports none selected.
-    VeskoControlsView* controlsView() const { return controls_; }
+    VeskoControlsView* controlsView() const;
     VeskoPresetsList* presetsList() const { return presets_; }
     // The settings of the camera as a video source, stored under its name; none until the
     // device has named itself.
@@ -40,16 +47,13 @@ public:
 
 private:
     void refresh();
-    QString shownState() const;
 
     std::shared_ptr<VeskoNetworkCamera> camera_;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    std::vector<QPushButton*> rows_;
-    VeskoControlsView* controls_ = nullptr;
-    VeskoPresetsList* presets_ = nullptr;
+    ProgramFeedControls* feed_ = nullptr;
     QFrame* divider_ = nullptr;
+    VeskoCameraEditors* editors_ = nullptr;
+    VeskoPresetsList* presets_ = nullptr;
     CameraSettingsView* settings_ = nullptr;
-    QString shown_;
     QString presetsName_;
 };
 

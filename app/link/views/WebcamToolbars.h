@@ -19,18 +19,22 @@
 
 namespace vantle {
 
+class ProgramFeedMenu;
+
 // Every document window's toolbar gets the companion apps' buttons beside its
 // Teleprompter button: the webcam-app group (a button per connected device, whose popover
-// shows the device's sub-sources, remote controls and presets, or the promotion button
-// while none is connected) and the drawing-app button.
+// shows the program feed's switch and source, the device's sub-sources, remote controls,
+// presets and camera settings, or the promotion button while none is connected) and the
+// drawing-app button. The popovers' source menus share the Output menu's rows.
 class WebcamToolbars final : public QObject {
 public:
-    explicit WebcamToolbars(VeskoNetworkServer& server)
+    WebcamToolbars(VeskoNetworkServer& server, ProgramFeedMenu& programFeedMenu)
     {
-        VeskoToolbarButton::setPopoverContent([](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
-            if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
-                popover.addWidget(new VeskoCameraPanel(std::move(device)));
-        });
+        VeskoToolbarButton::setPopoverContent(
+            [&programFeedMenu](QVBoxLayout& popover, const std::shared_ptr<VeskoCamera>& camera) {
+                if (auto device = std::dynamic_pointer_cast<VeskoNetworkCamera>(camera))
+                    popover.addWidget(new VeskoCameraPanel(std::move(device), programFeedMenu));
+            });
         connect(&DocumentController::shared(), &DocumentController::documentWindowsChanged, this, [this] { equip(); });
         // The list is announced before it is stored: the buttons read it afterwards.
         server.cameraList.sink(this, [this](const VeskoNetworkServer::Cameras&) {

@@ -20,9 +20,14 @@ ProgramFeedMenu::ProgramFeedMenu(ProgramFeedState& programFeedState, ScreenCaptu
     connect(&screenCaptureState_, &ObservableObject::changed, this, rebuild);
 }
 
-void ProgramFeedMenu::fill(QMenu* menu)
+void ProgramFeedMenu::fill(QMenu* menu) { fillWith(menu, Rows::all); }
+
+void ProgramFeedMenu::fillSources(QMenu* menu) { fillWith(menu, Rows::sources); }
+
+void ProgramFeedMenu::fillWith(QMenu* menu, Rows rows)
 {
     shown_ = menu;
+    shownRows_ = rows;
     build(menu);
     if (refresh_) refresh_();
 }
@@ -30,6 +35,12 @@ void ProgramFeedMenu::fill(QMenu* menu)
 void ProgramFeedMenu::build(QMenu* menu)
 {
     menu->clear();
+    if (shownRows_ == Rows::all) addSwitchAndDevices(menu);
+    addSources(menu);
+}
+
+void ProgramFeedMenu::addSwitchAndDevices(QMenu* menu)
+{
     ProgramFeedState& state = programFeedState_;
 
     QAction* send = menu->addAction(tr("&Send Output to Vesko"));
@@ -55,6 +66,11 @@ void ProgramFeedMenu::build(QMenu* menu)
 
     menu->addSeparator();
     menu->addAction(tr("Source"))->setEnabled(false);
+}
+
+void ProgramFeedMenu::addSources(QMenu* menu)
+{
+    ProgramFeedState& state = programFeedState_;
     const ProgramFeedSource active = state.activeSource.get();
     QAction* virtualCamera = menu->addAction(tr("&Virtual Camera"));
     virtualCamera->setCheckable(true);

@@ -8,10 +8,14 @@
 #include "app/main/ProgramParts.h"
 
 #include "app/dashboard/DashboardCameraButton.h"
+#include "app/dashboard/DashboardCameraSettings.h"
+#include "app/dashboard/DashboardView.h"
 #include "app/dashboard/DashboardShareButton.h"
 #include "app/link/H265ParameterSet.h"
 #include "app/link/VeskoNetworkServer.h"
 #include "app/link/views/ToolbarPopover.h"
+#include "app/link/views/VeskoCameraEditor.h"
+#include "app/link/views/VeskoCameraEditors.h"
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoControlView.h"
 #include "app/link/views/VeskoControlsView.h"
@@ -25,6 +29,7 @@
 #include "app/model/TarquelleDoc.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/ProgramFrameTap.h"
+#include "app/output/views/ProgramFeedControls.h"
 #include "app/link/ClockMessage.h"
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
@@ -32,6 +37,10 @@
 #include "app/shell/UrlCommandHandler.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/shell/VirtualCameraRenderer.h"
+#include "app/sources/views/CameraSettingsView.h"
+#include "app/shell/ExtensionState.h"
+#include "app/shell/views/StudioOutputMenu.h"
+#include "app/audio/AudioState.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/editor/window/ToolbarButton.h"
@@ -44,12 +53,18 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QFrame>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +104,31 @@ std::pair<QString, QString> nextControl(WebcamPeer& peer)
     const Json& strings = j.at("stringArguments");
     return {json::toQString(j.at("command")),
             strings.is_array() && !strings.empty() ? json::toQString(strings.at(0)) : QString()};
+}
+
+// The device names itself and offers its zoom control and `lenses`, the one at
+// `selected` shown.
+void announce(WebcamPeer& peer, const QString& name, const QStringList& lenses, qsizetype selected)
+{
+    peer.send(kCameraAvailable, name.toUtf8());
+    peer.send(kControl, test::controlBody(QStringLiteral("availableControls"),
+                                          QStringList{R"({"id":"zoom","title":"Zoom","value":1,"max":5,"min":1,"auto":false,)"
+                                                      R"("scale":{"minorTickValues":[],"majorTickValues":[1,5],"isDiscrete":false}})"}));
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), lenses));
+    peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{lenses.at(selected)}));
+}
+
+// Pulls the zoom slider of `controls` fully open and gives the command the device then
+// receives.
+QString zoomFully(WebcamPeer& peer, VeskoControlsView& controls)
+{
+    if (!spinUntil([&] { return !controls.rows().empty() && controls.rows().front()->slider(); })) return {};
+    QSlider* zoom = controls.rows().front()->slider();
+    zoom->setValue(zoom->maximum());
+    for (int i = 0; i < 10; ++i)
+        if (const QString command = nextControl(peer).first; command.isEmpty() || command == QStringLiteral("controlChange"))
+            return command;
+    return {};
 }
 
 // The device's side of its video: pictures of one colour through the real encoder, sent
@@ -272,13 +312,7 @@ TEST(ProgramWebcamTest, ADeviceIsSeenControlledFedAndPromptedThroughTheRunningPr
     WebcamPeer peer(server->port());
     ASSERT_TRUE(peer.receive());   // greeting
     const QString name = QStringLiteral("Desk iPad");
-    peer.send(kCameraAvailable, name.toUtf8());
-    peer.send(kControl, test::controlBody(QStringLiteral("availableControls"),
-                                          QStringList{R"({"id":"zoom","title":"Zoom","value":1,"max":5,"min":1,"auto":false,)"
-                                                      R"("scale":{"minorTickValues":[],"majorTickValues":[1,5],"isDiscrete":false}})"}));
-    const QString wide = R"({"id":"wide","title":"Wide","iconName":"camera"})";
-    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{wide}));
-    peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{wide}));
+    announce(peer, name, {R"({"id":"wide","title":"Wide","iconName":"camera"})"}, 0);
     peer.send(kControl, test::controlBody(QStringLiteral("availablePresets"),
                                           QStringList{R"({"id":"P1","updatedAt":1,"cameraName":"Desk iPad","cameraId":"wide",)"
                                                       R"("imageData":"iVBORw==","floatValues":["zoom",{"value":2,"origin":"preset"}],"cmTimeValues":[]})"}));
@@ -432,6 +466,138 @@ TEST(ProgramWebcamTest, TheDevicesLensesAreChosenFromTheDashboardsCameraMenus)
     shareWide->trigger();
     EXPECT_EQ(VideoSourcesState::shared().sharedCamera->displayName(), name);
     EXPECT_EQ(nextSelection(), QStringLiteral("wide"));
+}
+
+// A device's popover as the program fills it: its name, the program feed's switch and
+// source menu (the same settings the Output menu shows), a divider, then the editors of
+// its sub-sources with the controls under the selected one, and its camera settings.
+TEST(ProgramWebcamTest, ADevicesPopoverShowsTheProgramFeedAboveItsSubSourcesAndSettings)
+{
+    ProgramParts parts;
+    WebcamPeer peer(programServer()->port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    const QString name = QStringLiteral("Desk Phone");
+    announce(peer, name,
+             {R"({"id":"wide","title":"Wide","iconName":"camera"})", R"({"id":"tele","title":"Telephoto","iconName":"camera"})"},
+             1);
+    ASSERT_TRUE(spinUntil([&] { return listed(name); }));
+
+    ProgramFeedState& feed = ProgramFeedState::shared();
+    feed.activeSource.set(ProgramFeedSource::virtualCamera());
+    VeskoToolbarButtons toolbar;
+    toolbar.show();
+    ASSERT_EQ(toolbar.deviceButtons().size(), 1u);
+    VeskoToolbarButton* device = toolbar.deviceButtons().front();
+    device->button()->click();
+    ToolbarPopover* popover = device->popover();
+    ASSERT_TRUE(popover->isOpen());
+    auto* panel = popover->findChild<VeskoCameraPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return panel->rows().size() == 2 && panel->controlsView() && panel->settingsView(); }));
+    ProgramFeedControls* controls = panel->programFeedControls();
+
+    QLabel* heading = nullptr;
+    for (QLabel* label : popover->findChildren<QLabel*>())
+        if (label->text() == name) heading = label;
+    ASSERT_NE(heading, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return panel->settingsView()->isVisible(); }));
+    const auto top = [&](QWidget* w) { return w->mapTo(popover, QPoint()).y(); };
+    const QList<QWidget*> order{heading,           controls->sendSwitch(), controls->sourceButton(), panel->divider(),
+                                panel->rows()[0],  panel->rows()[1],       panel->controlsView(),    panel->settingsView()};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LT(top(order[i - 1]), top(order[i])) << "popover part " << i << " out of order";
+    EXPECT_EQ(controls->sendSwitch()->text(), QStringLiteral("Send program feed to Vesko"));
+
+    // The switch is the Output menu's "Send Output to Vesko": one setting of the program.
+    StudioOutputMenu studio(ExtensionState::shared(), AudioState::shared(), Settings::shared());
+    QMenu output;
+    studio.addItems(&output);
+    QMenu* programFeed = test::findAction({&output}, QStringLiteral("Program Feed"))->menu();
+    ASSERT_NE(programFeed, nullptr);
+    const auto sendShown = [&] {
+        emit programFeed->aboutToShow();
+        return test::findAction({programFeed}, QStringLiteral("Send Output to Vesko"))->isChecked();
+    };
+    ASSERT_FALSE(feed.shouldSendToVesko.get());
+    controls->sendSwitch()->click();
+    EXPECT_TRUE(feed.shouldSendToVesko.get());
+    EXPECT_TRUE(sendShown());
+    test::findAction({programFeed}, QStringLiteral("Send Output to Vesko"))->trigger();
+    EXPECT_FALSE(controls->sendSwitch()->isChecked());
+
+    // The source menu: titled with the source's name, offering the program picture.
+    EXPECT_EQ(controls->sourceButton()->text(), QStringLiteral("virtual-camera"));
+    feed.activeSource.set(ProgramFeedSource::none());
+    EXPECT_EQ(controls->sourceButton()->text(), QString());
+    emit controls->sourceMenu()->aboutToShow();
+    QAction* virtualCamera = test::findAction({controls->sourceMenu()}, QStringLiteral("Virtual Camera"));
+    ASSERT_NE(virtualCamera, nullptr);
+    EXPECT_EQ(controls->sourceMenu()->actions().front(), virtualCamera);
+    EXPECT_FALSE(virtualCamera->isChecked());
+    virtualCamera->trigger();
+    EXPECT_EQ(feed.activeSource.get(), ProgramFeedSource::virtualCamera());
+    EXPECT_EQ(controls->sourceButton()->text(), QStringLiteral("virtual-camera"));
+
+    EXPECT_EQ(zoomFully(peer, *panel->controlsView()), QStringLiteral("controlChange"))
+        << "the selected sub-source's controls act on the device";
+}
+
+// The dashboard's camera settings, opened for a webcam-app device as the main camera: the
+// camera's settings, then an editor per sub-source, padded above while there are any;
+// they follow what the device offers, and none shows once the device is no main camera.
+TEST(ProgramWebcamTest, TheDashboardsCameraSettingsHoldAnEditorPerSubSourceOfTheDevice)
+{
+    ProgramParts parts;
+    WebcamPeer peer(programServer()->port());
+    ASSERT_TRUE(peer.receive());   // greeting
+    const QString name = QStringLiteral("Desk Phone");
+    announce(peer, name,
+             {R"({"id":"ultra","title":"Ultra Wide","iconName":"camera"})", R"({"id":"wide","title":"Wide","iconName":"camera"})",
+              R"({"id":"tele lens","title":"Telephoto","iconName":"camera"})"},
+             1);
+    ASSERT_TRUE(spinUntil([&] { return listed(name) && programServer()->cameraList->front()->sources().size() == 3; }));
+    VideoSourcesState& sources = VideoSourcesState::shared();
+    sources.setMainCamera(name, false, std::nullopt);
+    ASSERT_EQ(sources.mainCamera->displayName(), name);
+
+    DashboardView dashboard(false);
+    dashboard.show();
+    auto* settings = qobject_cast<DashboardCameraSettings*>(dashboard.cameraSettings());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->header()->text().endsWith(name + QStringLiteral(" Settings")));
+    settings->header()->click();
+    ASSERT_NE(settings->panel(), nullptr);
+    VeskoCameraEditors* editors = settings->editors();
+    ASSERT_NE(editors, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return editors->editors().size() == 3 && editors->controlsView(); }));
+    QStringList titles;
+    for (VeskoCameraEditor* editor : editors->editors()) titles << editor->source().title;
+    EXPECT_EQ(titles, (QStringList{"Ultra Wide", "Wide", "Telephoto"}));
+    EXPECT_EQ(editors->layout()->contentsMargins().top(), 4);
+    EXPECT_EQ(editors->editors()[1]->controlsView(), editors->controlsView()) << "the controls sit under the selected lens";
+    auto* cameraSettings = settings->panel()->findChild<CameraSettingsView*>();
+    ASSERT_NE(cameraSettings, nullptr);
+    EXPECT_EQ(cameraSettings->source().name(), name);
+    ASSERT_TRUE(spinUntil([&] { return editors->isVisible(); }));
+    EXPECT_LT(cameraSettings->mapTo(settings, QPoint()).y(), editors->mapTo(settings, QPoint()).y());
+
+    editors->rows()[2]->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vantle://camera/Desk%20Phone/tele%20lens"));
+    EXPECT_EQ(zoomFully(peer, *editors->controlsView()), QStringLiteral("controlChange"))
+        << "the dashboard's controls act on the device";
+
+    peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{}));
+    EXPECT_TRUE(spinUntil([&] { return editors->editors().empty(); }));
+    EXPECT_EQ(editors->layout()->contentsMargins().top(), 0);
+
+    // No camera any more (the only camera is the device): no header, the settings of
+    // "none" alone.
+    sources.mainCamera.set(SourceSelection::none());
+    EXPECT_TRUE(settings->header()->isHidden());
+    EXPECT_TRUE(settings->showingSettings());
+    ASSERT_NE(settings->panel(), nullptr);
+    EXPECT_EQ(settings->editors(), nullptr);
+    EXPECT_TRUE(settings->panel()->findChildren<VeskoCameraEditor*>().isEmpty());
 }
 
 } // namespace

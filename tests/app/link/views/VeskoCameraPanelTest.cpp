@@ -6,6 +6,9 @@
 #include "app/link/views/VeskoCameraPanel.h"
 #include "app/link/views/VeskoControlsView.h"
 #include "app/link/views/VeskoPresetsList.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/output/views/ProgramFeedMenu.h"
+#include "app/shell/ScreenCaptureState.h"
 #include "app/shell/Settings.h"
 #include "app/sources/views/CameraSettingsView.h"
 #include "tests/app/link/ControlBody.h"
@@ -46,7 +49,8 @@ TEST(VeskoCameraPanelTest, RowsFollowTheSubSourcesWithTheControlsBelowTheSelecte
     peer.send(kControl, test::controlBody(QStringLiteral("availableSources"), QStringList{wide, tele}));
     peer.send(kControl, test::controlBody(QStringLiteral("selectedSource"), QStringList{tele}));
 
-    VeskoCameraPanel panel(server.cameraList->front());
+    ProgramFeedMenu feedMenu(ProgramFeedState::shared(), ScreenCaptureState::shared());
+    VeskoCameraPanel panel(server.cameraList->front(), feedMenu);
     panel.show();
     // Where the controls sit: after which row (the number of rows above them).
     const auto rowsAboveControls = [&]() -> int {
@@ -78,7 +82,8 @@ TEST(VeskoCameraPanelTest, TheCameraSettingsFollowTheDevicesName)
     test::WebcamPeer peer(server.port());
     ASSERT_TRUE(peer.receive());   // greeting
     ASSERT_TRUE(spinUntil([&] { return server.cameraList->size() == 1; }));
-    VeskoCameraPanel panel(server.cameraList->front());
+    ProgramFeedMenu feedMenu(ProgramFeedState::shared(), ScreenCaptureState::shared());
+    VeskoCameraPanel panel(server.cameraList->front(), feedMenu);
     panel.show();
     EXPECT_EQ(panel.settingsView(), nullptr) << "no record for a camera without a name";
 

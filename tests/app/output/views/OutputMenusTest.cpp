@@ -4,6 +4,7 @@
 #include "app/audio/AudioState.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/output/views/OutputMenus.h"
+#include "app/output/views/ProgramFeedControls.h"
 #include "app/output/views/ProgramFeedMenu.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ScreenCaptureState.h"
@@ -15,7 +16,9 @@
 #include "tests/support/MenuText.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,54 @@ TEST_F(OutputMenusTest, WindowRowsStartTheirStreamOnlyWhenOff)
 
     find(menu, "Virtual Camera")->trigger();
     EXPECT_EQ(state_.activeSource.get(), ProgramFeedSource::virtualCamera());
+}
+
+// A webcam-app device's popover: the same switch, and a menu of the same source rows alone,
+// titled with the source's name.
+TEST_F(OutputMenusTest, ThePopoversFeedControlsShareTheSwitchAndTheSourceRows)
+{
+    ProgramFeedControls controls(menu_);
+    controls.sendSwitch()->click();
+    EXPECT_TRUE(state_.shouldSendToVesko.get());
+    state_.shouldSendToVesko.set(false);
+    EXPECT_FALSE(controls.sendSwitch()->isChecked()) << "the switch follows the setting";
+
+    EXPECT_EQ(controls.sourceButton()->text(), "virtual-camera");
+    state_.activeSource.set(ProgramFeedSource::none());
+    EXPECT_EQ(controls.sourceButton()->text(), QString());
+
+    // Windows not listed yet, then none listed: the camera row alone.
+    QMenu& menu = *controls.sourceMenu();
+    for (const ProgramFeedState::Windows& windows : {ProgramFeedState::Windows{}, ProgramFeedState::Windows{std::vector<ShareableWindow>{}}}) {
+        screen_.allWindows.set(windows);
+        emit menu.aboutToShow();
+        EXPECT_EQ(rows(menu), (QStringList{"[ ] Virtual Camera"}));
+    }
+    EXPECT_EQ(refreshes_, 2) << "opening lists the windows again";
+    find(menu, "Virtual Camera")->trigger();
+    EXPECT_EQ(controls.sourceButton()->text(), "virtual-camera");
+    emit menu.aboutToShow();
+    find(menu, "Virtual Camera")->trigger();   // on stays on
+    EXPECT_EQ(state_.activeSource.get(), ProgramFeedSource::virtualCamera());
+
+    screen_.allWindows.set(std::vector<ShareableWindow>{window(1, "Keynote", "Deck"), window(3, "Mail", "Inbox")});
+    emit menu.aboutToShow();
+    find(menu, "Keynote: Deck")->trigger();
+    state_.waitForPendingStarts();
+    EXPECT_TRUE(test::spinUntil([&] { return controls.sourceButton()->text() == "Keynote: Deck"; }));
+    emit menu.aboutToShow();
+    EXPECT_EQ(rows(menu), (QStringList{"[ ] Virtual Camera", "[x] Keynote: Deck", "[ ] Mail: Inbox"}));
+    find(menu, "Keynote: Deck")->trigger();   // turning it off leaves it the source
+    state_.waitForPendingStarts();
+    test::spinEvents();
+    EXPECT_EQ(started_, 1);
+    EXPECT_EQ(controls.sourceButton()->text(), "Keynote: Deck");
+
+    // The Output menu's submenu, filled after, still has all its rows.
+    QMenu submenu;
+    menu_.fill(&submenu);
+    EXPECT_EQ(rows(submenu).first(), "[ ] Send Output to Vesko");
+    EXPECT_EQ(rows(submenu).mid(6, 1), (QStringList{"[ ] Virtual Camera"}));
 }
 
 TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
