@@ -2,7 +2,6 @@
 
 #include "app/control/LoopbackPeerUser.h"
 #include "app/control/MessageKindName.h"
-#include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/VideoProtocol.h"
 #include "platform/net/ServiceBrowser.h"
@@ -120,7 +119,7 @@ void TarquelleClient::stateChanged(NetworkConnection* connection, NetworkConnect
         break;
     case NetworkConnection::State::ready:
         if (!isOwnUsersListener(*connection)) {
-            // Another user's program on the port: it would get the keys' commands.
+            // Another user's program on the port: it would feed the keys its own states.
             log(QStringLiteral("Refusing the listener on port %1: it belongs to another user").arg(port_), SystemColor::red);
             cancelHeld();
             retryLater();
@@ -176,15 +175,6 @@ void TarquelleClient::requestSourcesList()
                           if (error && guard)
                               guard->log(QStringLiteral("Error sending control message to Vantle ") + *error, SystemColor::red);
                       });
-}
-
-bool TarquelleClient::sendURLCommand(const QString& urlText)
-{
-    if (!isConnected()) return false;
-    const auto body = StreamDeckUrlCommand::encode(urlText);
-    if (!body) return false;
-    connection_->send(StreamDeckUrlCommand::messageType, *body);
-    return true;
 }
 
 void TarquelleClient::handleControl(const QByteArray& body)

@@ -3,7 +3,8 @@
 // belongs to another user of the computer), asks for the source list
 // on ready and after every handshake, and publishes what the control messages carry.
 // Each value is announced on every message that sets it, even when it did not change.
-// It also carries the keys' command URLs to the application. Main thread.
+// It carries no commands: the keys hand their URLs to the application through the
+// desktop (CommandURLOpener). Main thread.
 #pragma once
 
 #include "app/link/BasicControlMessage.h"
@@ -51,12 +52,9 @@ public:
     NextActionButtonState nextAction() const { return nextAction_; }
     bool isConnected() const;
 
-    // Sends a "vantle://" command URL to the application. False, having sent nothing,
-    // when no connection is ready or the text is no command URL.
-    bool sendURLCommand(const QString& urlText);
-
     // Where the owners of loopback sockets are read (/proc/net/tcp's form): a listener of
-    // another user, posing as the application, is refused. Tests give a table of their own.
+    // another user, posing as the application (it would learn what the keys ask for and
+    // show them false states), is refused. Tests give a table of their own.
     void setSocketTable(std::function<QByteArray()> table) { socketTable_ = std::move(table); }
 
     // Applies one control message body as received (exposed for the fuzzer and tests).

@@ -1,13 +1,14 @@
 // The Stream Deck plug-in's entry: reads the launch arguments, connects to the Stream
 // Deck software and to the application, and runs until the Stream Deck software goes.
+#include "app/control/ApplicationBus.h"
 #include "streamdeck-plugin/ApplicationIcons.h"
+#include "streamdeck-plugin/CommandURLOpener.h"
 #include "streamdeck-plugin/LaunchArguments.h"
 #include "streamdeck-plugin/Plugin.h"
 #include "streamdeck-plugin/StreamDeckConnection.h"
 #include "streamdeck-plugin/TarquelleClient.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -34,12 +35,12 @@ int main(int argc, char** argv)
     else
         link.startBrowsing();
 
-    // Commands go to the running application over the link; without one the desktop
-    // opens the URL, which may start the application.
-    const auto open = [&link](const QString& url) {
-        if (!link.sendURLCommand(url)) QProcess::startDetached(QStringLiteral("xdg-open"), {url});
-    };
-    Plugin plugin(link, open, [](const QString& bundleId) { return ApplicationIcons::icon(bundleId); });
+    // Commands go to the application through the desktop, which may start it. Another
+    // bus name than the application's own can be given (side-by-side instances, tests).
+    const QString busName = qEnvironmentVariable("VANTLE_STREAMDECK_APPLICATION_BUS_NAME", ApplicationBus::name);
+    const CommandURLOpener opener(QDBusConnection::sessionBus(), busName);
+    Plugin plugin(link, [&opener](const QString& url) { opener.open(url); },
+                  [](const QString& bundleId) { return ApplicationIcons::icon(bundleId); });
     StreamDeckConnection connection(arguments.port, arguments.pluginUUID, arguments.registerEvent, arguments.info, plugin);
     plugin.setConnectionManager(&connection);
     QObject::connect(&connection, &StreamDeckConnection::disconnected, &app, [] { QCoreApplication::exit(0); });

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/control/MessageKindName.h"
-#include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/VideoProtocol.h"
 
 #include <QPointer>
@@ -40,10 +39,6 @@ StreamDeckClient::~StreamDeckClient()
 
 StreamDeckClient::Received StreamDeckClient::read(const FramedMessage& message)
 {
-    if (message.type == StreamDeckUrlCommand::messageType) {
-        if (auto url = StreamDeckUrlCommand::decode(message.body)) return RunURL{*url};
-        return Ignored{QStringLiteral("Stream Deck: Ignored command that is no vantle URL (%1 bytes)").arg(message.body.size())};
-    }
     const VideoMessageType kind = VideoProtocol::kind(message);
     if (kind != VideoMessageType::control) return Ignored{QStringLiteral("Stream Deck: Ignored message type ") + messageKindName(kind)};
     const auto control = BasicControlMessage::decode<CrossDeviceCommandType>(message.body);
@@ -86,8 +81,6 @@ void StreamDeckClient::received(const FramedMessage& message)
     const Received what = read(message);
     if (std::holds_alternative<RequestSources>(what)) {
         sendSourceLists();
-    } else if (const auto* run = std::get_if<RunURL>(&what)) {
-        state_.runURLCommand(run->urlText);
     } else if (const auto* ignored = std::get_if<Ignored>(&what)) {
         // A peer that sends nothing else must not fill the log: the first few are told.
         if (++ignored_ <= kIgnoredMessagesLogged) log(ignored->reason, SystemColor::orange);

@@ -1,8 +1,9 @@
 // One accepted plug-in connection of the Stream Deck link. It greets the plug-in with the
 // handshake once the connection is ready, pushes the aside and next-action states from
 // the start and on every change, answers each source-list request with the lists the
-// program knows (and from then on sends the running applications on every change), and
-// hands the command URLs the plug-in sends to the program. Main thread; the listener
+// program knows (and from then on sends the running applications on every change). The
+// plug-in sends no commands here: its keys hand their URLs to the program through the
+// desktop. Main thread; the listener
 // owns it and drops it when its connection ends or a newer plug-in replaces it.
 #pragma once
 
@@ -28,13 +29,10 @@ public:
 
     // What one received message asks for.
     struct RequestSources {};
-    struct RunURL {
-        QString urlText;
-    };
     struct Ignored {
         QString reason;   // the log line's text
     };
-    using Received = std::variant<RequestSources, RunURL, Ignored, std::monostate>;
+    using Received = std::variant<RequestSources, Ignored, std::monostate>;
 
     // Takes the connection (not started yet) and starts it.
     StreamDeckClient(std::unique_ptr<NetworkConnection> connection, StreamDeckProgramState& state,

@@ -38,10 +38,6 @@ public:
     // picture; nothing before screen capture has listed them.
     virtual std::optional<Applications> runningApplications() const = 0;
 
-    // Carries out one "vantle://" command URL the plug-in sent, as the program's URL
-    // commands do for any other opener.
-    virtual void runURLCommand(const QString& urlText) = 0;
-
 signals:
     // Each carries the new value: it may be announced before the source stores it.
     void asideLayoutChanged(bool aside);

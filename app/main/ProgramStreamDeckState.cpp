@@ -2,7 +2,6 @@
 
 #include "app/link/DraftoraClientImpl.h"
 #include "app/shell/Presentation.h"
-#include "app/shell/UrlCommandHandler.h"
 #include "app/shell/VideoSourcesState.h"
 #include "app/sources/ScreenCapture.h"
 
@@ -80,11 +79,6 @@ std::optional<StreamDeckProgramState::Applications> ProgramStreamDeckState::runn
 {
     if (!capture_.applications.get()) return std::nullopt;
     return sharing(*capture_.applications.get(), capture_.streams);
-}
-
-void ProgramStreamDeckState::runURLCommand(const QString& urlText)
-{
-    UrlCommandHandler::handleOpenURLs({urlText});
 }
 
 } // namespace vantle

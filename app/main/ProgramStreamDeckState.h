@@ -22,7 +22,6 @@ public:
     std::optional<QStringList> liveTitlesLanguages() const override;
     std::optional<QStringList> toolImages() const override;
     std::optional<Applications> runningApplications() const override;
-    void runURLCommand(const QString& urlText) override;
 
 private:
     ScreenCapture& capture_;

@@ -49,16 +49,25 @@ std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& body)
             if (item.is_string()) take(QString::fromStdString(item.get<std::string>()));
         return true;
     };
-    InstanceRequest decoded;
-    const bool ok = strings("documents", [&decoded](const QString& p) {
-        if (QDir::isAbsolutePath(p)) decoded.documentPaths.append(QDir::cleanPath(p));
-    }) && strings("urls", [&decoded](const QString& text) {
+    QStringList paths;
+    QStringList urls;
+    const bool ok = strings("documents", [&paths](const QString& p) { paths.append(p); }) &&
+                    strings("urls", [&urls](const QString& text) { urls.append(text); });
+    if (!ok) return std::nullopt;
+    return filtered(paths, urls);
+}
+
+InstanceRequest InstanceRequest::filtered(const QStringList& documentPaths, const QStringList& urlTexts)
+{
+    InstanceRequest kept;
+    for (const QString& path : documentPaths)
+        if (QDir::isAbsolutePath(path)) kept.documentPaths.append(QDir::cleanPath(path));
+    for (const QString& text : urlTexts) {
         const QUrl url(text, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0)
-            decoded.urlTexts.append(text);
-    });
-    if (!ok) return std::nullopt;
-    return decoded;
+            kept.urlTexts.append(text);
+    }
+    return kept;
 }
 
 } // namespace vantle

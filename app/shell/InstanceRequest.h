@@ -29,6 +29,8 @@ struct InstanceRequest {
     // Keeps only absolute paths (cleaned) and the texts of valid "vantle" URLs; none for a
     // malformed body.
     static std::optional<InstanceRequest> decode(const QByteArray& body);
+    // The request of those lists under the same rules.
+    static InstanceRequest filtered(const QStringList& documentPaths, const QStringList& urlTexts);
 
     friend bool operator==(const InstanceRequest&, const InstanceRequest&) = default;
 };

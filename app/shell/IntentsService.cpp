@@ -1,11 +1,12 @@
 #include "app/shell/IntentsService.h"
 
+#include "app/control/ApplicationBus.h"
 #include "app/shell/UrlCommandHandler.h"
 #include "platform/dispatch/MainQueue.h"
 
 namespace vantle {
 
-const QString IntentsService::objectPath = QStringLiteral("/oskavel/VantleKestrune");
+const QString IntentsService::objectPath = ApplicationBus::objectPath;
 const QString IntentsService::interfaceName = QStringLiteral("oskavel.VantleKestrune.Intents");
 
 IntentsService::IntentsService(QObject* parent) : QObject(parent) {}
@@ -17,7 +18,10 @@ IntentsService::~IntentsService()
 
 bool IntentsService::publish(QDBusConnection connection)
 {
-    if (!connection.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots)) return false;
+    // Adaptors of other interfaces on the program's bus object are served with it.
+    if (!connection.registerObject(objectPath, this,
+                                   QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors))
+        return false;
     connection_ = connection;
     return true;
 }

@@ -23,7 +23,8 @@ public:
     explicit IntentsService(QObject* parent = nullptr);
     ~IntentsService() override;
 
-    // Serves the interface at objectPath on `connection`; false when that path is taken.
+    // Serves the interface, and those of the object's adaptors, at objectPath on
+    // `connection`; false when that path is taken.
     bool publish(QDBusConnection connection);
 
 public slots:

@@ -1,9 +1,9 @@
 // The program's end of the Stream Deck link on hostile bytes: the stream is cut into
 // frames (the first byte picks the chunk size, as a socket might deliver it) and every
-// frame is read as the link reads what a plug-in sends. A command URL it accepts must
-// write out again as the same bytes.
+// frame is read as the link reads what a plug-in sends. Only a control message that
+// decodes to the source-list request may ask for anything.
 #include "app/control/StreamDeckClient.h"
-#include "app/control/StreamDeckUrlCommand.h"
+#include "app/link/BasicControlMessage.h"
 #include "app/link/VideoProtocol.h"
 
 #include <algorithm>
@@ -24,12 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
         if (!framer.parse(QByteArrayView(bytes.constData() + at, std::min(chunk, bytes.size() - at)), messages, error)) break;
     for (const FramedMessage& message : messages) {
-        const StreamDeckClient::Received received = StreamDeckClient::read(message);
-        if (const auto* run = std::get_if<StreamDeckClient::RunURL>(&received)) {
-            if (StreamDeckUrlCommand::encode(run->urlText) != message.body) std::abort();
-        }
+        if (!std::holds_alternative<StreamDeckClient::RequestSources>(StreamDeckClient::read(message))) continue;
+        const auto control = BasicControlMessage::decode<CrossDeviceCommandType>(message.body);
+        if (VideoProtocol::kind(message) != VideoMessageType::control || !control ||
+            control->commandAs<CrossDeviceCommandType>() != CrossDeviceCommandType::requestSourcesList)
+            std::abort();
     }
-    // The body alone, as a URL command.
-    if (const auto url = StreamDeckUrlCommand::decode(bytes); url && !url->startsWith(QLatin1String("vantle:"))) std::abort();
     return 0;
 }

@@ -1,9 +1,12 @@
 // The built plug-in program between a Stream Deck host and the program's Stream Deck
 // link, both faithful local peers in this process: keys pressed on the host reach the
-// program as its command URLs, and the program's state reaches the keys.
+// program's desktop Open call on the session bus as its command URLs, and the program's
+// state reaches the keys over the link.
 #include "FakeStreamDeckHost.h"
 
 #include "app/control/StreamDeckLinkListener.h"
+#include "tests/app/shell/SessionBusClient.h"
+#include "tests/support/ApplicationOpenRecorder.h"
 #include "tests/support/FixedStreamDeckState.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,6 +48,8 @@ class StreamDeckHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        VANTLE_REQUIRE_READY(SessionBusClient::readiness());
+        ASSERT_TRUE(program.publish());
         state.sources = {QStringLiteral("Select camera..."), QStringLiteral("Desk Cam")};
         state.languages = QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")};
         state.applications = StreamDeckProgramState::Applications{{QStringLiteral("Editor"), editor, false, true}};
@@ -64,6 +69,7 @@ protected:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VANTLE_STREAMDECK_LINK_PORT"), QString::number(listener->port()));
+        environment.insert(QStringLiteral("VANTLE_STREAMDECK_APPLICATION_BUS_NAME"), program.name);
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -89,7 +95,7 @@ protected:
 
     bool waitForURL(const QString& url)
     {
-        return spinUntil([&] { return state.urls.contains(url); });
+        return spinUntil([&] { return program.urlTexts.contains(url); });
     }
     std::optional<QJsonObject> lastPayload(const QString& event, const QString& context, size_t from = 0)
     {
@@ -98,6 +104,7 @@ protected:
         return commands.back().value(QLatin1String("payload")).toObject();
     }
 
+    ApplicationOpenRecorder program;
     FixedStreamDeckState state;
     std::unique_ptr<StreamDeckLinkListener> listener;
     QTemporaryDir data;
@@ -123,7 +130,7 @@ TEST_F(StreamDeckHostTest, ThePluginRegistersAndItsKeysDriveTheProgram)
                  QStringLiteral("K4"), {{QStringLiteral("number"), 2}});
     host.sendKey(QStringLiteral("keyDown"), next, QStringLiteral("K1"), {});
     ASSERT_TRUE(waitForURL(QStringLiteral("vantle://next")));
-    EXPECT_EQ(state.urls, (QStringList{QStringLiteral("vantle://camera/Desk%20Cam"),
+    EXPECT_EQ(program.urlTexts, (QStringList{QStringLiteral("vantle://camera/Desk%20Cam"),
                                        QStringLiteral("vantle://ipad-control/select-tool/2"), QStringLiteral("vantle://next")}));
     // The pressed next key shows what the program's next step is.
     ASSERT_TRUE(spinUntil([&] { return lastPayload(QStringLiteral("setState"), QStringLiteral("K1")).has_value(); }));

@@ -60,17 +60,9 @@ TEST_F(TarquelleClientTest, AConnectionAsksForTheListsTwiceAndPublishesWhatComes
     EXPECT_EQ(client.asideState(), 1.0f);
     EXPECT_EQ(client.nextAction(), NextActionButtonState::nextBullet);
 
-    // Key commands go to the program over the same link; other URLs do not go at all.
-    EXPECT_TRUE(client.sendURLCommand(QStringLiteral("vantle://next")));
-    EXPECT_FALSE(client.sendURLCommand(QStringLiteral("file:///etc/passwd")));
-    ASSERT_TRUE(spinUntil([&] { return !state.urls.isEmpty(); }));
-    spinEvents();
-    EXPECT_EQ(state.urls, QStringList{QStringLiteral("vantle://next")});
-
-    // When the program goes, the keys keep the last values and commands no longer go out.
+    // When the program goes, the keys keep the last values.
     listener.reset();
     ASSERT_TRUE(spinUntil([&] { return !client.isConnected(); }));
-    EXPECT_FALSE(client.sendURLCommand(QStringLiteral("vantle://next")));
     EXPECT_EQ(client.videoSources(), state.sources);
 }
 
@@ -109,7 +101,6 @@ TEST_F(TarquelleClientTest, AListenerOfAnotherUserIsRefusedBeforeAnythingIsSent)
         spinEvents();
         EXPECT_FALSE(refusing.isConnected());
         EXPECT_EQ(state.listRequests, 0);
-        EXPECT_FALSE(refusing.sendURLCommand(QStringLiteral("vantle://next")));
         EXPECT_EQ(refusing.videoSources(), std::nullopt);
     }
     // The same listener, read as the user's own, is taken.

@@ -14,7 +14,6 @@ public:
     std::optional<QStringList> languages;
     std::optional<QStringList> images;
     std::optional<Applications> applications;
-    QStringList urls;          // every command URL run, in order
     mutable int listRequests = 0;   // how often the source names were read
 
     bool asideLayout() const override { return aside; }
@@ -27,7 +26,6 @@ public:
     std::optional<QStringList> liveTitlesLanguages() const override { return languages; }
     std::optional<QStringList> toolImages() const override { return images; }
     std::optional<Applications> runningApplications() const override { return applications; }
-    void runURLCommand(const QString& urlText) override { urls << urlText; }
 
     void setAside(bool value)
     {

@@ -1,11 +1,13 @@
 #include "app/shell/views/AppDelegate.h"
 
+#include "app/control/ApplicationBus.h"
 #include "app/control/OSCService.h"
 #include "app/control/StreamDeckListener.h"
 #include "app/control/TriggerFiring.h"
 #include "app/link/VeskoServer.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
+#include "app/shell/ApplicationService.h"
 #include "app/shell/Bundle.h"
 #include "app/shell/CardDeepLink.h"
 #include "app/shell/CardSearchIndex.h"
@@ -34,7 +36,7 @@
 
 namespace vantle {
 
-const QString AppDelegate::busName = QStringLiteral("oskavel.VantleKestrune");
+const QString AppDelegate::busName = ApplicationBus::name;
 
 namespace {
 
@@ -105,7 +107,11 @@ void AppDelegate::handleOpenURLs(const QStringList& urlTexts) { UrlCommandHandle
 bool AppDelegate::publishOnSessionBus(QDBusConnection connection, const QString& name)
 {
     if (!connection.isConnected()) return false;
-    if (!intents_) intents_ = new IntentsService(this);
+    if (!intents_) {
+        intents_ = new IntentsService(this);
+        applicationService_ = new ApplicationService(
+            intents_, [this](const QStringList& paths, const QStringList& urls) { emit requestReceived(paths, urls); });
+    }
     if (!searchProvider_) searchProvider_ = new SearchProvider(CardSearchIndex::shared(), this);
     if (!intents_->publish(connection) || !searchProvider_->publish(connection)) return false;
     if (!connection.registerService(name)) {

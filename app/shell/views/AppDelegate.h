@@ -1,7 +1,8 @@
 // Receives the application-level events: launch finished (the process-wide services that
 // must run from the first moment start here), activation (the Ecamm Live scene list is
 // refreshed), termination (the program frame clock stops), "vantle://" URLs to open,
-// and the desktop's remote controls: the session-bus intents and search activations.
+// and the desktop's remote controls: the session-bus intents, search activations and
+// the desktop's Open and Activate calls.
 // Card deep links open their windows and show their errors through it. Made once, before any window; lives for the process.
 #pragma once
 
@@ -16,6 +17,7 @@
 
 namespace vantle {
 
+class ApplicationService;
 class IntentsService;
 class SearchProvider;
 class StatusBarController;
@@ -41,13 +43,18 @@ public:
     void open(const QStringList& urlTexts);
     void handleOpenURLs(const QStringList& urlTexts);
 
-    // Serves the intents and the search provider on `connection` and takes `name`
-    // there. Returns false, serving nothing, when the connection is not up or the
+    // Serves the intents, the desktop's application interface and the search provider on
+    // `connection` and takes `name` there. Returns false, serving nothing, when the connection is not up or the
     // objects cannot be registered; false too, after logging who holds it, when the name
     // is taken (the objects then stay on the connection's unique name only).
     bool publishOnSessionBus(QDBusConnection connection, const QString& name = busName);
 
     StatusBarController* statusBarController() const { return statusBarController_.get(); }
+
+signals:
+    // The desktop handed over documents and "vantle" URLs (both empty: show the
+    // program), as a second start of the executable does.
+    void requestReceived(const QStringList& documentPaths, const QStringList& urlTexts);
 
 private:
     // How card deep links open documents and show their errors here.
@@ -57,7 +64,8 @@ private:
     VeskoServer* veskoServer_ = nullptr;
     StreamDeckListener* streamDeckListener_ = nullptr;
     std::unique_ptr<StatusBarController> statusBarController_;
-    IntentsService* intents_ = nullptr;
+    IntentsService* intents_ = nullptr;   // the bus object, also serving applicationService_
+    ApplicationService* applicationService_ = nullptr;
     SearchProvider* searchProvider_ = nullptr;
 };
 

@@ -102,13 +102,7 @@ int TarquelleApp::main(int argc, char** argv, const std::function<std::shared_pt
 
     const std::shared_ptr<void> programParts = makeProgramParts ? makeProgramParts() : nullptr;
     TarquelleApp tarquelle;
-    QObject::connect(&instance, &SingleInstance::requestReceived, &tarquelle,
-                     [&tarquelle](const QStringList& paths, const QStringList& forwardedURLs) {
-                         if (paths.isEmpty() && forwardedURLs.isEmpty())
-                             tarquelle.openWindow(QStringLiteral("landing"));
-                         else
-                             tarquelle.handle(paths, forwardedURLs);
-                     });
+    QObject::connect(&instance, &SingleInstance::requestReceived, &tarquelle, &TarquelleApp::handleRequest);
     // The remote controls and desktop search, where a session bus runs. Runs without
     // services leave the bus name to the instance that has them.
     if (options->servicesEnabled && !isRunningForPreviews() &&
@@ -143,6 +137,7 @@ TarquelleApp::TarquelleApp()
         },
     });
     declareScenes();
+    connect(appDelegate_.get(), &AppDelegate::requestReceived, this, &TarquelleApp::handleRequest);
     SettingsWindowCommand::install([this] { openWindow(QStringLiteral("settings")); });
 
     DocumentController& documents = DocumentController::shared();
@@ -263,6 +258,14 @@ void TarquelleApp::handle(const QStringList& documentPaths, const QStringList& u
             unclaimed.append(url);
     }
     if (!unclaimed.isEmpty()) appDelegate_->open(unclaimed);
+}
+
+void TarquelleApp::handleRequest(const QStringList& documentPaths, const QStringList& urlTexts)
+{
+    if (documentPaths.isEmpty() && urlTexts.isEmpty())
+        openWindow(QStringLiteral("landing"));
+    else
+        handle(documentPaths, urlTexts);
 }
 
 void TarquelleApp::launch(const QStringList& documentPaths, const QStringList& urlTexts)

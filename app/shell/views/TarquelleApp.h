@@ -60,6 +60,9 @@ public:
     // Documents to open and URLs (as written) to route: a URL that a scene claims opens
     // that scene, the others go to the application delegate.
     void handle(const QStringList& documentPaths, const QStringList& urlTexts);
+    // A later request, from a second start or the desktop: without documents and URLs
+    // it shows the landing window, otherwise it handles them.
+    void handleRequest(const QStringList& documentPaths, const QStringList& urlTexts);
     // The first request of the process; opens the landing window unless a document or
     // a scene window opened.
     void launch(const QStringList& documentPaths, const QStringList& urlTexts);

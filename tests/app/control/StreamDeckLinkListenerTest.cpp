@@ -1,5 +1,4 @@
 #include "app/control/StreamDeckLinkListener.h"
-#include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/BasicControlMessage.h"
 #include "app/link/VideoProtocol.h"
@@ -40,7 +39,8 @@ struct Peer {
     }
     bool waitFor(size_t count) { return spinUntil([&] { return messages.size() >= count; }); }
     void send(CrossDeviceCommandType command) { connection.send(rawValue(VideoMessageType::control), BasicControlMessage(command).encode()); }
-    void sendURL(const QByteArray& body) { connection.send(StreamDeckUrlCommand::messageType, body); }
+    // A command URL in the kind an older plug-in sent them in; the link has no such kind.
+    void sendOldCommand(const QByteArray& body) { connection.send(13, body); }
     // The commands of the control messages from `from` on, by name.
     QStringList commands(size_t from = 0) const
     {
@@ -186,23 +186,24 @@ TEST_F(StreamDeckLinkListenerTest, ChangesArePushedAndRepeatedRequestsDoNotMulti
     EXPECT_EQ(peer->control(before + 1).intArguments(), QList<qint64>{3});
 }
 
-TEST_F(StreamDeckLinkListenerTest, CommandURLsRunAndAnythingElseIsLeftAlone)
+// The link carries no commands: an older plug-in's command URLs, controls that ask for
+// nothing here and other kinds are logged or dropped, and the connection stays.
+TEST_F(StreamDeckLinkListenerTest, CommandsAndOtherMessagesThatAskForNothingAreLeftAlone)
 {
     auto peer = greetedPeer();
     LogCapture log;
-    peer->sendURL("vantle://camera/Desk%20Cam");
-    peer->sendURL("https://example.com/next");
-    peer->sendURL("vantle://");
-    peer->sendURL(QByteArray("vantle://next\xff", 14));
+    peer->sendOldCommand("vantle://camera/Desk%20Cam");
     peer->connection.send(rawValue(VideoMessageType::videoFrame), QByteArrayLiteral("frame"));
     peer->send(CrossDeviceCommandType::next);   // a control that asks for nothing here
     peer->connection.send(rawValue(VideoMessageType::control), QByteArrayLiteral("{not json"));
-    peer->sendURL("vantle://next");
-    ASSERT_TRUE(spinUntil([&] { return state.urls.size() >= 2; }));
+    peer->sendOldCommand("vantle://next");
+    ASSERT_TRUE(spinUntil([&] { return log.contains(QStringLiteral("Stream Deck: Ignored message type videoFrame")); }));
+    // A request after them is answered: everything before it was read.
+    peer->send(CrossDeviceCommandType::requestSourcesList);
+    ASSERT_TRUE(peer->waitFor(4));
     spinEvents();
-    EXPECT_EQ(state.urls, (QStringList{QStringLiteral("vantle://camera/Desk%20Cam"), QStringLiteral("vantle://next")}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Stream Deck: Ignored message type videoFrame")));
-    EXPECT_EQ(peer->messages.size(), 3u);   // nothing was answered
+    EXPECT_TRUE(log.contains(QStringLiteral("Stream Deck: Ignored message type invalid")));
+    EXPECT_EQ(peer->commands(3), QStringList{QStringLiteral("sourcesList")});   // nothing else was answered
     EXPECT_EQ(listener->client() != nullptr, true);   // and the connection stays
 }
 

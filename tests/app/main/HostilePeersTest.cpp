@@ -6,7 +6,6 @@
 
 #include "app/control/OSCCommandServer.h"
 #include "app/control/StreamDeckLinkListener.h"
-#include "app/control/StreamDeckUrlCommand.h"
 #include "app/link/ApplicationServiceParameters.h"
 #include "app/link/BasicControlMessage.h"
 #include "app/link/CompanionApprovals.h"
@@ -59,6 +58,8 @@ using test::spinEvents;
 using test::spinUntil;
 
 constexpr quint32 kCameraAvailable = 6, kControl = 9;
+// The kind an older plug-in sent its key commands in; the link has no such kind.
+constexpr quint32 kOldPluginCommand = 13;
 constexpr int kFlood = 300;
 // Threads the program may start on its own while a test runs (pools, codecs, timers).
 constexpr int kThreadSlack = 16;
@@ -401,7 +402,7 @@ StreamDeckLinkListener& streamDeck()
 }
 
 // The newest connection is the plug-in: a flood leaves one open and no thread behind,
-// and the plug-in that comes after it drives the presentation.
+// and the plug-in that comes after it is served its lists.
 TEST_F(HostilePeersTest, StreamDeckSilentFlood)
 {
     StreamDeckLinkListener& listener = streamDeck();
@@ -416,15 +417,14 @@ TEST_F(HostilePeersTest, StreamDeckSilentFlood)
     TarquelleClient plugin;
     plugin.connectToPort(listener.port());
     ASSERT_TRUE(spinUntil([&] { return listener.client() != nullptr; }));
-    const auto before = document_->script()->currentCardId.get();
-    ASSERT_TRUE(spinUntil([&] { return plugin.sendURLCommand(QStringLiteral("vantle://next")); }));
-    EXPECT_TRUE(spinUntil([&] { return document_->script()->currentCardId.get() != before; }));
+    EXPECT_TRUE(spinUntil([&] { return plugin.videoSources().has_value(); }));
     expectReadableLog();
 }
 
 // A plug-in that asks and asks but never reads the answers is let go once they fill its
-// queue; a command of the largest size and a body beyond it leave the log readable and
-// the presentation moving.
+// queue; an older plug-in's commands (of the largest size, with terminal escapes, by the
+// thousand) change nothing, and a body beyond the largest leaves the log readable and the
+// presentation moving.
 TEST_F(HostilePeersTest, StreamDeckDeafPeerAndOversizedBodies)
 {
     StreamDeckLinkListener& listener = streamDeck();
@@ -445,16 +445,13 @@ TEST_F(HostilePeersTest, StreamDeckDeafPeerAndOversizedBodies)
     EXPECT_TRUE(presentationAdvances());
     {
         test::WebcamPeer plugin(listener.port());   // the same framing
-        const QString longest = QStringLiteral("vantle://next/") +
-                                QString(StreamDeckUrlCommand::maximumLength - 14, u'x');
-        const auto command = StreamDeckUrlCommand::encode(longest);
-        ASSERT_TRUE(command);
-        plugin.send(StreamDeckUrlCommand::messageType, *command);
-        plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next/") + QByteArray((1 << 20) - 14, 'x'));
-        plugin.send(StreamDeckUrlCommand::messageType, QByteArray("vantle://next\x1b[2J"));
-        for (int i = 0; i < 5000; ++i) plugin.send(StreamDeckUrlCommand::messageType, QByteArray("no URL"));
+        const auto before = document_->script()->currentCardId.get();
+        plugin.send(kOldPluginCommand, QByteArray("vantle://next/") + QByteArray((1 << 20) - 14, 'x'));
+        plugin.send(kOldPluginCommand, QByteArray("vantle://next\x1b[2J"));
+        for (int i = 0; i < 5000; ++i) plugin.send(kOldPluginCommand, QByteArray("vantle://next"));
         plugin.sendRaw(kControl, (1u << 20) + 1, QByteArray("head"));
         EXPECT_TRUE(plugin.closedByServer());
+        EXPECT_EQ(document_->script()->currentCardId.get(), before);
     }
     EXPECT_TRUE(presentationAdvances());
     expectReadableLog();

@@ -1,0 +1,49 @@
+// The plug-in's way of handing a key's URL to the program: the desktop's Open call on
+// the program's bus name, answered by the program's own adaptor in this process.
+#include "streamdeck-plugin/CommandURLOpener.h"
+
+#include "tests/app/shell/SessionBusClient.h"
+#include "tests/support/ApplicationOpenRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace vantle::test {
+namespace {
+
+TEST(CommandURLOpenerTest, EachURLGoesAsItIsWrittenInAnOpenCallOfItsOwn)
+{
+    VANTLE_REQUIRE_READY(SessionBusClient::readiness());
+    ApplicationOpenRecorder program;
+    ASSERT_TRUE(program.publish());
+    SessionBusClient plugin;
+    const CommandURLOpener opener(plugin.connection(), program.name);
+
+    // The command word and its escapes are the program's to read: nothing is rewritten.
+    const QStringList urls{QStringLiteral("vantle://NEXT"), QStringLiteral("vantle://camera/Desk%20Cam"),
+                           QStringLiteral("vantle://app-audio/org.example.Editor")};
+    for (const QString& url : urls) opener.open(url);
+    ASSERT_TRUE(spinUntil([&] { return program.requests.size() >= size_t(urls.size()); }));
+    spinEvents();
+    ASSERT_EQ(program.requests.size(), size_t(urls.size()));
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        EXPECT_EQ(program.requests[size_t(i)].urlTexts, QStringList{urls[i]});
+        EXPECT_TRUE(program.requests[size_t(i)].documentPaths.isEmpty());
+    }
+}
+
+TEST(CommandURLOpenerTest, AProgramThatCannotBeReachedIsOnlyLogged)
+{
+    VANTLE_REQUIRE_READY(SessionBusClient::readiness());
+    SessionBusClient plugin;
+    LogCapture log;
+    {
+        // A name nobody holds and no service file starts.
+        const CommandURLOpener opener(plugin.connection(), QStringLiteral("oskavel.VantleKestrune.Nobody"));
+        opener.open(QStringLiteral("vantle://next"));
+    }
+    // The answer comes after the opener is gone.
+    EXPECT_TRUE(spinUntil([&] { return log.contains(QStringLiteral("Could not hand vantle://next to Vantle")); }));
+}
+
+} // namespace
+} // namespace vantle::test
