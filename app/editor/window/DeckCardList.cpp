@@ -8,6 +8,7 @@
 #include "app/editor/inspector/LayoutPickerContent.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/IngestConfirmationView.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/model/Card.h"
 #include "app/model/ScriptCardEdits.h"
 #include "app/model/Script.h"
@@ -359,6 +360,11 @@ CardDropDelegate::Hooks DeckCardList::dropHooks()
     CardDropDelegate::Hooks hooks;
     hooks.scrollTo = [list = QPointer<DeckCardList>(this)](const QUuid& id) {
         if (list) list->scrollToCard(id, true);
+    };
+    // A file dropped on a card is shown as the card's import, in its row and its movie editor.
+    hooks.setIngestion = [list = QPointer<DeckCardList>(this)](const std::shared_ptr<Card>& card,
+                                                               const std::shared_ptr<MediaIngestion>& ingestion) {
+        if (list && card) TextEditorNavigationDelegate::of(list->windowState(), card)->show(ingestion);
     };
     return hooks;
 }
