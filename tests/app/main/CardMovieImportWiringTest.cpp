@@ -92,22 +92,17 @@ protected:
         return enter.isAccepted() && drop.isAccepted();
     }
 
-    static IngestionProgressView* progressIn(const CardRow* row)
+    // The row's edit-zone control of that type; none while the zone has none.
+    template <typename Control>
+    static Control* controlIn(const CardRow* row)
     {
         auto* zone = qobject_cast<StudioEditZoneTriggersRow*>(row->editZone());
         if (!zone) return nullptr;
         for (QWidget* control : zone->lozenges())
-            if (auto* view = qobject_cast<IngestionProgressView*>(control)) return view;
+            if (auto* found = qobject_cast<Control*>(control)) return found;
         return nullptr;
     }
-    static MediaItemButton* movieLozengeIn(const CardRow* row)
-    {
-        auto* zone = qobject_cast<StudioEditZoneTriggersRow*>(row->editZone());
-        if (!zone) return nullptr;
-        for (QWidget* control : zone->lozenges())
-            if (auto* button = qobject_cast<MediaItemButton*>(control)) return button;
-        return nullptr;
-    }
+    static IngestionProgressView* progressIn(const CardRow* row) { return controlIn<IngestionProgressView>(row); }
     // The shown button of `view` with that title.
     static QPushButton* button(const QWidget* view, const QString& title)
     {
@@ -125,7 +120,7 @@ protected:
     // Opens the card's movie lozenge as a click does and gives the movie editor inside.
     static MediaItemEditor* openMovieEditor(const CardRow* row)
     {
-        MediaItemButton* lozenge = movieLozengeIn(row);
+        MediaItemButton* lozenge = controlIn<MediaItemButton>(row);
         if (!lozenge) return nullptr;
         lozenge->click();
         MediaItemEditor* editor = nullptr;
