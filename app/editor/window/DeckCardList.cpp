@@ -295,6 +295,7 @@ void DeckCardList::addMediaCards(const std::shared_ptr<MediaRun>& run)
     auto card = ScriptCardEdits::insertNewCardAfter(script(), nullptr, undoManager_);
     auto ingestion = std::make_shared<MediaIngestion>(url);
     IngestConfirmationView::attach(ingestion, this);
+    TextEditorNavigationDelegate::of(windowState_, card)->show(ingestion);   // the new card's row shows it
     auto* watch = new QObject(this);
     connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, run] {
         if (!ingestion->finished.get()) return;

@@ -13,6 +13,7 @@
 #include "app/editor/window/CardDropDelegate.h"
 #include "app/editor/window/CardRow.h"
 #include "app/editor/window/DeckCardList.h"
+#include "app/editor/window/DeckCardListBody.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
 #include "app/model/Card.h"
@@ -54,12 +55,27 @@ protected:
     }
     void TearDown() override
     {
+        closeProgram();
         CardDropDelegate::setErrorPresenter(nullptr);
+    }
+    // Ends the program, with the converter it installs back in place.
+    void closeProgram()
+    {
         if (program) MediaIngestion::setMovieConverter(&MovieTranscoder::transcode);
         program.reset();
     }
 
-    // The first card's row in a new window on screen, once the list has built it.
+    // The row of `which` once the list has built it and it is on screen.
+    CardRow* rowOf(const std::shared_ptr<Card>& which) const
+    {
+        CardRow* row = nullptr;
+        (void)test::spinUntil([&] {
+            row = list->rowFor(which->id());
+            return row && row->isVisible() && row->editZone();
+        });
+        return row;
+    }
+    // The first card's row in a new window on screen.
     CardRow* openCardRow(const QString& text)
     {
         program = std::make_unique<test::RunningProgram>();
@@ -67,28 +83,23 @@ protected:
         if (!window) return nullptr;
         auto* root = window->findChild<DocumentWindowRoot*>();
         if (!root) return nullptr;
-        DeckCardList* list = root->deckEditorWindow()->cardList();
+        list = root->deckEditorWindow()->cardList();
         card = list->script().cards().front();
-        CardRow* row = nullptr;
-        (void)test::spinUntil([&] {
-            row = list->rowFor(card->id());
-            return row && row->isVisible() && row->editZone();
-        });
-        return row;
+        return rowOf(card);
     }
 
-    // Drags the movie over the row and drops it there, as Qt delivers a drag.
-    bool dropMovie(CardRow* row)
+    // Drags the movie over `target` and drops it there, as Qt delivers a drag.
+    bool dropMovie(QWidget* target)
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(movies.path(QStringLiteral("talk.mp4")))});
-        const QPoint at(row->width() / 2, row->height() / 2);
+        const QPoint at(target->width() / 2, target->height() - 2);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(row, &enter);
+        QCoreApplication::sendEvent(target, &enter);
         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(row, &move);
+        QCoreApplication::sendEvent(target, &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(row, &drop);
+        QCoreApplication::sendEvent(target, &drop);
         return enter.isAccepted() && drop.isAccepted();
     }
 
@@ -133,44 +144,56 @@ protected:
 
     test::GeneratedMovies movies;
     std::unique_ptr<test::RunningProgram> program;
+    DeckCardList* list = nullptr;
     std::shared_ptr<Card> card;
     QStringList reported;
 };
 
-TEST_F(CardMovieImportWiringTest, AMovieConvertingForACardRowShowsItsProgressInTheEditZoneAndCancelStopsIt)
+// On a card row the card takes the movie; at the end of the list a new card does, and
+// its row shows the conversion.
+TEST_F(CardMovieImportWiringTest, AConvertingMovieShowsItsProgressInItsCardsEditZoneAndCancelStopsIt)
 {
-    CardRow* row = openCardRow(QStringLiteral("# Talk"));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(progressIn(row), nullptr) << "a card without an import shows no progress";
     // The program's converter, held after its first progress report until the import is
     // cancelled: the conversion is seen running however fast the machine is.
-    MediaIngestion::setMovieConverter([](const QString& input, const QString& output,
-                                         const std::atomic<bool>& cancelled, const MovieTranscoder::Progress& progress) {
+    const auto heldConverter = [](const QString& input, const QString& output, const std::atomic<bool>& cancelled,
+                                  const MovieTranscoder::Progress& progress) {
         return MovieTranscoder::transcode(input, output, cancelled, [&](std::int64_t done, std::int64_t total) {
             progress(done, total);
             while (!cancelled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-    });
+    };
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "dropped at the end of the list" : "dropped on a card row");
+        CardRow* row = openCardRow(QStringLiteral("# Talk"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(progressIn(row), nullptr) << "a card without an import shows no progress";
+        MediaIngestion::setMovieConverter(heldConverter);
 
-    ASSERT_TRUE(dropMovie(row));
-    IngestionProgressView* view = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        view = progressIn(row);
-        return view && view->face() == IngestionProgressView::Face::progress;
-    }, 60000)) << "the row shows the conversion";
-    const auto ingestion = view->ingestion();
-    auto* bar = view->findChild<QProgressBar*>();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->isVisibleTo(view));
-    EXPECT_GT(bar->maximum(), 0);
-    QPushButton* cancel = button(view, QStringLiteral("Cancel"));
-    ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(dropMovie(atEnd ? static_cast<QWidget*>(list->body()) : row));
+        const std::shared_ptr<Card> target = list->script().cards().back();
+        ASSERT_EQ(list->script().cards().size(), atEnd ? 2u : 1u);
+        row = rowOf(target);
+        ASSERT_NE(row, nullptr);
+        IngestionProgressView* view = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            view = progressIn(row);
+            return view && view->face() == IngestionProgressView::Face::progress;
+        }, 60000)) << "the card's row shows the conversion";
+        const auto ingestion = view->ingestion();
+        auto* bar = view->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisibleTo(view));
+        EXPECT_GT(bar->maximum(), 0);
+        QPushButton* cancel = button(view, QStringLiteral("Cancel"));
+        ASSERT_NE(cancel, nullptr);
 
-    cancel->click();
-    EXPECT_TRUE(test::spinUntil([&] { return ingestion->finished.get() && !progressIn(row); }, 60000))
-        << "Cancel stops the conversion and the progress leaves the row";
-    EXPECT_FALSE(card->slide.get() && card->slide.get()->mediaItem.get()) << "a cancelled import adds no movie";
-    EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
+        cancel->click();
+        EXPECT_TRUE(test::spinUntil([&] { return ingestion->finished.get() && !progressIn(row); }, 60000))
+            << "Cancel stops the conversion and the progress leaves the row";
+        EXPECT_FALSE(target->slide.get() && target->slide.get()->mediaItem.get()) << "a cancelled import adds no movie";
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
+        closeProgram();
+    }
 }
 
 TEST_F(CardMovieImportWiringTest, AFailedConversionShowsTheRecoveryMessageInTheRowAndInTheMovieEditorUntilOK)
