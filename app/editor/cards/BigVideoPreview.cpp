@@ -74,8 +74,7 @@ void BigVideoPreview::appear()
             }),
         this);
     playerView_->setOpacity(item_->opacity.get());
-    if (const auto& end = item_->endTime.get()) playerView_->setForwardPlaybackEndTime(end->seconds());
-    playerView_->setReversePlaybackEndTime(item_->startTime.get().seconds());
+    playerView_->setPlaybackEndTimes(*item_);
     playerView_->seek(item_->startTime.get().seconds());
     layout()->addWidget(playerView_);
     playerView_->refresh();

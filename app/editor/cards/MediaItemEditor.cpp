@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -91,9 +92,6 @@ MediaItemEditor::MediaItemEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
 {
     auto* column = new QVBoxLayout(this);
     column_ = column;
-    // A replacement still converting shows its progress (and its error) above everything.
-    if (const auto running = ingestion_.get(); running && !running->finished.get())
-        column->addWidget(new IngestionProgressView(running, ingestion_, this));
 
     auto* buttons = new QHBoxLayout;
     replace_ = new QPushButton(SystemSymbol::icon(QStringLiteral("folder.badge.plus")), tr("Replace"), this);
@@ -177,7 +175,37 @@ MediaItemEditor::MediaItemEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
     });
     connect(item_.get(), &ObservableObject::changed, this, &MediaItemEditor::refresh);
     if (doc_) connect(doc_.get(), &ObservableObject::changed, this, &MediaItemEditor::refreshFileSize);
+    // Holders announce a new import through the card before they store it: the slot is
+    // read again once the change is done.
+    connect(card_.get(), &ObservableObject::changed, this, [this] {
+        QTimer::singleShot(0, this, &MediaItemEditor::followIngestion);
+    });
+    followIngestion();
     refresh();
+}
+
+void MediaItemEditor::followIngestion()
+{
+    const auto held = ingestion_.get();
+    if (held == (progressView_ ? progressView_->ingestion() : nullptr)) return;
+    if (progressView_) {
+        // Later: this may run inside a click on one of its buttons.
+        progressView_->hide();
+        progressView_->deleteLater();
+        progressView_ = nullptr;
+    }
+    if (!held) return;
+    // Dismissing in the view empties the slot; the editor follows at once.
+    QPointer<MediaItemEditor> self = this;
+    Binding<std::shared_ptr<MediaIngestion>> slot(
+        [self] { return self ? self->ingestion_.get() : nullptr; },
+        [self](std::shared_ptr<MediaIngestion> value) {
+            if (!self) return;
+            self->ingestion_.set(std::move(value));
+            self->followIngestion();
+        });
+    progressView_ = new IngestionProgressView(held, slot, this);
+    column_->insertWidget(player_ ? 1 : 0, progressView_);
 }
 
 void MediaItemEditor::setDocumentWindowState(DocumentWindowState* state)
@@ -258,7 +286,6 @@ std::optional<QUrl> MediaItemEditor::movieURL() const
 
 void MediaItemEditor::loadPlayer(const std::optional<QUrl>& url)
 {
-    // The preview plays the whole file silently; the kept stretch is the item's own.
     if (url == previewURL_ && player_) return;
     previewURL_ = url;
     delete player_;
@@ -279,6 +306,7 @@ void MediaItemEditor::loadPlayer(const std::optional<QUrl>& url)
                                       }),
                                   this);
     player_->setMinimumHeight(200);
+    player_->setPlaybackEndTimes(*item_);
     column_->insertWidget(0, player_);
     player_->refresh();
 }
@@ -313,6 +341,7 @@ void MediaItemEditor::replace()
         auto slide = self->slide_;
         UndoManager* manager = self->undoManager();
         ingestion.set(import);
+        import->releaseWhenDone(ingestion);
         auto provisional = std::make_shared<MediaItem>(
             url.fileName(), QStringLiteral("public.movie"), std::nullopt, nullptr, false, url, false, MediaTime::zero(),
             MediaItemFollowAction::pause, MediaItem::defaultVolume, 1.0f, 1.0f);

@@ -2,7 +2,10 @@
 // one: the file's name and size, "Replace" and "Remove", and the playback settings (mute,
 // microphone mute, volume, end action, trim, speed, opacity). Each setting is written
 // straight into the media item; all but the trim, the trimming flag and the speed go
-// through the document's undo manager, one step per write. Main thread.
+// through the document's undo manager, one step per write. While the movie panel's import
+// slot holds an import, its progress (or, after a failed conversion, its recovery
+// message) shows under the preview. The preview is silent and plays the item's kept
+// stretch, as it is when the preview is made. Main thread.
 #pragma once
 
 #include "app/shell/MediaTrim.h"
@@ -28,6 +31,7 @@ namespace vantle {
 
 class Card;
 class DocumentWindowState;
+class IngestionProgressView;
 class MediaIngestion;
 class MediaItem;
 class Slide;
@@ -59,6 +63,8 @@ public:
     std::optional<MediaTrim> trimResult() const;
     void setTrimResult(const std::optional<MediaTrim>& trim);
 
+    // The progress of the import the slot holds; none while it holds none.
+    IngestionProgressView* progressView() const { return progressView_; }
     // The player of previewURL(), with its trimming bar; none while the movie cannot be opened.
     VideoPlayerView* playerView() const { return player_; }
     QPushButton* replaceButton() const { return replace_; }
@@ -84,6 +90,8 @@ protected:
 private:
     void refresh();
     void refreshFileSize();
+    // Shows the progress of the import the slot holds now, or none.
+    void followIngestion();
     void loadPlayer(const std::optional<QUrl>& url);
     std::optional<QUrl> movieURL() const;
     UndoManager* undoManager() const;
@@ -100,6 +108,7 @@ private:
     std::optional<QUrl> previewURL_;
     QVBoxLayout* column_ = nullptr;
     VideoPlayerView* player_ = nullptr;   // while the movie could be opened
+    IngestionProgressView* progressView_ = nullptr;
 
     UndoProvider<bool> muteUndo_;
     UndoProvider<bool> muteMicUndo_;

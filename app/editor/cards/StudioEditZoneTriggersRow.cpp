@@ -10,6 +10,10 @@
 #include "app/editor/cards/CardEditorViewMakers.h"
 #include "app/editor/cards/CardTriggersGroup.h"
 #include "app/editor/cards/DemoModeToggle.h"
+#include "app/editor/cards/EnclosingWindowState.h"
+#include "app/editor/inspector/IngestionProgressView.h"
+#include "app/editor/inspector/MediaIngestion.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/editor/cards/MediaItemButton.h"
 #include "app/editor/cards/MusicButton.h"
 #include "app/editor/cards/SharedCameraCardSelector.h"
@@ -40,6 +44,7 @@ const QString cameraKey = QStringLiteral("camera");
 const QString obsKey = QStringLiteral("obs");
 const QString ecammKey = QStringLiteral("ecamm");
 const QString generatedKey = QStringLiteral("generated:");
+const QString importKey = QStringLiteral("import:");
 
 template <typename Field>
 bool anyCardSets(const Script& script, Field field)
@@ -85,7 +90,37 @@ void StudioEditZoneTriggersRow::setCard(std::shared_ptr<Card> card)
     }
     entries_.clear();
     if (card_) cardChanged_ = connect(card_.get(), &ObservableObject::changed, this, [this] { followSlide(); });
+    followDelegate();
     followSlide();
+}
+
+void StudioEditZoneTriggersRow::showEvent(QShowEvent* event)
+{
+    CardEditZoneView::showEvent(event);
+    // A row made before it joined its window finds the card's delegate now.
+    if (followDelegate()) reconcile();
+}
+
+bool StudioEditZoneTriggersRow::followDelegate()
+{
+    TextEditorNavigationDelegate* delegate = nullptr;
+    if (card_)
+        if (DocumentWindowState* state = enclosingWindowState(this))
+            delegate = TextEditorNavigationDelegate::of(*state, card_);
+    if (delegate == delegate_) return false;
+    disconnect(delegateChanged_);
+    delegate_ = delegate;
+    // The delegate also changes with every move of the caret: only a new import counts.
+    if (delegate_)
+        delegateChanged_ = connect(delegate_, &ObservableObject::changed, this, [this] {
+            if (shownIngestion().get() != ingestionShown_) reconcile();
+        });
+    return true;
+}
+
+std::shared_ptr<MediaIngestion> StudioEditZoneTriggersRow::shownIngestion() const
+{
+    return delegate_ ? delegate_->mediaIngestion.get() : nullptr;
 }
 
 void StudioEditZoneTriggersRow::followSlide()
@@ -119,6 +154,7 @@ QWidget* StudioEditZoneTriggersRow::make(const QString& key, const QString& file
                                             undoManager_, this);
     if (key == obsKey) return new OBSSceneSelector(obs_.data(), doc_->script(), card_, this);
     if (key == ecammKey) return new EcammSceneSelector(EcammClient::shared(), doc_, card_, isCurrentCard(), this);
+    if (key.startsWith(importKey)) return new IngestionProgressView(shownIngestion(), delegate_->ingestion(), this);
     if (key.startsWith(generatedKey)) {
         QWidget* button = CardEditorViewMakers::installed().generatedImageButton(doc_, card_, undoManager_, this);
         return button ? button : new QWidget(this);
@@ -159,6 +195,7 @@ void StudioEditZoneTriggersRow::reconcile()
     // The wanted lozenges, keyed so that a lozenge that stays is the same widget: image
     // lines by name and occurrence (fragment ids are new on every derivation).
     std::vector<std::pair<QString, QString>> wanted;
+    ingestionShown_ = card_ ? shownIngestion().get() : nullptr;
     if (slide_) {
         QHash<QString, int> seen;
         for (const Slide::Fragment& fragment : slide_->fragments()) {
@@ -178,6 +215,8 @@ void StudioEditZoneTriggersRow::reconcile()
         if (card_->cameraSourceName.get() && videoSources()) wanted.emplace_back(cameraKey, QString());
         if (obs_ && anyCardSets(*doc_->script(), &Card::obsSceneName)) wanted.emplace_back(obsKey, QString());
         if (anyCardSets(*doc_->script(), &Card::ecammSceneUUID)) wanted.emplace_back(ecammKey, QString());
+        // One view per import: a new import replaces the view of the one before.
+        if (ingestionShown_) wanted.emplace_back(importKey + QString::number(quintptr(ingestionShown_), 16), QString());
         // One control per generated content: new content gets a new control (and client).
         const auto& generated = card_->generatedContent.get();
         if (generated && generated->imagePrompt && CardEditorViewMakers::installed().generatedImageButton)

@@ -1,6 +1,8 @@
 // The edit zone of one card row: a column of controls for what the card carries, in a
 // fixed order: image lines, background picture, movie, shared source, demo mode, triggers,
-// music cue, camera, OBS scene, Ecamm Live scene. A control exists exactly while the card carries what it edits;
+// music cue, camera, OBS scene, Ecamm Live scene, and the progress of the card's media
+// import (with its recovery message once a conversion failed, until it is dismissed).
+// A control exists exactly while the card carries what it edits;
 // controls that stay keep their place and their open popover while the card changes
 // around them. Main thread.
 #pragma once
@@ -20,8 +22,10 @@ namespace vantle {
 
 class CardAddButton;
 class OBSWebSocketClient;
+class MediaIngestion;
 class Slide;
 class TarquelleDoc;
+class TextEditorNavigationDelegate;
 class UndoManager;
 
 class StudioEditZoneTriggersRow : public CardEditZoneView {
@@ -39,12 +43,19 @@ public:
     // Always last: the button that adds content to the card.
     CardAddButton* addButton() const { return addButton_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Entry {
         QString key;
         QWidget* widget;
     };
     void followSlide();
+    // Follows the card's navigation delegate in the enclosing window, which holds the
+    // card's running import; true when that delegate changed.
+    bool followDelegate();
+    std::shared_ptr<MediaIngestion> shownIngestion() const;
     void reconcile();
     QWidget* make(const QString& key, const QString& filename);
     // Whether a kept control still edits what the card now carries, and shows it anew.
@@ -57,12 +68,15 @@ private:
     QPointer<OBSWebSocketClient> obs_;
     std::shared_ptr<Card> card_;
     std::shared_ptr<Slide> slide_;
+    QPointer<TextEditorNavigationDelegate> delegate_;
+    const MediaIngestion* ingestionShown_ = nullptr;
     QVBoxLayout* column_;
     CardAddButton* addButton_;
     std::vector<Entry> entries_;
     QMetaObject::Connection cardChanged_;
     QMetaObject::Connection slideChanged_;
     QMetaObject::Connection scriptChanged_;
+    QMetaObject::Connection delegateChanged_;
 };
 
 } // namespace vantle

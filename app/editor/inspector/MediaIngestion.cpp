@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+#include <QTimer>
 
 
 namespace vantle {
@@ -112,6 +113,17 @@ MediaIngestion::~MediaIngestion()
     if (conversion_) conversion_->cancelled = true;
     if (comparisonCancelled_) *comparisonCancelled_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void MediaIngestion::releaseWhenDone(Binding<std::shared_ptr<MediaIngestion>> slot)
+{
+    finished.sink(this, [this, slot, weak = weak_from_this()](bool done) {
+        if (!done) return;
+        QTimer::singleShot(0, this, [slot, weak] {
+            const auto held = weak.lock();
+            if (held && !held->error.get() && slot.get() == held) slot.set(nullptr);
+        });
+    });
 }
 
 void MediaIngestion::setMovieConverter(MovieConverter c) { converter() = std::move(c); }

@@ -18,6 +18,7 @@
 #include "platform/core/Published.h"
 #include "app/editor/inspector/IngestionProgress.h"
 #include "app/model/SlideImageType.h"
+#include "app/shell/Binding.h"
 #include "platform/media/MovieTranscoder.h"
 
 #include <QString>
@@ -89,6 +90,9 @@ public:
     // which a movie asks. Images and other files are done when this returns.
     void ingest(std::shared_ptr<TarquelleDoc> document, std::shared_ptr<Card> card, UndoManager* undoManager,
                 double confirmAtLength);
+    // Empties `slot` on the next main-loop turn after this import ended without an error,
+    // when it still holds this import; an import that failed stays for its views to show.
+    void releaseWhenDone(Binding<std::shared_ptr<MediaIngestion>> slot);
     // Ends an import that waits for its answer or whose movie is being converted: the
     // conversion stops, its partial file is removed and nothing is imported.
     void cancel();

@@ -224,7 +224,6 @@ bool CardDropDelegate::receiveCards(const QMimeData* data)
 void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
 {
     auto ingestion = std::make_shared<MediaIngestion>(url, altHeld);
-    if (hooks_.setIngestion) hooks_.setIngestion(ingestion);
     if (host_) IngestConfirmationView::attach(ingestion, host_);
     // An import that did not go as asked is told once, when it ends: whether the file went
     // in as it was (with the recovery text) or not at all.
@@ -241,6 +240,7 @@ void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
     emit ingestionStarted(ingestion);
     const double askAbove = Settings::shared().ingestConfirmationAtLength.get();
     if (card_) {
+        if (hooks_.setIngestion) hooks_.setIngestion(card_, ingestion);
         ingestion->ingest(document_, card_, undoManager_, askAbove);
         return;
     }
@@ -248,6 +248,7 @@ void CardDropDelegate::receiveFileURL(const QUrl& url, bool altHeld)
     // script unless the file turns out unusable at once, so a bad file adds no card.
     Script& script = *document_->script();
     auto card = std::make_shared<Card>(QString(), std::make_shared<Slide>());
+    if (hooks_.setIngestion) hooks_.setIngestion(card, ingestion);
     if (undoManager_) undoManager_->beginUndoGrouping();
     ingestion->ingest(document_, card, undoManager_, askAbove);
     if (const auto notice = ingestion->notice(); !notice || notice->added) {

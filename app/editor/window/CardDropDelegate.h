@@ -45,8 +45,9 @@ public:
         // its highlight from them.
         std::function<void(bool)> setTargetedForCardDrop;
         std::function<void(bool)> setTargetedForURLDrop;
-        // The host's slot of the import a file drop started (the latest one).
-        std::function<void(const std::shared_ptr<MediaIngestion>&)> setIngestion;
+        // The host's slot of the import a file drop started into `card` (the latest one;
+        // at the end of the list, the new card that takes the file).
+        std::function<void(const std::shared_ptr<Card>& card, const std::shared_ptr<MediaIngestion>&)> setIngestion;
         // End of the list: scrolls the list to the card with that id.
         std::function<void(const QUuid&)> scrollTo;
     };

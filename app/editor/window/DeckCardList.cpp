@@ -8,6 +8,7 @@
 #include "app/editor/inspector/LayoutPickerContent.h"
 #include "app/editor/inspector/MediaIngestion.h"
 #include "app/editor/window/IngestConfirmationView.h"
+#include "app/editor/window/TextEditorNavigationDelegate.h"
 #include "app/model/Card.h"
 #include "app/model/ScriptCardEdits.h"
 #include "app/model/Script.h"
@@ -294,6 +295,7 @@ void DeckCardList::addMediaCards(const std::shared_ptr<MediaRun>& run)
     auto card = ScriptCardEdits::insertNewCardAfter(script(), nullptr, undoManager_);
     auto ingestion = std::make_shared<MediaIngestion>(url);
     IngestConfirmationView::attach(ingestion, this);
+    TextEditorNavigationDelegate::of(windowState_, card)->show(ingestion);   // the new card's row shows it
     auto* watch = new QObject(this);
     connect(ingestion.get(), &ObservableObject::changed, watch, [this, watch, ingestion, run] {
         if (!ingestion->finished.get()) return;
@@ -359,6 +361,11 @@ CardDropDelegate::Hooks DeckCardList::dropHooks()
     CardDropDelegate::Hooks hooks;
     hooks.scrollTo = [list = QPointer<DeckCardList>(this)](const QUuid& id) {
         if (list) list->scrollToCard(id, true);
+    };
+    // A file dropped on a card is shown as the card's import, in its row and its movie editor.
+    hooks.setIngestion = [list = QPointer<DeckCardList>(this)](const std::shared_ptr<Card>& card,
+                                                               const std::shared_ptr<MediaIngestion>& ingestion) {
+        if (list && card) TextEditorNavigationDelegate::of(list->windowState(), card)->show(ingestion);
     };
     return hooks;
 }

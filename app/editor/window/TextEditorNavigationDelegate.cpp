@@ -122,21 +122,15 @@ void TextEditorNavigationDelegate::ingestDroppedFile(const QUrl& url)
 {
     if (!doc_ || !target_.card) return;
     auto ingestion = std::make_shared<MediaIngestion>(url);
-    ingestion_.set(ingestion);
-    // A finished import that went well leaves nothing to show; one that failed stays, so
-    // its error can be read until a view dismisses it.
-    std::weak_ptr<MediaIngestion> weak = ingestion;
-    QPointer<TextEditorNavigationDelegate> self = this;
-    ingestion->finished.sink(this, [self, weak](bool finished) {
-        if (!finished || !self) return;
-        QTimer::singleShot(0, self.data(), [self, weak] {
-            const auto done = weak.lock();
-            if (!self || !done || self->mediaIngestion.get() != done || done->error.get()) return;
-            self->ingestion_.set(nullptr);
-        });
-    });
+    show(ingestion);
     UndoManager* undoManager = doc_->undoManager();
     ingestion->ingest(doc_, target_.card, undoManager, Settings::shared().ingestConfirmationAtLength.get());
+}
+
+void TextEditorNavigationDelegate::show(const std::shared_ptr<MediaIngestion>& ingestion)
+{
+    ingestion_.set(ingestion);
+    if (ingestion) ingestion->releaseWhenDone(ingestion_);
 }
 
 std::optional<TextRange> TextEditorNavigationDelegate::caretForFocus(DeckCardListField::Reason reason, int length)

@@ -69,6 +69,9 @@ public:
     // Imports a dropped file that the text does not take as an inline image. The import
     // is shown for the card while it runs; its errors are the import's own to show.
     void ingestDroppedFile(const QUrl& url);
+    // Makes `ingestion` the import shown for the card. One that ends well leaves by
+    // itself; one that failed stays, so its message can be read until a view dismisses it.
+    void show(const std::shared_ptr<MediaIngestion>& ingestion);
 
     // For the editor that receives the focus: where `reason` puts the caret in a text of
     // `length` positions (movedUp: the end, movedDown: the start; none leaves it).

@@ -1,6 +1,7 @@
 #include "app/sources/views/VideoPlayerView.h"
 
 #include "app/sources/views/TrimmingBar.h"
+#include "app/model/MediaItem.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/media/MoviePlayer.h"
 
@@ -69,6 +70,13 @@ void VideoPlayerView::setForwardPlaybackEndTime(std::optional<double> seconds)
     forwardEnd_ = seconds;
     player_->setForwardEndTime(seconds);
     setReversePlaybackEndTime(reverseEnd_);
+}
+
+void VideoPlayerView::setPlaybackEndTimes(const MediaItem& item)
+{
+    const auto& end = item.endTime.get();
+    setForwardPlaybackEndTime(end ? std::optional(end->seconds()) : std::nullopt);
+    setReversePlaybackEndTime(item.startTime.get().seconds());
 }
 
 void VideoPlayerView::seek(double seconds)

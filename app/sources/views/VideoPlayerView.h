@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace vantle {
 
+class MediaItem;
 class MoviePlayer;
 class TrimmingBar;
 
@@ -41,6 +42,8 @@ public:
     // Where playback starts and where it halts (none: the movie's end), in seconds.
     void setReversePlaybackEndTime(double seconds);
     void setForwardPlaybackEndTime(std::optional<double> seconds);
+    // Both at once from a card's movie: its start time, and its end time when it has one.
+    void setPlaybackEndTimes(const MediaItem& item);
     double reversePlaybackEndTime() const { return reverseEnd_; }
     std::optional<double> forwardPlaybackEndTime() const { return forwardEnd_; }
     // Seeks and repaints once the picture at `seconds` is ready.

@@ -151,9 +151,11 @@ void InspectorCardEditor::rebuild()
 
     // The import the video panel or the record button started: its question shows as a
     // sheet over the window while it asks.
+    // An import may end after the inspector has gone: both sides check it is still there.
+    const QPointer<InspectorCardEditor> guard(this);
     Binding<std::shared_ptr<MediaIngestion>> ingestion(
-        [this] { return ingestion_; },
-        [this, guard = QPointer<InspectorCardEditor>(this)](std::shared_ptr<MediaIngestion> value) {
+        [this, guard] { return guard ? ingestion_ : nullptr; },
+        [this, guard](std::shared_ptr<MediaIngestion> value) {
             if (!guard) return;
             ingestion_ = std::move(value);
             if (ingestion_) IngestConfirmationView::attach(ingestion_, window());

@@ -78,7 +78,7 @@ protected:
         CardDropDelegate::Hooks hooks;
         hooks.setTargetedForCardDrop = [this](bool on) { cardTargeted = on; };
         hooks.setTargetedForURLDrop = [this](bool on) { urlTargeted = on; };
-        hooks.setIngestion = [this](const std::shared_ptr<MediaIngestion>& i) { ingestion = i; };
+        hooks.setIngestion = [this](const std::shared_ptr<Card>&, const std::shared_ptr<MediaIngestion>& i) { ingestion = i; };
         hooks.scrollTo = [this](const QUuid& id) { scrolledTo = id; };
         auto* d = new CardDropDelegate(kind, std::move(card), target, target->undoManager(), hooks, host.get());
         d->attach();
