@@ -1,7 +1,7 @@
 // The settings window's content: one scrolling list of titled sections whose controls
 // write the settings at once (no Save or Cancel). OBS: its port, and its password, which
 // goes to the keyring through the settings' secret storage and never to the settings file
-// or the log; once a password edit is done the OBS client connects anew with it. mimoLive:
+// or the log; the OBS client answers with a new password from its next connection on. mimoLive:
 // host and port. OSC: the command server's port (a changed port restarts the server when
 // its editing ends, and Escape or Ctrl+. in the field restarts it in any case) and the
 // applications that card triggers address. The update feed's address, where recordings
@@ -53,7 +53,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,7 +60,6 @@ private:
                          QLabel** error);
     void showPassword(const QString& stored);
     void passwordEdited(const QString& text);
-    void passwordDone();
     void restartOSCServer();
     void rebuildOSCRows();
     void updateOSCApp(int index, const QString& entry);
@@ -84,7 +82,6 @@ private:
     // The password field was edited before the keyring's answer came: the answer must
     // not overwrite what the user typed.
     bool passwordTouched_ = false;
-    bool passwordPending_ = false;   // edited since the OBS client last connected
 };
 
 } // namespace vantle
