@@ -35,7 +35,8 @@ WindowRegions& askedRegions()
 
 QRegion* regionOf(WindowRegions& regions, const QWidget* window)
 {
-    const auto found = std::find_if(regions.begin(), regions.end(), [window](const auto& entry) { return entry.first == window; });
+    const auto found =
+        std::find_if(regions.begin(), regions.end(), [window](const auto& entry) { return entry.first == window; });
     return found == regions.end() ? nullptr : &found->second;
 }
 

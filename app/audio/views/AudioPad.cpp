@@ -1,8 +1,6 @@
 #include "app/audio/views/AudioPad.h"
 
-#include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRoutable.h"
-#include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/views/AudioSourceLabels.h"
@@ -100,8 +98,8 @@ QString AudioPad::copyMonitoringTitle(const QString& sourceName)
 
 AudioPad::AudioPad(std::shared_ptr<AudioRoutable> router, AudioPadLayout layout, QWidget* accessory, QWidget* parent)
     : QFrame(parent), router_(std::move(router)), audioState_(AudioState::shared()),
-      screenCaptureState_(ScreenCaptureState::shared()), moviePlaybackHost_(MoviePlaybackHost::shared()), layout_(layout),
-      accessory_(accessory)
+      screenCaptureState_(ScreenCaptureState::shared()), moviePlaybackHost_(MoviePlaybackHost::shared()),
+      layout_(layout), accessory_(accessory)
 {
     if (accessory_) accessory_->setParent(this);
     auto* box = new QHBoxLayout(this);

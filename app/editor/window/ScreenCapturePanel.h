@@ -3,10 +3,11 @@
 // and their windows, and asks screen capture for fresh lists each time the list shows;
 // a click stores the row's name in the card ("Display W x H", the application's name,
 // "Application: Title") as one undo step. While the card shares a source it shows the
-// name with the icon of the application it names, a button that clears it (undoable too), the card's URL triggers and, for a phone
-// or tablet source, the device frame drawn around it, stored per source name under
-// "frame-for-" + name (not undoable). It keeps no state: every change of the card, the
-// capture lists or the frame catalogue redraws it. Main thread.
+// name with the icon of the application it names, a button that clears it (undoable
+// too), the card's URL triggers and, for a phone or tablet source, the device frame drawn
+// around it, stored per source name under "frame-for-" + name (not undoable). It keeps no
+// state: every change of the card, the capture lists or the frame catalogue redraws it.
+// Main thread.
 #pragma once
 
 #include <QPointer>
