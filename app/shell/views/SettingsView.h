@@ -1,12 +1,12 @@
 // The settings window's content: one scrolling list of titled sections whose controls
 // write the settings at once (no Save or Cancel). OBS: its port, and its password, which
 // goes to the keyring through the settings' secret storage and never to the settings file
-// or the log; the OBS client answers with a new password from its next connection on. mimoLive:
-// host and port. OSC: the command server's port (a changed port restarts the server when
-// its editing ends, and Escape or Ctrl+. in the field restarts it in any case) and the
-// applications that card triggers address. The update feed's address, where recordings
-// land, the summary consent, the virtual-microphone prompt and the companion devices the
-// user has let in.
+// or the log; the OBS client answers with a new password from its next connection on.
+// mimoLive: host and port. OSC: the command server's port (the running server takes a
+// changed port when Escape or Ctrl+. is pressed in the field, or at the next launch) and
+// the applications that card triggers address. The update feed's address, where
+// recordings land, the summary consent, the virtual-microphone prompt and the companion
+// devices the user has let in.
 //
 // Port fields read their text as a whole number, empty or other text giving the field's
 // fallback (0 for OBS, 49999 for OSC, 8989 for mimoLive); a number outside 1 to 65535 is
