@@ -127,9 +127,10 @@ void OBSWebSocketClient::connectionLost(QWebSocket* socket)
 {
     if (socket != socket_.get()) return;
     if (isConnected.get()) isConnected = false;
-    // A refused password stays refused until the user changes it. The code is compared as
-    // a number: 4009 lies outside the values of Qt's close-code enumeration, so a compiler
-    // may take an enum comparison with it to be always false.
+    // A refused password is not offered again: the next connection (a new port, the next
+    // launch) reads the password afresh. The code is compared as a number: 4009 lies
+    // outside the values of Qt's close-code enumeration, so a compiler may take an enum
+    // comparison with it to be always false.
     if (static_cast<int>(socket->closeCode()) == authenticationFailedCode) return;
     scheduleRetry();
 }

@@ -14,9 +14,14 @@
 #include "app/render/views/WidgetWindowGrab.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
+#include "app/shell/views/StatusBarMenu.h"
 #include "app/sources/VideoSources.h"
 
 namespace vantle {
+
+namespace {
+QWidget* makeDashboard(QWidget* parent) { return new DashboardView(false, parent); }
+} // namespace
 
 void DashboardInstaller::install(DraftoraClientImpl& drawingApp, VideoSources& sources, SceneRenderer& sceneRenderer,
                                  WidgetWindowGrab& windowGrab)
@@ -35,8 +40,10 @@ void DashboardInstaller::install(DraftoraClientImpl& drawingApp, VideoSources& s
     CameraPreview::Views previewViews;
     WindowGrab::install(&windowGrab);
     previewViews.sceneRendererDebug = [renderer](QWidget* parent) { return new SceneRendererPreview(*renderer, parent); };
-    // The camera preview window shows the presenting dashboard beside its picture.
-    previewViews.dashboard = [](QWidget* parent) { return new DashboardView(false, parent); };
+    // The camera preview window shows the presenting dashboard beside its picture, and
+    // the menu-bar item's popover under its navigation bar.
+    previewViews.dashboard = makeDashboard;
+    StatusBarMenu::setDashboardMaker(makeDashboard);
     // The delay calibration's faces and marking sheet lie over every camera preview; the
     // audio delay panel's "Calculate" starts it, recording through the recording service.
     previewViews.delayCalculation = [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
@@ -55,6 +62,7 @@ void DashboardInstaller::uninstall()
     AppState::shared().delayCalculator = nullptr;
     DelayCalculator::setRecorderMaker({});
     CameraPreview::setViews({});
+    StatusBarMenu::setDashboardMaker({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     DraftoraControlPanel::install(nullptr);

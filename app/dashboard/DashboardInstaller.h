@@ -1,9 +1,10 @@
 // Puts the presenting views into the running program: the drawing-app button's popover,
-// the teleprompter window's content, the navigation bars, the welcome window's landing and
-// the camera preview's views (the scene renderer's debug view, the presenting dashboard
-// beside the picture, the delay calibration over it, the virtual camera's presence and the
-// grab of the document window). The composition root makes the parts named here, calls
-// install() once at start and uninstall() when it takes the program apart. Main thread.
+// the teleprompter window's content, the navigation bars, the welcome window's landing,
+// the menu-bar popover's dashboard and the camera preview's views (the scene renderer's
+// debug view, the presenting dashboard beside the picture, the delay calibration over it,
+// the virtual camera's presence and the grab of the document window). The composition
+// root makes the parts named here, calls install() once at start and uninstall() when it
+// takes the program apart. Main thread.
 #pragma once
 
 namespace vantle {

@@ -2,7 +2,10 @@
 // control row. It fills its area with the window colour at the teleprompter opacity the
 // HUD service holds ("teleprompter-opacity", 0.9 unless changed) and repaints the same
 // widget whenever that opacity changes, so the desktop shows through a window that has a
-// translucent background and a compositor. Main thread only.
+// translucent background and a compositor. Where the window manager offers it, the desktop
+// behind the views is blurred too (BlurBehind): each window asks for the blur behind its
+// visible views, and asks again whenever one moves, resizes, shows or hides. Main thread
+// only.
 #pragma once
 
 #include <QColor>
@@ -16,6 +19,7 @@ class VibrantView : public QWidget {
     Q_OBJECT
 public:
     explicit VibrantView(HUDService& hudService, QWidget* parent = nullptr);
+    ~VibrantView() override;
 
     // The opacity the background is painted at now.
     double alpha() const { return alpha_; }
@@ -26,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setAlpha(double alpha);

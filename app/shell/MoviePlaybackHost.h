@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/PresentingHost.h"
+#include "platform/core/ObservableObject.h"
 #include "platform/core/SharedService.h"
 
 #include <QUrl>
@@ -16,7 +17,10 @@ namespace vantle {
 
 class MediaItem;
 
-class MoviePlaybackHost : public PresentingHost, public SharedService<MoviePlaybackHost> {
+// It announces each change of its current movie; presentable() is that movie, none while
+// no movie is current.
+class MoviePlaybackHost : public ObservableObject, public PresentingHost, public SharedService<MoviePlaybackHost> {
+    Q_OBJECT
 public:
     // Makes the media item's movie the current movie (a new one unless it is already
     // playing); `done` runs on the main thread once it is.

@@ -45,6 +45,9 @@ public:
     // Stops the capture stream whose sound that is and lets it go: it is no longer among
     // the streams kept. A stream this state does not keep is left alone.
     virtual void stopStream(const AudioCaptureSource& stream);
+    // The capture names of the streams kept (a display's, an application's or a window's),
+    // whose changes this state announces; the stand-in keeps none.
+    virtual std::vector<QString> streamNames() const { return {}; }
     // Why no window's sound can be captured on this desktop, for the places that offer it;
     // nothing where it can.
     virtual std::optional<QString> windowAudioUnavailableReason() const { return std::nullopt; }

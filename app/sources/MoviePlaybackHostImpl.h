@@ -16,7 +16,7 @@ namespace vantle {
 
 class MovieFramePublisher;
 
-class MoviePlaybackHostImpl : public ObservableObject, public MoviePlaybackHost {
+class MoviePlaybackHostImpl : public MoviePlaybackHost {
     Q_OBJECT
 public:
     MoviePlaybackHostImpl();

@@ -410,6 +410,13 @@ void ScreenCapture::stopStream(const AudioCaptureSource& stream)
     if (found != kept.end()) removeStream(*found);
 }
 
+std::vector<QString> ScreenCapture::streamNames() const
+{
+    std::vector<QString> names;
+    for (const StreamPtr& stream : streams.get()) names.push_back(stream->name());
+    return names;
+}
+
 std::optional<QString> ScreenCapture::windowListUnavailableReason() const
 {
     if (!choosesThroughDesktop()) return std::nullopt;

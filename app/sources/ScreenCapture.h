@@ -123,6 +123,7 @@ public:
     void captureAudio(const ShareableWindow& window, std::function<void(bool started)> done = {}) override;
     void stopAudioCapture(const QString& bundleIdentifier) override;
     void stopStream(const AudioCaptureSource& stream) override;
+    std::vector<QString> streamNames() const override;
     std::optional<QString> windowAudioUnavailableReason() const override;
     std::optional<QString> windowListUnavailableReason() const override;
     void confirmFirstBrowserWindow() override;

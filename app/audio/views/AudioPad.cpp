@@ -1,14 +1,13 @@
 #include "app/audio/views/AudioPad.h"
 
-#include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRoutable.h"
-#include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
 #include "app/audio/views/AudioSourceLabels.h"
 #include "app/audio/views/PadButton.h"
 #include "app/audio/views/PadSymbol.h"
 #include "app/audio/views/VolumeSymbol.h"
+#include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "app/shell/SystemSymbol.h"
 #include "platform/core/ObservableObject.h"
@@ -25,6 +24,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -97,8 +97,9 @@ QString AudioPad::copyMonitoringTitle(const QString& sourceName)
 }
 
 AudioPad::AudioPad(std::shared_ptr<AudioRoutable> router, AudioPadLayout layout, QWidget* accessory, QWidget* parent)
-    : QFrame(parent), router_(std::move(router)), audioState_(AudioState::shared()), layout_(layout),
-      accessory_(accessory)
+    : QFrame(parent), router_(std::move(router)), audioState_(AudioState::shared()),
+      screenCaptureState_(ScreenCaptureState::shared()), moviePlaybackHost_(MoviePlaybackHost::shared()),
+      layout_(layout), accessory_(accessory)
 {
     if (accessory_) accessory_->setParent(this);
     auto* box = new QHBoxLayout(this);
@@ -117,9 +118,10 @@ AudioPad::AudioPad(std::shared_ptr<AudioRoutable> router, AudioPadLayout layout,
         refresh();
         if (layout_ == AudioPadLayout::pad) queueRebuild();
     });
-    // Whether the source can be found follows the devices and the captures.
+    // Whether the source can be found follows the devices, the captures and the movie.
     connect(&audioState_, &ObservableObject::changed, this, &AudioPad::refresh);
-    connect(&ScreenCaptureState::shared(), &ObservableObject::changed, this, &AudioPad::refresh);
+    connect(&screenCaptureState_, &ObservableObject::changed, this, &AudioPad::refresh);
+    connect(&moviePlaybackHost_, &ObservableObject::changed, this, &AudioPad::refresh);
 }
 
 AudioPad::~AudioPad()
@@ -134,16 +136,9 @@ bool AudioPad::sourceFound() const
     const QString details = source.details();
     for (const auto& device : audioState_.availableInputDevices.get())
         if (device && device->name() == details) return true;
-    bool movie = false;
-    for (const auto& entry : audioState_.knownRouters()) {
-        const auto known = entry.lock();
-        if (!known) continue;
-        const AudioSourceSelection& other = known->source();
-        if (other.kind() == Kind::screen)
-            if (const auto capture = other.screen(); capture && capture->audioSourceName() == details) return true;
-        if (other.kind() == Kind::movie && other.movie().wrappedReference()) movie = true;
-    }
-    return movie;
+    const std::vector<QString> streams = screenCaptureState_.streamNames();
+    if (std::find(streams.begin(), streams.end(), details) != streams.end()) return true;
+    return moviePlaybackHost_.presentable() != nullptr;
 }
 
 QString AudioPad::sourceIconName() const

@@ -3,7 +3,8 @@
 // headphone monitoring on the router, and opens the router's control panel. Side by side
 // or stacked it shows a title, the compact meter (while not muted) and the fader; as a
 // dashboard tile it is the input tile, dimmed while muted, whose context menu copies the
-// router's two command links. Follows the router's and the audio state's changes.
+// router's two command links. Follows the changes of the router, the audio state, the
+// screen capture and the movie player.
 // Main thread.
 #pragma once
 
@@ -26,6 +27,8 @@ namespace vantle {
 class AudioRoutable;
 class AudioState;
 class LUFSMeterable;
+class MoviePlaybackHost;
+class ScreenCaptureState;
 
 class AudioPad : public QFrame {
     Q_OBJECT
@@ -67,8 +70,8 @@ public:
     static QString copyMutedTitle(const QString& sourceName);
     static QString copyMonitoringTitle(const QString& sourceName);
 
-    // Whether the router's source can still be found: a listed microphone or a running
-    // capture of its detail name, or any movie playing. Music always counts as found.
+    // Whether the router's source can still be found: a listed microphone or a kept
+    // capture stream of its detail name, or any current movie. Music always counts as found.
     bool sourceFound() const;
     // The symbol standing for the source: its own, or the warning when it is not found.
     QString sourceIconName() const;
@@ -110,6 +113,8 @@ private:
 
     std::shared_ptr<AudioRoutable> router_;
     AudioState& audioState_;
+    ScreenCaptureState& screenCaptureState_;
+    MoviePlaybackHost& moviePlaybackHost_;
     AudioPadLayout layout_;
     QWidget* accessory_;
     bool popoverVisible_ = false;

@@ -4,6 +4,7 @@
 #include "app/model/Card.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/AppIcon.h"
+#include "app/shell/views/AppLabel.h"
 #include "app/sources/DeviceFrameCatalogue.h"
 #include "app/sources/ScreenCapture.h"
 #include "platform/core/Defaults.h"
@@ -34,7 +35,7 @@ ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* 
                                        DeviceFrameCatalogue* deviceFrames, QWidget* parent)
     : QWidget(parent), card_(std::move(card)), undoManager_(undoManager), state_(state), deviceFrames_(deviceFrames),
       faces_(new QStackedWidget(this)), list_(new QTreeWidget(faces_)), chosen_(new QWidget(faces_)),
-      chosenName_(new QLabel(chosen_)), clear_(new QToolButton(chosen_)), frames_(new QComboBox(chosen_))
+      chosenRow_(new QHBoxLayout), clear_(new QToolButton(chosen_)), frames_(new QComboBox(chosen_))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -48,9 +49,7 @@ ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* 
     faces_->addWidget(list_);
 
     auto* column = new QVBoxLayout(chosen_);
-    auto* top = new QHBoxLayout;
-    chosenName_->setTextFormat(Qt::PlainText);
-    top->addWidget(chosenName_);
+    QHBoxLayout* top = chosenRow_;
     top->addStretch(1);
     clear_->setIcon(SystemSymbol::icon(QStringLiteral("xmark")));
     clear_->setAutoRaise(true);
@@ -90,6 +89,10 @@ bool ScreenCapturePanel::namesDevice(const QString& sourceName)
 {
     return sourceName.contains(QLatin1String("iPad")) || sourceName.contains(QLatin1String("iPhone"));
 }
+
+AppLabel* ScreenCapturePanel::chosenLabel() const { return chosenLabel_; }
+
+QLabel* ScreenCapturePanel::chosenName() const { return chosenLabel_ ? chosenLabel_->titleLabel() : nullptr; }
 
 bool ScreenCapturePanel::showsList() const { return faces_->currentWidget() == list_; }
 
@@ -187,7 +190,14 @@ void ScreenCapturePanel::fillList()
 
 void ScreenCapturePanel::fillChosen(const QString& name)
 {
-    chosenName_->setText(name);
+    // The source's application icon and name; a label is made for each new name only, so
+    // that it picks its icon as it appears.
+    if (!chosenLabel_ || chosenLabel_->title() != name) {
+        delete chosenLabel_.data();
+        chosenLabel_ = new AppLabel(name, std::nullopt, state_ ? *state_ : ScreenCaptureState::shared(), chosen_);
+        chosenRow_->insertWidget(0, chosenLabel_);
+        if (chosen_->isVisible()) chosenLabel_->show();
+    }
     const bool device = namesDevice(name);
     frames_->setVisible(device);
     if (auto* form = chosen_->findChild<QFormLayout*>())

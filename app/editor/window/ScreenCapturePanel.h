@@ -3,10 +3,11 @@
 // and their windows, and asks screen capture for fresh lists each time the list shows;
 // a click stores the row's name in the card ("Display W x H", the application's name,
 // "Application: Title") as one undo step. While the card shares a source it shows the
-// name, a button that clears it (undoable too), the card's URL triggers and, for a phone
-// or tablet source, the device frame drawn around it, stored per source name under
-// "frame-for-" + name (not undoable). It keeps no state: every change of the card, the
-// capture lists or the frame catalogue redraws it. Main thread.
+// name with the icon of the application it names, a button that clears it (undoable
+// too), the card's URL triggers and, for a phone or tablet source, the device frame drawn
+// around it, stored per source name under "frame-for-" + name (not undoable). It keeps no
+// state: every change of the card, the capture lists or the frame catalogue redraws it.
+// Main thread.
 #pragma once
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -24,6 +26,7 @@ class QTreeWidgetItem;
 
 namespace vantle {
 
+class AppLabel;
 class Card;
 class DeviceFrameCatalogue;
 class ScreenCapture;
@@ -48,7 +51,9 @@ public:
     QTreeWidget* list() const { return list_; }
     // The section header item of that title in the list; null when absent.
     QTreeWidgetItem* section(const QString& title) const;
-    QLabel* chosenName() const { return chosenName_; }
+    // The chosen source's label: its application's icon and its name.
+    AppLabel* chosenLabel() const;
+    QLabel* chosenName() const;
     QToolButton* clearButton() const { return clear_; }
     QComboBox* framePicker() const { return frames_; }
     QWidget* triggersEditor() const { return triggers_; }
@@ -72,7 +77,8 @@ private:
     QStackedWidget* faces_;
     QTreeWidget* list_;
     QWidget* chosen_;
-    QLabel* chosenName_;
+    QHBoxLayout* chosenRow_;
+    QPointer<AppLabel> chosenLabel_;
     QToolButton* clear_;
     QComboBox* frames_;
     QWidget* triggers_ = nullptr;

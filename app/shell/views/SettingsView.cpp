@@ -1,6 +1,5 @@
 #include "app/shell/views/SettingsView.h"
 
-#include "app/control/OBSClient.h"
 #include "app/control/OSCService.h"
 #include "app/shell/OSCAppEntry.h"
 #include "app/shell/PortText.h"
@@ -104,8 +103,9 @@ SettingsView::SettingsView(Settings& settings, QWidget* parent)
     obsPassword_->setObjectName(QStringLiteral("OBS Password"));
     obsPassword_->setEchoMode(QLineEdit::Password);
     obsForm->addRow(QStringLiteral("OBS Password"), obsPassword_);
+    // The OBS client reads the password when it next connects; editing it leaves a
+    // working connection alone.
     connect(obsPassword_, &QLineEdit::textEdited, this, &SettingsView::passwordEdited);
-    connect(obsPassword_, &QLineEdit::editingFinished, this, &SettingsView::passwordDone);
     settings_.obsPassword.get([self = QPointer<SettingsView>(this)](QString stored) {
         if (self) self->showPassword(stored);
     });
@@ -234,29 +234,12 @@ void SettingsView::showPassword(const QString& stored)
 void SettingsView::passwordEdited(const QString& text)
 {
     passwordTouched_ = true;
-    passwordPending_ = true;
     settings_.obsPassword.set(text);
-}
-
-void SettingsView::passwordDone()
-{
-    if (!passwordPending_) return;
-    passwordPending_ = false;
-    // The keyring keeps writes in the order they were asked for and the client asks for
-    // the password when OBS greets it, so the new connection reads the new password.
-    OBSClient::shared().connect();
 }
 
 void SettingsView::restartOSCServer()
 {
     OSCService::shared().startServer();
-}
-
-void SettingsView::hideEvent(QHideEvent* event)
-{
-    // Closing the window ends the editing of whatever field had the focus.
-    passwordDone();
-    QWidget::hideEvent(event);
 }
 
 bool SettingsView::eventFilter(QObject* watched, QEvent* event)

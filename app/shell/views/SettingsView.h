@@ -1,12 +1,12 @@
 // The settings window's content: one scrolling list of titled sections whose controls
 // write the settings at once (no Save or Cancel). OBS: its port, and its password, which
 // goes to the keyring through the settings' secret storage and never to the settings file
-// or the log; once a password edit is done the OBS client connects anew with it. mimoLive:
-// host and port. OSC: the command server's port (a changed port restarts the server when
-// its editing ends, and Escape or Ctrl+. in the field restarts it in any case) and the
-// applications that card triggers address. The update feed's address, where recordings
-// land, the summary consent, the virtual-microphone prompt and the companion devices the
-// user has let in.
+// or the log; the OBS client answers with a new password from its next connection on.
+// mimoLive: host and port. OSC: the command server's port (the running server takes a
+// changed port when Escape or Ctrl+. is pressed in the field, or at the next launch) and
+// the applications that card triggers address. The update feed's address, where
+// recordings land, the summary consent, the virtual-microphone prompt and the companion
+// devices the user has let in.
 //
 // Port fields read their text as a whole number, empty or other text giving the field's
 // fallback (0 for OBS, 49999 for OSC, 8989 for mimoLive); a number outside 1 to 65535 is
@@ -53,7 +53,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,7 +60,6 @@ private:
                          QLabel** error);
     void showPassword(const QString& stored);
     void passwordEdited(const QString& text);
-    void passwordDone();
     void restartOSCServer();
     void rebuildOSCRows();
     void updateOSCApp(int index, const QString& entry);
@@ -84,7 +82,6 @@ private:
     // The password field was edited before the keyring's answer came: the answer must
     // not overwrite what the user typed.
     bool passwordTouched_ = false;
-    bool passwordPending_ = false;   // edited since the OBS client last connected
 };
 
 } // namespace vantle

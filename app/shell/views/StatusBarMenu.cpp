@@ -13,6 +13,18 @@
 
 namespace vantle {
 
+namespace {
+constexpr int columnWidth = 200;
+
+StatusBarMenu::DashboardMaker& dashboardMaker()
+{
+    static StatusBarMenu::DashboardMaker maker;
+    return maker;
+}
+} // namespace
+
+void StatusBarMenu::setDashboardMaker(DashboardMaker maker) { dashboardMaker() = std::move(maker); }
+
 StatusBarMenu::StatusBarMenu(AppState& appState, Presentation& presentation, QWidget* parent)
     : QWidget(parent), appState_(appState), presentation_(presentation)
 {
@@ -49,6 +61,9 @@ void StatusBarMenu::rebuild(bool visible)
     content_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_->setWidgetResizable(true);
     auto* stack = new QWidget;
+    // The dashboard's pads draw their compact faces here, and only here; the row above
+    // keeps the regular style.
+    EnvironmentValues::setDashboardStyle(stack, DashboardStyle::compact);
     auto* column = new QVBoxLayout(stack);
     column->setAlignment(Qt::AlignHCenter);
     auto* rowWidget = new QWidget(stack);
@@ -64,8 +79,13 @@ void StatusBarMenu::rebuild(bool visible)
     recordingControls_ = RecordingControlsMaker::make(RecordingControlsMaker::LabelStyle::iconOnly, rowWidget);
     if (recordingControls_) row->addWidget(recordingControls_);
 
-    rowWidget->setFixedWidth(200);
+    rowWidget->setFixedWidth(columnWidth);
     column->addWidget(rowWidget);
+    dashboard_ = dashboardMaker() ? dashboardMaker()(stack) : nullptr;
+    if (dashboard_) {
+        dashboard_->setFixedWidth(columnWidth);
+        column->addWidget(dashboard_);
+    }
     content_->setWidget(stack);
     layout()->addWidget(content_);
 }

@@ -1,10 +1,12 @@
 // The content of the menu-bar item's popover: the compact navigation bar of the live (or
-// last registered) document and the recording controls. While the popover is closed it
-// holds nothing, so nothing in it is laid out or kept up to date.
+// last registered) document and the recording controls, and under them the presenting
+// dashboard in its compact style, all in a column 200 pixels wide. While the popover is
+// closed it holds nothing, so nothing in it is laid out or kept up to date.
 #pragma once
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <QScrollArea>
 #include <QWidget>
@@ -24,7 +26,14 @@ public:
     // until program output installed them.
     QWidget* navigationBar() const { return navigationBar_; }
     QWidget* recordingControls() const { return recordingControls_; }
+    // The dashboard shown, none until the presenting views installed its maker.
+    QWidget* dashboard() const { return dashboard_; }
     bool isEmpty() const { return !content_; }
+
+    // The presenting dashboard is made above the shell; its views install the maker at
+    // start-up and an empty one takes it out again. Popovers opened later show it.
+    using DashboardMaker = std::function<QWidget*(QWidget* parent)>;
+    static void setDashboardMaker(DashboardMaker maker);
 
 private:
     void rebuild(bool visible);
@@ -36,6 +45,7 @@ private:
     QPointer<QScrollArea> content_;
     QPointer<QWidget> navigationBar_;
     QPointer<QWidget> recordingControls_;
+    QPointer<QWidget> dashboard_;
     std::weak_ptr<TarquelleDoc> shownDocument_;
 };
 

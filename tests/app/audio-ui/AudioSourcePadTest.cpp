@@ -19,6 +19,8 @@
 #include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/views/AudioInputsView.h"
 #include "app/audio/views/AudioPad.h"
+#include "app/shell/MoviePlaybackHost.h"
+#include "app/shell/Presentable.h"
 #include "app/shell/ScreenCaptureState.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,11 +60,51 @@ public:
     unsigned channelCount() const override { return 2; }
 };
 
+// The capture streams screen capture keeps, by name.
+class KeptStreams final : public ScreenCaptureState {
+public:
+    void setNames(std::vector<QString> names)
+    {
+        emit willChange();
+        names_ = std::move(names);
+        emit changed();
+    }
+    std::vector<QString> streamNames() const override { return names_; }
+
+private:
+    std::vector<QString> names_;
+};
+
+// The movie player with a current movie, or none.
+class MoviePlayer final : public MoviePlaybackHost {
+public:
+    struct Clip : Presentable {
+        QString presentationIdentifier() const override { return QStringLiteral("clip.mp4"); }
+    };
+    void setPlaying(bool playing)
+    {
+        emit willChange();
+        current_ = playing ? std::make_shared<Clip>() : nullptr;
+        emit changed();
+    }
+    std::shared_ptr<Presentable> presentable() const override { return current_; }
+
+private:
+    std::shared_ptr<Presentable> current_;
+};
+
 class AudioSourcePadTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioControlsInstaller::install(); }
+    void SetUp() override
+    {
+        AudioControlsInstaller::install();
+        ScreenCaptureState::install(&streams_);
+        MoviePlaybackHost::install(&movies_);
+    }
     void TearDown() override
     {
+        MoviePlaybackHost::install(nullptr);
+        ScreenCaptureState::install(nullptr);
         AudioControlsInstaller::uninstall();
         AudioState::shared().knownRouters().clear();
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -104,6 +146,9 @@ protected:
             if (auto* panel = qobject_cast<AudioControlPanel*>(window); panel && panel->isVisible()) return panel;
         return nullptr;
     }
+
+    KeptStreams streams_;
+    MoviePlayer movies_;
 };
 
 TEST_F(AudioSourcePadTest, ThePlaceholderTileMutesDimsOpensItsPanelAndCopiesItsLinks)
@@ -194,22 +239,35 @@ TEST_F(AudioSourcePadTest, ASourceThatCannotBeFoundShowsTheWarning)
     EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(mic.sourceIcon()->toolTip(), QStringLiteral("Mic not found"));
 
-    // A running capture of the same name counts as found.
+    // A router of the same name is not a capture: only the streams screen capture keeps count.
     auto sameName = std::make_shared<Capture>(QStringLiteral("Gone Mic"));
     auto captureRouter = AudioRouter::make(QStringLiteral("Gone Mic"), AudioSourceSelection::screen(sameName), true,
                                            AudioState::shared().audioController());
-    EXPECT_TRUE(test::spinUntil([&] { return mic.sourceFound(); })) << "once the router is registered";
-    captureRouter.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return AudioState::shared().knownRouters().size() == 1; }));
+    AudioState::shared().changed();
     EXPECT_FALSE(mic.sourceFound());
+    captureRouter.reset();
 
-    // Any movie playing counts as found.
+    // A kept stream of the same name counts as found, and the pad redraws when it comes and goes.
+    streams_.setNames({QStringLiteral("Other"), QStringLiteral("Gone Mic")});
+    EXPECT_TRUE(mic.sourceFound());
+    EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("mic.fill"));
+    EXPECT_TRUE(mic.sourceIcon()->toolTip().isEmpty());
+    streams_.setNames({QStringLiteral("Gone mic")});
+    EXPECT_FALSE(mic.sourceFound()) << "names compare exactly";
+    EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("exclamationmark.triangle.fill"));
+
+    // Any current movie counts as found; a movie router without one does not.
     auto movie = std::make_shared<Movie>();
     auto movieRouter = AudioRouter::make(QStringLiteral("Video"), AudioSourceSelection::movie(movie), false,
                                          AudioState::shared().audioController());
-    ASSERT_TRUE(test::spinUntil([&] { return mic.sourceFound(); }));
-    AudioState::shared().changed();   // what the pad redraws on
-    EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("mic.fill"));
-    EXPECT_TRUE(mic.sourceIcon()->toolTip().isEmpty());
+    AudioState::shared().changed();
+    EXPECT_FALSE(mic.sourceFound());
+    movies_.setPlaying(true);
+    EXPECT_TRUE(mic.sourceFound());
+    EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("mic.fill")) << "the movie player's change redraws";
+    movies_.setPlaying(false);
+    EXPECT_EQ(mic.sourceIcon()->objectName(), QStringLiteral("exclamationmark.triangle.fill"));
 
     // Music is always found, whatever the lists hold.
     movieRouter.reset();
@@ -291,7 +349,9 @@ TEST_F(AudioSourcePadTest, TheTileMutesTheEnginesRouterAndItsChannel)
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->nameLabel()->text(), QStringLiteral("Window"));
     EXPECT_EQ(tile->detailsLabel()->toolTip(), QStringLiteral("Player: song"));
-    EXPECT_TRUE(test::spinUntil([&] { return pad.sourceFound(); })) << "its own capture is running";
+    EXPECT_FALSE(pad.sourceFound()) << "no stream of that name is kept";
+    streams_.setNames({QStringLiteral("Player: song")});
+    EXPECT_TRUE(pad.sourceFound()) << "its own capture is running";
     // Its control panel is headed by the same short name.
     AudioControlPanel* header = AudioControlPanel::popUp(router, &pad);
     ASSERT_NE(header, nullptr);

@@ -51,6 +51,8 @@ public:
     }
 
     quint16 port() const { return server_.serverPort(); }
+    // The password asked of connections greeted from now on; none asks for none.
+    void setPassword(std::optional<QString> password) { password_ = std::move(password); }
     bool isListening() const { return server_.isListening(); }
     void close() { server_.close(); }
     bool listenAgain(quint16 port) { return server_.listen(QHostAddress(QHostAddress::LocalHost), port); }

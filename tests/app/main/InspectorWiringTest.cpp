@@ -12,27 +12,38 @@
 #include "app/editor/inspector/panel/InspectorView.h"
 #include "app/editor/window/DeckEditorWindow.h"
 #include "app/editor/window/DocumentWindowRoot.h"
+#include "app/editor/window/ScreenCapturePanel.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/model/Card.h"
 #include "app/model/KeystrokeTrigger.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Presentation.h"
+#include "app/shell/ScreenCaptureState.h"
+#include "app/shell/ShareableWindow.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/DocumentWindowState.h"
+#include "app/shell/views/AppIcon.h"
+#include "app/shell/views/AppLabel.h"
 #include "app/shell/views/TarquelleApp.h"
+#include "app/sources/ScreenCapture.h"
 #include "tests/app/control/KeyRecorder.h"
+#include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace vantle {
 namespace {
@@ -111,6 +122,57 @@ TEST_F(InspectorWiringTest, AKeystrokeRecordedInTheInspectorIsPressedWithSuperWh
     EXPECT_EQ(target.events(2), (std::vector<test::KeyEvent>{{true, 'p', held, true}, {false, 'p', held, true}}));
     Presentation::shared().finish();
     test::spinEvents();
+}
+
+TEST_F(InspectorWiringTest, TheSharedSourceRowShowsTheIconOfTheApplicationItNamesExactly)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    test::TestXConnection x;
+    ASSERT_TRUE(x.ok());
+    test::TestXWindow notes(x, 240, 240, 320, 180, 0x3366aa, "Notes", std::string("ledger-pad\0LedgerPad\0", 21));
+    const auto document = TarquelleDoc::fromText(QStringLiteral("# Welcome"));
+    const std::shared_ptr<Card> card = document->script()->cards().front();
+    card->sharedSourceName = QStringLiteral("LedgerPad");
+
+    test::RunningProgram program;
+    auto* capture = dynamic_cast<ScreenCapture*>(&ScreenCaptureState::shared());
+    ASSERT_NE(capture, nullptr) << "the program's screen capture is not the shared one";
+    // The capture has listed the window's application before the inspector appears.
+    std::optional<ShareableWindow::Application> owner;
+    capture->refresh();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const auto& application : AppLabel::runningApplications(*capture).value_or(std::vector<ShareableWindow::Application>{}))
+            if (application.name == QLatin1String("LedgerPad")) owner = application;
+        return owner.has_value();
+    }, 10000)) << "the window's application was never listed";
+
+    DocumentWindow* window = program.openNewDocument([document] { return document; }, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(showCardInspector(window), nullptr) << "the window shows the card inspector";
+    // The label of the source the card shares, once it appeared and chose its icon.
+    const auto shownLabel = [&](const QString& title) -> AppLabel* {
+        for (auto* panel : window->findChildren<ScreenCapturePanel*>())
+            if (AppLabel* label = panel->chosenLabel(); label && label->isVisible() && label->title() == title && label->icon())
+                return label;
+        return nullptr;
+    };
+
+    struct Case {
+        const char* sharedSource;
+        std::optional<QString> bundleIdentifier;
+    } cases[] = {
+        {"LedgerPad", owner->bundleIdentifier},   // the application's own name
+        {"LedgerPad: Notes", std::nullopt},       // a window's name only contains it
+        {"ledgerpad", std::nullopt},              // names compare exactly
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.sharedSource);
+        card->sharedSourceName = name;
+        AppLabel* label = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (label = shownLabel(name)) != nullptr; })) << c.sharedSource;
+        EXPECT_EQ(label->titleLabel()->text(), name);
+        EXPECT_EQ(label->icon()->bundleIdentifier(), c.bundleIdentifier) << c.sharedSource;
+    }
 }
 
 } // namespace

@@ -7,12 +7,16 @@
 #include "app/audio/AudioCaptureSource.h"
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
+#include "app/audio/AvailableAudioInputDevice.h"
+#include "app/audio/FakeRouter.h"
+#include "app/audio/engine/AEAudioDevice.h"
 #include "app/audio/MusicActor.h"
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/views/AudioInputsView.h"
 #include "app/audio/views/AudioPad.h"
 #include "app/dashboard/ControlPad.h"
 #include "app/dashboard/DashboardShareButton.h"
+#include "app/dashboard/DashboardView.h"
 #include "app/dashboard/DesktopHUDBackgroundModeSelector.h"
 #include "app/dashboard/MirroredView.h"
 #include "app/dashboard/TeleprompterWindowContent.h"
@@ -23,8 +27,10 @@
 #include "app/render/RenderQueue.h"
 #include "app/render/SceneRenderer.h"
 #include "app/shell/Color.h"
+#include "app/shell/DashboardStyle.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
 #include "app/shell/SceneRendererService.h"
@@ -32,13 +38,17 @@
 #include "app/shell/Settings.h"
 #include "app/shell/SourceConfiguration.h"
 #include "app/shell/VideoSourcesState.h"
+#include "app/shell/views/EnvironmentValues.h"
 #include "app/shell/views/SceneContents.h"
+#include "app/shell/views/StatusBarController.h"
+#include "app/shell/views/StatusBarMenu.h"
 #include "app/shell/views/StudioOutputMenu.h"
 #include "app/sources/ScreenCapture.h"
 #include "app/sources/WindowStream.h"
 #include "app/sources/views/CameraSettingsView.h"
 #include "platform/core/Defaults.h"
 #include "tests/platform/capture/TestXWindow.h"
+#include "tests/platform/media/GeneratedMovies.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Prerequisites.h"
@@ -463,6 +473,52 @@ TEST(ProgramDashboardTest, TheSharePadSharesADisplayOfTheXServerAndAClickStopsIt
     EXPECT_EQ(pad.pad()->padStyle().outline, ControlPadStyle::inactiveOutline());
 }
 
+// The menu-bar item's popover as the program fills it: under the navigation row, which
+// keeps the regular style, the presenting dashboard draws every pad in its compact face;
+// a dashboard anywhere else draws them regular.
+TEST(ProgramDashboardTest, TheMenuBarPopoverShowsTheDashboardWithCompactPads)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    StatusBarController controller(true, nullptr);
+    ASSERT_NE(controller.menuController(), nullptr);
+    controller.toggleMenu();
+    ASSERT_TRUE(controller.isPopoverShown());
+    StatusBarMenu& menu = *controller.menuController();
+    auto* dashboard = qobject_cast<DashboardView*>(menu.dashboard());
+    ASSERT_NE(dashboard, nullptr) << "the popover shows no dashboard";
+    EXPECT_FALSE(dashboard->horizontal());
+    EXPECT_EQ(dashboard->width(), 200);
+    ASSERT_NE(menu.recordingControls(), nullptr);
+    EXPECT_EQ(EnvironmentValues::dashboardStyle(menu.recordingControls()), DashboardStyle::regular);
+    ASSERT_TRUE(test::spinUntil([&] { return dashboard->isVisible(); }));
+
+    // Each pad's symbol frame: 36 pixels wide when compact, 60 when regular.
+    const auto symbolWidths = [](const QWidget& view) {
+        std::vector<int> widths;
+        for (const ControlPad* pad : view.findChildren<ControlPad*>())
+            if (pad->isVisible()) widths.push_back(pad->symbolLabel()->width());
+        return widths;
+    };
+    const std::vector<int> compact = symbolWidths(*dashboard);
+    ASSERT_FALSE(compact.empty());
+    for (int width : compact) EXPECT_EQ(width, 36);
+    for (const ControlPad* pad : dashboard->findChildren<ControlPad*>())
+        EXPECT_EQ(EnvironmentValues::dashboardStyle(pad), DashboardStyle::compact);
+
+    controller.toggleMenu();
+    EXPECT_FALSE(controller.isPopoverShown());
+    EXPECT_TRUE(menu.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menu.dashboard(), nullptr) << "a closed popover keeps its dashboard";
+
+    DashboardView elsewhere;
+    elsewhere.show();
+    ASSERT_TRUE(test::spinUntil([&] { return elsewhere.isVisible(); }));
+    const std::vector<int> regular = symbolWidths(elsewhere);
+    ASSERT_EQ(regular.size(), compact.size());
+    for (int width : regular) EXPECT_EQ(width, 60);
+}
+
 // The Help menu's "URL Commands" scene is one the program names for the application.
 TEST(ProgramDashboardTest, TheProgramNamesTheURLCommandsWindow)
 {
@@ -520,6 +576,8 @@ TEST(ProgramAudioCaptureTest, DisconnectEndsAWindowsAudioCaptureAndItsPadGoes)
     EXPECT_TRUE(stream.lock()->started.get());
     AudioPad* pad = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (pad = padOf(stream.lock())) != nullptr; })) << "the capture has no pad";
+    EXPECT_TRUE(pad->sourceFound()) << "the screen capture keeps the window's stream";
+    EXPECT_NE(pad->sourceIconName(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(rowOf(), nullptr) << "a captured window is not offered again";
 
     inputs.show();
@@ -540,6 +598,39 @@ TEST(ProgramAudioCaptureTest, DisconnectEndsAWindowsAudioCaptureAndItsPadGoes)
     })) << "the capture's pad stayed";
     EXPECT_NE(rowOf(), nullptr) << "the window is not offered again";
     if (panel) panel->close();
+}
+
+TEST(ProgramAudioPadTest, AMicrophoneThatIsGoneCountsAsFoundOnlyWhileTheProgramPlaysAMovie)
+{
+    VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+    test::GeneratedMovies movies;
+    ASSERT_TRUE(movies.makeColourMovie(QStringLiteral("clip.mp4"), 0));
+    auto unplugged = std::make_shared<AEAudioDevice>(AudioObjectID(7001));
+    unplugged->setUID(QStringLiteral("uid-unplugged"));
+    unplugged->setName(QStringLiteral("Unplugged Mic"));
+    auto router = std::make_shared<FakeRouter>(std::nullopt,
+                                               AudioSourceSelection::device(AvailableAudioInputDevice::make(unplugged)),
+                                               false, nullptr, 1.0, false);
+    AudioPad pad(router, AudioPadLayout::horizontal);
+    const auto warned = [&] { return pad.sourceIcon()->objectName() == QLatin1String("exclamationmark.triangle.fill"); };
+    ASSERT_TRUE(warned());
+    EXPECT_EQ(pad.sourceIcon()->toolTip(), QStringLiteral("Mic not found"));
+
+    // The program's movie player makes a movie current: the pad redraws with its own icon.
+    MoviePlaybackHost& player = MoviePlaybackHost::shared();
+    bool opened = false;
+    player.playMovie(QUrl::fromLocalFile(movies.path(QStringLiteral("clip.mp4"))), [&] { opened = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return opened; }, 30000));
+    ASSERT_NE(player.presentable(), nullptr) << "the movie did not open";
+    EXPECT_TRUE(pad.sourceFound());
+    EXPECT_FALSE(warned());
+    EXPECT_TRUE(pad.sourceIcon()->toolTip().isEmpty());
+
+    bool stopped = false;
+    Presentation::shared().stopSharing([&] { stopped = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return stopped; }));
+    ASSERT_EQ(player.presentable(), nullptr);
+    EXPECT_TRUE(warned()) << "no movie is current any more";
 }
 
 } // namespace

@@ -253,12 +253,24 @@ TEST_F(SettingsViewTest, PasswordReachesOBSButNeverTheSettingsFileOrTheLog)
     test::spinUntil([] { return false; }, 300);
     EXPECT_EQ(obs.identifiedClients(), 0);
 
+    const int refused = obs.connectionsMade();
     SettingsView view(settings);
     view.show();
     retype(view.obsPasswordField(), password);
-    EXPECT_EQ(obs.identifiedClients(), 0);   // still typing
+    // Ending the edit and closing the window store the password and connect nothing.
     QTest::keyClick(view.obsPasswordField(), Qt::Key_Return);
+    view.hide();
+    std::optional<QString> stored;
+    settings.obsPassword.get([&](QString value) { stored = value; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored.has_value(); }));
+    EXPECT_EQ(*stored, password);
+    EXPECT_EQ(obs.connectionsMade(), refused);
+    EXPECT_EQ(obs.identifiedClients(), 0);
+
+    // The client's next connection (a new port, the next launch) answers with it.
+    client.connect();
     EXPECT_TRUE(test::spinUntil([&] { return obs.identifiedClients() == 1; }));
+    EXPECT_EQ(obs.connectionsMade(), refused + 1);
     EXPECT_TRUE(client.isConnected.get());
 
     const QByteArray defaultsFile = fileText(dir.filePath(QStringLiteral("defaults.json")));
