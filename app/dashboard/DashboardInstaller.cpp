@@ -9,6 +9,7 @@
 #include "app/dashboard/TeleprompterWindowContent.h"
 #include "app/output/Recorder.h"
 #include "app/output/views/CameraPreview.h"
+#include "app/output/views/DelayCalculatorHarness.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/views/SceneRendererPreview.h"
 #include "app/render/views/WidgetWindowGrab.h"
@@ -44,11 +45,13 @@ void DashboardInstaller::install(DraftoraClientImpl& drawingApp, VideoSources& s
     // the menu-bar item's popover under its navigation bar.
     previewViews.dashboard = makeDashboard;
     StatusBarMenu::setDashboardMaker(makeDashboard);
-    // The delay calibration's faces and marking sheet lie over every camera preview; the
-    // audio delay panel's "Calculate" starts it, recording through the recording service.
-    previewViews.delayCalculation = [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
-        return new DelayCalculatorView(calculator, parent);
-    };
+    // The delay calibration's faces and marking sheet lie over every camera preview and
+    // card preview; the audio delay panel's "Calculate" starts it, recording through the
+    // recording service.
+    DelayCalculatorHarness::setFaceMaker(
+        [](const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent) -> QWidget* {
+            return new DelayCalculatorView(calculator, parent);
+        });
     DelayCalculator::setRecorderMaker([](const QString& path) { return std::make_shared<output::Recorder>(path); });
     AudioDelayPanel::setCalculationStarter([](const AudioSourceSelection& source) {
         AppState::shared().startDelayCalculation(source);
@@ -63,6 +66,7 @@ void DashboardInstaller::uninstall()
     DelayCalculator::setRecorderMaker({});
     CameraPreview::setViews({});
     StatusBarMenu::setDashboardMaker({});
+    DelayCalculatorHarness::setFaceMaker({});
     WindowGrab::install(nullptr);
     CameraPreview::setVirtualCameraProbe({});
     DraftoraControlPanel::install(nullptr);

@@ -87,11 +87,12 @@ void BrowserWindowSharing::open(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-void BrowserWindowSharing::keepOurWindowInFront(const std::function<void()>& work)
+QPointer<QWindow> BrowserWindowSharing::keepOurWindowInFront(const std::function<void()>& work)
 {
     QPointer<QWindow> ours = QGuiApplication::focusWindow();
     work();
     if (ours) ours->requestActivate();
+    return ours;
 }
 
 } // namespace vantle

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -27,9 +29,11 @@ public:
     // Hands the page to the desktop's default browser (not reported when that fails).
     static void open(const QUrl& url);
     // Runs `work` (which brings another program to the front) and then asks the window
-    // manager to give the focus back to this program's active window. The browser may
-    // still come to the front: X11 cannot open a page without activating its browser.
-    static void keepOurWindowInFront(const std::function<void()>& work);
+    // manager to give the focus back to this program's active window, which it returns
+    // (null when none was active). The browser may still come to the front when its window
+    // shows: X11 cannot open a page without activating its browser, so callers bring that
+    // window back once more then.
+    static QPointer<QWindow> keepOurWindowInFront(const std::function<void()>& work);
 };
 
 } // namespace vantle

@@ -3,6 +3,10 @@
 // choice per device (by the device's name) and the chosen images, downloaded on demand
 // and cached under the XDG cache directory. Main thread.
 //
+// The images are for the picture of a wired phone or tablet, and such a screen cannot be
+// captured on this desktop: the frame pickers store the choice, and nothing asks for an
+// image.
+//
 // The listing's host is a setting ("device-frames-api-host"); requests carry a
 // User-Agent, which the public API requires, and replies are size-capped.
 #pragma once

@@ -47,6 +47,11 @@ bool differs(const ScreenCapture::Content& before, const ScreenCapture::Content&
 
 ScreenCapture::ScreenCapture(bool poll) : screenCastSources_(Defaults::standard())
 {
+    browserWindowTick_.setInterval(browserWindowTick);
+    connect(&browserWindowTick_, &QTimer::timeout, this, [this] {
+        if (browserWindowDeadline_.hasExpired()) stopWaitingForBrowserWindow();
+        else refresh();
+    });
     if (choosesThroughDesktop()) {
         // Nothing to poll: the desktop's dialog chooses, and the lists hold what it gave.
         noteListingError(CaptureSupport::unavailableReason());
@@ -178,6 +183,7 @@ void ScreenCapture::updateLists()
     for (const WindowInfo& window : listed)
         if (window.owningApplication ? browser && bundleOf(window) == *browser : !browser) browsers.push_back(window);
     browserWindows = browsers;
+    noteBrowserWindows(browsers);
 
     std::vector<Application> apps;
     for (const WindowInfo& window : content_->windows) {
@@ -463,12 +469,42 @@ void ScreenCapture::showURLInBrowser(const QUrl& url, HostCompletion done)
         std::weak_ptr<bool> alive = alive_;
         MainQueue::async([this, alive, url] {
             if (alive.expired()) return;
-            BrowserWindowSharing::keepOurWindowInFront([&] { openInBrowser(url); });
+            waitForBrowserWindow(BrowserWindowSharing::keepOurWindowInFront([&] { openInBrowser(url); }));
             confirmingBrowserWindow = true;
         });
         currentlySharingBrowserURL_ = url;
         if (done) done(this);
     });
+}
+
+void ScreenCapture::waitForBrowserWindow(QPointer<QWindow> ours)
+{
+    windowToKeepInFront_ = ours;
+    if (!ours) {
+        stopWaitingForBrowserWindow();
+        return;
+    }
+    browserWindowsBeforePage_ = browserWindows.get().value_or(std::vector<WindowInfo>{});
+    browserWindowDeadline_ = QDeadlineTimer(browserWindowWait_);
+    browserWindowTick_.start();
+}
+
+void ScreenCapture::noteBrowserWindows(const std::vector<WindowInfo>& listed)
+{
+    if (!browserWindowTick_.isActive()) return;
+    const WindowListChange change = WindowListChange::between(browserWindowsBeforePage_, listed);
+    // A closed window is no sign of the page; a new one, or one with a new title, is.
+    if (change.added.empty() && change.renamed.empty()) return;
+    // The browser raises its window as it shows it: ours goes back in front.
+    if (windowToKeepInFront_) windowToKeepInFront_->requestActivate();
+    stopWaitingForBrowserWindow();
+}
+
+void ScreenCapture::stopWaitingForBrowserWindow()
+{
+    browserWindowTick_.stop();
+    windowToKeepInFront_.clear();
+    browserWindowsBeforePage_.clear();
 }
 
 void ScreenCapture::confirmFirstBrowserWindow()

@@ -27,7 +27,12 @@
 #include "platform/capture/WindowInfo.h"
 #include "platform/dispatch/SerialQueue.h"
 
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
+
+#include <chrono>
 
 #include <map>
 #include <memory>
@@ -112,6 +117,14 @@ public:
     std::optional<QString> browserIdentifier();
     std::optional<QUrl> currentlySharingBrowserURL() const { return currentlySharingBrowserURL_; }
     std::optional<WindowInfo> currentBrowserWindow() const { return currentBrowserWindow_; }
+    // How long after a page was handed to the browser this program waits for the browser's
+    // window to show (a new window, or one showing a new title), and then brings its own
+    // window back to the front. Meanwhile the lists are refreshed every `tick`.
+    static constexpr std::chrono::milliseconds browserWindowWait{10000};
+    static constexpr std::chrono::milliseconds browserWindowTick{250};
+    void setBrowserWindowWait(std::chrono::milliseconds wait) { browserWindowWait_ = wait; }
+    // Whether this program waits to bring its window back in front of the browser's.
+    bool waitsForBrowserWindow() const { return browserWindowTick_.isActive(); }
 
     // The content-sharing picker: our own dialog, which only picks a name for the cards.
     // It asks for the dialog through contentPickerRequested(), which the views answer.
@@ -161,6 +174,9 @@ private:
     void keepAndSelect(const StreamPtr& stream, bool select);
     static void halt(WindowStream& stream);
     void watch(const StreamPtr& stream);
+    void waitForBrowserWindow(QPointer<QWindow> ours);
+    void noteBrowserWindows(const std::vector<WindowInfo>& listed);
+    void stopWaitingForBrowserWindow();
 
     const CaptureSupport::Session session_ = CaptureSupport::session();
     ScreenCastSources screenCastSources_;
@@ -177,6 +193,13 @@ private:
     std::optional<ShareType> contentPickerType_;
     SerialQueue refreshQueue_{QStringLiteral("screen-capture-refresh-queue")};
     QTimer pollTimer_;
+    // While a page is on its way to the browser: our window to bring back, the browser's
+    // windows as they were before, and until when to wait.
+    QPointer<QWindow> windowToKeepInFront_;
+    std::vector<WindowInfo> browserWindowsBeforePage_;
+    QDeadlineTimer browserWindowDeadline_;
+    std::chrono::milliseconds browserWindowWait_ = browserWindowWait;
+    QTimer browserWindowTick_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

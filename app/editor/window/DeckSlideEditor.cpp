@@ -11,6 +11,7 @@
 #include "app/render/SlideLayoutView.h"
 #include "app/render/SlideSnapshot.h"
 #include "app/output/views/CameraHUDOverlay.h"
+#include "app/output/views/DelayCalculatorHarness.h"
 #include "app/shell/views/ScreenMagnificationGestureHandler.h"
 #include "platform/core/Defaults.h"
 
@@ -31,10 +32,12 @@ DeckSlideEditor::DeckSlideEditor(std::shared_ptr<TarquelleDoc> doc, std::shared_
     setObjectName(QStringLiteral("deckSlideEditor"));
     setAttribute(Qt::WA_TranslucentBackground);
     // The surface that zooms and moves shared content right here, under the slide, which
-    // leaves it the mouse; the camera HUD (its "Reset Zoom") and the bubble lie above all.
+    // leaves it the mouse; the bubble, then the camera HUD (its "Reset Zoom") and a running
+    // delay calibration's face lie above all.
     magnifier_ = new ScreenMagnificationGestureHandler(this);
     slideLayer_ = new PaintedLayer([this](QPainter& painter) { paintSlide(painter); }, this);
     hud_ = new CameraHUDOverlay(false, Defaults::standard(), this);
+    harness_ = new DelayCalculatorHarness(this);
     // Every change that can alter the picture: the card (its text derives the slide), the
     // slide, the document's font and design.
     const auto redraw = [this] { refresh(); };
@@ -127,8 +130,8 @@ void DeckSlideEditor::restack()
 {
     // Bottom to top over the background image that this widget paints itself.
     for (QWidget* layer : {cameraSourcePreview_, static_cast<QWidget*>(magnifier_), moviePreview_, sharedSourcePreview_,
-                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(hud_),
-                           static_cast<QWidget*>(bubble_)})
+                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(bubble_),
+                           static_cast<QWidget*>(hud_), static_cast<QWidget*>(harness_)})
         if (layer) layer->raise();
 }
 
@@ -145,7 +148,8 @@ void DeckSlideEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (QWidget* layer : {cameraSourcePreview_, static_cast<QWidget*>(magnifier_), moviePreview_, sharedSourcePreview_,
-                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(hud_)})
+                           static_cast<QWidget*>(slideLayer_), static_cast<QWidget*>(hud_),
+                           static_cast<QWidget*>(harness_)})
         if (layer) layer->setGeometry(rect());
     placeBubble();
 }

@@ -2,9 +2,10 @@
 // (fitted or filling the box as the slide says), the live picture of the card's camera
 // source, the shared content's zoom surface, the preview of the slide's movie, the live
 // picture of the card's shared source, and the slide itself drawn by the renderer's slide
-// layout on its 1920-wide canvas at the box width / 1920. Over them lie the camera bubble
-// in the bottom-trailing corner and the camera HUD. Redraws when the card, its slide or
-// the document's font and design change. Main thread.
+// layout on its 1920-wide canvas at the box width / 1920. Over them lie, back to front,
+// the camera bubble in the bottom-trailing corner, the camera HUD and the face of a
+// running delay calibration. Redraws when the card, its slide or the document's font and
+// design change. Main thread.
 #pragma once
 
 #include "app/render/CapturedSlideLayout.h"
@@ -22,6 +23,7 @@ namespace vantle {
 
 class CameraHUDOverlay;
 class Card;
+class DelayCalculatorHarness;
 class MediaItem;
 class PaintedLayer;
 class PictureInPicturePreview;
@@ -55,6 +57,8 @@ public:
     QWidget* sharedSourcePreview() const { return sharedSourcePreview_; }
     // The layer the slide is drawn on, above the previews.
     QWidget* slideLayer() const;
+    CameraHUDOverlay* hudOverlay() const { return hud_; }
+    DelayCalculatorHarness* delayCalculationHarness() const { return harness_; }
     // The frames of the slide's captured elements, in points, from the last drawing.
     const CapturedSlideLayout& capturedFrames() const { return capturedFrames_; }
 
@@ -76,6 +80,7 @@ private:
     VideoSourcesState& videoSourcesState_;
     ScreenMagnificationGestureHandler* magnifier_ = nullptr;
     CameraHUDOverlay* hud_ = nullptr;
+    DelayCalculatorHarness* harness_ = nullptr;
     PictureInPicturePreview* bubble_ = nullptr;
     QWidget* moviePreview_ = nullptr;   // the preview of the slide's movie, while it has one
     const MediaItem* previewedItem_ = nullptr;

@@ -25,17 +25,19 @@ namespace vantle {
 
 const QString ScreenCapturePanel::frameKeyPrefix = QStringLiteral("frame-for-");
 
-ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, QWidget* parent)
+ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, QWidget* parent,
+                                       DeviceNames deviceNames)
     : ScreenCapturePanel(std::move(card), undoManager, dynamic_cast<ScreenCapture*>(ScreenCaptureState::installed()),
-                         dynamic_cast<DeviceFrameCatalogue*>(AppleDeviceFrames::installed()), parent)
+                         dynamic_cast<DeviceFrameCatalogue*>(AppleDeviceFrames::installed()), parent, deviceNames)
 {
 }
 
 ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, ScreenCapture* state,
-                                       DeviceFrameCatalogue* deviceFrames, QWidget* parent)
+                                       DeviceFrameCatalogue* deviceFrames, QWidget* parent, DeviceNames deviceNames)
     : QWidget(parent), card_(std::move(card)), undoManager_(undoManager), state_(state), deviceFrames_(deviceFrames),
-      faces_(new QStackedWidget(this)), list_(new QTreeWidget(faces_)), chosen_(new QWidget(faces_)),
-      chosenRow_(new QHBoxLayout), clear_(new QToolButton(chosen_)), frames_(new QComboBox(chosen_))
+      deviceNames_(deviceNames), faces_(new QStackedWidget(this)), list_(new QTreeWidget(faces_)),
+      chosen_(new QWidget(faces_)), chosenRow_(new QHBoxLayout), clear_(new QToolButton(chosen_)),
+      frames_(new QComboBox(chosen_))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -85,9 +87,10 @@ ScreenCapturePanel::ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* 
     redraw(card_->sharedSourceName.get());
 }
 
-bool ScreenCapturePanel::namesDevice(const QString& sourceName)
+bool ScreenCapturePanel::namesDevice(const QString& sourceName, DeviceNames deviceNames)
 {
-    return sourceName.contains(QLatin1String("iPad")) || sourceName.contains(QLatin1String("iPhone"));
+    const QLatin1String phone(deviceNames == DeviceNames::iPadOrIPhone ? "iPhone" : "Phone");
+    return sourceName.contains(QLatin1String("iPad")) || sourceName.contains(phone);
 }
 
 AppLabel* ScreenCapturePanel::chosenLabel() const { return chosenLabel_; }
@@ -198,7 +201,7 @@ void ScreenCapturePanel::fillChosen(const QString& name)
         chosenRow_->insertWidget(0, chosenLabel_);
         if (chosen_->isVisible()) chosenLabel_->show();
     }
-    const bool device = namesDevice(name);
+    const bool device = namesDevice(name, deviceNames_);
     frames_->setVisible(device);
     if (auto* form = chosen_->findChild<QFormLayout*>())
         if (QWidget* label = form->labelForField(frames_)) label->setVisible(device);

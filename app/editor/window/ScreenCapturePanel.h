@@ -4,10 +4,10 @@
 // a click stores the row's name in the card ("Display W x H", the application's name,
 // "Application: Title") as one undo step. While the card shares a source it shows the
 // name with the icon of the application it names, a button that clears it (undoable
-// too), the card's URL triggers and, for a phone or tablet source, the device frame drawn
-// around it, stored per source name under "frame-for-" + name (not undoable). It keeps no
-// state: every change of the card, the capture lists or the frame catalogue redraws it.
-// Main thread.
+// too), the card's URL triggers and, for a phone or tablet source, the device frame
+// chosen for it, stored per source name under "frame-for-" + name (not undoable). It
+// keeps no state: every change of the card, the capture lists or the frame catalogue
+// redraws it. Main thread.
 #pragma once
 
 #include <QPointer>
@@ -39,13 +39,20 @@ public:
     static constexpr int opacityRole = Qt::UserRole + 1;   // 1.0 or 0.5
     static const QString frameKeyPrefix;                   // "frame-for-"
 
-    // Over the installed screen capture and device-frame catalogue.
-    ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, QWidget* parent = nullptr);
-    ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, ScreenCapture* state,
-                       DeviceFrameCatalogue* deviceFrames, QWidget* parent = nullptr);
+    // Which source names name a phone or tablet, in case-sensitive letters: the popover's
+    // those holding "iPad" or "iPhone"; the inspector's those holding "iPad" or "Phone"
+    // (a plain "Phone" too).
+    enum class DeviceNames { iPadOrIPhone, iPadOrPhone };
 
-    // Whether a source name gets the device-frame picker: it holds "iPad" or "iPhone".
-    static bool namesDevice(const QString& sourceName);
+    // Over the installed screen capture and device-frame catalogue.
+    ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, QWidget* parent = nullptr,
+                       DeviceNames deviceNames = DeviceNames::iPadOrIPhone);
+    ScreenCapturePanel(std::shared_ptr<Card> card, UndoManager* undoManager, ScreenCapture* state,
+                       DeviceFrameCatalogue* deviceFrames, QWidget* parent = nullptr,
+                       DeviceNames deviceNames = DeviceNames::iPadOrIPhone);
+
+    // Whether a source name gets the device-frame picker.
+    static bool namesDevice(const QString& sourceName, DeviceNames deviceNames = DeviceNames::iPadOrIPhone);
 
     bool showsList() const;
     QTreeWidget* list() const { return list_; }
@@ -74,6 +81,7 @@ private:
     QPointer<UndoManager> undoManager_;
     ScreenCapture* state_;
     DeviceFrameCatalogue* deviceFrames_;
+    const DeviceNames deviceNames_;
     QStackedWidget* faces_;
     QTreeWidget* list_;
     QWidget* chosen_;

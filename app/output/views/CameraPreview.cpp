@@ -5,9 +5,9 @@
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/views/BigInstallButton.h"
 #include "app/output/views/CameraHUDOverlay.h"
+#include "app/output/views/DelayCalculatorHarness.h"
 #include "app/render/RenderQueue.h"
 #include "app/render/SlideRenderService.h"
-#include "app/shell/AppState.h"
 #include "app/shell/MoviePlaybackHost.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SlideService.h"
@@ -166,16 +166,7 @@ CameraPreview::CameraPreview(bool inTeleprompterWindow, ProgramFeedState& progra
         warnings_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     hud_ = new CameraHUDOverlay(inTeleprompterWindow_, Defaults::standard(), tile_);
-    harness_ = new QWidget(tile_);
-    harness_->setObjectName(QStringLiteral("DelayCalculatorHarness"));
-    harness_->setLayout(new QHBoxLayout);
-    harness_->layout()->setContentsMargins(0, 0, 0, 0);
-    harness_->hide();
-    AppState& appState = AppState::shared();
-    appState.delayCalculator.sink(this, [this](const std::shared_ptr<DelayCalculator>& calculator) {
-        delayCalculatorChanged(calculator);
-    });
-    delayCalculatorChanged(appState.delayCalculator.get());
+    harness_ = new DelayCalculatorHarness(tile_);
 
     connect(timer_, &QTimer::timeout, this, &CameraPreview::refresh);
     connect(&programFeedState_, &ObservableObject::changed, this, &CameraPreview::refresh);
@@ -298,22 +289,11 @@ void CameraPreview::fetchWindowFrame(const std::shared_ptr<const ProgramFeedWind
     });
 }
 
-void CameraPreview::delayCalculatorChanged(const std::shared_ptr<DelayCalculator>& calculator)
-{
-    if (face_) delete face_.data();
-    if (calculator && views_.delayCalculation) {
-        face_ = views_.delayCalculation(calculator, harness_);
-        harness_->layout()->addWidget(face_);
-    }
-    // Without a calibration the harness shows nothing and takes no pointer.
-    harness_->setVisible(face_ != nullptr);
-    placeLayers();
-}
-
 void CameraPreview::placeLayers()
 {
     const QRect area = tile_->rect();
-    for (QWidget* layer : {static_cast<QWidget*>(magnifier_), warnings_, static_cast<QWidget*>(hud_), harness_})
+    for (QWidget* layer :
+         {static_cast<QWidget*>(magnifier_), warnings_, static_cast<QWidget*>(hud_), static_cast<QWidget*>(harness_)})
         if (layer) layer->setGeometry(area);
     // A band along the bottom edge, where the teleprompter's caption does not start.
     const int band = std::min(prompt_->sizeHint().height(), area.height());

@@ -31,7 +31,7 @@ namespace vantle {
 class BigInstallButton;
 class CameraExtensionInstaller;
 class CameraHUDOverlay;
-class DelayCalculator;
+class DelayCalculatorHarness;
 class ProgramFeedState;
 class ProgramFeedWindow;
 class ProgramFrameTap;
@@ -62,8 +62,6 @@ public:
     // leaves its place empty.
     struct Views {
         ViewMaker warnings;    // the audio warnings; it never takes the pointer
-        // The face of a running delay calibration.
-        std::function<QWidget*(const std::shared_ptr<DelayCalculator>& calculator, QWidget* parent)> delayCalculation;
         ViewMaker dashboard;   // the dashboard controls
         ViewMaker sceneRendererDebug;   // the scene renderer's debug view
     };
@@ -93,7 +91,7 @@ public:
     CameraHUDOverlay* hudOverlay() const { return hud_; }
     ScreenMagnificationGestureHandler* magnifier() const { return magnifier_; }
     QWidget* warningsOverlay() const { return warnings_; }
-    QWidget* delayCalculationHarness() const { return harness_; }
+    DelayCalculatorHarness* delayCalculationHarness() const { return harness_; }
     QWidget* dashboard() const { return dashboard_; }
     // Takes the newest picture and rebuilds what the tile shows.
     void refresh();
@@ -116,7 +114,6 @@ private:
     void buildDebugPage();
     void showPicture(QImage picture);
     void fetchWindowFrame(const std::shared_ptr<const ProgramFeedWindow>& stream);
-    void delayCalculatorChanged(const std::shared_ptr<DelayCalculator>& calculator);
     void placeLayers();
     void paintTile();
 
@@ -132,8 +129,7 @@ private:
     ScreenMagnificationGestureHandler* magnifier_;
     QWidget* warnings_ = nullptr;
     CameraHUDOverlay* hud_;
-    QWidget* harness_;
-    QPointer<QWidget> face_;
+    DelayCalculatorHarness* harness_;
     QScrollArea* dashboardScroll_ = nullptr;
     QWidget* dashboard_ = nullptr;
     QTimer* timer_;

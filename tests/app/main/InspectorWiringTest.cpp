@@ -2,7 +2,8 @@
 // button of the running application shows the inspector column on the selected card's
 // editor, with card editing's image drop zones; a keystroke recorded in the inspector's
 // trigger row is pressed, Super included, in the chosen application's window when the
-// card goes live. On a private PipeWire this process joins.
+// card goes live; a shared source named as a phone or tablet gets the device-frame picker.
+// On a private PipeWire this process joins.
 #include "tests/app/main/RunningProgram.h"
 
 #include "app/editor/cards/ImageDropZoneView.h"
@@ -28,12 +29,15 @@
 #include "app/shell/views/AppLabel.h"
 #include "app/shell/views/TarquelleApp.h"
 #include "app/sources/ScreenCapture.h"
+#include "app/sources/DeviceFrameCatalogue.h"
+#include "platform/core/Defaults.h"
 #include "tests/app/control/KeyRecorder.h"
 #include "tests/platform/capture/TestXWindow.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/TestSupport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -173,6 +177,31 @@ TEST_F(InspectorWiringTest, TheSharedSourceRowShowsTheIconOfTheApplicationItName
         EXPECT_EQ(label->titleLabel()->text(), name);
         EXPECT_EQ(label->icon()->bundleIdentifier(), c.bundleIdentifier) << c.sharedSource;
     }
+}
+
+// The card inspector's "Screen Sharing" section offers a frame for any source whose name
+// holds "iPad" or "Phone", in exactly those letters.
+TEST_F(InspectorWiringTest, TheCardInspectorOffersADeviceFrameForSourcesNamedAsPhonesOrTablets)
+{
+    // The listing the picker asks for goes nowhere but this machine.
+    Defaults::standard().setValue(DeviceFrameCatalogue::hostKey, "http://127.0.0.1:1");
+    test::RunningProgram program;
+    const std::pair<const char*, bool> cases[] = {
+        {"Work Phone", true}, {"Mirror: iPhone", true}, {"Studio iPad", true}, {"work phone", false}, {"Notes", false}};
+    for (const auto& [name, device] : cases) {
+        SCOPED_TRACE(name);
+        const auto document = TarquelleDoc::fromText(QStringLiteral("# Shared"));
+        document->script()->cards().front()->sharedSourceName = QString::fromUtf8(name);
+        DocumentWindow* window = program.openNewDocument([document] { return document; }, true);
+        ASSERT_NE(window, nullptr);
+        InspectorView* inspector = showCardInspector(window);
+        ASSERT_NE(inspector, nullptr);
+        auto* panel = inspector->findChild<ScreenCapturePanel*>();
+        ASSERT_NE(panel, nullptr) << "the card's shared source is shown in the inspector";
+        EXPECT_EQ(panel->chosenName()->text(), QString::fromUtf8(name));
+        EXPECT_EQ(panel->framePicker()->isVisible(), device);
+    }
+    Defaults::standard().remove(DeviceFrameCatalogue::hostKey);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/Prerequisites.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -227,6 +230,96 @@ TEST_F(ScreenCaptureTest, StoppingEverythingResetsTheBrowserSharing)
     EXPECT_FALSE(state.confirmingBrowserWindow.get());
     EXPECT_FALSE(state.currentlySharingBrowserURL());
     EXPECT_FALSE(state.selectedStream.get());
+}
+
+// The browser comes to the front as it shows the page, whatever it was asked: this
+// program's window goes back in front once the browser's window shows the page, in a new
+// window or in one it had; a window that only closed is no such sign, and after the wait
+// ends nothing is brought back any more.
+class BrowserFrontTest : public ScreenCaptureTest {
+protected:
+    void SetUp() override
+    {
+        VANTLE_SKIP_IF_MISSING(test::missingDisplay());
+        ScreenCaptureTest::SetUp();
+        state.browser = QStringLiteral("org.browser");
+        for (QWindow* window : {&ours, &browser}) {
+            window->resize(300, 200);
+            window->show();
+        }
+        ASSERT_TRUE(activate(ours));
+    }
+
+    static bool activate(QWindow& window)
+    {
+        window.requestActivate();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    ScreenCapture::Content listing(std::vector<WindowInfo> browserWindows) const
+    {
+        ScreenCapture::Content listed{content().displays, {content().windows.front()}};
+        for (WindowInfo& w : browserWindows) listed.windows.push_back(std::move(w));
+        return listed;
+    }
+    WindowInfo browserWindow(uint32_t id, const char* title) const
+    {
+        return window(id, QString::fromUtf8(title), QStringLiteral("Browser"), QStringLiteral("org.browser"));
+    }
+    // Shares the page; the browser then comes to the front, as browsers do.
+    void sharePage()
+    {
+        state.showURLInBrowser(QUrl(QStringLiteral("https://example.org/talk")), {});
+        ASSERT_TRUE(vantle::test::spinUntil([&] { return state.confirmingBrowserWindow.get(); }));
+        EXPECT_TRUE(state.waitsForBrowserWindow());
+        ASSERT_TRUE(activate(browser));
+    }
+
+    QWindow ours;
+    QWindow browser;
+};
+
+TEST_F(BrowserFrontTest, OurWindowComesBackInFrontOnceTheBrowsersWindowShowsThePage)
+{
+    struct Case {
+        const char* what;
+        std::vector<WindowInfo> before, after;
+    };
+    const Case cases[] = {
+        {"a new window", {}, {browserWindow(30, "Talk")}},
+        {"a new tab in its window", {browserWindow(31, "Home")}, {browserWindow(31, "Talk")}},
+        {"a new window beside one that closed", {browserWindow(32, "Home")}, {browserWindow(33, "Talk")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.setContent(listing(c.before));
+        state.refreshAndWait();
+        sharePage();
+        EXPECT_TRUE(browser.isActive());
+        state.setContent(listing(c.after));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&ours));
+        EXPECT_FALSE(state.waitsForBrowserWindow());
+        state.stopAllStreams();
+    }
+}
+
+TEST_F(BrowserFrontTest, AClosedWindowIsNoSignAndAfterTheWaitTheBrowserStaysInFront)
+{
+    state.setBrowserWindowWait(std::chrono::milliseconds(1500));
+    state.setContent(listing({browserWindow(40, "Home"), browserWindow(41, "Mail")}));
+    state.refreshAndWait();
+    sharePage();
+    state.setContent(listing({browserWindow(40, "Home")}));
+    state.refreshAndWait();
+    EXPECT_TRUE(state.waitsForBrowserWindow()) << "only a window closed";
+    EXPECT_TRUE(browser.isActive());
+
+    // The page never showed: the wait ends, and a window showing later is left in front.
+    ASSERT_TRUE(vantle::test::spinUntil([&] { return !state.waitsForBrowserWindow(); }));
+    state.setContent(listing({browserWindow(40, "Talk")}));
+    state.refreshAndWait();
+    vantle::test::spinEvents();
+    EXPECT_TRUE(browser.isActive());
+    EXPECT_FALSE(ours.isActive());
 }
 
 TEST_F(ScreenCaptureTest, PickedNameGoesToEveryPendingCardAndNothingIsStopped)

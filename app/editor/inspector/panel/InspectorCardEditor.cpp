@@ -265,7 +265,7 @@ void InspectorCardEditor::rebuild()
         // The panel's chosen-source face: the name, the button that clears it (undoable),
         // the card's URL triggers and a phone's or tablet's device frame.
         auto* box = section(QStringLiteral("Screen Sharing"), QStringLiteral("screenSharing"), entries);
-        box->layout()->addWidget(new ScreenCapturePanel(card, undo, box));
+        box->layout()->addWidget(new ScreenCapturePanel(card, undo, box, ScreenCapturePanel::DeviceNames::iPadOrPhone));
         list->addWidget(box);
     }
 

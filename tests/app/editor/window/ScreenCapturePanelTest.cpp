@@ -69,9 +69,11 @@ struct ScreenCapturePanelTest : ::testing::Test {
         frames.setRemoteFrames({DeviceFrame{"Apple iPhone 15 Pro", "a1b2", "https://frames.example/a", 10},
                                 DeviceFrame{"Apple iPad Air", "c3d4", "https://frames.example/c", 20}});
     }
-    std::unique_ptr<ScreenCapturePanel> panelFor(const std::shared_ptr<Card>& card)
+    std::unique_ptr<ScreenCapturePanel> panelFor(
+        const std::shared_ptr<Card>& card,
+        ScreenCapturePanel::DeviceNames deviceNames = ScreenCapturePanel::DeviceNames::iPadOrIPhone)
     {
-        return std::make_unique<ScreenCapturePanel>(card, &document.undo(), &capture, &frames);
+        return std::make_unique<ScreenCapturePanel>(card, &document.undo(), &capture, &frames, nullptr, deviceNames);
     }
     QTreeWidgetItem* row(ScreenCapturePanel& panel, const QString& section, const QString& name)
     {
@@ -160,22 +162,32 @@ TEST_F(ScreenCapturePanelTest, WindowAndAppRowsWriteTheirCaptureNames)
     }
 }
 
+// The popover's panel takes "iPad" or "iPhone" for a device, the inspector's "iPad" or
+// "Phone"; both in exactly those letters.
 TEST_F(ScreenCapturePanelTest, DeviceSourcesGetTheFramePicker)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"iPhone von Mia", true}, {"My iPad", true}, {"Safari: iPhone review", true},
-        {"iphone", false},        {"IPAD", false},   {"Display 1920 x 1080", false},
+    using Names = ScreenCapturePanel::DeviceNames;
+    struct Case {
+        const char* name;
+        bool popover, inspector;
     };
-    for (const auto& [name, device] : cases) {
-        EXPECT_EQ(ScreenCapturePanel::namesDevice(QString::fromUtf8(name)), device) << name;
-        const auto card = std::make_shared<Card>(QStringLiteral("Shared"));
-        card->sharedSourceName = QString::fromUtf8(name);
-        const int requests = frames.requests;
-        auto panel = panelFor(card);
-        EXPECT_EQ(!panel->framePicker()->isHidden(), device) << name;
-        // Only a frame to choose asks for the listing.
-        EXPECT_EQ(frames.requests > requests, device) << name;
-    }
+    const Case cases[] = {
+        {"iPhone von Mia", true, true}, {"My iPad", true, true},   {"Safari: iPhone review", true, true},
+        {"Phone", false, true},         {"Work Phone", false, true}, {"iphone", false, false},
+        {"phone", false, false},        {"IPAD", false, false},    {"Display 1920 x 1080", false, false},
+    };
+    for (const Case& c : cases)
+        for (const auto& [names, device] : {std::pair{Names::iPadOrIPhone, c.popover}, std::pair{Names::iPadOrPhone, c.inspector}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (names == Names::iPadOrPhone ? " (inspector)" : " (popover)"));
+            EXPECT_EQ(ScreenCapturePanel::namesDevice(QString::fromUtf8(c.name), names), device);
+            const auto card = std::make_shared<Card>(QStringLiteral("Shared"));
+            card->sharedSourceName = QString::fromUtf8(c.name);
+            const int requests = frames.requests;
+            auto panel = panelFor(card, names);
+            EXPECT_EQ(!panel->framePicker()->isHidden(), device);
+            // Only a frame to choose asks for the listing.
+            EXPECT_EQ(frames.requests > requests, device);
+        }
 }
 
 TEST_F(ScreenCapturePanelTest, FrameChoiceIsStoredPerSourceName)

@@ -7,6 +7,7 @@
 #include "app/output/views/CameraHUDOverlay.h"
 #include "app/output/views/CameraPreview.h"
 #include "app/output/views/CameraPreviewBackground.h"
+#include "app/output/views/DelayCalculatorHarness.h"
 #include "app/render/RenderQueue.h"
 #include "app/shell/AppState.h"
 #include "app/shell/DelayCalculator.h"
@@ -69,6 +70,7 @@ protected:
     void TearDown() override
     {
         CameraPreview::setViews({});
+        DelayCalculatorHarness::setFaceMaker({});
         Settings::shared().debugSceneRenderer.set(false);
         AppState::shared().delayCalculator.set(nullptr);
         AppState::shared().setSharedContentTransform(AffineTransform::identity());
@@ -234,10 +236,10 @@ TEST_F(CameraPreviewTest, LayersLieInOrderAndTheHarnessShowsOnlyDuringACalibrati
         warnings->setObjectName("warnings");
         return warnings;
     };
-    views.delayCalculation = [&](const std::shared_ptr<DelayCalculator>&, QWidget* parent) {
+    DelayCalculatorHarness::setFaceMaker([&](const std::shared_ptr<DelayCalculator>&, QWidget* parent) {
         ++faces;
         return new QLabel(QStringLiteral("Get Ready..."), parent);
-    };
+    });
     views.dashboard = [](QWidget* parent) { return new QWidget(parent); };
     CameraPreview::setViews(views);
     const auto landing = shown(false);
