@@ -6,6 +6,10 @@
 
 #include <QBoxLayout>
 #include <QPlainTextEdit>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vantle {
 
@@ -20,9 +24,36 @@ QPlainTextEdit* constantText(QWidget* parent)
     return editor;
 }
 
-void showText(QPlainTextEdit* editor, const QString& text)
+// The room every line of `text` takes in `editor`, tabs at its tab stops, with the
+// editor's frame and margins around them, and half a line below the last so that the
+// editor counts it as shown whole.
+QSize textRoom(const QPlainTextEdit* editor, const QString& text)
+{
+    const QFontMetricsF metrics(editor->font());
+    const qreal tab = editor->tabStopDistance();
+    const QStringList lines = text.split(u'\n');
+    qreal widest = 0;
+    for (const QString& line : lines) {
+        qreal x = 0;
+        const QStringList cells = line.split(u'\t');
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            x += metrics.horizontalAdvance(cells[i]);
+            if (i + 1 < cells.size()) x = (std::floor(x / tab) + 1) * tab;
+        }
+        widest = std::max(widest, x);
+    }
+    const int margins = 2 * (qCeil(editor->document()->documentMargin()) + editor->frameWidth());
+    return QSize(qCeil(widest + metrics.averageCharWidth()) + margins, qCeil((lines.size() + 0.5) * metrics.lineSpacing()) + margins);
+}
+
+// Shows `text`, the editor kept large enough for all of it; `keepHeight` for one of a fixed
+// height, which scrolls down its lines.
+void showText(QPlainTextEdit* editor, const QString& text, bool keepHeight = false)
 {
     if (editor->toPlainText() != text) editor->setPlainText(text);
+    const QSize room = textRoom(editor, text);
+    editor->setMinimumWidth(room.width());
+    if (!keepHeight) editor->setMinimumHeight(room.height());
 }
 } // namespace
 
@@ -51,7 +82,7 @@ AudioDebugTimelineView::AudioDebugTimelineView(std::shared_ptr<AudioDebugTimelin
 void AudioDebugTimelineView::refresh()
 {
     showText(summary_, timeline_->summary());
-    showText(report_, timeline_->timingReport());
+    showText(report_, timeline_->timingReport(), true);
     const auto chart = timeline_->firstBufferChart();
     sampleChart_->setVisible(chart.has_value());
     hostChart_->setVisible(chart.has_value());

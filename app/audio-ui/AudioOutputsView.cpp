@@ -476,7 +476,8 @@ QWidget* AudioOutputsView::makeHeadphonePad()
         Binding<bool>([this] { return showingHeadphonePopover_; }, [this](bool open) { setShowingHeadphonePopover(open); }),
         false, false, false, [] { return new HeadphoneMonitoringHelp; }, button);
     box->addWidget(pad);
-    button->setMinimumSize(pad->sizeHint());
+    // The tile's fixed height, which its size hint leaves out.
+    button->setMinimumSize(pad->sizeHint().expandedTo(pad->minimumSize()));
     connect(button, &QPushButton::clicked, this, &AudioOutputsView::toggleHeadphones);
     headphoneButton_ = button;
     return button;
@@ -501,10 +502,16 @@ QWidget* AudioOutputsView::makeHeadphoneControls()
     box->addWidget(button);
     headphoneButton_ = button;
 
+    // The row says what it is, as the virtual microphone's does; its picker keeps a drop-down
+    // arrow to click while no device is there to name.
+    auto* name = new QLabel(QStringLiteral("Headphone Monitoring"), row);
+    name->setObjectName(QStringLiteral("headphoneMonitoringLabel"));
+    box->addWidget(name);
     auto* picker = new QToolButton(row);
     picker->setObjectName(QStringLiteral("headphonePicker"));
     picker->setAutoRaise(true);
-    picker->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    picker->setArrowType(Qt::DownArrow);
+    picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     picker->setText(elidedMiddle(headphoneDeviceName(), picker->font(), 160));
     connect(picker, &QToolButton::clicked, this, [this] { setShowingHeadphonePopover(!showingHeadphonePopover_); });
     box->addWidget(picker);

@@ -41,7 +41,8 @@ std::optional<QString> VantleTip::Tip::message() const
                               "transparent window that you can drag over to its display.");
     case dashboard:
         return QStringLiteral("Your dashboard lets you quickly change your main camera, share things and use Aside 3D. "
-                              "You can access your dashboard from any app using its system menu.");
+                              "You can open it from any application with the Vantle Kestrune icon in your desktop's "
+                              "system tray.");
     }
     return std::nullopt;
 }

@@ -12,13 +12,18 @@
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantle {
 
 namespace {
-constexpr qreal restingOpacity = 0.2;
+// Dimmed while the pointer is elsewhere, yet plain to see on a light pane.
+constexpr qreal restingOpacity = 0.55;
+constexpr int plusArm = 5;
+constexpr int plusGap = 6;   // between the plus and the lines beside it
 
 std::function<void()>& refreshShareableContent()
 {
@@ -41,9 +46,11 @@ AddAudioSourceButton::AddAudioSourceButton(AudioPadLayout layout, AudioState& au
     setToolTip(tr("Add Audio Source"));
     setAccessibleName(tr("Add Audio Source"));
     if (layout_ == AudioPadLayout::pad) {
-        // A quiet "+" between the grid's cells that lights up under the pointer.
-        setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+        // A quiet bar across the cell, a plus between two lines, that lights up under the
+        // pointer; all of it takes the click.
         setText(QStringLiteral("+"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMinimumHeight(std::max(24, fontMetrics().height() + 6));
         opacity_ = new QGraphicsOpacityEffect(this);
         opacity_->setOpacity(restingOpacity);
         setGraphicsEffect(opacity_);
@@ -120,6 +127,24 @@ void AddAudioSourceButton::addMicrophone(const std::shared_ptr<AvailableAudioInp
 void AddAudioSourceButton::addWindowAudio(const ShareableWindow& window)
 {
     MainQueue::async([capture = &screenCaptureState_, window] { capture->captureAudio(window, {}); });
+}
+
+void AddAudioSourceButton::paintEvent(QPaintEvent* event)
+{
+    if (layout_ != AudioPadLayout::pad) return QToolButton::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    QPen pen(palette().color(QPalette::WindowText), 1);
+    painter.setPen(pen);
+    const qreal lineY = std::floor(centre.y()) + 0.5;
+    painter.drawLine(QPointF(4, lineY), QPointF(centre.x() - plusArm - plusGap, lineY));
+    painter.drawLine(QPointF(centre.x() + plusArm + plusGap, lineY), QPointF(width() - 4, lineY));
+    pen.setWidthF(2);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(centre - QPointF(plusArm, 0), centre + QPointF(plusArm, 0));
+    painter.drawLine(centre - QPointF(0, plusArm), centre + QPointF(0, plusArm));
 }
 
 void AddAudioSourceButton::enterEvent(QEnterEvent* event)
