@@ -2,6 +2,7 @@
 
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -68,17 +68,6 @@ bool CameraHUDOverlay::showsResetZoom(const AffineTransform& current, const std:
     return current != stored.value_or(AffineTransform::identity());
 }
 
-QString CameraHUDOverlay::captionHtml(const QString& caption)
-{
-    QString html = caption.toHtmlEscaped();
-    static const QRegularExpression strong(QStringLiteral("__(.+?)__"));
-    static const QRegularExpression emphasis(QStringLiteral("(?<![\\w_])_(.+?)_(?![\\w_])"));
-    html.replace(strong, QStringLiteral("<b>\\1</b>"));
-    html.replace(emphasis, QStringLiteral("<i>\\1</i>"));
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return html;
-}
-
 bool CameraHUDOverlay::isResetZoomShown() const
 {
     return !resetZoom_->isHidden();
@@ -92,7 +81,7 @@ void CameraHUDOverlay::refresh()
         QFont font = caption_->font();
         font.setPointSize(int(store_.intValue(QString::fromLatin1(kFontSizeKey), 18)));
         caption_->setFont(font);
-        caption_->setText(captionHtml(hud_.captionText.get()));
+        caption_->setText(InlineMarkdown::html(hud_.captionText.get()));
     }
     place();
 }

@@ -40,8 +40,6 @@ public:
     void setStoredZoom(StoredZoom storedZoom);
 
     static bool showsResetZoom(const AffineTransform& current, const std::optional<AffineTransform>& stored);
-    // The caption as rich text: "__x__" strong, "_x_" emphasised, the rest escaped.
-    static QString captionHtml(const QString& caption);
 
     bool isResetZoomShown() const;
     QLabel* captionLabel() const { return caption_; }

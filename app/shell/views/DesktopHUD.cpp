@@ -1,6 +1,7 @@
 #include "app/shell/views/DesktopHUD.h"
 
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/views/DesktopHUDBackground.h"
 #include "app/shell/views/RecordingControlsMaker.h"
 
@@ -27,9 +28,10 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setStyleSheet(QStringLiteral("color: white; font-size: 28pt;"));
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption_->setText(hudService.captionText.get());
+    caption_->setTextFormat(Qt::RichText);
+    setCaption(hudService.captionText.get());
     // Handed the new text before it is stored.
-    hudService.captionText.sink(this, [this](const QString& text) { caption_->setText(text); });
+    hudService.captionText.sink(this, [this](const QString& text) { setCaption(text); });
     // The HUD is never smaller than this, whatever it shows.
     setMinimumSize(minimumWidth, minimumHeight);
     // Top to bottom: a flexible space, the content, the prompt, a second flexible space
@@ -118,7 +120,11 @@ void DesktopHUD::resizeEvent(QResizeEvent* event)
     placeOverlay();
 }
 
-QString DesktopHUD::captionText() const { return caption_->text(); }
+void DesktopHUD::setCaption(const QString& text)
+{
+    captionText_ = text;
+    caption_->setText(InlineMarkdown::html(text));
+}
 
 void DesktopHUD::setTextBox(QWidget* box)
 {

@@ -30,7 +30,8 @@ public:
     DesktopHUD(HUDService& hudService, DesktopHUDBackground* background, QWidget* parent = nullptr);
     DesktopHUD(HUDService& hudService, QWidget* parent = nullptr);
 
-    QString captionText() const;
+    // The caption as written, its inline Markdown shown as styling.
+    const QString& captionText() const { return captionText_; }
     QLabel* caption() const { return caption_; }
     // The program tile while the background shows the program feed; none otherwise.
     QWidget* programTile() const { return tile_; }
@@ -59,9 +60,11 @@ protected:
 
 private:
     void backgroundChanged();
+    void setCaption(const QString& text);
     void placeOverlay();
 
     QLabel* caption_;
+    QString captionText_;
     QSpacerItem* topSpace_;
     QSpacerItem* bottomSpace_;
     QPointer<DesktopHUDBackground> background_;
