@@ -11,7 +11,13 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantle {
+
+namespace {
+constexpr int cornerInset = 8;
+}
 
 DesktopHUD::DesktopHUD(QWidget* parent) : DesktopHUD(HUDService::shared(), DesktopHUDBackground::installed(), parent) {}
 
@@ -98,6 +104,28 @@ void DesktopHUD::setOverlay(QWidget* overlay)
     placeOverlay();
 }
 
+void DesktopHUD::setCornerControl(QWidget* control)
+{
+    delete cornerControl_.data();
+    cornerControl_ = control;
+    if (control) {
+        control->setParent(this);
+        control->installEventFilter(this);
+        control->show();
+    }
+    placeCornerControl();
+}
+
+void DesktopHUD::placeCornerControl()
+{
+    if (cornerControl_) {
+        cornerControl_->resize(cornerControl_->sizeHint());
+        cornerControl_->move(cornerInset, cornerInset);
+        cornerControl_->raise();
+    }
+    backgroundChanged();
+}
+
 void DesktopHUD::placeOverlay()
 {
     if (!overlay_) return;
@@ -111,6 +139,7 @@ bool DesktopHUD::eventFilter(QObject* watched, QEvent* event)
     if (watched == controlRow_ && event->type() == QEvent::Resize && rowBackground_)
         rowBackground_->setGeometry(controlRow_->rect());
     if (watched == overlay_.data() && event->type() == QEvent::LayoutRequest) placeOverlay();
+    if (watched == cornerControl_.data() && event->type() == QEvent::LayoutRequest) placeCornerControl();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -148,8 +177,12 @@ void DesktopHUD::backgroundChanged()
     }
     caption_->setVisible(!tile_ && !textBox_);
     if (textBox_) textBox_->setVisible(!tile_);
-    // A thin frame around the tile stays free to drag the window by.
-    column->setContentsMargins(tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24));
+    // A thin frame around the tile stays free to drag the window by; the content starts
+    // below the corner control.
+    QMargins margins = tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24);
+    if (cornerControl_)
+        margins.setTop(std::max(margins.top(), cornerInset + cornerControl_->sizeHint().height() + cornerInset / 2));
+    column->setContentsMargins(margins);
 }
 
 } // namespace vantle
