@@ -36,7 +36,7 @@ CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, H
         caption_->setWordWrap(true);
         caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         // Dark enough that the picture under it does not show through the letters.
-        caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 200); border-radius: 8px;"));
+        caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 235); border-radius: 8px;"));
         caption_->setCursor(Qt::OpenHandCursor);
         caption_->installEventFilter(this);
         connect(&hud_, &ObservableObject::changed, this, &CameraHUDOverlay::refresh);

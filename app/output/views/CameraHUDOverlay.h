@@ -1,6 +1,6 @@
 // What lies over the program tile: in the teleprompter window the caption of the live
-// card (strong and emphasised bullets as the teleprompter marks them), placed by the
-// camera-HUD width and offsets, which dragging the caption changes; and a "Reset Zoom"
+// card (its inline Markdown shown as styling), placed by the camera-HUD width and offsets,
+// which dragging the caption changes, and kept within the overlay; and a "Reset Zoom"
 // button while the shared content's zoom differs from the one stored for the presented
 // source. Only its visible parts take the pointer, so the picture under it can still be
 // zoomed and files dropped on it.
