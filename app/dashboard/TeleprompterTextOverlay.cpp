@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -215,7 +216,10 @@ double TeleprompterTextOverlay::boxWidth(double maxWidth) const
 
 void TeleprompterTextOverlay::placeFrame()
 {
-    const double maxWidth = maxWidth_.get();
+    // The box is shown within the host's room, never wider or taller: a narrower window
+    // narrows it, a text taller than the room is cut at the bottom. The stored width and
+    // position stay as they were.
+    const double maxWidth = width() > 0 ? std::min<double>(maxWidth_.get(), width()) : maxWidth_.get();
     const int frameWidth = std::max(0, int(std::lround(maxWidth)));
     const int width = std::max(0, int(std::lround(boxWidth(maxWidth))));
     const int textWidth = std::max(0, std::min(width, frameWidth) - 2 * sidePadding);
@@ -237,6 +241,7 @@ void TeleprompterTextOverlay::placeFrame()
 
     int height = columnHeight > 0 ? columnHeight + 2 * edgePadding : 0;
     height = std::max(height, int(std::lround(hoverMinimumHeight * hoverProgress_)));
+    if (this->height() > 0) height = std::min(height, this->height());
     box_->setGeometry((frameWidth - width) / 2, 0, width, height);
     box_->setVisible(height > 0 && width > 0);
     const QSize controls = fontControls_->sizeHint();
@@ -251,7 +256,9 @@ void TeleprompterTextOverlay::placeFrame()
     handle_->update();
 
     const QPointF origin((this->width() - frameWidth) / 2.0, (this->height() - height) / 2.0);
-    frame_->move((origin + QPointF(offset_.width(), offset_.height())).toPoint());
+    const QPoint shown = (origin + QPointF(offset_.width(), offset_.height())).toPoint();
+    frame_->move(std::clamp(shown.x(), 0, std::max(0, this->width() - frameWidth)),
+                 std::clamp(shown.y(), 0, std::max(0, this->height() - height)));
 }
 
 std::optional<QSizeF> TeleprompterTextOverlay::dragTranslation(Drag& drag, const QPointF& global)

@@ -6,7 +6,8 @@
 // the pointer in global coordinates, so a mirrored host moves it the way the hand moves.
 //
 // The widget is a stage the size of its host's area: the box sits at the stage's centre
-// displaced by `offset`, and presses outside the box fall through to the host. Width and
+// displaced by `offset` but kept on the stage (a box taller than the stage is cut at its
+// bottom, one wider narrowed to it), and presses outside the box fall through to the host. Width and
 // position live in the host's stored settings, reached through bindings; the text size
 // ("desktopHUDFontSize") and the dismissed flag ("dismissed-teleprompter-intro") live in
 // the given store, and every view on those keys follows a change at once. Main thread only.

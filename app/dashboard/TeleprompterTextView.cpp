@@ -1,5 +1,7 @@
 #include "app/dashboard/TeleprompterTextView.h"
 
+#include "app/shell/InlineMarkdown.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,7 +45,7 @@ void TeleprompterTextView::setMarkdown(const QString& text)
 {
     if (text == markdown_ && !document_->isEmpty()) return;
     markdown_ = text;
-    document_->setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+    InlineMarkdown::write(*document_, text);
     relayout();
 }
 
@@ -73,7 +75,7 @@ int TeleprompterTextView::idealWidth() const
         ResourceFreeDocument probe;
         probe.setDocumentMargin(0);
         probe.setDefaultFont(document_->defaultFont());
-        probe.setMarkdown(markdown_, QTextDocument::MarkdownDialectGitHub);
+        InlineMarkdown::write(probe, markdown_);
         idealWidth_ = int(std::ceil(probe.idealWidth()));
     }
     return idealWidth_;

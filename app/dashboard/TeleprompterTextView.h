@@ -28,6 +28,8 @@ public:
 
     // The plain text as shown (Markdown marks removed).
     QString shownText() const;
+    // The styled text as laid out.
+    const QTextDocument& document() const { return *document_; }
     // The width the text would take without wrapping.
     int idealWidth() const;
 

@@ -81,10 +81,7 @@ QWidget* TeleprompterWindowContent::make(HUDService& hudService, Defaults& store
     showPrompt(appState.recorder.get());
     appState.recorder.sink(hud, showPrompt);
     if (QWidget* warnings = DesktopHUDAudioViews::makeWarnings(AudioState::shared(), nullptr)) hud->setOverlay(warnings);
-    // In the top-leading corner, above the rest of the HUD.
-    auto* selector = new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), screenCapture, hud);
-    selector->move(8, 8);
-    selector->raise();
+    hud->setCornerControl(new DesktopHUDBackgroundModeSelector(ProgramFeedState::shared(), screenCapture));
     return new MirroredView(hud, store);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/shell/AppState.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/Presentable.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/PresentingHost.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ CameraHUDOverlay::CameraHUDOverlay(bool inTeleprompterWindow, Defaults& store, H
         caption_->setTextFormat(Qt::RichText);
         caption_->setWordWrap(true);
         caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 90);"));
+        // Dark enough that the picture under it does not show through the letters.
+        caption_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 235); border-radius: 8px;"));
         caption_->setCursor(Qt::OpenHandCursor);
         caption_->installEventFilter(this);
         connect(&hud_, &ObservableObject::changed, this, &CameraHUDOverlay::refresh);
@@ -68,17 +69,6 @@ bool CameraHUDOverlay::showsResetZoom(const AffineTransform& current, const std:
     return current != stored.value_or(AffineTransform::identity());
 }
 
-QString CameraHUDOverlay::captionHtml(const QString& caption)
-{
-    QString html = caption.toHtmlEscaped();
-    static const QRegularExpression strong(QStringLiteral("__(.+?)__"));
-    static const QRegularExpression emphasis(QStringLiteral("(?<![\\w_])_(.+?)_(?![\\w_])"));
-    html.replace(strong, QStringLiteral("<b>\\1</b>"));
-    html.replace(emphasis, QStringLiteral("<i>\\1</i>"));
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return html;
-}
-
 bool CameraHUDOverlay::isResetZoomShown() const
 {
     return !resetZoom_->isHidden();
@@ -92,7 +82,7 @@ void CameraHUDOverlay::refresh()
         QFont font = caption_->font();
         font.setPointSize(int(store_.intValue(QString::fromLatin1(kFontSizeKey), 18)));
         caption_->setFont(font);
-        caption_->setText(captionHtml(hud_.captionText.get()));
+        caption_->setText(InlineMarkdown::html(hud_.captionText.get()));
     }
     place();
 }
@@ -110,8 +100,12 @@ void CameraHUDOverlay::place()
         const double offsetX = store_.doubleValue(QString::fromLatin1(kOffsetXKey), 0);
         const double offsetY = store_.doubleValue(QString::fromLatin1(kOffsetYKey), 50);
         const int w = std::max(1, std::min(width(), int(maxWidth)));
-        const int h = caption_->heightForWidth(w) > 0 ? caption_->heightForWidth(w) : caption_->sizeHint().height();
-        caption_->setGeometry(int((width() - w) / 2.0 + offsetX), int(offsetY), w, h);
+        const int needed = caption_->heightForWidth(w) > 0 ? caption_->heightForWidth(w) : caption_->sizeHint().height();
+        // Kept within the overlay: a caption taller than the room is cut at the bottom.
+        const int h = std::max(0, std::min(needed, height()));
+        const int x = std::clamp(int((width() - w) / 2.0 + offsetX), 0, std::max(0, width() - w));
+        const int y = std::clamp(int(offsetY), 0, std::max(0, height() - h));
+        caption_->setGeometry(x, y, w, h);
     }
     resetZoom_->adjustSize();
     resetZoom_->move((width() - resetZoom_->width()) / 2, height() - resetZoom_->height() - 8);

@@ -1,6 +1,6 @@
 // What lies over the program tile: in the teleprompter window the caption of the live
-// card (strong and emphasised bullets as the teleprompter marks them), placed by the
-// camera-HUD width and offsets, which dragging the caption changes; and a "Reset Zoom"
+// card (its inline Markdown shown as styling), placed by the camera-HUD width and offsets,
+// which dragging the caption changes, and kept within the overlay; and a "Reset Zoom"
 // button while the shared content's zoom differs from the one stored for the presented
 // source. Only its visible parts take the pointer, so the picture under it can still be
 // zoomed and files dropped on it.
@@ -40,8 +40,6 @@ public:
     void setStoredZoom(StoredZoom storedZoom);
 
     static bool showsResetZoom(const AffineTransform& current, const std::optional<AffineTransform>& stored);
-    // The caption as rich text: "__x__" strong, "_x_" emphasised, the rest escaped.
-    static QString captionHtml(const QString& caption);
 
     bool isResetZoomShown() const;
     QLabel* captionLabel() const { return caption_; }

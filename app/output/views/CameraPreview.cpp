@@ -292,12 +292,12 @@ void CameraPreview::fetchWindowFrame(const std::shared_ptr<const ProgramFeedWind
 void CameraPreview::placeLayers()
 {
     const QRect area = tile_->rect();
-    for (QWidget* layer :
-         {static_cast<QWidget*>(magnifier_), warnings_, static_cast<QWidget*>(hud_), static_cast<QWidget*>(harness_)})
+    for (QWidget* layer : {static_cast<QWidget*>(magnifier_), warnings_, static_cast<QWidget*>(harness_)})
         if (layer) layer->setGeometry(area);
-    // A band along the bottom edge, where the teleprompter's caption does not start.
+    // A band along the bottom edge; the caption and "Reset Zoom" stay above it.
     const int band = std::min(prompt_->sizeHint().height(), area.height());
     prompt_->setGeometry(area.left(), area.bottom() + 1 - band, area.width(), band);
+    hud_->setGeometry(prompt_->isHidden() ? area : area.adjusted(0, 0, 0, -band));
     prompt_->raise();
     if (warnings_) warnings_->raise();
     hud_->raise();

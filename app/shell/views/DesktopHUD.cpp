@@ -1,6 +1,7 @@
 #include "app/shell/views/DesktopHUD.h"
 
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/views/DesktopHUDBackground.h"
 #include "app/shell/views/RecordingControlsMaker.h"
 
@@ -10,7 +11,13 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantle {
+
+namespace {
+constexpr int cornerInset = 8;
+}
 
 DesktopHUD::DesktopHUD(QWidget* parent) : DesktopHUD(HUDService::shared(), DesktopHUDBackground::installed(), parent) {}
 
@@ -27,9 +34,10 @@ DesktopHUD::DesktopHUD(HUDService& hudService, DesktopHUDBackground* background,
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setStyleSheet(QStringLiteral("color: white; font-size: 28pt;"));
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption_->setText(hudService.captionText.get());
+    caption_->setTextFormat(Qt::RichText);
+    setCaption(hudService.captionText.get());
     // Handed the new text before it is stored.
-    hudService.captionText.sink(this, [this](const QString& text) { caption_->setText(text); });
+    hudService.captionText.sink(this, [this](const QString& text) { setCaption(text); });
     // The HUD is never smaller than this, whatever it shows.
     setMinimumSize(minimumWidth, minimumHeight);
     // Top to bottom: a flexible space, the content, the prompt, a second flexible space
@@ -96,6 +104,28 @@ void DesktopHUD::setOverlay(QWidget* overlay)
     placeOverlay();
 }
 
+void DesktopHUD::setCornerControl(QWidget* control)
+{
+    delete cornerControl_.data();
+    cornerControl_ = control;
+    if (control) {
+        control->setParent(this);
+        control->installEventFilter(this);
+        control->show();
+    }
+    placeCornerControl();
+}
+
+void DesktopHUD::placeCornerControl()
+{
+    if (cornerControl_) {
+        cornerControl_->resize(cornerControl_->sizeHint());
+        cornerControl_->move(cornerInset, cornerInset);
+        cornerControl_->raise();
+    }
+    backgroundChanged();
+}
+
 void DesktopHUD::placeOverlay()
 {
     if (!overlay_) return;
@@ -109,6 +139,7 @@ bool DesktopHUD::eventFilter(QObject* watched, QEvent* event)
     if (watched == controlRow_ && event->type() == QEvent::Resize && rowBackground_)
         rowBackground_->setGeometry(controlRow_->rect());
     if (watched == overlay_.data() && event->type() == QEvent::LayoutRequest) placeOverlay();
+    if (watched == cornerControl_.data() && event->type() == QEvent::LayoutRequest) placeCornerControl();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -118,7 +149,11 @@ void DesktopHUD::resizeEvent(QResizeEvent* event)
     placeOverlay();
 }
 
-QString DesktopHUD::captionText() const { return caption_->text(); }
+void DesktopHUD::setCaption(const QString& text)
+{
+    captionText_ = text;
+    caption_->setText(InlineMarkdown::html(text));
+}
 
 void DesktopHUD::setTextBox(QWidget* box)
 {
@@ -142,8 +177,12 @@ void DesktopHUD::backgroundChanged()
     }
     caption_->setVisible(!tile_ && !textBox_);
     if (textBox_) textBox_->setVisible(!tile_);
-    // A thin frame around the tile stays free to drag the window by.
-    column->setContentsMargins(tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24));
+    // A thin frame around the tile stays free to drag the window by; the content starts
+    // below the corner control.
+    QMargins margins = tile_ ? QMargins(6, 6, 6, 6) : QMargins(24, 24, 24, 24);
+    if (cornerControl_)
+        margins.setTop(std::max(margins.top(), cornerInset + cornerControl_->sizeHint().height() + cornerInset / 2));
+    column->setContentsMargins(margins);
 }
 
 } // namespace vantle

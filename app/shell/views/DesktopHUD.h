@@ -30,7 +30,8 @@ public:
     DesktopHUD(HUDService& hudService, DesktopHUDBackground* background, QWidget* parent = nullptr);
     DesktopHUD(HUDService& hudService, QWidget* parent = nullptr);
 
-    QString captionText() const;
+    // The caption as written, its inline Markdown shown as styling.
+    const QString& captionText() const { return captionText_; }
     QLabel* caption() const { return caption_; }
     // The program tile while the background shows the program feed; none otherwise.
     QWidget* programTile() const { return tile_; }
@@ -49,6 +50,10 @@ public:
     // Shown between the content and the control row (none takes it out); the HUD owns it.
     void setPrompt(QWidget* prompt);
     QWidget* prompt() const { return prompt_; }
+    // In the top-leading corner, above everything, with the content starting below it;
+    // the HUD owns it.
+    void setCornerControl(QWidget* control);
+    QWidget* cornerControl() const { return cornerControl_; }
     // Centred over the whole HUD at its preferred size, above everything; the HUD owns it.
     void setOverlay(QWidget* overlay);
     QWidget* overlay() const { return overlay_; }
@@ -59,9 +64,12 @@ protected:
 
 private:
     void backgroundChanged();
+    void setCaption(const QString& text);
     void placeOverlay();
+    void placeCornerControl();
 
     QLabel* caption_;
+    QString captionText_;
     QSpacerItem* topSpace_;
     QSpacerItem* bottomSpace_;
     QPointer<DesktopHUDBackground> background_;
@@ -72,6 +80,7 @@ private:
     QPointer<QWidget> rowBackground_;
     QPointer<QWidget> prompt_;
     QPointer<QWidget> overlay_;
+    QPointer<QWidget> cornerControl_;
     int addedControls_ = 0;
 };
 

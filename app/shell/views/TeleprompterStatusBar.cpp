@@ -2,6 +2,7 @@
 
 #include "app/link/VeskoServer.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/WindowState.h"
 
@@ -58,6 +59,7 @@ TeleprompterStatusBar::TeleprompterStatusBar(WindowState& windowState, VeskoServ
     leading->addWidget(cameraRow_);
 
     caption_->setWordWrap(true);
+    caption_->setTextFormat(Qt::RichText);
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     captionScroll_->setWidget(caption_);
     captionScroll_->setWidgetResizable(true);
@@ -107,7 +109,7 @@ void TeleprompterStatusBar::refresh()
 
 void TeleprompterStatusBar::setCaption(const QString& text)
 {
-    caption_->setText(text);
+    caption_->setText(InlineMarkdown::html(text));
     measureCaption();
 }
 

@@ -4,7 +4,17 @@
 // _KDE_NET_WM_BLUR_BEHIND_REGION, mirrored with its content; where nothing announces it,
 // the window carries no hint. The test announces the hint itself on its private X server
 // and runs the program there. On a private PipeWire this process joins.
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/dashboard/TeleprompterTextView.h"
+#include "app/model/Script.h"
+#include "app/model/TarquelleDoc.h"
 #include "app/output/DesktopHUDMode.h"
+#include "app/output/views/CameraHUDOverlay.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/views/DocumentWindow.h"
+#include "app/shell/views/TeleprompterStatusBar.h"
 #include "app/output/ProgramFeedState.h"
 #include "app/shell/HUDService.h"
 #include "app/shell/views/TeleprompterWindow.h"
@@ -16,8 +26,10 @@
 #include "tests/support/AudioSession.h"
 #include "tests/support/DisplayChild.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/support/StyledText.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLabel>
 #include <QRect>
 #include <QTest>
 
@@ -152,6 +164,65 @@ TEST_F(DesktopHUDWiringTest, TheHUDAsksForTheBlurBehindItsBackgroundsWhereTheWin
     })) << "the blur did not follow the mirrored content: " << text(mirrored.value_or(std::vector<QRect>{}))
         << " for " << text(*upright);
     closeHUD();
+}
+
+// A card whose bullets come one by one: with two shown, the teleprompter window (showing
+// the program feed, then see-through) and the document window's live strip show the last
+// shown bullet strong and the one to come emphasised, without the marks.
+TEST_F(DesktopHUDWiringTest, TheLiveCaptionsMarksShowAsStylingInTheHUDAndTheLiveStrip)
+{
+    bool handled = false;
+    test::runInDisplayChild(handled);
+    if (handled) return;
+    test::RunningProgram program;
+    std::shared_ptr<TarquelleDoc> doc;
+    DocumentWindow* window = program.openNewDocument(
+        [&doc] {
+            doc = TarquelleDoc::fromText(QStringLiteral("## Points\n* One\n* Two\n* Three"));
+            return doc;
+        },
+        true);
+    ASSERT_NE(window, nullptr);
+    auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
+    ASSERT_NE(slides, nullptr) << "the program runs no slide renderer";
+    Presentation& presentation = Presentation::shared();
+    presentation.next(doc);
+    ASSERT_TRUE(test::spinUntil([&] { return slides->hasPendingAction(1); })) << "the card did not go live";
+    presentation.next(doc);
+    presentation.next(doc);
+    ASSERT_TRUE(test::spinUntil([] { return HUDService::shared().captionText.get().contains(QLatin1String("__")); }))
+        << HUDService::shared().captionText.get().toStdString();
+    const std::vector<test::StyledFragment> shown{
+        {QStringLiteral("## Points")}, {QStringLiteral("\n")}, {QStringLiteral("* One")},
+        {QStringLiteral("\n")},       {QStringLiteral("* Two"), true, false}, {QStringLiteral("\n")},
+        {QStringLiteral("* Three"), false, true}};
+
+    // The live strip beside the program preview, while the teleprompter window is closed.
+    TeleprompterStatusBar* strip = window->findChild<TeleprompterStatusBar*>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(test::styledFragmentsOfRichText(strip->caption()->text()), shown);
+
+    ProgramFeedState::shared().mode = DesktopHUDMode::programFeed(DesktopHUDMode::kVirtualCamera);
+    TeleprompterWindow* hud = showHUD();
+    ASSERT_NE(hud, nullptr);
+    // The HUD lies inside the window's mirror.
+    auto* mirror = hud->findChild<MirroredView*>();
+    ASSERT_NE(mirror, nullptr);
+    QWidget* content = mirror->content();
+    CameraHUDOverlay* cameraCaption = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (cameraCaption = content->findChild<CameraHUDOverlay*>()) != nullptr; }));
+    ASSERT_NE(cameraCaption, nullptr);
+    ASSERT_NE(cameraCaption->captionLabel(), nullptr);
+    EXPECT_EQ(test::styledFragmentsOfRichText(cameraCaption->captionLabel()->text()), shown);
+
+    ProgramFeedState::shared().mode = DesktopHUDMode::transparentWindow();
+    auto* box = content->findChild<TeleprompterTextOverlay*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(test::spinUntil([box] { return box->isVisible(); }));
+    EXPECT_EQ(test::styledFragments(box->text()->document()), shown);
+    closeHUD();
+    presentation.finish();
+    test::spinEvents();
 }
 
 } // namespace

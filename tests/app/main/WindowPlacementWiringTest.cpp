@@ -1,6 +1,7 @@
 // The windows and popovers the running program opens from a document window's menus and
 // toolbar lie wholly on the screen, at least at the size their content asks for, and the
-// dashboard shows its pads whole, its tip inside the window it explains. On the X display, where windows have
+// dashboard shows its pads whole, its tip inside the window it explains; the
+// teleprompter window's parts lie apart inside it. On the X display, where windows have
 // a real screen to keep to, without a window manager: what is checked is where the program
 // itself puts them. The document window sits in the screen's top-left corner, where a
 // popover centred under its toolbar buttons would start left of the screen, and the mouse
@@ -12,7 +13,22 @@
 #include "app/audio/views/AddAudioSourceButton.h"
 #include "app/audio/views/PickMicButton.h"
 #include "app/dashboard/DashboardView.h"
+#include "app/dashboard/DesktopHUDNavigationSlot.h"
+#include "app/dashboard/MirroredView.h"
+#include "app/dashboard/TeleprompterTextOverlay.h"
+#include "app/dashboard/VibrantView.h"
 #include "app/editor/window/ToolbarButton.h"
+#include "app/model/TarquelleDoc.h"
+#include "app/output/DesktopHUDMode.h"
+#include "app/output/ProgramFeedState.h"
+#include "app/output/views/CameraHUDOverlay.h"
+#include "app/output/views/CameraPreview.h"
+#include "app/render/SlideRenderService.h"
+#include "app/shell/Presentation.h"
+#include "app/shell/views/DesktopHUD.h"
+#include "app/shell/views/TeleprompterWindow.h"
+#include "app/shell/views/TeleprompterWindowController.h"
+#include "app/shell/views/WindowState.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/shell/VantleTip.h"
 #include "app/shell/views/TipModifier.h"
@@ -319,6 +335,129 @@ TEST_F(WindowPlacementWiringTest, TheDashboardTipMovesHidesAndClosesWithItsWindo
     document->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull(); })) << "closing the window closes its tip";
     Defaults::standard().remove(key);
+}
+
+// The teleprompter window, opened while a card with bullets is live, at the size it opens
+// at and at its minimum, showing the program feed and see-through, with and without the
+// camera helper, mirrored and not: its corner picker, its content (the program tile with
+// the caption and the helper's prompt, or the text box) and its control row, with the
+// navigation bar in it, each lie inside the window and none lies over another.
+TEST_F(WindowPlacementWiringTest, TheTeleprompterWindowsPartsLieApartInsideItAtItsDefaultAndMinimumSize)
+{
+    if (ranOnTheDisplay()) return;
+    Defaults& store = Defaults::standard();
+    store.remove(TeleprompterWindowController::frameKey(TeleprompterWindowController::frameAutosaveName));
+    program = std::make_unique<test::RunningProgram>();
+    std::shared_ptr<TarquelleDoc> doc;
+    ASSERT_NE(program->openNewDocument(
+                  [&doc] {
+                      doc = TarquelleDoc::fromText(QStringLiteral(
+                          "## What we will cover\n* Writing the script\n* Rehearsing with the teleprompter\n"
+                          "* Going live\nKeep this brief; the bullets appear one by one, and the speaker reads "
+                          "every word of this rather long line from the window."));
+                      return doc;
+                  },
+                  true),
+              nullptr);
+    auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
+    ASSERT_NE(slides, nullptr);
+    Presentation::shared().next(doc);
+    ASSERT_TRUE(test::spinUntil([&] { return slides->hasPendingAction(1); })) << "the card did not go live";
+    Presentation::shared().next(doc);
+
+    WindowState::shared().toggleTeleprompterWindow(true);
+    TeleprompterWindowController* controller = WindowState::shared().teleprompterWindowController();
+    ASSERT_NE(controller, nullptr);
+    TeleprompterWindow* window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* mirror = window->findChild<MirroredView*>();
+    ASSERT_NE(mirror, nullptr);
+    auto* hud = qobject_cast<DesktopHUD*>(mirror->content());
+    ASSERT_NE(hud, nullptr);
+    const QSize defaultSize = window->size();
+    const QSize minimumSize = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_GE(minimumSize.width(), DesktopHUD::minimumWidth);
+    EXPECT_GE(minimumSize.height(), DesktopHUD::minimumHeight);
+
+    // Where a part of the HUD shows in the window, through the mirror.
+    const auto inWindow = [&](QWidget* part) {
+        const QRectF inHud(QPointF(part->mapTo(hud, QPoint(0, 0))), QSizeF(part->size()));
+        return mirror->viewportTransform().mapRect(inHud).toAlignedRect().translated(
+            mirror->viewport()->mapTo(window, QPoint(0, 0)));
+    };
+    bool helperPresent = false;
+    for (const bool mirrored : {false, true}) {
+        store.setValue(QStringLiteral("flipDesktopHUD"), mirrored);
+        for (const bool feed : {true, false}) {
+            ProgramFeedState::shared().mode = feed ? DesktopHUDMode::programFeed(DesktopHUDMode::kVirtualCamera)
+                                                   : DesktopHUDMode::transparentWindow();
+            for (const bool helper : {false, true}) {
+                helperPresent = helper;
+                if (auto* preview = hud->findChild<CameraPreview*>())
+                    preview->setVirtualCameraPresent([&helperPresent] { return helperPresent; });
+                for (const QSize& size : {defaultSize, minimumSize}) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2, helper %3, %4x%5")
+                                     .arg(mirrored ? "mirrored" : "upright", feed ? "program feed" : "see-through",
+                                          helper ? "present" : "absent")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .toStdString());
+                    window->resize(size);
+                    test::spinUntil([&] { return window->size() == size; });
+                    test::spinEvents();
+                    ASSERT_EQ(window->size(), size);
+
+                    // The parts that lie side by side, and those inside the program tile.
+                    std::vector<std::pair<const char*, QWidget*>> apart{{"corner picker", hud->cornerControl()},
+                                                                        {"control row", hud->controlRow()}};
+                    std::vector<std::pair<const char*, QWidget*>> inTile;
+                    if (feed) {
+                        ASSERT_NE(hud->programTile(), nullptr);
+                        apart.emplace_back("program tile", hud->programTile());
+                        auto* preview = hud->findChild<CameraPreview*>();
+                        ASSERT_NE(preview, nullptr);
+                        inTile.emplace_back("caption", preview->hudOverlay()->captionLabel());
+                        if (!helper)
+                            inTile.emplace_back("helper prompt", preview->tile()->findChild<QWidget*>("BigInstallButton"));
+                    } else {
+                        auto* box = hud->findChild<TeleprompterTextOverlay*>();
+                        ASSERT_NE(box, nullptr);
+                        apart.emplace_back("text box", box->box());
+                    }
+                    if (QWidget* prompt = hud->prompt()) apart.emplace_back("recording prompt", prompt);
+                    auto* navigation = hud->findChild<DesktopHUDNavigationSlot*>();
+                    ASSERT_NE(navigation, nullptr);
+
+                    const QRect inside = window->rect();
+                    const auto check = [&](const std::vector<std::pair<const char*, QWidget*>>& parts, const QRect& room) {
+                        for (std::size_t i = 0; i < parts.size(); ++i) {
+                            ASSERT_NE(parts[i].second, nullptr) << parts[i].first;
+                            EXPECT_TRUE(parts[i].second->isVisible()) << parts[i].first;
+                            const QRect a = inWindow(parts[i].second);
+                            EXPECT_FALSE(a.isEmpty()) << parts[i].first;
+                            EXPECT_TRUE(room.contains(a)) << parts[i].first << " at " << qPrintable(rectText(a))
+                                                          << " outside " << qPrintable(rectText(room));
+                            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                                EXPECT_FALSE(a.intersects(inWindow(parts[j].second)))
+                                    << parts[i].first << " " << qPrintable(rectText(a)) << " lies over "
+                                    << parts[j].first << " " << qPrintable(rectText(inWindow(parts[j].second)));
+                        }
+                    };
+                    check(apart, inside);
+                    if (feed) check(inTile, inWindow(hud->programTile()));
+                    EXPECT_TRUE(navigation->isVisible());
+                    EXPECT_TRUE(inWindow(hud->controlRow()).contains(inWindow(navigation)))
+                        << "the navigation bar at " << qPrintable(rectText(inWindow(navigation)));
+                }
+            }
+        }
+    }
+    store.setValue(QStringLiteral("flipDesktopHUD"), false);
+    ProgramFeedState::shared().mode = DesktopHUDMode::programFeed(DesktopHUDMode::kVirtualCamera);
+    window->close();
+    test::spinEvents();
+    Presentation::shared().finish();
+    test::spinEvents();
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "app/output/TeleprompterTextService.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
+#include "tests/support/StyledText.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,19 @@ TEST(CameraHUDOverlayTest, ResetZoomShowsOnlyWhileTheZoomDiffersFromTheStoredOne
     EXPECT_NE(CameraHUDOverlay(true, store).captionLabel(), nullptr);
 }
 
-TEST(CameraHUDOverlayTest, CaptionMarksBecomeStrongAndEmphasisAndTheRestIsEscaped)
+TEST(CameraHUDOverlayTest, TheCaptionShowsItsMarksAsStrongAndEmphasisAndTheRestAsWritten)
 {
-    EXPECT_EQ(CameraHUDOverlay::captionHtml("# Title\n__* First (a)__\n_* Second_\n<b>x</b> a_b"),
-              "# Title<br><b>* First (a)</b><br><i>* Second</i><br>&lt;b&gt;x&lt;/b&gt; a_b");
+    QTemporaryDir dir;
+    Defaults store(dir.filePath("defaults.json"));
+    TeleprompterTextService hud(store);
+    hud.setCaptionSender([](const QString&) {});
+    CameraHUDOverlay overlay(true, store, hud);
+    hud.captionText = QStringLiteral("# Title\n__* First (a)__\n_* Second_\n<b>x</b> a_b");
+    const std::vector<test::StyledFragment> shown{
+        {QStringLiteral("# Title")},       {QStringLiteral("\n")}, {QStringLiteral("* First (a)"), true, false},
+        {QStringLiteral("\n")},            {QStringLiteral("* Second"), false, true}, {QStringLiteral("\n")},
+        {QStringLiteral("<b>x</b> a_b")}};
+    EXPECT_EQ(test::styledFragmentsOfRichText(overlay.captionLabel()->text()), shown);
 }
 
 // The teleprompter window's caption: the live card's marked caption at the shared font
@@ -68,13 +79,18 @@ TEST(CameraHUDOverlayTest, CaptionFollowsTheServiceAndDraggingMovesItsStoredOffs
     hud.update(card, nullptr);
     QLabel* caption = overlay.captionLabel();
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(), "Hello &lt;there&gt;");
+    const auto shownText = [caption] {
+        QTextDocument document;
+        document.setHtml(caption->text());
+        return document.toPlainText();
+    };
+    EXPECT_EQ(shownText(), "Hello <there>");
     EXPECT_EQ(caption->font().pointSize(), 24);
     EXPECT_EQ(caption->width(), 300);
     EXPECT_EQ(caption->x(), 250);   // centred, no offset
     EXPECT_EQ(caption->y(), 50);    // the default offset from the top
     card->setText(QStringLiteral("Changed"));
-    EXPECT_EQ(caption->text(), "Changed");
+    EXPECT_EQ(shownText(), "Changed");
 
     const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, caption->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);

@@ -1,6 +1,7 @@
 #include "app/shell/views/DesktopHUD.h"
 #include "app/link/VeskoServer.h"
 #include "app/shell/HUDService.h"
+#include "app/shell/InlineMarkdown.h"
 #include "app/shell/views/TeleprompterStatusBar.h"
 #include "app/shell/views/TeleprompterWindow.h"
 #include "app/shell/views/TeleprompterWindowController.h"
@@ -193,7 +194,7 @@ TEST_F(TeleprompterStatusBarTest, WithoutCameraOrWindowItShowsTheCaptionAtItsHei
     spinEvents();
     EXPECT_FALSE(bar.cameraRow()->isVisible());
     ASSERT_TRUE(bar.captionScrollView()->isVisible());
-    EXPECT_EQ(bar.caption()->text(), HUDService::shared().captionText.get());
+    EXPECT_EQ(bar.caption()->text(), InlineMarkdown::html(HUDService::shared().captionText.get()));
     const int width = bar.captionScrollView()->viewport()->width();
     EXPECT_EQ(int(bar.textHeight().height()), bar.caption()->heightForWidth(width));
     EXPECT_EQ(bar.captionScrollView()->height(), int(bar.textHeight().height()));
@@ -202,7 +203,7 @@ TEST_F(TeleprompterStatusBarTest, WithoutCameraOrWindowItShowsTheCaptionAtItsHei
 
     // A longer caption wraps onto more lines and the scroll view grows with it.
     const int before = bar.captionScrollView()->height();
-    HUDService::shared().captionText = bar.caption()->text().repeated(6);
+    HUDService::shared().captionText = HUDService::shared().captionText.get().repeated(6);
     spinEvents();
     EXPECT_GT(bar.captionScrollView()->height(), before);
     EXPECT_EQ(bar.captionScrollView()->height(), bar.caption()->heightForWidth(bar.captionScrollView()->viewport()->width()));
