@@ -5,7 +5,7 @@
 #include "Features/Audio/AEModules/VantleAudioController.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
+#include "platform/core/StateLog.h"
 
 namespace vantle {
 
@@ -24,7 +24,9 @@ std::optional<QString> VirtualMic::start(VantleAudioController& controller)
     // device at all) leaves the microphone as it is.
     isAvailable = controller.virtualMicOutput().isRunning();
     if (!isAvailable.get()) return error.isEmpty() ? QStringLiteral("the virtual microphone did not start") : error;
-    if (!started) logLine(QStringLiteral("The headphone output did not start: ") + error);
+    // Said once, not on every start that finds the same reason.
+    if (started) StateLog::clear(QStringLiteral("headphone output"));
+    else StateLog::note(QStringLiteral("headphone output"), QStringLiteral("The headphone output did not start: ") + error);
     return std::nullopt;
 }
 

@@ -165,7 +165,8 @@ void MimoLiveRestClient::request(const RequestType& request, std::function<void(
 void MimoLiveRestClient::refresh()
 {
     // mimoLive runs only on another operating system, so there is no local program to look
-    // for first: the configured host is asked directly.
+    // for first: the host the user set is asked directly, and none is asked before they set one.
+    if (settings_.configured && !settings_.configured()) return;
     requestDocuments([this](const Outcome<std::vector<DocumentPtr>>& outcome) {
         const auto* list = std::get_if<std::vector<DocumentPtr>>(&outcome);
         if (!list) return;

@@ -1,7 +1,9 @@
 // The connected mimoLive client: GET requests to mimoLive's remote-control interface at
 // "http://" + host + ":" + port + "/api/v1", no credentials, no retry. It recalls a card's
 // layer set when the card goes live and, on refresh(), fetches the open documents and
-// each one's layer sets. The program installs it as the shared MimoLiveClient.
+// each one's layer sets. mimoLive never runs on this machine, so refresh() asks only once
+// the user has set its host or port: an untouched default names no mimoLive anywhere. The
+// program installs it as the shared MimoLiveClient.
 //
 // Main thread: requests start there and their answers are handled there. Ids go into the
 // path percent-encoded; an id holding '/', '?' or '#' makes no request and fails.
@@ -49,6 +51,8 @@ public:
     struct Settings {
         std::function<QString()> host;
         std::function<int()> port;
+        // Whether the user set where mimoLive runs; without the function, they did.
+        std::function<bool()> configured;
     };
 
     explicit MimoLiveRestClient(Settings settings, QObject* parent = nullptr);

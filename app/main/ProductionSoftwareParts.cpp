@@ -22,6 +22,7 @@ ProductionSoftwareParts::ProductionSoftwareParts()
     MimoLiveRestClient::Settings mimoLive;
     mimoLive.host = [] { return Settings::shared().mimoLiveHost.get(); };
     mimoLive.port = [] { return Settings::shared().mimoLivePort.get(); };
+    mimoLive.configured = [] { return Settings::shared().mimoLiveHost.isStored() || Settings::shared().mimoLivePort.isStored(); };
     mimoLive_ = std::make_unique<MimoLiveRestClient>(std::move(mimoLive));
     MimoLiveClient::install(mimoLive_.get());
 }

@@ -111,6 +111,8 @@ public:
 
     T get() const { return detail::StoredValue<T>::read(store_, key_, default_); }
     void set(const T& value) { store_.setValue(key_, detail::StoredValue<T>::write(value)); }
+    // Whether a value was ever set (the default is not stored).
+    bool isStored() const { return store_.contains(key_); }
 
     Binding<T> binding()
     {

@@ -498,7 +498,8 @@ void Presentation::presentDisplay(const QString& name, std::function<void(Presen
 void Presentation::startSharing(Completion done)
 {
     const QString name = defaultShare().value_or(ScreenCaptureState::shared().sharedDesktopName.get());
-    presentDisplay(name, [done = std::move(done)](PresentingHost*) {
+    presentDisplay(name, [name, done = std::move(done)](PresentingHost* host) {
+        if (!host) ScreenCaptureState::shared().shareDidNotStart(name);
         if (done) done();
     });
 }

@@ -40,6 +40,20 @@ void ScreenCaptureState::showURLInBrowser(const QUrl& url, HostCompletion done)
     if (done) done(nullptr);
 }
 
+void ScreenCaptureState::shareDidNotStart(const QString& captureName)
+{
+    logLine(QStringLiteral("Screen sharing: ") + unsharedReason(captureName));
+}
+
+QString ScreenCaptureState::unsharedReason(const QString& captureName)
+{
+    if (captureName.isEmpty())
+        return QStringLiteral("Nothing was shared because no display is chosen: choose one under Present › Shared Desktop.");
+    return QStringLiteral("Nothing was shared because “%1” is not on this desktop: choose a display under "
+                          "Present › Shared Desktop.")
+        .arg(logExcerpt(captureName));
+}
+
 void ScreenCaptureState::captureAudio(const ShareableWindow& window, std::function<void(bool)> done)
 {
     logLine(QStringLiteral("ScreenCaptureState (not running): capture audio of ") + logExcerpt(window.title));

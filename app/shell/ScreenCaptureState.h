@@ -67,6 +67,11 @@ public:
     // Brings the page up in the shared browser window; hands the host showing it, or
     // nullptr, to `done`.
     virtual void showURLInBrowser(const QUrl& url, HostCompletion done);
+    // The user asked to share `captureName` and nothing of that name could be shown: tells
+    // them why. The stand-in only logs it.
+    virtual void shareDidNotStart(const QString& captureName);
+    // Why nothing named `captureName` could be shared, with what to do about it.
+    static QString unsharedReason(const QString& captureName);
 
     void stop(std::function<void()> done) override;
     std::shared_ptr<Presentable> presentable() const override { return nullptr; }

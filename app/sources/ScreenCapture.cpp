@@ -454,6 +454,13 @@ void ScreenCapture::presentingHost(const QString& captureName_, HostCompletion d
     });
 }
 
+void ScreenCapture::shareDidNotStart(const QString& captureName)
+{
+    // Where the desktop's dialog chooses, it has said why, or the user cancelled it.
+    if (choosesThroughDesktop()) return;
+    reportShareProblem(unsharedReason(captureName));
+}
+
 void ScreenCapture::showURLInBrowser(const QUrl& url, HostCompletion done)
 {
     refresh([this, url, done = std::move(done)] {

@@ -142,6 +142,7 @@ public:
     void confirmFirstBrowserWindow() override;
     void presentingHost(const QString& captureName, HostCompletion done) override;
     void showURLInBrowser(const QUrl& url, HostCompletion done) override;
+    void shareDidNotStart(const QString& captureName) override;
     void stop(std::function<void()> done) override;
     std::shared_ptr<Presentable> presentable() const override;
 

@@ -2,8 +2,10 @@
 
 #include "app/audio/engine/AEAudioDescription.h"
 #include "app/audio/engine/AEAudioDeviceNotifier.h"
+#include "app/audio/engine/AEAudioThreadMark.h"
 #include "app/audio/engine/AELogStatus.h"
 #include "platform/audio/AudioDeviceRegistry.h"
+#include "platform/core/StateLog.h"
 
 #include <cmath>
 #include <limits>
@@ -21,7 +23,6 @@ constexpr OSStatus fourCC(const char (&code)[5])
 const OSStatus badObject = fourCC("!obj");
 const OSStatus unknownProperty = fourCC("who?");
 const OSStatus unsupportedOperation = fourCC("unop");
-const OSStatus notRunning = fourCC("stop");
 
 // The virtual microphone's node is ours: whatever rate and channels the engine asks for.
 constexpr double virtualMicrophoneRate = 48000;
@@ -29,12 +30,23 @@ constexpr std::uint32_t virtualMicrophoneChannels = 2;
 
 bool isVirtualMicrophone(const QString& uid) { return uid == QLatin1String(AEAudioDevice::virtualMicrophoneUID); }
 
-AudioDeviceRegistry* reachableRegistry(const char* operation, int line)
+// What lasts until the user changes something (no sound server, no device): one line as it
+// sets in, none on every lookup that finds it again, and never on the real-time thread.
+void noteCondition(const QString& subject, bool holds, const QString& line)
+{
+    if (AEAudioThreadMarkIsCurrentThread()) return;
+    if (holds) StateLog::note(subject, line);
+    else StateLog::clear(subject);
+}
+
+AudioDeviceRegistry* reachableRegistry()
 {
     AudioDeviceRegistry& registry = AudioDeviceRegistry::shared();
-    if (registry.isConnected()) return &registry;
-    AELogStatus(notRunning, operation, __FILE__, line);
-    return nullptr;
+    const bool connected = registry.isConnected();
+    noteCondition(QStringLiteral("sound server"), !connected,
+                  QStringLiteral("PipeWire is not running: no sound plays or records until it runs and the program "
+                                 "is started again."));
+    return connected ? &registry : nullptr;
 }
 
 std::shared_ptr<AEAudioDevice> makeDevice(const AudioDeviceDescription& description)
@@ -59,22 +71,23 @@ std::vector<std::shared_ptr<AEAudioDevice>> AEAudioDevice::availableAudioDevices
 {
     AEAudioDeviceNotifier::shared();
     std::vector<std::shared_ptr<AEAudioDevice>> devices;
-    AudioDeviceRegistry* registry = reachableRegistry("kAudioHardwarePropertyDevices", __LINE__);
+    AudioDeviceRegistry* registry = reachableRegistry();
     if (!registry) return devices;
     for (const AudioDeviceDescription& description : registry->devices()) devices.push_back(makeDevice(description));
     return devices;
 }
 
-static std::shared_ptr<AEAudioDevice> defaultDevice(AudioDeviceDescription::Direction direction, const char* property, int line)
+static std::shared_ptr<AEAudioDevice> defaultDevice(AudioDeviceDescription::Direction direction)
 {
     AEAudioDeviceNotifier::shared();
-    AudioDeviceRegistry* registry = reachableRegistry(property, line);
+    AudioDeviceRegistry* registry = reachableRegistry();
     if (!registry) return nullptr;
     const auto description = registry->defaultDevice(direction);
-    if (!description) {
-        AELogStatus(badObject, property, __FILE__, line);
-        return nullptr;
-    }
+    const bool input = direction == AudioDeviceDescription::Direction::input;
+    noteCondition(input ? QStringLiteral("default input") : QStringLiteral("default output"), !description,
+                  input ? QStringLiteral("No microphone found: connect one to record your voice.")
+                        : QStringLiteral("No sound output found: connect speakers or headphones to hear the program."));
+    if (!description) return nullptr;
     auto device = makeDevice(*description);
     device->setIsDefault(true);
     return device;
@@ -82,26 +95,25 @@ static std::shared_ptr<AEAudioDevice> defaultDevice(AudioDeviceDescription::Dire
 
 std::shared_ptr<AEAudioDevice> AEAudioDevice::defaultInputAudioDevice()
 {
-    return defaultDevice(AudioDeviceDescription::Direction::input, "kAudioHardwarePropertyDefaultInputDevice", __LINE__);
+    return defaultDevice(AudioDeviceDescription::Direction::input);
 }
 
 std::shared_ptr<AEAudioDevice> AEAudioDevice::defaultOutputAudioDevice()
 {
-    return defaultDevice(AudioDeviceDescription::Direction::output, "kAudioHardwarePropertyDefaultOutputDevice", __LINE__);
+    return defaultDevice(AudioDeviceDescription::Direction::output);
 }
 
 std::shared_ptr<AEAudioDevice> AEAudioDevice::audioDeviceWithUID(const QString& uid)
 {
     AEAudioDeviceNotifier::shared();
-    AudioDeviceRegistry* registry = reachableRegistry("kAudioHardwarePropertyTranslateUIDToDevice", __LINE__);
+    AudioDeviceRegistry* registry = reachableRegistry();
     const auto description = registry ? registry->deviceWithUID(uid) : std::nullopt;
     if (isVirtualMicrophone(uid)) return makeVirtualMicrophone(description ? description->serial : 0);
     if (!registry) return nullptr;
     // The UID must name a device that is there: an unknown one answers nothing.
-    if (!description) {
-        AELogStatus(badObject, "kAudioHardwarePropertyTranslateUIDToDevice", __FILE__, __LINE__);
-        return nullptr;
-    }
+    noteCondition(QStringLiteral("device ") + uid, !description,
+                  QStringLiteral("The sound device %1 is not connected: connect it or choose another.").arg(uid));
+    if (!description) return nullptr;
     return makeDevice(*description);
 }
 
@@ -109,7 +121,7 @@ AEAudioDevice::AEAudioDevice(AudioObjectID objectID) : objectID_(objectID) {}
 
 static std::optional<AudioDeviceDescription> describe(AudioObjectID objectID, const char* property, int line)
 {
-    AudioDeviceRegistry* registry = reachableRegistry(property, line);
+    AudioDeviceRegistry* registry = reachableRegistry();
     if (!registry) return std::nullopt;
     auto description = registry->deviceWithSerial(objectID);
     if (!description) AELogStatus(badObject, property, __FILE__, line);

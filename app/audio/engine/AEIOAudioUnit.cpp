@@ -130,6 +130,11 @@ AEIOAudioUnit::~AEIOAudioUnit() { teardown(); }
 bool AEIOAudioUnit::fail(OSStatus status, const char* text, QString* error, const QString& detail)
 {
     AELogStatus(status, text, __FILE__, __LINE__);
+    return refuse(status, text, error, detail);
+}
+
+bool AEIOAudioUnit::refuse(OSStatus status, const char* text, QString* error, const QString& detail)
+{
     lastError_ = status;
     if (error) *error = detail.isEmpty() ? QString::fromLatin1(text) : QStringLiteral("%1: %2").arg(QLatin1String(text), detail);
     return false;
@@ -140,8 +145,8 @@ bool AEIOAudioUnit::setup(QString* error)
     if (setUp_) return true;
     lastError_ = 0;
     if (!AudioDeviceRegistry::shared().isConnected())
-        return fail(instantiateFailed, "Unable to instantiate IO unit", error, QStringLiteral("PipeWire is not running"));
-    if (!audioDevice()) return fail(setDeviceFailed, "Unable to set device", error, QStringLiteral("no audio device"));
+        return refuse(instantiateFailed, "Unable to instantiate IO unit", error, QStringLiteral("PipeWire is not running"));
+    if (!audioDevice()) return refuse(setDeviceFailed, "Unable to set device", error, QStringLiteral("no audio device"));
     observeDevices();
     setUp_ = true;
     updateStreamFormat();

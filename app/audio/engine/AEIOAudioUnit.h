@@ -142,6 +142,9 @@ private:
     friend double AEIOAudioUnitCurrentRate(AEIOAudioUnit*);
 
     bool fail(OSStatus status, const char* text, QString* error, const QString& detail = {});
+    // The same without a log line: for a missing sound server or device, which the device
+    // lookup has logged as it found it missing.
+    bool refuse(OSStatus status, const char* text, QString* error, const QString& detail = {});
     bool startStream(QString* error);
     void stopStream();
     void observeDevices();

@@ -60,6 +60,8 @@ QString PickMicButton::imageName() const
 
 QString PickMicButton::notFoundEntry(const QString& identifier) { return identifier.left(20) + tr(" not found"); }
 
+QString PickMicButton::noMicrophoneEntry() { return tr("No microphone found: connect one to pick it"); }
+
 void PickMicButton::refresh()
 {
     const QString remembered = audioState_.preferredAudioSourceIdentifier.get();
@@ -84,7 +86,10 @@ void PickMicButton::rebuildMenu()
     nothing->setCheckable(true);
     nothing->setChecked(selected.kind() == AudioSourceSelection::Kind::none);
     connect(nothing, &QAction::triggered, this, [this] { audioState_.setSelectedSource(AudioSourceSelection::none()); });
-    for (const auto& device : audioState_.availableInputDevices.get()) {
+    const auto& devices = audioState_.availableInputDevices.get();
+    // With nothing to pick the menu says why, in a row that cannot be chosen.
+    if (devices.empty()) items->addAction(noMicrophoneEntry())->setEnabled(false);
+    for (const auto& device : devices) {
         QAction* action = items->addAction(device->name());
         action->setCheckable(true);
         // The same microphone, whichever entry object the selection was made from.

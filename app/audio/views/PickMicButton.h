@@ -1,7 +1,8 @@
 // The choice of the main microphone: the microphone symbol (a yellow warning, naming the
 // remembered microphone, while one is remembered) and a menu whose first entry,
-// "Pick Microphone...", selects nothing, followed by every available microphone and, while
-// a microphone is remembered, an entry naming it that cannot be chosen. The button shows
+// "Pick Microphone...", selects nothing, followed by every available microphone (or, with
+// none, a row saying so) and, while a microphone is remembered, an entry naming it that
+// cannot be chosen. The button shows
 // the current choice; choosing an entry makes it the selected audio source. Main thread.
 #pragma once
 
@@ -27,6 +28,8 @@ public:
     // The text of the entry naming a remembered microphone that is not chosen: its first
     // 20 characters and " not found".
     static QString notFoundEntry(const QString& identifier);
+    // The row that stands for the microphones while there are none.
+    static QString noMicrophoneEntry();
 
 private:
     void refresh();

@@ -22,6 +22,8 @@ bool listsSources(const QMenu* menu, const std::vector<SourceSelection>& sources
     return true;
 }
 
+QString noCameraText() { return QStringLiteral("No camera found: connect one to show it"); }
+
 void removeFrom(QMenu* menu, qsizetype offset)
 {
     const QList<QAction*> actions = menu->actions();
@@ -69,8 +71,13 @@ void StudioViewMenu::addItems(QMenu* menu)
         if (const auto doc = document_.document()) doc->configuration()->showingWebcam = on;
         refresh();
     });
+    // Without a camera the switch has nothing to show: the row under it says so.
+    noCamera_ = menu->addAction(noCameraText());
+    noCamera_->setEnabled(false);
     documentSeparator_ = menu->addSeparator();
     cameras_ = menu->addMenu(QStringLiteral("C&ameras"));
+    // The list's first row, there only while it lists no camera.
+    cameras_->addAction(noCameraText())->setEnabled(false);
     separator_ = menu->addSeparator();
 
     demoMode_ = menu->addAction(QStringLiteral("Demo &Mode"));
@@ -79,6 +86,8 @@ void StudioViewMenu::addItems(QMenu* menu)
     // opens the teleprompter window.
     demoMode_->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D));
     connect(demoMode_, &QAction::triggered, this, [this](bool on) { settings_.demoMode = on; });
+    // Demo mode changes only the program picture, which no window of the editor shows.
+    menu->addAction(QStringLiteral("Shown in the program picture: Window › Program Window"))->setEnabled(false);
 
     demoModeFeed_ = menu->addMenu(QStringLiteral("Demo Mode &Feed -> iPad"));
     QAction* standard = demoModeFeed_->addAction(QStringLiteral("&Default - Send Virtual Camera"));
@@ -111,21 +120,24 @@ void StudioViewMenu::refresh()
     const auto configuration = doc ? doc->configuration() : nullptr;
     observe(configuration);
     // The document's entries, and their key equivalent, exist only with a focused document.
+    const std::vector<SourceSelection> sources = videoSourcesState_.videoSources.get();
     camera_->setVisible(configuration != nullptr);
+    noCamera_->setVisible(configuration != nullptr && sources.empty());
     documentSeparator_->setVisible(configuration != nullptr);
     cameras_->menuAction()->setVisible(configuration != nullptr);
     if (configuration) camera_->setChecked(configuration->showingWebcam.get());
 
     demoMode_->setChecked(settings_.demoMode.get());
-    const std::vector<SourceSelection> sources = videoSourcesState_.videoSources.get();
     rebuildCameras(sources);
     rebuildDemoModeFeed(sources);
 }
 
 void StudioViewMenu::rebuildCameras(const std::vector<SourceSelection>& sources)
 {
-    if (!listsSources(cameras_, sources, 0)) {
-        removeFrom(cameras_, 0);
+    // The first row says that no camera was found; the sources follow it.
+    cameras_->actions().front()->setVisible(sources.empty());
+    if (!listsSources(cameras_, sources, 1)) {
+        removeFrom(cameras_, 1);
         for (const SourceSelection& source : sources) {
             QAction* toggle = cameras_->addAction(source.displayName());
             toggle->setData(source.name());
@@ -134,7 +146,8 @@ void StudioViewMenu::rebuildCameras(const std::vector<SourceSelection>& sources)
         }
     }
     const QList<QAction*> toggles = cameras_->actions();
-    for (size_t i = 0; i < sources.size(); ++i) toggles[qsizetype(i)]->setChecked(isShown(settings_.sources.get(), sources[i]));
+    for (size_t i = 0; i < sources.size(); ++i)
+        toggles[1 + qsizetype(i)]->setChecked(isShown(settings_.sources.get(), sources[i]));
 }
 
 void StudioViewMenu::rebuildDemoModeFeed(const std::vector<SourceSelection>& sources)

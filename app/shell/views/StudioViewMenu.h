@@ -36,6 +36,8 @@ public:
     // The entries, once added: the focused document's (present only while a document
     // window has focus), then the ones always there.
     QAction* camera() const { return camera_; }
+    // The disabled row under the camera switch, shown while no camera was found.
+    QAction* noCamera() const { return noCamera_; }
     QMenu* cameras() const { return cameras_; }
     QAction* demoMode() const { return demoMode_; }
     QMenu* demoModeFeed() const { return demoModeFeed_; }
@@ -62,6 +64,7 @@ private:
     QMetaObject::Connection configurationConnection_;
 
     QAction* camera_ = nullptr;
+    QAction* noCamera_ = nullptr;
     QAction* documentSeparator_ = nullptr;
     QMenu* cameras_ = nullptr;
     QAction* separator_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -117,7 +118,8 @@ void TeleprompterStatusBar::measureCaption()
 {
     const int width = captionScroll_->viewport()->width();
     if (width <= 0) return;
-    const QRectF measured(0, 0, width, caption_->heightForWidth(width));
+    // A label with no text has no height for a width (-1): it takes none.
+    const QRectF measured(0, 0, width, std::max(0, caption_->heightForWidth(width)));
     // Only a change of the whole-point height is stored, so the scroll view does not
     // chase its own layout passes.
     if (std::trunc(measured.height()) == std::trunc(textHeight_.height())) return;

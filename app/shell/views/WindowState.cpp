@@ -40,11 +40,10 @@ bool WindowState::toggleTeleprompterWindow(std::optional<bool> show)
         setTeleprompterWindowController(new TeleprompterWindowController(*this));
         teleprompterWindowVisible.set(true);
     }
+    // Brought to the front only: the window never takes the keyboard focus, so it is not
+    // activated either.
     if (controller_)
-        if (TeleprompterWindow* window = controller_->window()) {
-            window->raise();
-            window->activateWindow();
-        }
+        if (TeleprompterWindow* window = controller_->window()) window->raise();
     return teleprompterWindowVisible.get();
 }
 

@@ -30,10 +30,12 @@ public:
 // devices and windows, so no letter of them can be promised to be free.
 const QStringList kDataRows = {QStringLiteral("Display 1920 x 1080"), QStringLiteral("Desk Camera"),
                                QStringLiteral("Studio iPhone"), QStringLiteral("Keynote: Deck")};
-// Plain text lines of a menu that can never be chosen: the text size and the program
-// feed's headings and hint.
+// Plain text lines of a menu that can never be chosen: the text size, the program feed's
+// headings and hint, and the View menu's notes on the camera and demo mode.
 const QStringList kLabels = {QStringLiteral("Text Size 100%"), QStringLiteral("Output"), QStringLiteral("Source"),
-                             QStringLiteral("Launch Vesko on iOS device to continue")};
+                             QStringLiteral("Launch Vesko on iOS device to continue"),
+                             QStringLiteral("No camera found: connect one to show it"),
+                             QStringLiteral("Shown in the program picture: Window › Program Window")};
 
 class AppMenuBarTest : public AppFixture {
 protected:

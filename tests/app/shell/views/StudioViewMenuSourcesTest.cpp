@@ -31,10 +31,12 @@ public:
     std::vector<std::optional<QString>> requests;
 };
 
+// The rows a user sees, from the `from`th action on.
 QStringList texts(const QMenu* menu, qsizetype from = 0)
 {
     QStringList result;
-    for (const QAction* action : menu->actions().mid(from)) result << test::visibleText(action->text());
+    for (const QAction* action : menu->actions().mid(from))
+        if (action->isVisible()) result << test::visibleText(action->text());
     return result;
 }
 
@@ -74,9 +76,13 @@ TEST_F(StudioViewMenuSourcesTest, BothListsShowTheVideoSourcesInOrderAndFollowTh
     EXPECT_EQ(texts(menu.cameras()), changed);
     EXPECT_EQ(texts(menu.demoModeFeed(), 1), changed);
 
+    // Without a camera the list says so in a row that cannot be chosen.
     sources.videoSources = {};
-    EXPECT_TRUE(menu.cameras()->actions().isEmpty());
+    EXPECT_EQ(texts(menu.cameras()), QStringList{QStringLiteral("No camera found: connect one to show it")});
+    EXPECT_FALSE(menu.cameras()->actions().front()->isEnabled());
     EXPECT_EQ(texts(menu.demoModeFeed()), QStringList{QStringLiteral("Default - Send Virtual Camera")});
+    sources.videoSources = {SourceSelection::captureDevice(QStringLiteral("Studio Camera"))};
+    EXPECT_EQ(texts(menu.cameras()), QStringList{QStringLiteral("Studio Camera")});
 }
 
 TEST_F(StudioViewMenuSourcesTest, CamerasShowWhetherEachSourceIsHidden)
@@ -86,7 +92,7 @@ TEST_F(StudioViewMenuSourcesTest, CamerasShowWhetherEachSourceIsHidden)
     emit settings.changed();
     EXPECT_EQ(checked(menu.cameras()), (QStringList{QStringLiteral("Desk Camera"), QStringLiteral("Phone")}));
 
-    menu.cameras()->actions()[0]->trigger();   // switched off
+    menu.cameras()->actions()[1]->trigger();   // switched off (after the row for no camera)
     EXPECT_TRUE(first->isHidden.get());
     EXPECT_EQ(checked(menu.cameras()), QStringList{QStringLiteral("Phone")});
 }
