@@ -1,8 +1,10 @@
 // Desktop search over the saved cards: the GNOME Shell search-provider interface
 // (org.gnome.Shell.SearchProvider2) on the session bus, answering from the card search
-// index. Activating a result opens the card's document and scrolls its window to the
-// card, as a card deep link does, without making the card current.
+// index through DesktopCardSearch. Activating a result opens the card's document and
+// scrolls its window to the card, as a card deep link does, without making the card current.
 #pragma once
+
+#include "app/shell/DesktopCardSearch.h"
 
 #include <QDBusConnection>
 #include <QList>
@@ -14,8 +16,6 @@
 #include <optional>
 
 namespace vantle {
-
-class CardSearchIndex;
 
 class SearchProvider : public QObject {
     Q_OBJECT
@@ -43,7 +43,7 @@ public slots:
     Q_SCRIPTABLE void LaunchSearch(const QStringList& terms, uint timestamp);
 
 private:
-    CardSearchIndex& index_;
+    DesktopCardSearch search_;
     std::optional<QDBusConnection> connection_;
 };
 

@@ -428,7 +428,11 @@ void DeckCardList::observe()
         const QString text = object.toString();
         logLine(QStringLiteral("NotificatoinCenter scroll to ") + logExcerpt(text));
         const QUuid id = QUuid::fromString(text);
-        if (!id.isNull()) scrollToCard(id, true);
+        if (id.isNull()) return;
+        // A window that has just opened for a card link is shown but lays out its toolbar
+        // on a later turn, which shrinks the list: scroll then, so that the card lands in
+        // the viewport the list keeps.
+        QMetaObject::invokeMethod(this, [this, id] { scrollToCard(id, true); }, Qt::QueuedConnection);
     });
 }
 

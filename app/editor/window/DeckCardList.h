@@ -142,7 +142,8 @@ public:
     // view; animated or at once.
     void scrollToCard(const std::optional<QUuid>& id, bool animated);
     void scrollToEnd(bool animated);
-    // The notification the card deep links post, with the card id as text.
+    // The notification the card deep links post, with the card id as text; the list
+    // scrolls to the card on the next turn.
     static const QString scrollToCardNotification;   // "scrollToCard"
 
 signals:

@@ -14,6 +14,7 @@
 #include "app/shell/EcammClient.h"
 #include "app/shell/IntentsService.h"
 #include "app/shell/IsRunningForPreviews.h"
+#include "app/shell/KRunnerSearchProvider.h"
 #include "app/shell/NotificationCenter.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SearchProvider.h"
@@ -113,7 +114,9 @@ bool AppDelegate::publishOnSessionBus(QDBusConnection connection, const QString&
             intents_, [this](const QStringList& paths, const QStringList& urls) { emit requestReceived(paths, urls); });
     }
     if (!searchProvider_) searchProvider_ = new SearchProvider(CardSearchIndex::shared(), this);
-    if (!intents_->publish(connection) || !searchProvider_->publish(connection)) return false;
+    if (!runner_) runner_ = new KRunnerSearchProvider(CardSearchIndex::shared(), this);
+    if (!intents_->publish(connection) || !searchProvider_->publish(connection) || !runner_->publish(connection))
+        return false;
     if (!connection.registerService(name)) {
         logLine(QStringLiteral("The session bus name ") + name + QStringLiteral(" is taken: ") +
                 connection.lastError().message());

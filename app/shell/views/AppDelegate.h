@@ -19,6 +19,7 @@ namespace vantle {
 
 class ApplicationService;
 class IntentsService;
+class KRunnerSearchProvider;
 class SearchProvider;
 class StatusBarController;
 class StreamDeckListener;
@@ -43,7 +44,7 @@ public:
     void open(const QStringList& urlTexts);
     void handleOpenURLs(const QStringList& urlTexts);
 
-    // Serves the intents, the desktop's application interface and the search provider on
+    // Serves the intents, the desktop's application interface and the search providers on
     // `connection` and takes `name` there. Returns false, serving nothing, when the connection is not up or the
     // objects cannot be registered; false too, after logging who holds it, when the name
     // is taken (the objects then stay on the connection's unique name only).
@@ -67,6 +68,7 @@ private:
     IntentsService* intents_ = nullptr;   // the bus object, also serving applicationService_
     ApplicationService* applicationService_ = nullptr;
     SearchProvider* searchProvider_ = nullptr;
+    KRunnerSearchProvider* runner_ = nullptr;
 };
 
 } // namespace vantle

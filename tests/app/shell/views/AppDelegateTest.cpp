@@ -6,6 +6,7 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/IntentsService.h"
+#include "app/shell/KRunnerSearchProvider.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/SearchProvider.h"
@@ -109,6 +110,8 @@ TEST_F(AppDelegateTest, TheRemoteControlsAnswerUnderTheApplicationsBusName)
     spinEvents();
     EXPECT_EQ(document->script()->currentCardId.get(), cards[0]->id());
     EXPECT_TRUE(client.introspect(name, SearchProvider::objectPath).contains(SearchProvider::interfaceName));
+    EXPECT_TRUE(
+        client.introspect(name, KRunnerSearchProvider::objectPath).contains(KRunnerSearchProvider::interfaceName));
 
     // A second instance on another connection finds the name taken, says so, reports the
     // failure and keeps its objects on its own connection.

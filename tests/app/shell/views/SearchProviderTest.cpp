@@ -2,50 +2,34 @@
 // initial and narrowed result sets, the results' names and pictures, and activation.
 #include "app/shell/SearchProvider.h"
 
-#include "app/model/Slide.h"
 #include "app/shell/CardSearchIndex.h"
-#include "app/shell/LaunchOptions.h"
+#include "app/shell/DesktopCardSearch.h"
 #include "app/shell/NotificationCenter.h"
-#include "app/shell/Presentation.h"
-#include "app/shell/SpotlightIndex.h"
-#include "platform/core/FileWrapper.h"
-#include "tests/app/shell/SessionBusClient.h"
-#include "tests/app/shell/views/AppFixture.h"
+#include "tests/app/shell/views/SavedCardsFixture.h"
 
-#include <QBuffer>
 #include <QDBusArgument>
-#include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
 
 namespace vantle::test {
 namespace {
 
-class SearchProviderTest : public AppFixture {
+class SearchProviderTest : public SavedCardsFixture {
 protected:
     void SetUp() override
     {
-        VANTLE_REQUIRE_READY(SessionBusClient::readiness());
-        LaunchOptions options;
-        options.servicesEnabled = false;
-        LaunchOptions::setCurrent(options);
-        AppFixture::SetUp();
+        SavedCardsFixture::SetUp();
         provider = std::make_unique<SearchProvider>(CardSearchIndex::shared());
         ASSERT_TRUE(provider->publish(QDBusConnection::sessionBus()));
-        service = QDBusConnection::sessionBus().baseService();
-        ASSERT_TRUE(folder.isValid());
     }
 
     void TearDown() override
     {
         provider.reset();
-        if (app) AppFixture::TearDown();
+        SavedCardsFixture::TearDown();
     }
 
     QDBusMessage ask(const char* method, const QVariantList& arguments)
     {
-        return client.call(service, SearchProvider::objectPath, SearchProvider::interfaceName, QString::fromLatin1(method),
-                           arguments);
+        return SavedCardsFixture::ask(SearchProvider::objectPath, SearchProvider::interfaceName, method, arguments);
     }
     QStringList results(const char* method, const QVariantList& arguments)
     {
@@ -54,39 +38,7 @@ protected:
         return reply.arguments().value(0).toStringList();
     }
 
-    // A saved document: "Tonight's agenda" (a titled slide with a picture) and two more.
-    void saveDocument()
-    {
-        doc = document({QStringLiteral("Good evening, kestrel watchers"), QStringLiteral("Tonight's agenda"),
-                        QStringLiteral("Thank you, kestrel fans")});
-        auto slide = std::make_shared<Slide>();
-        slide->title = QStringLiteral("Agenda");
-        slide->backgroundImageFilename = QStringLiteral("sky.png");
-        doc->script()->cards()[1]->slide = slide;
-        QImage sky(400, 200, QImage::Format_RGB32);
-        sky.fill(QColor(10, 120, 200));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        sky.save(&buffer, "PNG");
-        doc->container()->setChild(QStringLiteral("sky.png"), FileWrapper::regularFile(png));
-
-        DocumentWindow* window = openActive(doc);
-        QString error;
-        const QString path = QDir(folder.path()).filePath(QStringLiteral("Birds.vantle"));
-        ASSERT_TRUE(window->saveTo(path, &error)) << error.toStdString();
-        ASSERT_TRUE(spinUntil([&] { return CardSearchIndex::shared().item(id(2)).has_value(); }));
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        spinEvents();
-    }
-    QString id(int index) const { return SpotlightIndex::cardIdentifier(doc->script()->cards()[size_t(index)]->id()); }
-
     std::unique_ptr<SearchProvider> provider;
-    SessionBusClient client;
-    QString service;
-    QTemporaryDir folder;
-    std::shared_ptr<TarquelleDoc> doc;
 };
 
 TEST_F(SearchProviderTest, SearchesFindSavedCardsAndNarrowDown)
@@ -99,6 +51,18 @@ TEST_F(SearchProviderTest, SearchesFindSavedCardsAndNarrowDown)
     EXPECT_EQ(results("GetSubsearchResultSet",
                       {QStringList{id(0), id(2)}, QStringList{QStringLiteral("kestrel"), QStringLiteral("fans")}}),
               QStringList{id(2)});
+
+    // The terms come from another program: together longer than the bound, they find nothing.
+    const auto repeated = [](int times) {
+        QStringList terms;
+        for (int i = 0; i < times; ++i) terms << QStringLiteral("kestrel");
+        return terms;
+    };
+    ASSERT_EQ(repeated(36).join(QString()).size(), 252);
+    ASSERT_GT(repeated(37).join(QString()).size(), DesktopCardSearch::maximumQueryLength);
+    EXPECT_EQ(results("GetInitialResultSet", {repeated(36)}), (QStringList{id(0), id(2)}));
+    EXPECT_EQ(results("GetInitialResultSet", {repeated(37)}), QStringList{});
+    EXPECT_EQ(results("GetSubsearchResultSet", {QStringList{id(0), id(2)}, repeated(37)}), QStringList{});
 }
 
 TEST_F(SearchProviderTest, ResultsCarryTheirNameDescriptionAndPicture)
@@ -150,7 +114,7 @@ TEST_F(SearchProviderTest, ActivatingAResultOpensTheCardsDocumentWithoutPresenti
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(spinUntil([] { return !DocumentController::shared().documentWindows().isEmpty(); }));
     const auto opened = DocumentController::shared().documentWindows()[0]->document();
-    EXPECT_EQ(opened->lastKnownURL, QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Birds.vantle"))));
+    EXPECT_EQ(opened->lastKnownURL, QUrl::fromLocalFile(documentPath()));
     EXPECT_EQ(scrolledTo, QStringList{id(2)});
     spinEvents();
     EXPECT_EQ(opened->script()->currentCardId.get(), std::nullopt);
