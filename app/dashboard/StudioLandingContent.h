@@ -76,8 +76,12 @@ public:
     QHBoxLayout* mainRow() const { return mainRow_; }
     InstallationState& installationState() const { return installationState_; }
 
+    // The welcome panel's heading, with the build's version: "Welcome to <name> <version>!".
+    static QString welcomeTitle();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeTitleRow();
