@@ -242,9 +242,9 @@ TEST(FirstLookWiringTest, TheDocInspectorsEmptyMediaListSaysSoAsAList)
     toolbar->button(InspectorTab::doc)->click();
     InspectorDocumentTab* tab = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (tab = editor->findChild<InspectorDocumentTab*>()) && tab->isVisible(); }));
-    auto* media = tab->findChild<QGroupBox*>(QStringLiteral("media"));
+    QWidget* media = tab->findChild<QWidget*>(QStringLiteral("media"));
     ASSERT_NE(media, nullptr);
-    EXPECT_TRUE(media->isFlat()) << "a header over a list, not a box like a field";
+    EXPECT_EQ(qobject_cast<QGroupBox*>(media), nullptr) << "a header over a list, not a framed box like a field";
     auto* none = media->findChild<QLabel*>(QStringLiteral("noMediaFiles"));
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(tab->mediaRows().empty());

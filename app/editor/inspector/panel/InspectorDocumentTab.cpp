@@ -53,10 +53,13 @@ InspectorDocumentTab::InspectorDocumentTab(std::shared_ptr<TarquelleDoc> documen
     overlay->layout()->addWidget(overlay_);
     layout->addWidget(overlay);
 
-    mediaBox_ = section(QStringLiteral("Media"), QStringLiteral("media"), this);
-    // A list of names under its header, not a framed box that reads as a field to type in.
-    static_cast<QGroupBox*>(mediaBox_)->setFlat(true);
-    mediaLayout_ = static_cast<QVBoxLayout*>(mediaBox_->layout());
+    // A list of names under its header, with no frame around it that would read as a
+    // field to type in.
+    mediaBox_ = new QWidget(this);
+    mediaBox_->setObjectName(QStringLiteral("media"));
+    mediaLayout_ = new QVBoxLayout(mediaBox_);
+    mediaLayout_->setContentsMargins(0, 0, 0, 0);
+    mediaLayout_->addWidget(new QLabel(QStringLiteral("Media"), mediaBox_));
     noMedia_ = new QLabel(QStringLiteral("No media files"), mediaBox_);
     noMedia_->setObjectName(QStringLiteral("noMediaFiles"));
     noMedia_->setForegroundRole(QPalette::PlaceholderText);
