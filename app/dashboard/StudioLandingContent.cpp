@@ -29,7 +29,6 @@
 #include "platform/core/Defaults.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -129,9 +128,16 @@ QString StudioLandingContent::welcomeTitle()
     return QStringLiteral("Welcome to %1 %2!").arg(Bundle::name(), Bundle::shortVersionString());
 }
 
-void StudioLandingContent::showEvent(QShowEvent* event)
+bool StudioLandingContent::event(QEvent* event)
 {
-    QWidget::showEvent(event);
+    // Before the window is sized for its content, and again whenever it shows (the text
+    // size may have changed meanwhile).
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) equalizeTiles();
+    return QWidget::event(event);
+}
+
+void StudioLandingContent::equalizeTiles()
+{
     // The three tiles take the size of the largest, whatever their titles and the text size.
     const std::array<QAbstractButton*, 3> tiles{createBlank_, generate_, liveCamera_};
     QSize largest;

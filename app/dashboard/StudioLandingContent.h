@@ -81,7 +81,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QWidget* makeTitleRow();
@@ -93,6 +93,7 @@ private:
     void showRestartMessage(const std::optional<QString>& message);
     void watchWindow(QWidget* window);
     void refresh();
+    void equalizeTiles();
 
     InstallationState& installationState_;
     Defaults& store_;

@@ -2,11 +2,17 @@
 
 #include <avahi-common/error.h>
 
+#include <QCoreApplication>
+
 namespace vantle {
 
 ServiceDiscoveryStatus& ServiceDiscoveryStatus::shared()
 {
-    static ServiceDiscoveryStatus* const instance = new ServiceDiscoveryStatus;   // lives as long as the process
+    static ServiceDiscoveryStatus* const instance = [] {
+        auto* made = new ServiceDiscoveryStatus;   // lives as long as the process, on the main thread
+        if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
+        return made;
+    }();
     return *instance;
 }
 
