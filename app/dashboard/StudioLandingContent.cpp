@@ -18,6 +18,7 @@
 #include "app/shell/VantleTip.h"
 #include "app/shell/views/BetaBadge.h"
 #include "app/shell/views/DocumentController.h"
+#include "app/shell/views/ExternalLinkAlert.h"
 #include "app/shell/views/RecentScripts.h"
 #include "app/shell/views/RecentScriptsList.h"
 #include "app/shell/views/ResizableFont.h"
@@ -33,6 +34,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace vantle {
 
@@ -120,6 +123,28 @@ StudioLandingContent::StudioLandingContent(AudioState& audioState, InstallationS
     refresh();
 }
 
+QString StudioLandingContent::welcomeTitle()
+{
+    return QStringLiteral("Welcome to %1 %2!").arg(Bundle::name(), Bundle::shortVersionString());
+}
+
+bool StudioLandingContent::event(QEvent* event)
+{
+    // Before the window is sized for its content, and again whenever it shows (the text
+    // size may have changed meanwhile).
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) equalizeTiles();
+    return QWidget::event(event);
+}
+
+void StudioLandingContent::equalizeTiles()
+{
+    // The three tiles take the size of the largest, whatever their titles and the text size.
+    const std::array<QAbstractButton*, 3> tiles{createBlank_, generate_, liveCamera_};
+    QSize largest;
+    for (QAbstractButton* tile : tiles) largest = largest.expandedTo(tile->sizeHint());
+    for (QAbstractButton* tile : tiles) tile->setFixedSize(largest);
+}
+
 bool StudioLandingContent::seenVideos() const { return store_.boolValue(seenVideosKey, false); }
 
 QWidget* StudioLandingContent::makeTitleRow()
@@ -155,7 +180,8 @@ QWidget* StudioLandingContent::makeWelcomePanel()
     auto* column = new QVBoxLayout(welcome_);
     column->setContentsMargins(0, defaultPadding, 0, defaultPadding);
     auto* top = new QHBoxLayout;
-    top->addWidget(heading(QStringLiteral("Welcome to Vantle 2.0!"), ResizableFont::Style::title, welcome_));
+    // The version is the build's, as in the badge beside the application's name.
+    top->addWidget(heading(welcomeTitle(), ResizableFont::Style::title, welcome_));
     top->addStretch(1);
     auto* close = new QPushButton(SystemSymbol::icon(QStringLiteral("xmark")), QString(), welcome_);
     if (close->icon().isNull()) close->setText(QStringLiteral("×"));
@@ -174,7 +200,7 @@ QWidget* StudioLandingContent::makeWelcomePanel()
         QPushButton* button = plainButton(link.title, link.symbolName, welcome_);
         button->setObjectName(link.title);
         const ExternalLink::Kind page = link.page;
-        connect(button, &QPushButton::clicked, this, [page] { ExternalLink(page).open(); });
+        connect(button, &QPushButton::clicked, this, [this, page] { ExternalLinkAlert::open(page, window()); });
         column->addWidget(button, 0, Qt::AlignLeft);
     }
     return welcome_;
@@ -228,6 +254,9 @@ QWidget* StudioLandingContent::makeGetStartedPanel()
     row->addWidget(liveCamera_, 0, Qt::AlignTop);
     row->addStretch(1);
     column->addLayout(row);
+    // The panel shares its stack with the taller brief: the room left over goes below
+    // the tiles, not between them and the heading.
+    column->addStretch(1);
     return getStarted_;
 }
 

@@ -76,8 +76,12 @@ public:
     QHBoxLayout* mainRow() const { return mainRow_; }
     InstallationState& installationState() const { return installationState_; }
 
+    // The welcome panel's heading, with the build's version: "Welcome to <name> <version>!".
+    static QString welcomeTitle();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QWidget* makeTitleRow();
@@ -89,6 +93,7 @@ private:
     void showRestartMessage(const std::optional<QString>& message);
     void watchWindow(QWidget* window);
     void refresh();
+    void equalizeTiles();
 
     InstallationState& installationState_;
     Defaults& store_;

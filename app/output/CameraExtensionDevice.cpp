@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/media/CaptureDevice.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 
 #include <atomic>
@@ -25,6 +26,18 @@ CameraExtensionDevice* CameraExtensionDevice::extensionDevice()
 void CameraExtensionDevice::setExtensionDevice(CameraExtensionDevice* device)
 {
     current.store(device);
+    ObservableObject& changes = extensionDeviceChanges();
+    QMetaObject::invokeMethod(&changes, [&changes] { emit changes.changed(); });
+}
+
+ObservableObject& CameraExtensionDevice::extensionDeviceChanges()
+{
+    static ObservableObject* const changes = [] {
+        auto* made = new ObservableObject;   // lives as long as the process, on the main thread
+        if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
+        return made;
+    }();
+    return *changes;
 }
 
 CameraExtensionDevice::CameraExtensionDevice(VirtualCameraSink& sink, ProgramFrameTap& tap, Settings& settings,

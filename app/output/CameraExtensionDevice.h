@@ -38,6 +38,8 @@ public:
     // keep it); nullptr until then.
     static CameraExtensionDevice* extensionDevice();
     static void setExtensionDevice(CameraExtensionDevice* device);
+    // Announces `changed()` on the main thread after each setExtensionDevice().
+    static ObservableObject& extensionDeviceChanges();
 
     const QString& uniqueID() const { return uniqueID_; }
     VirtualCameraSink& sink() const { return sink_; }

@@ -66,8 +66,9 @@ void OutputInstaller::installVirtualCamera(VirtualCameraSink& sink)
 {
     ExtensionState::install(&CameraExtensionInstaller::shared());
     DebugInfo::installFactory([sink = QPointer<VirtualCameraSink>(&sink)]() -> DebugInfo* {
-        return new VirtualCameraClientInformation(sink.data(), CameraExtensionDevice::extensionDevice(),
-                                                  activeSourcePasses());
+        auto* information = new VirtualCameraClientInformation(sink.data(), nullptr, activeSourcePasses());
+        information->followExtensionDevice();
+        return information;
     });
 
     sink.start();

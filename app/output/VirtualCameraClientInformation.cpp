@@ -25,15 +25,33 @@ VirtualCameraClientInformation::VirtualCameraClientInformation(VirtualCameraSink
         // A sink that goes away takes the connection with it.
         connect(sink, &QObject::destroyed, this, [this] { virtualCameraConnected.set(false); });
     }
-    if (!device) return;
+    follow(device);
+}
+
+void VirtualCameraClientInformation::followExtensionDevice()
+{
+    follow(CameraExtensionDevice::extensionDevice());
+    // The device is found (again) once the helper runs, maybe long after this was made.
+    connect(&CameraExtensionDevice::extensionDeviceChanges(), &ObservableObject::changed, this,
+            [this] { follow(CameraExtensionDevice::extensionDevice()); });
+}
+
+void VirtualCameraClientInformation::follow(CameraExtensionDevice* device)
+{
+    if (!device || device == followed_) return;
+    followed_ = device;
+    // The subscriptions to the device followed before end with their context.
+    delete subscriptions_;
+    subscriptions_ = new QObject(this);
     // Each subscription delivers the current value at once, then every change.
     countChanged(device->activeStreamsCount.get());
-    device->activeStreamsCount.sink(this, [this](const int& count) { countChanged(count); });
+    device->activeStreamsCount.sink(subscriptions_, [this](const int& count) { countChanged(count); });
     virtualCameraClientProcessIdentifiers.set(device->clientProcessIdentifiers.get());
     device->clientProcessIdentifiers.sink(
-        this, [this](const std::vector<std::int32_t>& pids) { virtualCameraClientProcessIdentifiers.set(pids); });
+        subscriptions_, [this](const std::vector<std::int32_t>& pids) { virtualCameraClientProcessIdentifiers.set(pids); });
     virtualCameraClientNames.set(device->clientApplicationNames.get());
-    device->clientApplicationNames.sink(this, [this](const QStringList& names) { virtualCameraClientNames.set(names); });
+    device->clientApplicationNames.sink(subscriptions_,
+                                        [this](const QStringList& names) { virtualCameraClientNames.set(names); });
 }
 
 void VirtualCameraClientInformation::countChanged(int count)

@@ -9,6 +9,7 @@
 
 #include "app/shell/DebugInfo.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -30,20 +31,28 @@ public:
         std::function<void()> startStoppedSources;
     };
 
-    // Subscribes to `device` when there is one now; without one nothing is subscribed,
-    // now or later, and the values keep their initial contents. The helper's connection
+    // Subscribes to `device` when there is one now; without one nothing is subscribed
+    // (until followExtensionDevice()), and the values keep their initial contents. The helper's connection
     // is followed on `sink` (none: never connected), or else on the device's sink.
     VirtualCameraClientInformation(VirtualCameraSink* sink, CameraExtensionDevice* device, SourcePasses passes,
                                    QObject* parent = nullptr);
     VirtualCameraClientInformation(CameraExtensionDevice* device, SourcePasses passes, QObject* parent = nullptr);
+
+    // From now on follows the process-wide device observer, including one found or
+    // replaced later (the helper started, the camera list rebuilt).
+    void followExtensionDevice();
 
     // virtualCameraClientProcessIdentifiers and virtualCameraActiveStreamCount: see DebugInfo.
     Published<QStringList> virtualCameraClientNames{this, {}};
 
 private:
     void countChanged(int count);
+    // Subscribes to `device` instead of the one followed so far; none keeps the last values.
+    void follow(CameraExtensionDevice* device);
 
     SourcePasses passes_;
+    QPointer<CameraExtensionDevice> followed_;
+    QObject* subscriptions_ = nullptr;
 };
 
 } // namespace vantle

@@ -71,16 +71,30 @@ std::optional<QUrl> ExternalLink::url() const
 
 bool ExternalLink::openLandingInDashboardMode = false;
 
-void ExternalLink::open() const
+namespace {
+
+ExternalLink::Opener& installedOpener()
+{
+    static ExternalLink::Opener opener;
+    return opener;
+}
+
+} // namespace
+
+void ExternalLink::setOpener(Opener opener) { installedOpener() = std::move(opener); }
+
+bool ExternalLink::open() const
 {
     if (kind_ == Kind::cameraPreview) openLandingInDashboardMode = true;
     const auto target = url();
     if (!target) {
         // A missing plug-in is a packaging fault, but not one worth stopping for.
         if (kind_ == Kind::streamDeckPlugin) logLine(QStringLiteral("Stream Deck plugin is not installed"));
-        return;
+        return false;
     }
-    QDesktopServices::openUrl(*target);
+    const bool opened = installedOpener() ? installedOpener()(*target) : QDesktopServices::openUrl(*target);
+    if (!opened) logLine(QStringLiteral("Nothing on this desktop opens ") + target->toString());
+    return opened;
 }
 
 QString ExternalLink::supportContactName() { return configured("support-contact-name", QStringLiteral("Support")); }

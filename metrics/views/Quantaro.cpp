@@ -146,7 +146,7 @@ Quantaro::Quantaro(Style style, MetricsState& state, QWidget* parent) : QWidget(
     };
     levelColumn(QStringLiteral("cpu"), QStringLiteral("User"), QStringLiteral("Time"), QStringLiteral("User"), cpuTitle_,
                 cpuChart_);
-    levelColumn(QStringLiteral("memory"), QStringLiteral("Memory"), QStringLiteral("T"), QString(), memoryTitle_,
+    levelColumn(QStringLiteral("memory"), QStringLiteral("Memory"), QStringLiteral("Time"), QString(), memoryTitle_,
                 memoryChart_);
 
     if (p.network) {
@@ -161,7 +161,10 @@ Quantaro::Quantaro(Style style, MetricsState& state, QWidget* parent) : QWidget(
         networkChart_->setLocale(QLocale());
         auto* x = new QDateTimeAxis(networkChart_);
         x->setTitleText(QStringLiteral("Date"));
-        x->setFormat(QStringLiteral("mm:ss"));
+        // The samples' wall-clock times in the local time zone, to the second: the history
+        // spans minutes. Three labels of that width fit the column.
+        x->setFormat(QStringLiteral("HH:mm:ss"));
+        x->setTickCount(3);
         networkChart_->addAxis(x, Qt::AlignBottom);
         auto* y = new QValueAxis(networkChart_);
         y->setLabelFormat(QStringLiteral("%.1f MB"));

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/AvahiQtPoll.h"
+#include "platform/net/ServiceDiscoveryStatus.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
@@ -52,6 +53,7 @@ struct AvahiServiceAdvertiser::Private {
         switch (state) {
         case AVAHI_CLIENT_S_RUNNING:
             reportedWaiting = false;
+            ServiceDiscoveryStatus::reportWorking();
             if (!group) publish();
             break;
         case AVAHI_CLIENT_S_COLLISION:
@@ -62,8 +64,10 @@ struct AvahiServiceAdvertiser::Private {
         case AVAHI_CLIENT_CONNECTING:
             if (!reportedWaiting) log(QStringLiteral("waiting for the avahi daemon"));
             reportedWaiting = true;
+            ServiceDiscoveryStatus::reportAvahiError(AVAHI_ERR_NO_DAEMON);
             break;
         case AVAHI_CLIENT_FAILURE:
+            ServiceDiscoveryStatus::reportAvahiError(avahi_client_errno(c));
             // The group belonged to the failed client; it goes with it.
             group = nullptr;
             registeredName.clear();
@@ -144,6 +148,7 @@ bool AvahiServiceAdvertiser::advertise(const QString& type, quint16 port)
     d_->client = avahi_client_new(d_->poll.api(), AVAHI_CLIENT_NO_FAIL, &Private::clientCallback, d_.get(), &error);
     if (!d_->client) {
         d_->log(QStringLiteral("unavailable: ") + Private::errorText(error));
+        ServiceDiscoveryStatus::reportAvahiError(error);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogExcerpt.h"
 #include "platform/net/AvahiQtPoll.h"
+#include "platform/net/ServiceDiscoveryStatus.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -46,14 +47,17 @@ struct ServiceBrowser::Private {
         switch (state) {
         case AVAHI_CLIENT_S_RUNNING:
             reportedWaiting = false;
+            ServiceDiscoveryStatus::reportWorking();
             if (!browser) startBrowsing(c);
             break;
         case AVAHI_CLIENT_CONNECTING:
             // The daemon is not running (yet); the client connects when it appears.
             if (!reportedWaiting) log(QStringLiteral("waiting for the avahi daemon"));
             reportedWaiting = true;
+            ServiceDiscoveryStatus::reportAvahiError(AVAHI_ERR_NO_DAEMON);
             break;
         case AVAHI_CLIENT_FAILURE:
+            ServiceDiscoveryStatus::reportAvahiError(avahi_client_errno(c));
             log(QStringLiteral("the avahi daemon went away: ") + errorText(avahi_client_errno(c)));
             // The browser belongs to the failed client; both are freed with it.
             browser = nullptr;
@@ -160,6 +164,7 @@ bool ServiceBrowser::start()
     d_->client = avahi_client_new(d_->poll.api(), AVAHI_CLIENT_NO_FAIL, &Private::clientCallback, d_.get(), &error);
     if (!d_->client) {
         d_->log(QStringLiteral("unavailable: ") + Private::errorText(error));
+        ServiceDiscoveryStatus::reportAvahiError(error);
         d_->unavailable = true;
         return false;
     }

@@ -8,8 +8,9 @@
 
 namespace vantle {
 
-VideoConnectionStatusView::VideoConnectionStatusView(ConnectionStatus& connectionStatus, QWidget* parent)
-    : QWidget(parent), status_(connectionStatus)
+VideoConnectionStatusView::VideoConnectionStatusView(ConnectionStatus& connectionStatus, QWidget* parent,
+                                                     ServiceDiscoveryStatus& discovery)
+    : QWidget(parent), status_(connectionStatus), discovery_(discovery)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,19 +27,26 @@ VideoConnectionStatusView::VideoConnectionStatusView(ConnectionStatus& connectio
     layout->addWidget(text_, 1);
     layout->addWidget(check_);
     connect(&status_, &ObservableObject::changed, this, &VideoConnectionStatusView::refresh);
+    connect(&discovery_, &ObservableObject::changed, this, &VideoConnectionStatusView::refresh);
     refresh();
 }
 
 void VideoConnectionStatusView::refresh()
 {
     const ConnectionStatus::State state = status_.state.get();
-    busy_->setVisible(state != ConnectionStatus::State::connected);
+    const std::optional<QString> unavailable = discovery_.unavailableReason.get();
+    // Nothing is being looked for while discovery cannot be used: no busy indicator then.
+    busy_->setVisible(state == ConnectionStatus::State::connecting ||
+                      (state == ConnectionStatus::State::waiting && !unavailable));
     check_->setVisible(state == ConnectionStatus::State::connected);
     switch (state) {
     case ConnectionStatus::State::waiting:
-        text_->setText(tr("Scanning for devices... Launch Draftora on your iPad to connect."));
-        // At most three lines of text.
-        text_->setMaximumHeight(text_->fontMetrics().lineSpacing() * 3);
+        text_->setText(unavailable ? tr("Device discovery is unavailable: %1. Vantle can't find Draftora on your iPad "
+                                        "until discovery works.")
+                                         .arg(*unavailable)
+                                   : tr("Scanning for devices... Launch Draftora on your iPad to connect."));
+        // At most three lines of text; the reason discovery is unavailable may take a fourth.
+        text_->setMaximumHeight(text_->fontMetrics().lineSpacing() * (unavailable ? 4 : 3));
         busy_->setMaximumSize(32, QWIDGETSIZE_MAX);
         break;
     case ConnectionStatus::State::connecting:

@@ -114,10 +114,19 @@ DebugInfoWindow::DebugInfoWindow(DebugInfo& debugInfo, AudioState& audioState, V
     clientsRow->addWidget(clients_, 0, Qt::AlignVCenter);
     clientsRow->addStretch();
     camera->addLayout(clientsRow);
+    auto* activeRow = new QHBoxLayout;
+    activeRow->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     active_ = new QLabel(content);
     active_->setObjectName(QStringLiteral("virtualCameraActive"));
     active_->setTextFormat(Qt::RichText);
-    camera->addWidget(active_);
+    activeRow->addWidget(active_, 0, Qt::AlignVCenter);
+    // What the answer rests on: whether the helper runs, and whether anything reads it.
+    helperState_ = new QLabel(content);
+    helperState_->setObjectName(QStringLiteral("virtualCameraState"));
+    helperState_->setFont(caption);
+    activeRow->addWidget(helperState_, 0, Qt::AlignVCenter);
+    activeRow->addStretch();
+    camera->addLayout(activeRow);
 
     cameraRows_ = section(list, tr("Active Cameras"), QStringLiteral("activeCameras"), content);
     screenShareRows_ = section(list, tr("Active Screen Shares"), QStringLiteral("activeScreenShares"), content);
@@ -165,6 +174,15 @@ void DebugInfoWindow::refreshCameraExtension()
     const bool active = debugInfo_.virtualCameraActive();
     active_->setText(tr("Virtual camera active? ").toHtmlEscaped() + QStringLiteral("<b>") +
                      (active ? tr("YES") : tr("NO")).toHtmlEscaped() + QStringLiteral("</b>"));
+    helperState_->setText(stateText(debugInfo_.virtualCameraConnected.get(), debugInfo_.virtualCameraActiveStreamCount.get()));
+}
+
+QString DebugInfoWindow::stateText(bool connected, int activeStreams)
+{
+    if (!connected) return tr("(the camera helper is not connected)");
+    if (activeStreams < 1) return tr("(the camera helper is connected; nothing reads the camera)");
+    if (activeStreams == 1) return tr("(the camera helper is connected; 1 reader)");
+    return tr("(the camera helper is connected; %1 readers)").arg(activeStreams);
 }
 
 void DebugInfoWindow::refreshCameras()

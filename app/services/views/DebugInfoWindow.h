@@ -35,6 +35,8 @@ public:
 
     // The "Clients" list as shown: "[12, 34]", "[]" with none.
     static QString clientsText(const std::vector<std::int32_t>& processIdentifiers);
+    // The note beside the active answer: the helper's connection and its reader count.
+    static QString stateText(bool connected, int activeStreams);
 
     Quantaro* metricsView() const { return metrics_; }
     // Room for the three charts side by side.
@@ -51,6 +53,7 @@ private:
     ScreenCaptureState& screenCaptureState_;
     QLabel* clients_ = nullptr;
     QLabel* active_ = nullptr;
+    QLabel* helperState_ = nullptr;
     QVBoxLayout* cameraRows_ = nullptr;
     QVBoxLayout* screenShareRows_ = nullptr;
     Quantaro* metrics_ = nullptr;

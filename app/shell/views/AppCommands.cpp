@@ -6,6 +6,7 @@
 #include "app/shell/DialogFolder.h"
 #include "app/shell/ExtensionState.h"
 #include "app/shell/ExternalLink.h"
+#include "app/shell/views/ExternalLinkAlert.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/KeyboardShortcutRecordingState.h"
 #include "app/shell/Presentation.h"
@@ -192,7 +193,9 @@ void AppCommands::buildWindowMenu()
 void AppCommands::buildHelpMenu()
 {
     QMenu* help = makeMenu(QStringLiteral("&Help"));
-    const auto link = [](ExternalLink::Kind kind) { return [kind] { ExternalLink(kind).open(); }; };
+    const auto link = [](ExternalLink::Kind kind) {
+        return [kind] { ExternalLinkAlert::open(kind, QApplication::activeWindow()); };
+    };
     help->addAction(QStringLiteral("&Online Manual"), this, link(ExternalLink::Kind::userGuide));
     help->addAction(QStringLiteral("&YouTube Channel"), this, link(ExternalLink::Kind::youTubeChannel));
     help->addAction(QStringLiteral("&Discord Server"), this, link(ExternalLink::Kind::discordServer));

@@ -1,5 +1,6 @@
 #include "app/shell/views/StudioOutputMenu.h"
 
+#include "app/shell/ExtensionState.h"
 #include "app/shell/Settings.h"
 
 #include <QAction>
@@ -23,6 +24,21 @@ void callProvider(std::function<void()> StudioOutputMenu::Providers::*provider)
 }
 
 } // namespace
+
+bool StudioOutputMenu::cameraExtensionInstalled(ExtensionState::Status status)
+{
+    switch (status) {
+    case ExtensionState::Status::installed:
+    case ExtensionState::Status::requiresReboot:
+    case ExtensionState::Status::requiresApproval:
+        return true;
+    case ExtensionState::Status::unknown:
+    case ExtensionState::Status::notInstalled:
+    case ExtensionState::Status::uninstalled:
+        break;
+    }
+    return false;
+}
 
 void StudioOutputMenu::setProviders(Providers providers)
 {
@@ -69,10 +85,18 @@ void StudioOutputMenu::addItems(QMenu* menu)
     menu->addSeparator();
 
     QMenu* camera = menu->addMenu(tr("Virtual &Camera"));
-    connect(camera->addAction(tr("&Install Camera Extension")), &QAction::triggered, this,
-            [] { callProvider(&Providers::installCameraExtension); });
-    connect(camera->addAction(tr("&Uninstall Camera Extension")), &QAction::triggered, this,
-            [] { callProvider(&Providers::uninstallCameraExtension); });
+    QAction* installCamera = camera->addAction(tr("&Install Camera Extension"));
+    connect(installCamera, &QAction::triggered, this, [] { callProvider(&Providers::installCameraExtension); });
+    QAction* uninstallCamera = camera->addAction(tr("&Uninstall Camera Extension"));
+    connect(uninstallCamera, &QAction::triggered, this, [] { callProvider(&Providers::uninstallCameraExtension); });
+    // Only the request that applies to the installation as it stands is offered.
+    const auto offerCameraRequest = [this, installCamera, uninstallCamera] {
+        const bool installed = cameraExtensionInstalled(extensionState_.status.get());
+        installCamera->setVisible(!installed);
+        uninstallCamera->setVisible(installed);
+    };
+    connect(&extensionState_, &ObservableObject::changed, installCamera, offerCameraRequest);
+    offerCameraRequest();
     camera->addSeparator();
     camera->addSeparator();
     // QMenu folds adjacent separators away unless told not to.

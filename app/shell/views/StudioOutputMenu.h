@@ -5,6 +5,8 @@
 // reached through the providers they install; an item without a provider does nothing.
 #pragma once
 
+#include "app/shell/ExtensionState.h"
+
 #include <QObject>
 
 #include <functional>
@@ -15,7 +17,6 @@ class QMenu;
 namespace vantle {
 
 class AudioState;
-class ExtensionState;
 class Settings;
 
 class StudioOutputMenu : public QObject {
@@ -41,6 +42,11 @@ public:
 
     // Adds this set's items to `menu` at its end.
     void addItems(QMenu* menu);
+
+    // Whether the camera extension counts as installed, so that removing it is what the
+    // Virtual Camera submenu offers rather than installing it (one waiting for a restart
+    // or for approval is there already).
+    static bool cameraExtensionInstalled(ExtensionState::Status status);
 
 private:
     QAction* addCheckable(QMenu* menu, const QString& title, std::function<bool()> get, std::function<void(bool)> set);

@@ -1,7 +1,9 @@
 #include "app/shell/views/Vantle_2_0_VideoButtons.h"
 
 #include "app/shell/SystemSymbol.h"
+#include "app/shell/views/ExternalLinkAlert.h"
 
+#include <QApplication>
 #include <QMenu>
 
 namespace vantle {
@@ -21,7 +23,7 @@ void Vantle_2_0_VideoButtons::addItems(QMenu* menu)
     for (const Link& link : links()) {
         QAction* item = menu->addAction(SystemSymbol::icon(link.symbolName), link.menuTitle);
         const ExternalLink::Kind page = link.page;
-        connect(item, &QAction::triggered, this, [page] { ExternalLink(page).open(); });
+        connect(item, &QAction::triggered, this, [page] { ExternalLinkAlert::open(page, QApplication::activeWindow()); });
     }
 }
 

@@ -22,10 +22,13 @@ namespace {
 
 // The window manager's frame around `window`. It is known only once a window is on screen;
 // before that, a window of the program already shown lends its own, since the window
-// manager decorates the program's windows alike. Pop-ups and tool tips have none.
+// manager decorates the program's windows alike. Pop-ups, tool tips and windows asked to go
+// undecorated have none: lending them another's would leave a sliver of the desktop showing
+// beside a window sized to fill the screen.
 QMargins frameMargins(const QWidget* window, const QWidget* parent)
 {
     if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return {};
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
     const auto shownFrame = [](const QWidget* w) -> QMargins {
         if (!w || !w->isVisible() || !w->windowHandle()) return {};
         return w->windowHandle()->frameMargins();

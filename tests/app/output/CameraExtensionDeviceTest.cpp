@@ -305,5 +305,43 @@ TEST_F(CameraExtensionDeviceTest, ClientMirrorIsActiveOnlyWhileTheHelperIsConnec
     EXPECT_FALSE(standIn.virtualCameraActive());
 }
 
+// The diagnostics are made when their window first opens, often before the helper runs:
+// the mirror then takes up the device observer found later, and a replacement after it.
+TEST_F(CameraExtensionDeviceTest, ClientMirrorFollowsADeviceObserverFoundAfterIt)
+{
+    CameraExtensionDevice::setExtensionDevice(nullptr);
+    VirtualCameraClientInformation info(&sink_, nullptr, {});
+    info.followExtensionDevice();
+    EXPECT_TRUE(info.virtualCameraClientProcessIdentifiers->empty());
+
+    connectDevice();
+    CameraExtensionDevice first(sink_, tap_, settings_, kCameraID);
+    CameraExtensionDevice::setExtensionDevice(&first);
+    helper_.sendProperties({{"pids", "41"}, {"stco", 0}});
+    ASSERT_TRUE(spinUntil([&] {
+        return info.virtualCameraClientProcessIdentifiers.get() == std::vector<std::int32_t>{41} &&
+               info.virtualCameraActiveStreamCount.get() == 0;
+    }));
+    EXPECT_TRUE(info.virtualCameraConnected.get());
+    EXPECT_FALSE(info.virtualCameraActive()) << "connected, but nothing reads the camera";
+
+    {
+        // The camera list is rebuilt: a new observer takes the old one's place.
+        CameraExtensionDevice second(sink_, tap_, settings_, kCameraID);
+        CameraExtensionDevice::setExtensionDevice(&second);
+        test::spinEvents();
+        helper_.sendProperties({{"pids", "41,42"}, {"stco", 2}});
+        ASSERT_TRUE(spinUntil([&] { return info.virtualCameraActiveStreamCount.get() == 2; }));
+        EXPECT_EQ(info.virtualCameraClientProcessIdentifiers.get(), (std::vector<std::int32_t>{41, 42}));
+        EXPECT_TRUE(info.virtualCameraActive());
+        CameraExtensionDevice::setExtensionDevice(nullptr);
+    }
+    // With no observer left the last values stay, and nothing reads a destroyed one.
+    test::spinEvents();
+    helper_.sendProperties({{"pids", "43"}, {"stco", 0}});
+    test::spinEvents();
+    EXPECT_EQ(info.virtualCameraActiveStreamCount.get(), 2);
+}
+
 } // namespace
 } // namespace vantle

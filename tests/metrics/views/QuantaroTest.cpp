@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineSeries>
 #include <QLocale>
+#include <QDateTimeAxis>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,26 @@ TEST(QuantaroTest, UploadsAreDrawnAboveTheZeroLineAndDownloadsBelow)
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(Quantaro::megabytesLabel(2'000'000), QStringLiteral("2,0 MB"));
     QLocale::setDefault(QLocale::c());
+}
+
+// Every time axis says so, and the traffic's reads as the local wall-clock time of its
+// samples (hours, minutes and seconds), not minutes and seconds alone.
+TEST(QuantaroTest, TheTimeAxesReadAsTimeAndTheTrafficsAsLocalClockTime)
+{
+    MetricsState state;
+    Quantaro view(Quantaro::Style::normal, state);
+    for (QChart* chart : {view.cpuChart(), view.memoryChart(), view.networkChart()})
+        EXPECT_EQ(chart->axes(Qt::Horizontal).front()->titleText(),
+                  chart == view.networkChart() ? QStringLiteral("Date") : QStringLiteral("Time"));
+
+    const QDateTime sampled = QDateTime::currentDateTime();
+    state.networkLive = {{std::chrono::system_clock::time_point(std::chrono::milliseconds(sampled.toMSecsSinceEpoch())),
+                          DataUsageInfo{1, 1, 1, 1}}};
+    auto* x = qobject_cast<QDateTimeAxis*>(view.networkChart()->axes(Qt::Horizontal).front());
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->format(), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(x->min().timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(x->min().toString(x->format()), sampled.toString(QStringLiteral("HH:mm:ss")));
 }
 
 TEST(QuantaroTest, TheCornerStyleIsTwoSmallBareChartsWithoutNetwork)

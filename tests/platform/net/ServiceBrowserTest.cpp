@@ -1,13 +1,17 @@
 #include "platform/net/ServiceBrowser.h"
+#include "platform/net/ServiceDiscoveryStatus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Prerequisites.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace vantle::test {
 namespace {
@@ -56,6 +60,8 @@ TEST(ServiceBrowserTest, OnABusWithoutTheDaemonTheBrowserWaitsForIt)
     EXPECT_TRUE(spinUntil([&log] { return log.contains(QStringLiteral("waiting for the avahi daemon")); }));
     spinEvents();
     EXPECT_EQ(discoveryLines(log), 1) << log.lines().join(u'\n').toStdString();
+    // The program's views learn why no device can be found.
+    EXPECT_EQ(ServiceDiscoveryStatus::shared().unavailableReason.get(), QStringLiteral("the Avahi daemon is not running"));
 }
 
 TEST(ServiceBrowserTest, WithoutABusBrowsingLogsOnceAndFindsNothing)
@@ -74,6 +80,26 @@ TEST(ServiceBrowserTest, WithoutABusBrowsingLogsOnceAndFindsNothing)
     spinEvents();
     EXPECT_EQ(found, 0);
     EXPECT_EQ(discoveryLines(log), 1) << log.lines().join(u'\n').toStdString();
+    const std::optional<QString> reason = ServiceDiscoveryStatus::shared().unavailableReason.get();
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(reason->isEmpty());
+}
+
+// Advertisers may run on another thread's event loop: what they report lands on the
+// status object's own thread, where the views read it.
+TEST(ServiceBrowserTest, DiscoveryReportsFromAnotherThreadReachTheMainThread)
+{
+    ServiceDiscoveryStatus& status = ServiceDiscoveryStatus::shared();
+    ASSERT_EQ(status.thread(), QCoreApplication::instance()->thread());
+    QThread* storedOn = nullptr;
+    QObject::connect(&status, &ObservableObject::changed, &status, [&] { storedOn = QThread::currentThread(); });
+    std::thread worker([&status] { status.setUnavailable(QStringLiteral("the bus went away")); });
+    worker.join();
+    ASSERT_TRUE(spinUntil([&] { return status.unavailableReason.get().has_value(); }));
+    EXPECT_EQ(storedOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(*status.unavailableReason.get(), QStringLiteral("the bus went away"));
+    ServiceDiscoveryStatus::reportWorking();
+    EXPECT_EQ(status.unavailableReason.get(), std::nullopt);
 }
 
 } // namespace

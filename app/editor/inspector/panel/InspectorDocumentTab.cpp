@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QToolButton>
@@ -52,8 +53,17 @@ InspectorDocumentTab::InspectorDocumentTab(std::shared_ptr<TarquelleDoc> documen
     overlay->layout()->addWidget(overlay_);
     layout->addWidget(overlay);
 
-    mediaBox_ = section(QStringLiteral("Media"), QStringLiteral("media"), this);
-    mediaLayout_ = static_cast<QVBoxLayout*>(mediaBox_->layout());
+    // A list of names under its header, with no frame around it that would read as a
+    // field to type in.
+    mediaBox_ = new QWidget(this);
+    mediaBox_->setObjectName(QStringLiteral("media"));
+    mediaLayout_ = new QVBoxLayout(mediaBox_);
+    mediaLayout_->setContentsMargins(0, 0, 0, 0);
+    mediaLayout_->addWidget(new QLabel(QStringLiteral("Media"), mediaBox_));
+    noMedia_ = new QLabel(QStringLiteral("No media files"), mediaBox_);
+    noMedia_->setObjectName(QStringLiteral("noMediaFiles"));
+    noMedia_->setForegroundRole(QPalette::PlaceholderText);
+    mediaLayout_->addWidget(noMedia_);
     layout->addWidget(mediaBox_);
     refreshMedia();
 }
@@ -79,7 +89,10 @@ void InspectorDocumentTab::refreshMedia()
     }
     mediaRows_.clear();
     const auto& container = document_ ? document_->container() : nullptr;
-    if (!container || !container->isDirectory()) return;
+    const bool empty = !container || !container->isDirectory() || container->children().empty();
+    // Without files the section says so rather than showing an empty box.
+    noMedia_->setVisible(empty);
+    if (empty) return;
     const QFont mono = FixedPitchFont::system();
     for (const auto& [name, wrapper] : container->children()) {
         auto* row = new QWidget(mediaBox_);
@@ -102,6 +115,9 @@ void InspectorDocumentTab::refreshMedia()
         field->setObjectName(QStringLiteral("mediaFileName"));
         field->setPlaceholderText(QStringLiteral("Filename"));
         field->setReadOnly(true);
+        // Drawn as a line of the list, not as a box to type in.
+        field->setFrame(false);
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         field->setFont(mono);
         rowLayout->addWidget(field, 1);
         mediaLayout_->addWidget(row);

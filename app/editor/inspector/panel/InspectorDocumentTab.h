@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -48,6 +49,7 @@ private:
     QWidget* mediaBox_;
     QVBoxLayout* mediaLayout_;
     std::vector<MediaRow> mediaRows_;
+    QLabel* noMedia_ = nullptr;
 };
 
 } // namespace vantle

@@ -211,8 +211,10 @@ TEST_F(OutputMenusTest, OutputMenuTreeKeysAndProviders)
                                 "Recording (Experimental)", "Current Frame"}));
 
     QMenu* camera = find(output, "Virtual Camera")->menu();
+    // Only the request that applies is offered: the other is hidden, and so not enabled.
     EXPECT_EQ(rows(*camera).mid(0, 4),
-              (QStringList{"Install Camera Extension", "Uninstall Camera Extension", "-", "-"}));
+              (QStringList{"Install Camera Extension", "(label) Uninstall Camera Extension", "-", "-"}));
+    EXPECT_FALSE(find(*camera, "Uninstall Camera Extension")->isVisible());
     find(*camera, "Install Camera Extension")->trigger();
     EXPECT_TRUE(installer.errorMessage.get().has_value());   // the request reached the installer
 

@@ -100,6 +100,25 @@ TEST_F(DebugInfoWindowTest, TheCameraExtensionSectionListsReadersAndSaysWhetherI
     }
 }
 
+// Beside the answer, what it rests on follows the helper's connection and readers live.
+TEST_F(DebugInfoWindowTest, TheActiveAnswerSaysWhetherTheHelperIsConnectedAndRead)
+{
+    EXPECT_EQ(label("virtualCameraState"), QStringLiteral("(the camera helper is not connected)"));
+    struct Case {
+        bool connected;
+        int streams;
+        const char* state;
+    } cases[] = {{true, 0, "(the camera helper is connected; nothing reads the camera)"},
+                 {true, 1, "(the camera helper is connected; 1 reader)"},
+                 {true, 3, "(the camera helper is connected; 3 readers)"},
+                 {false, 3, "(the camera helper is not connected)"}};
+    for (const Case& c : cases) {
+        debugInfo.virtualCameraConnected = c.connected;
+        debugInfo.virtualCameraActiveStreamCount = c.streams;
+        EXPECT_EQ(label("virtualCameraState"), QString::fromLatin1(c.state)) << c.connected << " " << c.streams;
+    }
+}
+
 TEST_F(DebugInfoWindowTest, SectionsComeInOrderAndEmptyListsLeaveOnlyTheirHeaders)
 {
     const char* headers[] = {"cameraExtensionHeader", "activeCamerasHeader", "activeScreenSharesHeader",

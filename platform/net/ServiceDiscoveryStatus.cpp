@@ -1,0 +1,34 @@
+#include "platform/net/ServiceDiscoveryStatus.h"
+
+#include <avahi-common/error.h>
+
+#include <QCoreApplication>
+
+namespace vantle {
+
+ServiceDiscoveryStatus& ServiceDiscoveryStatus::shared()
+{
+    static ServiceDiscoveryStatus* const instance = [] {
+        auto* made = new ServiceDiscoveryStatus;   // lives as long as the process, on the main thread
+        if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
+        return made;
+    }();
+    return *instance;
+}
+
+void ServiceDiscoveryStatus::setUnavailable(std::optional<QString> reason)
+{
+    // Browsers and advertisers may run on another thread's event loop: the value is stored
+    // on this object's own.
+    QMetaObject::invokeMethod(this, [this, reason = std::move(reason)] {
+        if (reason != unavailableReason.get()) unavailableReason = reason;
+    });
+}
+
+QString ServiceDiscoveryStatus::reasonForAvahiError(int error)
+{
+    if (error == AVAHI_ERR_NO_DAEMON) return QStringLiteral("the Avahi daemon is not running");
+    return QStringLiteral("Avahi reports: ") + QString::fromUtf8(avahi_strerror(error));
+}
+
+} // namespace vantle
