@@ -10,7 +10,7 @@
 namespace vantle::test {
 namespace {
 
-TEST(CommandURLOpenerTest, EachURLGoesAsItIsWrittenInAnOpenCallOfItsOwn)
+TEST(CommandURLOpenerTest, EachURLGoesAsItIsWrittenInAnOpenCallOfItsOwnInTheOrderOfThePresses)
 {
     VANTLE_REQUIRE_READY(SessionBusClient::readiness());
     ApplicationOpenRecorder program;
@@ -19,8 +19,10 @@ TEST(CommandURLOpenerTest, EachURLGoesAsItIsWrittenInAnOpenCallOfItsOwn)
     const CommandURLOpener opener(plugin.connection(), program.name);
 
     // The command word and its escapes are the program's to read: nothing is rewritten.
-    const QStringList urls{QStringLiteral("vantle://NEXT"), QStringLiteral("vantle://camera/Desk%20Cam"),
-                           QStringLiteral("vantle://app-audio/org.example.Editor")};
+    QStringList urls{QStringLiteral("vantle://NEXT"), QStringLiteral("vantle://camera/Desk%20Cam"),
+                     QStringLiteral("vantle://app-audio/org.example.Editor")};
+    // Presses in quick succession (next, next, previous…) are carried out as pressed.
+    for (int i = 0; i < 40; ++i) urls << QStringLiteral("vantle://go/%1").arg(i);
     for (const QString& url : urls) opener.open(url);
     ASSERT_TRUE(spinUntil([&] { return program.requests.size() >= size_t(urls.size()); }));
     spinEvents();
