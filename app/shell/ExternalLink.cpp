@@ -1,10 +1,10 @@
 #include "app/shell/ExternalLink.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/shell/Bundle.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
-#include <QDesktopServices>
 
 namespace vantle {
 
@@ -80,7 +80,7 @@ void ExternalLink::open() const
         if (kind_ == Kind::streamDeckPlugin) logLine(QStringLiteral("Stream Deck plugin is not installed"));
         return;
     }
-    QDesktopServices::openUrl(*target);
+    DesktopOpener::open(*target);
 }
 
 QString ExternalLink::supportContactName() { return configured("support-contact-name", QStringLiteral("Support")); }

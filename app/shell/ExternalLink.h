@@ -28,7 +28,8 @@ public:
     std::optional<QUrl> url() const;
 
     // Hands the address to the desktop (the plug-in file to the application registered
-    // for it); the outcome is not reported. Nothing is opened when there is no address.
+    // for it); the user is told when nothing could open it (DesktopOpener). Nothing is
+    // opened when there is no address.
     void open() const;
 
     // Set by the camera-preview link just before it opens the welcome window, which
