@@ -15,7 +15,11 @@ CommandURLOpener::CommandURLOpener(QDBusConnection bus, QString busName) : bus_(
 void CommandURLOpener::open(const QString& urlText) const
 {
     if (!bus_.isConnected()) {
-        QProcess::startDetached(QStringLiteral("xdg-open"), {urlText});
+        if (!QProcess::startDetached(QStringLiteral("xdg-open"), {urlText}))
+            log(QStringLiteral("Could not hand %1 to Vantle: there is no session bus, and no xdg-open (Debian package "
+                               "xdg-utils) to open it with")
+                    .arg(urlText),
+                SystemColor::red);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(busName_, ApplicationBus::objectPath,

@@ -2,8 +2,9 @@
 // a URL: the org.freedesktop.Application Open call on the application's bus name, with
 // no activation token, so the application carries the command out without coming to
 // the front. The bus starts the application when it is not running (its D-Bus service
-// file). Without a session bus the desktop's URL opener gets the URL instead. The
-// outcome is not awaited; a call the bus cannot deliver is only logged.
+// file). Without a session bus the desktop's URL opener (xdg-open) gets the URL instead.
+// The outcome is not awaited; a call the bus cannot deliver, or an opener that is not
+// installed, is only logged.
 #pragma once
 
 #include "app/link/ConnectionLogger.h"
