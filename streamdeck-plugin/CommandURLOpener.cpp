@@ -18,7 +18,11 @@ CommandURLOpener::CommandURLOpener(QDBusConnection bus, QString busName)
 void CommandURLOpener::open(const QString& urlText) const
 {
     if (!calls_->bus.isConnected()) {
-        QProcess::startDetached(QStringLiteral("xdg-open"), {urlText});
+        if (!QProcess::startDetached(QStringLiteral("xdg-open"), {urlText}))
+            log(QStringLiteral("Could not hand %1 to Vantle: there is no session bus, and no xdg-open (Debian package "
+                               "xdg-utils) to open it with")
+                    .arg(urlText),
+                SystemColor::red);
         return;
     }
     calls_->waiting.push_back(urlText);

@@ -2,11 +2,11 @@
 // a URL: the org.freedesktop.Application Open call on the application's bus name, with
 // no activation token, so the application carries the command out without coming to
 // the front. The bus starts the application when it is not running (its D-Bus service
-// file). Without a session bus the desktop's URL opener gets the URL instead. Keys pressed
-// one after another are carried out in that order: each call goes once the one before has
-// been answered (a round trip is well under a millisecond), and the rest wait in turn. A
-// call the bus cannot deliver is only logged; calls still waiting when the opener goes
-// are sent all the same.
+// file). Without a session bus the desktop's URL opener (xdg-open) gets the URL instead.
+// Keys pressed one after another are carried out in that order: each call goes once the
+// one before has been answered (a round trip is well under a millisecond), and the rest
+// wait in turn. A call the bus cannot deliver, or an opener that is not installed, is only
+// logged; calls still waiting when the opener goes are sent all the same.
 #pragma once
 
 #include "app/link/ConnectionLogger.h"

@@ -1,10 +1,9 @@
 #include "app/control/TriggerFiring.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/model/OSCTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
-
-#include <QDesktopServices>
 
 namespace vantle {
 
@@ -39,7 +38,7 @@ void TriggerFiring::openURL(const QUrl& url)
         // The desktop starts the handler (xdg-open, or the OpenURI portal in a sandbox) and
         // returns: it offers no way to open a URL without bringing the handling program to
         // the front, so whether that program takes the focus is the window manager's call.
-        if (!QDesktopServices::openUrl(url)) logLine(QStringLiteral("TriggerFiring: nothing opens ") + url.toString());
+        DesktopOpener::open(url);
         return;
     }
     // In a later turn, as a URL handed to the desktop would arrive: a command carried out

@@ -1,10 +1,10 @@
 #include "app/shell/ExternalLink.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/shell/Bundle.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
-#include <QDesktopServices>
 
 namespace vantle {
 
@@ -71,18 +71,6 @@ std::optional<QUrl> ExternalLink::url() const
 
 bool ExternalLink::openLandingInDashboardMode = false;
 
-namespace {
-
-ExternalLink::Opener& installedOpener()
-{
-    static ExternalLink::Opener opener;
-    return opener;
-}
-
-} // namespace
-
-void ExternalLink::setOpener(Opener opener) { installedOpener() = std::move(opener); }
-
 bool ExternalLink::open() const
 {
     if (kind_ == Kind::cameraPreview) openLandingInDashboardMode = true;
@@ -92,9 +80,7 @@ bool ExternalLink::open() const
         if (kind_ == Kind::streamDeckPlugin) logLine(QStringLiteral("Stream Deck plugin is not installed"));
         return false;
     }
-    const bool opened = installedOpener() ? installedOpener()(*target) : QDesktopServices::openUrl(*target);
-    if (!opened) logLine(QStringLiteral("Nothing on this desktop opens ") + target->toString());
-    return opened;
+    return DesktopOpener::open(*target);
 }
 
 QString ExternalLink::supportContactName() { return configured("support-contact-name", QStringLiteral("Support")); }

@@ -29,14 +29,9 @@ public:
     std::optional<QUrl> url() const;
 
     // Hands the address to the desktop (the plug-in file to the application registered
-    // for it). False when there is no address or the desktop has nothing to open it
-    // with (no browser, no mail program); the caller tells the user.
+    // for it). False when there is no address, or when nothing on the desktop took it,
+    // which DesktopOpener has then told the user.
     bool open() const;
-
-    // What hands an address to the desktop (QDesktopServices::openUrl unless set; an
-    // empty one restores that). Main thread only.
-    using Opener = std::function<bool(const QUrl&)>;
-    static void setOpener(Opener opener);
 
     // Set by the camera-preview link just before it opens the welcome window, which
     // switches to its live-camera dashboard when it next becomes active and clears it.

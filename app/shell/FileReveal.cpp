@@ -1,25 +1,27 @@
 #include "app/shell/FileReveal.h"
 
-#include <QDBusConnection>
+#include "app/control/DesktopOpener.h"
+
+#include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDesktopServices>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 
 namespace vantle {
 
-bool FileReveal::reveal(const QUrl& file)
+void FileReveal::reveal(const QUrl& file, const QDBusConnection& bus)
 {
-    if (!file.isLocalFile()) return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
-        // Sent without waiting: a file manager that starts on activation may take a while.
-        if (bus.send(call)) return true;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()));
+    if (!file.isLocalFile()) return;
+    QDBusMessage show = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    show.setArguments({QStringList{file.toString(QUrl::FullyEncoded)}, QString()});
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(show, 3000), QCoreApplication::instance());
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, pending, [pending, folder] {
+        if (pending->isError()) DesktopOpener::open(folder);
+        pending->deleteLater();
+    });
 }
 
 } // namespace vantle

@@ -3,14 +3,18 @@
 // holds it. Main thread.
 #pragma once
 
+#include <QDBusConnection>
 #include <QUrl>
 
 namespace vantle {
 
 class FileReveal {
 public:
-    // False when neither way could be started.
-    static bool reveal(const QUrl& file);
+    // Returns at once. A file manager that is slow to answer, or never does, must not hold
+    // the program up: the folder is opened instead once the call fails or has had no answer
+    // for 3 s (the user is told when nothing opens that either, see DesktopOpener). `bus`
+    // is the session bus unless a test gives its own.
+    static void reveal(const QUrl& file, const QDBusConnection& bus = QDBusConnection::sessionBus());
 };
 
 } // namespace vantle

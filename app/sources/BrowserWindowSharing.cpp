@@ -1,7 +1,8 @@
 #include "app/sources/BrowserWindowSharing.h"
 
+#include "app/control/DesktopOpener.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPointer>
@@ -80,11 +81,11 @@ void BrowserWindowSharing::lookUpDefaultBrowser(QObject* context, BrowserAnswer 
     limit->start(timeoutMs);
 }
 
-void BrowserWindowSharing::open(const QUrl& url)
+bool BrowserWindowSharing::open(const QUrl& url)
 {
     // Only web pages go to the browser: anything else would run whatever handles it.
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) return;
-    QDesktopServices::openUrl(url);
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) return false;
+    return DesktopOpener::open(url);
 }
 
 QPointer<QWindow> BrowserWindowSharing::keepOurWindowInFront(const std::function<void()>& work)

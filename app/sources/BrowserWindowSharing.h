@@ -26,8 +26,9 @@ public:
     static void lookUpDefaultBrowser(QObject* context, BrowserAnswer done, int timeoutMs = 3000);
     // The id from `xdg-settings`' answer ("firefox-esr.desktop\n" -> "firefox-esr").
     static std::optional<QString> identifierFromAnswer(const QByteArray& answer);
-    // Hands the page to the desktop's default browser (not reported when that fails).
-    static void open(const QUrl& url);
+    // Hands the page to the desktop's default browser; false, once the user has been told,
+    // when nothing took it (DesktopOpener), or when it is no web page.
+    static bool open(const QUrl& url);
     // Runs `work` (which brings another program to the front) and then asks the window
     // manager to give the focus back to this program's active window, which it returns
     // (null when none was active). The browser may still come to the front when its window

@@ -225,7 +225,7 @@ void ScreenCapture::queryDefaultBrowser(std::function<void(std::optional<QString
     BrowserWindowSharing::lookUpDefaultBrowser(this, std::move(done));
 }
 
-void ScreenCapture::openInBrowser(const QUrl& url) { BrowserWindowSharing::open(url); }
+bool ScreenCapture::openInBrowser(const QUrl& url) { return BrowserWindowSharing::open(url); }
 
 std::optional<std::vector<QString>> ScreenCapture::displayNames() const
 {
@@ -476,7 +476,15 @@ void ScreenCapture::showURLInBrowser(const QUrl& url, HostCompletion done)
         std::weak_ptr<bool> alive = alive_;
         MainQueue::async([this, alive, url] {
             if (alive.expired()) return;
-            waitForBrowserWindow(BrowserWindowSharing::keepOurWindowInFront([&] { openInBrowser(url); }));
+            bool opened = false;
+            const QPointer<QWindow> ours = BrowserWindowSharing::keepOurWindowInFront([&] { opened = openInBrowser(url); });
+            // No page was opened (the user has been told why): no browser window to wait for
+            // or to offer, and the next time the card goes live tries again.
+            if (!opened) {
+                if (currentlySharingBrowserURL_ == url) currentlySharingBrowserURL_.reset();
+                return;
+            }
+            waitForBrowserWindow(ours);
             confirmingBrowserWindow = true;
         });
         currentlySharingBrowserURL_ = url;

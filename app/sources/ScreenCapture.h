@@ -156,8 +156,8 @@ protected:
     // Asks the desktop for the default browser's desktop-entry id and hands it to `done`,
     // on the event loop or at once; tests stand in.
     virtual void queryDefaultBrowser(std::function<void(std::optional<QString>)> done);
-    // Hands the page to the browser; tests stand in.
-    virtual void openInBrowser(const QUrl& url);
+    // Hands the page to the browser; false when nothing took it. Tests stand in.
+    virtual bool openInBrowser(const QUrl& url);
     // Lists the X server's content, on the refresh queue; tests stand in.
     virtual std::optional<Content> listContent(QString* error);
     // Asks the desktop's portal to share; the outcome comes on the main thread.

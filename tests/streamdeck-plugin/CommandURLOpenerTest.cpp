@@ -1,9 +1,15 @@
 // The plug-in's way of handing a key's URL to the program: the desktop's Open call on
-// the program's bus name, answered by the program's own adaptor in this process.
+// the program's bus name, answered by the program's own adaptor in this process, or
+// without a session bus the desktop's opener (a script of the test's own).
 #include "streamdeck-plugin/CommandURLOpener.h"
 
+#include "app/control/ApplicationBus.h"
 #include "tests/app/shell/SessionBusClient.h"
 #include "tests/support/ApplicationOpenRecorder.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,30 @@ TEST(CommandURLOpenerTest, AProgramThatCannotBeReachedIsOnlyLogged)
     }
     // The answer comes after the opener is gone.
     EXPECT_TRUE(spinUntil([&] { return log.contains(QStringLiteral("Could not hand vantle://next to Vantle")); }));
+}
+
+TEST(CommandURLOpenerTest, WithoutASessionBusTheURLGoesToXdgOpenAndItsAbsenceIsLogged)
+{
+    // A connection that was never made: no session bus.
+    const CommandURLOpener opener(QDBusConnection(QStringLiteral("vantle-test-no-bus")), ApplicationBus::name);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const OnlyOnPath onlyTheTestsTools(bin.path());
+    {
+        LogCapture log;
+        opener.open(QStringLiteral("vantle://next"));
+        EXPECT_TRUE(log.contains(QStringLiteral("Could not hand vantle://next to Vantle: there is no session bus, and no "
+                                                "xdg-open (Debian package xdg-utils)")));
+    }
+    ASSERT_TRUE(writeProgram(bin.filePath(QStringLiteral("xdg-open")),
+                             QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1/opened'\n").arg(bin.path())));
+    LogCapture log;
+    opener.open(QStringLiteral("vantle://previous"));
+    QFile opened(bin.filePath(QStringLiteral("opened")));
+    ASSERT_TRUE(spinUntil([&] { return opened.exists() && opened.size() > 0; }));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), QStringLiteral("vantle://previous"));
+    EXPECT_FALSE(log.contains(QStringLiteral("Could not hand")));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ const QHash<QString, QString>& packages()
         {QStringLiteral("swaymsg"), QStringLiteral("sway")},
         {QStringLiteral("grim"), QStringLiteral("grim")},
         {QStringLiteral("wtype"), QStringLiteral("wtype")},
+        {QStringLiteral("appstreamcli"), QStringLiteral("appstream")},
+        {QStringLiteral("desktop-file-validate"), QStringLiteral("desktop-file-utils")},
         {QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringLiteral("xdg-desktop-portal")},
         {QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"), QStringLiteral("xdg-desktop-portal-wlr")},
     };

@@ -41,6 +41,20 @@ void spinEvents()
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool writeProgram(const QString& path, const QString& script)
+{
+    QFile program(path);
+    if (!program.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray text = script.toUtf8();
+    const bool written = program.write(text) == text.size();
+    program.close();
+    return written && program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+OnlyOnPath::OnlyOnPath(const QString& folder) : saved_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(folder)); }
+
+OnlyOnPath::~OnlyOnPath() { qputenv("PATH", saved_); }
+
 bool dropURLs(QObject* target, const QList<QUrl>& urls)
 {
     QMimeData data;

@@ -1,6 +1,7 @@
 // Small helpers shared by tests: fixture paths, event-loop spinning, log capture.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,23 @@ void spinEvents();
 // Drags `urls` onto `target` and drops them there, as a file manager does; returns
 // whether the drop was taken.
 bool dropURLs(QObject* target, const QList<QUrl>& urls);
+
+// Writes `script` ("#!/bin/sh\n...") to `path` as a program its owner alone may change:
+// a test's stand-in for one of the desktop's tools. False when it cannot.
+bool writeProgram(const QString& path, const QString& script);
+
+// PATH is `folder` alone while alive, so the programs started meanwhile find the test's
+// stand-ins and none of the machine's own tools.
+class OnlyOnPath {
+public:
+    explicit OnlyOnPath(const QString& folder);
+    ~OnlyOnPath();
+    OnlyOnPath(const OnlyOnPath&) = delete;
+    OnlyOnPath& operator=(const OnlyOnPath&) = delete;
+
+private:
+    QByteArray saved_;
+};
 
 // Collects log lines while alive.
 class LogCapture {

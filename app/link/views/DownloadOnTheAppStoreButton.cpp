@@ -1,10 +1,10 @@
 #include "app/link/views/DownloadOnTheAppStoreButton.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/shell/ExternalLink.h"
 #include "platform/core/Defaults.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QUrlQuery>
@@ -23,7 +23,7 @@ QString configured(const char* key, const char* fallback)
 DownloadOnTheAppStoreButton::DownloadOnTheAppStoreButton(App app, OpenURL openURL, QWidget* parent)
     : QToolButton(parent), app_(app), openURL_(std::move(openURL))
 {
-    if (!openURL_) openURL_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!openURL_) openURL_ = DesktopOpener::open;
     setText(tr("Download on the App Store"));
     setToolTip(shareMessage(app_));
     setAutoRaise(true);

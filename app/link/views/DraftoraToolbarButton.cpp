@@ -1,11 +1,11 @@
 #include "app/link/views/DraftoraToolbarButton.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/link/views/CompanionSymbol.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 #include "app/link/views/VideoConnectionStatusView.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +27,7 @@ DraftoraToolbarButton::DraftoraToolbarButton(ConnectionStatus& status, DownloadO
                                              QWidget* parent)
     : QWidget(parent), status_(status)
 {
-    if (!openURL) openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!openURL) openURL = DesktopOpener::open;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new ToolbarButton(tr("Draftora"), CompanionSymbol::icon(QStringLiteral("draftora-icon")), false, 24,

@@ -1,10 +1,10 @@
 #include "app/link/views/VeskoToolbarPromoButton.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/link/views/CompanionSymbol.h"
 #include "app/editor/window/ToolbarButton.h"
 #include "app/link/views/ToolbarPopover.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +17,7 @@ VeskoToolbarPromoButton::VeskoToolbarPromoButton(DownloadOnTheAppStoreButton::Op
                                                  ServiceDiscoveryStatus& discovery)
     : QWidget(parent), discovery_(discovery)
 {
-    if (!openURL) openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!openURL) openURL = DesktopOpener::open;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new ToolbarButton(tr("Vesko"), CompanionSymbol::icon(QStringLiteral("vesko-icon")), false, 24,

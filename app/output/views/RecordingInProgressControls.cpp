@@ -3,14 +3,10 @@
 #include "app/output/Recorder.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ExtensionState.h"
+#include "app/shell/FileReveal.h"
 #include "recording-service/ReelkeepProtocol.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -131,18 +127,7 @@ void RecordingInProgressControls::revealFile(const QString& path) { revealFile(p
 
 void RecordingInProgressControls::revealFile(const QString& path, const QDBusConnection& bus)
 {
-    QDBusMessage show = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    show.setArguments({QStringList{QUrl::fromLocalFile(path).toString()}, QString()});
-    // A file manager that is slow to answer, or never does, must not hold the program up:
-    // the folder is opened instead once the call fails or times out.
-    auto* pending = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(show, 3000), QCoreApplication::instance());
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    QObject::connect(pending, &QDBusPendingCallWatcher::finished, pending, [pending, folder] {
-        if (pending->isError()) QDesktopServices::openUrl(folder);
-        pending->deleteLater();
-    });
+    FileReveal::reveal(QUrl::fromLocalFile(path), bus);
 }
 
 } // namespace vantle::output

@@ -1,6 +1,7 @@
 #include "app/shell/views/AppDelegate.h"
 
 #include "app/control/ApplicationBus.h"
+#include "app/control/DesktopOpener.h"
 #include "app/control/OSCService.h"
 #include "app/control/StreamDeckListener.h"
 #include "app/control/TriggerFiring.h"
@@ -43,6 +44,20 @@ namespace {
 
 QString processIdentifier() { return QString::number(QCoreApplication::applicationPid()); }
 
+// A warning beside the windows, which does not hold them up.
+void showWarning(const QString& name, const QString& text, const QString& details)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), text, QMessageBox::Ok);
+    box->setObjectName(name);
+    box->setTextFormat(Qt::PlainText);
+    // What it names (an address, a file) can be selected and copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setInformativeText(details);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -53,6 +68,9 @@ AppDelegate::AppDelegate()
     // Card deep links open their documents in windows and show their errors in alerts.
     CardDeepLink::setDocumentOpener(openDeepLinkedDocument);
     CardDeepLink::setErrorPresenter(showDeepLinkError);
+    // An address nothing on the desktop could open is said so in an alert.
+    DesktopOpener::setFailurePresenter(
+        [](const QString& message) { showWarning(QStringLiteral("DesktopOpenFailure"), message, QString()); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) applicationDidBecomeActive();
@@ -129,12 +147,7 @@ bool AppDelegate::publishOnSessionBus(QDBusConnection connection, const QString&
 
 void AppDelegate::showDeepLinkError(const QString& message)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, Bundle::name(), CardDeepLink::errorTitle, QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("DeepLinkError"));
-    box->setInformativeText(message);
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    showWarning(QStringLiteral("DeepLinkError"), CardDeepLink::errorTitle, message);
 }
 
 std::shared_ptr<TarquelleDoc> AppDelegate::openDeepLinkedDocument(const QString& path, QString* error)

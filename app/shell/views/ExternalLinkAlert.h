@@ -1,6 +1,7 @@
-// Opens an outside destination for a menu item or a button, and when the desktop has
-// nothing to open it with (no web browser, no mail program) says so in a message next to
-// `parent`, with the address to copy, instead of doing nothing.
+// Opens an outside destination for a menu item or a button. When the desktop has nothing
+// to open it with (no web browser, no mail program) DesktopOpener says so, with the
+// address to copy; when the destination has no address, a message next to `parent` says
+// that instead of the click doing nothing.
 #pragma once
 
 #include "app/shell/ExternalLink.h"
@@ -12,7 +13,7 @@ namespace vantle {
 
 class ExternalLinkAlert {
 public:
-    // The message shown, or nullptr when the destination opened.
+    // The message about a missing address, or nullptr otherwise.
     static QMessageBox* open(ExternalLink::Kind kind, const QWidget* parent = nullptr);
 };
 

@@ -1,5 +1,6 @@
 #include "app/shell/views/RecentScriptsList.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/shell/FontScale.h"
 #include "app/shell/views/DocumentController.h"
 #include "app/shell/views/RecentScripts.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Log.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,7 +70,7 @@ void RecentScriptsList::open(const QUrl& url)
 
 void RecentScriptsList::showInFolder(const QUrl& url)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
+    DesktopOpener::open(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
 }
 
 void RecentScriptsList::rebuild(const QList<QUrl>& urls)

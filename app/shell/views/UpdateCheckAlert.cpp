@@ -1,8 +1,8 @@
 #include "app/shell/views/UpdateCheckAlert.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/shell/Bundle.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,7 +22,7 @@ void UpdateCheckAlert::show(const Updater::CheckResult& result)
         if (item.page.isValid()) {
             QPushButton* open = box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
             const QUrl page = item.page;
-            QObject::connect(open, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
+            QObject::connect(open, &QPushButton::clicked, box, [page] { DesktopOpener::open(page); });
         }
         box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
         break;

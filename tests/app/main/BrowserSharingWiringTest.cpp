@@ -28,15 +28,6 @@ namespace {
 
 class BrowserSharingWiringTest : public test::AudioSessionSuite {};
 
-bool writeTool(const QTemporaryDir& bin, const QString& name, const QString& script)
-{
-    QFile tool(bin.filePath(name));
-    if (!tool.open(QIODevice::WriteOnly)) return false;
-    tool.write(script.toUtf8());
-    tool.close();
-    return tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 xcb_window_t focusOf(test::TestXConnection& x)
 {
     auto* reply = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
@@ -55,9 +46,10 @@ TEST_F(BrowserSharingWiringTest, TheDocumentWindowComesBackInFrontOnceTheBrowser
     ASSERT_TRUE(x.ok()) << "the X server on DISPLAY does not answer";
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
-    ASSERT_TRUE(writeTool(bin, QStringLiteral("xdg-settings"), QStringLiteral("#!/bin/sh\necho webpager.desktop\n")));
-    ASSERT_TRUE(writeTool(bin, QStringLiteral("xdg-open"),
-                          QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1/opened'\n").arg(bin.path())));
+    ASSERT_TRUE(test::writeProgram(bin.filePath(QStringLiteral("xdg-settings")),
+                                   QStringLiteral("#!/bin/sh\necho webpager.desktop\n")));
+    ASSERT_TRUE(test::writeProgram(bin.filePath(QStringLiteral("xdg-open")),
+                                   QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1/opened'\n").arg(bin.path())));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
 

@@ -6,6 +6,7 @@
 // as a list.
 #include "tests/app/main/RunningProgram.h"
 
+#include "app/control/DesktopOpener.h"
 #include "app/dashboard/StudioLandingContent.h"
 #include "app/editor/inspector/panel/InspectorDocumentTab.h"
 #include "app/editor/inspector/panel/InspectorToolbar.h"
@@ -49,7 +50,7 @@ using test::spinUntil;
 QMessageBox* linkAlert()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QStringLiteral("externalLinkAlert") && top->isVisible())
+        if (top->objectName() == QStringLiteral("DesktopOpenFailure") && top->isVisible())
             return qobject_cast<QMessageBox*>(top);
     return nullptr;
 }
@@ -136,7 +137,7 @@ TEST(FirstLookWiringTest, HelpItemsSayWhenNothingOnTheDesktopOpensTheirAddress)
     Defaults::standard().setValue(QStringLiteral("support-email"), "help@example.org");
     QList<QUrl> asked;
     bool opens = false;
-    ExternalLink::setOpener([&](const QUrl& url) {
+    DesktopOpener::setOpener([&](const QUrl& url) {
         asked << url;
         return opens;
     });
@@ -154,8 +155,8 @@ TEST(FirstLookWiringTest, HelpItemsSayWhenNothingOnTheDesktopOpensTheirAddress)
         item->trigger();
         QMessageBox* box = nullptr;
         ASSERT_TRUE(spinUntil([&] { return (box = linkAlert()) != nullptr; })) << c.item.toStdString();
-        EXPECT_EQ(box->text(), QString::fromUtf8(c.title));
-        EXPECT_TRUE(box->informativeText().contains(QString::fromUtf8(c.address))) << box->informativeText().toStdString();
+        EXPECT_TRUE(box->text().startsWith(QString::fromUtf8(c.title))) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(QString::fromUtf8(c.address))) << box->text().toStdString();
         box->close();
         ASSERT_TRUE(spinUntil([&] { return linkAlert() == nullptr; }));
     }
@@ -167,7 +168,7 @@ TEST(FirstLookWiringTest, HelpItemsSayWhenNothingOnTheDesktopOpensTheirAddress)
     EXPECT_EQ(linkAlert(), nullptr);
     EXPECT_EQ(asked.size(), 3);
 
-    ExternalLink::setOpener({});
+    DesktopOpener::setOpener({});
     Defaults::standard().remove(QStringLiteral("manual-url"));
     Defaults::standard().remove(QStringLiteral("support-email"));
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Json.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -183,6 +184,35 @@ TEST_F(CameraExtensionInstallerTest, AHelperThatWillNotEndIsLetGoOfAtOnceThenKil
             EXPECT_TRUE(test::spinUntil([&] { return installer->status.get() == Status::uninstalled; }, 15000));
         }
     }
+}
+
+// The helper runs as a user service only where there is a user service manager (its
+// socket in the runtime folder) and `systemctl` to talk to it; otherwise as our child,
+// which needs neither.
+TEST_F(CameraExtensionInstallerTest, WithoutAUserManagerOrSystemctlTheHelperRunsAsAChild)
+{
+    const struct {
+        bool managerSocket;
+        bool systemctl;
+        bool userService;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << c.managerSocket << ", systemctl " << c.systemctl);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("run/systemd")));
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("bin")));
+        if (c.managerSocket)
+            ASSERT_TRUE(test::writeProgram(folder.filePath(QStringLiteral("run/systemd/private")), QString()));
+        if (c.systemctl)
+            ASSERT_TRUE(test::writeProgram(folder.filePath(QStringLiteral("bin/systemctl")), QStringLiteral("#!/bin/sh\n")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.filePath(QStringLiteral("run"))));
+        const test::OnlyOnPath tools(folder.filePath(QStringLiteral("bin")));
+        CameraExtensionInstaller installer(store_);
+        EXPECT_EQ(installer.usesUserService(), c.userService);
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 // Answers every `systemctl` command, notes it in "calls", and prints "state" as the unit's

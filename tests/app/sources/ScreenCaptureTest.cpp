@@ -68,7 +68,11 @@ protected:
         else
             done(browser);
     }
-    void openInBrowser(const QUrl& url) override { opened.push_back(url); }
+    bool openInBrowser(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
 
 private:
     std::mutex mutex;

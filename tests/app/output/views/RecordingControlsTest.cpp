@@ -271,7 +271,7 @@ TEST_F(RevealFileTest, ASlowFileManagerHoldsNothingUpAndItsLateAnswerIsEnough)
     ticker.start(10);
     ASSERT_TRUE(test::spinUntil([&] { return !fileManager_.heldItems().isEmpty() && ticks >= 5; }))
         << "held items: " << fileManager_.heldItems().join(u' ').toStdString() << ", ticks: " << ticks;
-    EXPECT_EQ(fileManager_.heldItems(), QStringList{QUrl::fromLocalFile(path_).toString()});
+    EXPECT_EQ(fileManager_.heldItems(), QStringList{QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded)});
     EXPECT_TRUE(opened_.urls.isEmpty());
 
     fileManager_.answerAll();
