@@ -403,7 +403,10 @@ Json Card::toJson() const
         return list;
     });
     optionalText("templateId", templateId.get());
-    optionalMember("generatedContent", generatedContent.get() != nullptr, [&] { return generatedContent.get()->toJson(); });
+    // A content that holds nothing yet (the image control just opened on the card) is a
+    // question to the user, not part of the document.
+    optionalMember("generatedContent", generatedContent.get() && !generatedContent.get()->holdsNothing(),
+                   [&] { return generatedContent.get()->toJson(); });
     return out;
 }
 

@@ -15,6 +15,11 @@ GeneratedCardContent::GeneratedCardContent(QString initialText, std::optional<QS
 {
 }
 
+bool GeneratedCardContent::holdsNothing() const
+{
+    return text.isEmpty() && imagePrompt.value_or(QString()).isEmpty() && !imageFilename;
+}
+
 Json GeneratedCardContent::toJson() const
 {
     Json j = Json::object();

@@ -26,6 +26,9 @@ public:
     Published<bool> promptingUser;
     std::optional<bool> backgroundImage;
 
+    // Nothing generated or asked for yet: no text, no image prompt, no image.
+    bool holdsNothing() const;
+
     Json toJson() const;
     static std::shared_ptr<GeneratedCardContent> fromJson(const Json& json);
 };

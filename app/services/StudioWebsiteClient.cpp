@@ -25,6 +25,13 @@ constexpr int timeoutMs = 60'000;
 const QString StudioWebsiteClient::notConfigured =
     QStringLiteral("No web service is set up. Enter the web service address in Settings to use it.");
 
+QString StudioWebsiteClient::placeholderAddress(const QString& baseURL)
+{
+    return QStringLiteral("The web service address in Settings, %1, is only a placeholder. "
+                          "Enter your web service's own address there to use it.")
+        .arg(baseURL.trimmed());
+}
+
 const QString StudioWebsiteClient::decodingFailure =
     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
 
@@ -118,7 +125,7 @@ std::shared_ptr<StudioWebsiteRequest> StudioWebsiteClient::send(Method method, c
     };
     if (method == Method::post && !endpoint.body()) return fail(QStringLiteral("Payload not defined"));
     const QString base = configuration_.baseURL ? configuration_.baseURL() : QString();
-    if (!namesAService(base)) return fail(notConfigured);
+    if (!namesAService(base)) return fail(base.trimmed().isEmpty() ? notConfigured : placeholderAddress(base));
     const std::optional<QUrl> address = url(base, endpoint);
     if (!address) return fail(QStringLiteral("The web service address is not a valid URL."));
     if (!keepsTrafficPrivate(*address)) return fail(plainHttpRefused);

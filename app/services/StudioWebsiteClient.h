@@ -62,6 +62,8 @@ public:
     static const QString decodingFailure;
     // The reason given, before anything is sent, while no service address is set.
     static const QString notConfigured;
+    // The failure text when the address is one that never names a service (the default).
+    static QString placeholderAddress(const QString& baseURL);
     // Whether `baseURL` can name a service: not empty, and not under a domain reserved
     // for examples (as the address is until the user sets one).
     static bool namesAService(const QString& baseURL);

@@ -97,4 +97,10 @@ const QColor& Color::brandCharcoal()
     return color;
 }
 
+const QColor& Color::onCardText()
+{
+    static const QColor color = fromHex(QStringLiteral("F2F2F5"));
+    return color;
+}
+
 } // namespace vantle

@@ -1,5 +1,5 @@
-// Colours from hexadecimal text, and the five brand colours the views share (each made
-// once, on first use, opaque sRGB).
+// Colours from hexadecimal text, the five brand colours the views share and the text
+// colour on the dark cards (each made once, on first use, opaque sRGB).
 #pragma once
 
 #include <QColor>
@@ -19,6 +19,8 @@ public:
     static const QColor& brandTeal();        // 4798A6
     static const QColor& brandRaspberry();   // CB4B7C
     static const QColor& brandCharcoal();    // 272B34
+    // Text drawn straight on the card list's dark cards, whatever the desktop's theme.
+    static const QColor& onCardText();       // F2F2F5
 };
 
 } // namespace vantle

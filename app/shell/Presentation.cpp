@@ -264,13 +264,15 @@ void Presentation::finish(Completion done)
     clear();
     auto afterHostStopped = [this, done = std::move(done)]() mutable {
         setCurrentPresentingHost(nullptr);
+        // The HUD forgets the next card first: the document's window, seeing no live card,
+        // names the card it comes back to.
+        HUDService& hud = HUDService::shared();
+        hud.captionText = QString();
+        hud.nextCard = nullptr;
         if (const auto& document = latestDoc.get(); document && document->script())
             document->script()->selectCard(std::nullopt);
         if (timer_) timer_->stop();
         startTime_.reset();
-        HUDService& hud = HUDService::shared();
-        hud.captionText = QString();
-        hud.nextCard = nullptr;
         AudioState::shared().musicActor().stop(0.3, [this, done = std::move(done)] {
             updateLayout(nullptr);
             updateNextCardState();

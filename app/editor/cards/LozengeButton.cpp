@@ -3,8 +3,11 @@
 #include "app/shell/Color.h"
 #include "app/shell/SystemSymbol.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace vantle {
 
@@ -64,11 +67,14 @@ int LozengeButton::symbolSize() const { return fontMetrics().height(); }
 
 int LozengeButton::contentWidth(const QString& text) const
 {
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetricsF metrics(font());
     int width = 0;
     if (showsSymbol_) width += symbolSize();
-    if (!text.isEmpty()) width += (width ? spacing : 0) + metrics.horizontalAdvance(text);
-    if (!trailingText_.isEmpty()) width += spacing * 2 + metrics.horizontalAdvance(trailingText_);
+    // Whole pixels rounded up: a label as wide as it asks for is drawn in full, never elided
+    // for a fraction of a pixel.
+    const auto advance = [&](const QString& piece) { return int(std::ceil(metrics.horizontalAdvance(piece))); };
+    if (!text.isEmpty()) width += (width ? spacing : 0) + advance(text);
+    if (!trailingText_.isEmpty()) width += spacing * 2 + advance(trailingText_);
     return width;
 }
 

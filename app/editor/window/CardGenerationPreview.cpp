@@ -1,6 +1,7 @@
 #include "app/editor/window/CardGenerationPreview.h"
 
 #include "app/services/CardTextGeneration.h"
+#include "app/shell/Color.h"
 #include "app/shell/SystemSymbol.h"
 #include "app/shell/views/DocumentWindowState.h"
 
@@ -17,6 +18,8 @@
 namespace vantle {
 
 namespace {
+constexpr int verticalMargin = 6;
+
 // The number of rows a request stands for: its whole cards, none for anything else.
 int wholeCards(double wanted)
 {
@@ -28,7 +31,7 @@ int wholeCards(double wanted)
 QLabel* lightText(QLabel* label)
 {
     QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf5));
+    colors.setColor(QPalette::WindowText, Color::onCardText());
     label->setPalette(colors);
     return label;
 }
@@ -39,7 +42,8 @@ CardGenerationPreview::CardGenerationPreview(std::shared_ptr<CardTextGeneration>
     : QWidget(parent), generation_(std::move(generation)), state_(state), layout_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("CardGenerationPreview"));
-    layout_->setContentsMargins(0, 0, 0, 0);
+    // Clear of the rows above and below.
+    layout_->setContentsMargins(0, verticalMargin, 0, verticalMargin);
     connect(generation_.get(), &ObservableObject::changed, this, [this] {
         followClient();
         QMetaObject::invokeMethod(this, &CardGenerationPreview::refresh, Qt::QueuedConnection);
@@ -131,6 +135,13 @@ void CardGenerationPreview::refresh()
         }
     }
     layout_->addWidget(content_);
+    content_->show();   // now, so that the room it needs counts it
+    emit contentChanged();
+}
+
+int CardGenerationPreview::heightAt(int width) const
+{
+    return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
 }
 
 } // namespace vantle

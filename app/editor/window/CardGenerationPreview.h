@@ -31,6 +31,12 @@ public:
     QLabel* failureLabel() const;
 
     void refresh();
+    // The height the preview needs at `width`, its failure text wrapped to fit.
+    int heightAt(int width) const;
+
+signals:
+    // What the preview shows changed, and with it the room it needs.
+    void contentChanged();
 
 private:
     // Follows the failure of the request's current client (each attempt brings a new one).

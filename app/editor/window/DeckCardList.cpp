@@ -37,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace vantle {
 
@@ -447,6 +449,10 @@ void DeckCardList::scriptChanged()
             clearTextFocus();
     }
     if (lastCurrentCardId_ != script().currentCardId.get()) {
+        // Going live, the selection and focus follow the live card; ending, they come back
+        // to where the presentation found them.
+        if (!lastCurrentCardId_)
+            beforeLive_ = {windowState_.selectedCards.get(), windowState_.focus.get(), HUDService::shared().nextCard.get()};
         lastCurrentCardId_ = script().currentCardId.get();
         for (CardRow* row : body_->builtRows()) row->playButton()->refresh();
         currentCardChanged();
@@ -547,7 +553,28 @@ void DeckCardList::selectionChanged(const std::vector<std::shared_ptr<Card>>& se
 void DeckCardList::currentCardChanged()
 {
     const auto current = script().findCurrentCard(script().cards());
-    if (current) windowState_.moveFocus(Field::markdown(current), Field::Reason::presentedCard);
+    if (current) {
+        windowState_.moveFocus(Field::markdown(current), Field::Reason::presentedCard);
+    } else if (!lastCurrentCardId_ && beforeLive_) {
+        returnFromLive(*std::exchange(beforeLive_, std::nullopt));
+    }
+}
+
+void DeckCardList::returnFromLive(const BeforeLive& before)
+{
+    // Only cards still in the script come back.
+    const auto& cards = script().cards();
+    const auto inScript = [&](const std::shared_ptr<Card>& card) {
+        return card && Script::firstIndexOfId(cards, card.get()).has_value();
+    };
+    std::vector<std::shared_ptr<Card>> selection;
+    std::copy_if(before.selection.begin(), before.selection.end(), std::back_inserter(selection), inScript);
+    if (before.focus && inScript(before.focus->card))
+        windowState_.moveFocus(before.focus, Field::Reason::any);
+    else
+        clearTextFocus();
+    if (!selection.empty()) windowState_.selectedCards = selection;
+    if (inScript(before.nextCard)) HUDService::shared().nextCard = before.nextCard;
 }
 
 // --- Scrolling ---------------------------------------------------------------------------

@@ -182,6 +182,13 @@ private:
     void focusedCardChanged(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
     void selectionChanged(const std::vector<std::shared_ptr<Card>>& selection);
     void currentCardChanged();
+    // What the window showed when the presentation made one of its cards live.
+    struct BeforeLive {
+        std::vector<std::shared_ptr<Card>> selection;
+        std::optional<Field> focus;
+        std::shared_ptr<Card> nextCard;   // the HUD's, when it is one of this script's
+    };
+    void returnFromLive(const BeforeLive& before);
     void scrollAfterFocus(const std::shared_ptr<Card>& old, const std::shared_ptr<Card>& now);
 
     std::shared_ptr<TarquelleDoc> document_;
@@ -211,6 +218,7 @@ private:
     QPointer<QPropertyAnimation> scrollAnimation_;
     // What the handlers saw last: each runs only when its value really changed.
     std::optional<QUuid> lastCurrentCardId_;
+    std::optional<BeforeLive> beforeLive_;
     std::optional<Field> lastFocus_;
     std::shared_ptr<Card> lastFocusedCard_;
     std::vector<std::shared_ptr<Card>> lastSelection_;

@@ -108,7 +108,7 @@ void DeckCardListBody::recomputeOffsets()
     for (size_t i = 0; i < cards_.size(); ++i) {
         const auto& card = *cards_[i];
         heights_[i] = measured_.value(card.id(), estimatedHeight(card, int(i)));
-        const int preview = previewAfter == int(i) ? generationPreview_->sizeHint().height() : 0;
+        const int preview = previewAfter == int(i) ? generationPreview_->heightAt(width() - 2 * sideMargin) : 0;
         offsets_[i + 1] = offsets_[i] + heights_[i] + preview;
     }
     setMinimumHeight(contentHeight());
@@ -134,6 +134,10 @@ void DeckCardListBody::setGeneration(std::shared_ptr<CardTextGeneration> generat
     generation_ = std::move(generation);
     if (generation_) {
         generationPreview_ = new CardGenerationPreview(generation_, list_.windowState(), this);
+        connect(generationPreview_, &CardGenerationPreview::contentChanged, this, [this] {
+            recomputeOffsets();
+            layoutRows();
+        });
         generationWatch_ = new QObject(this);
         connect(generation_.get(), &ObservableObject::changed, generationWatch_, [this] {
             recomputeOffsets();

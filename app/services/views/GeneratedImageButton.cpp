@@ -9,6 +9,7 @@
 #include "app/services/MediaDownload.h"
 #include "app/services/OpenAIClient.h"
 #include "app/services/StudioWebsiteClient.h"
+#include "app/shell/Color.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/UndoManager.h"
 
@@ -27,6 +28,10 @@
 #include <QVBoxLayout>
 
 namespace vantle {
+
+namespace {
+constexpr int errorWidth = 180;
+}
 
 GeneratedImageButton::GeneratedImageButton(std::shared_ptr<TarquelleDoc> doc, std::shared_ptr<Card> card,
                                            UndoManager* undoManager, QWidget* parent, StudioWebsiteClient* website)
@@ -52,6 +57,12 @@ GeneratedImageButton::GeneratedImageButton(std::shared_ptr<TarquelleDoc> doc, st
     bold.setBold(true);
     error_->setFont(bold);
     error_->setWordWrap(true);
+    QPalette onCard = error_->palette();
+    onCard.setColor(QPalette::WindowText, Color::onCardText());
+    error_->setPalette(onCard);
+    // The text wraps at a width of its own rather than taking the card's text's room.
+    error_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    error_->setMinimumWidth(errorWidth);
     idleColumn->addWidget(error_);
     auto* row = new QHBoxLayout;
     prompt_ = new QPushButton(idle_);

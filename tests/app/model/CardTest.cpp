@@ -2,6 +2,7 @@
 // that cannot be read kept as stored), the migration of version-1 cards, copying, the
 // undoable shared-source change, triggers and the content flags.
 #include "app/model/Card.h"
+#include "app/model/GeneratedCardContent.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/UndoManager.h"
@@ -393,6 +394,30 @@ TEST(Card, MediaFilenamesInSlideMediaMusicFragmentOrder)
               std::make_shared<MusicControl>(MusicControl::Action::start, QStringLiteral("song.mp3"), std::nullopt, 1.f));
     EXPECT_EQ(card.mediaFilenames(),
               (QStringList{"bg.png", "content.png", "movie.mov", "song.mp3", "one.png", "content.png"}));
+}
+
+// The picture control just opened on a card holds nothing yet and is not stored; once it
+// holds a prompt, a text or an image name, it is.
+TEST(CardJson, GeneratedContentIsWrittenOnlyOnceItHoldsSomething)
+{
+    const struct {
+        QString text;
+        std::optional<QString> prompt;
+        std::optional<QString> image;
+        bool written;
+    } cases[] = {
+        {QString(), QString(), std::nullopt, false},
+        {QString(), std::nullopt, std::nullopt, false},
+        {QString(), QStringLiteral("a calm stage"), std::nullopt, true},
+        {QStringLiteral("Welcome"), std::nullopt, std::nullopt, true},
+        {QString(), std::nullopt, QStringLiteral("stage.png"), true},
+    };
+    for (const auto& c : cases) {
+        auto card = std::make_shared<Card>(QStringLiteral("text"));
+        card->generatedContent = std::make_shared<GeneratedCardContent>(c.text, c.prompt, c.image, true, false);
+        EXPECT_EQ(card->toJson().contains("generatedContent"), c.written)
+            << c.text.toStdString() << "/" << c.prompt.value_or(QStringLiteral("-")).toStdString();
+    }
 }
 
 } // namespace

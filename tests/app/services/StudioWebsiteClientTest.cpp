@@ -207,12 +207,24 @@ TEST(StudioWebsiteURL, AnExampleOrEmptyAddressIsNoServiceAndFailsBeforeSending)
     };
     for (const auto& c : cases) EXPECT_EQ(StudioWebsiteClient::namesAService(QString::fromUtf8(c.base)), c.service) << c.base;
 
-    StudioWebsiteClient unset{{[] { return StudioWebsite::defaultBaseURL; }, {}}};
-    std::optional<ServiceResult<QString>> result;
-    unset.post<QString>(StudioWebsite::Endpoint::gptSummary(QStringLiteral("x")), [&](ServiceResult<QString> r) { result = r; });
-    ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
-    EXPECT_FALSE(result->ok());
-    EXPECT_EQ(result->error, StudioWebsiteClient::notConfigured);
+    // The placeholder the settings start with is named as one; an empty address as unset.
+    const struct {
+        QString base;
+        QString error;
+    } failures[] = {
+        {StudioWebsite::defaultBaseURL, StudioWebsiteClient::placeholderAddress(StudioWebsite::defaultBaseURL)},
+        {QStringLiteral("  "), StudioWebsiteClient::notConfigured},
+    };
+    for (const auto& failure : failures) {
+        StudioWebsiteClient unset{{[&] { return failure.base; }, {}}};
+        std::optional<ServiceResult<QString>> result;
+        unset.post<QString>(StudioWebsite::Endpoint::gptSummary(QStringLiteral("x")),
+                            [&](ServiceResult<QString> r) { result = r; });
+        ASSERT_TRUE(result.has_value()) << "fails before anything is sent";
+        EXPECT_FALSE(result->ok());
+        EXPECT_EQ(result->error, failure.error) << failure.base.toStdString();
+    }
+    EXPECT_TRUE(StudioWebsiteClient::placeholderAddress(StudioWebsite::defaultBaseURL).contains(StudioWebsite::defaultBaseURL));
 }
 
 // The account token never crosses the network in the clear: plain http is refused, before
