@@ -15,7 +15,6 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/output/views/RecordingControls.h"
-#include "app/output/views/ToolbarRecordingControls.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/VideoSourcesState.h"
@@ -85,7 +84,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     layout->addWidget(splitter_);
 
     sidebar_ = new StudioSidebar(doc_, windowState_, VideoSourcesState::shared(), doc_->undoManager(), splitter_);
-    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + 30);
+    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + SidebarCardPreview::numberGutter + 30);
     sidebar_->hide();
     splitter_->addWidget(sidebar_);
 
@@ -118,7 +117,11 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     separator.setColor(QPalette::WindowText, QColor(0x48, 0x48, 0x4c));
     divider->setPalette(separator);
     top->addWidget(divider);
-    top->addWidget(new output::RecordingControls(doc_, editorColumn_));
+    auto* recording = new output::RecordingControls(doc_, editorColumn_);
+    // The divider parts the navigation from the recording controls, and goes with them.
+    divider->setVisible(!recording->isHidden());
+    connect(recording, &output::RecordingControls::shownChanged, divider, &QWidget::setVisible);
+    top->addWidget(recording);
     top->addStretch(1);
     column->addLayout(top);
     QWidget* movies = EditorPanels::movieControls(editorColumn_);
@@ -162,14 +165,17 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
 
     buildToolbar();
     cardEditActions_ = new CardEditActions(doc_, [this] { return selectedCardsInListOrder(); }, cardList_);
-    cardSlideMenu_ = new CardSlideMenu(
-        this, [this] { return windowState_.focusedCard.get(); }, [this] { return doc_->undoManager(); });
+    cardSlideMenu_ = new CardSlideMenu(this, [this] { return menuCard(); }, [this] { return doc_->undoManager(); });
 
     // Everything the main area's choice reads.
     connect(&presentation_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     connect(&settings_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     const auto later = [this] { QMetaObject::invokeMethod(this, &DeckEditorWindow::refreshMainArea, Qt::QueuedConnection); };
     windowState_.selectedCards.sink(this, [later](const auto&) { later(); });
+    // The layout shortcuts work for the card the menu is for, however it was chosen.
+    const auto refreshCardMenu = [this] { QMetaObject::invokeMethod(cardSlideMenu_, &CardSlideMenu::refresh, Qt::QueuedConnection); };
+    windowState_.selectedCards.sink(this, [refreshCardMenu](const auto&) { refreshCardMenu(); });
+    windowState_.focusedCard.sink(this, [refreshCardMenu](const auto&) { refreshCardMenu(); });
     // The script's current card too, which decides whether a presented document shows its preview.
     connect(doc_->script().get(), &ObservableObject::changed, this, later);
     refreshMainArea();
@@ -203,7 +209,6 @@ void DeckEditorWindow::buildToolbar()
         teleprompter->setHighlighted(teleprompterState.teleprompterWindowVisible.get());
     });
     teleprompter_ = toolbar_->addWidget(teleprompter);
-    toolbar_->addWidget(new output::ToolbarRecordingControls(toolbar_));
     auto* trailing = new QWidget(toolbar_);
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(trailing);
@@ -320,9 +325,16 @@ std::vector<std::shared_ptr<Card>> DeckEditorWindow::selectedCardsInListOrder() 
     return ordered;
 }
 
+std::shared_ptr<Card> DeckEditorWindow::menuCard() const
+{
+    if (auto focused = windowState_.focusedCard.get()) return focused;
+    const auto selected = selectedCardsInListOrder();
+    return selected.size() == 1 ? selected.front() : nullptr;
+}
+
 bool DeckEditorWindow::fillCardMenu(QMenu& menu)
 {
-    if (!windowState_.focusedCard.get()) return false;
+    if (!menuCard()) return false;
     cardSlideMenu_->fill(menu);
     return true;
 }
