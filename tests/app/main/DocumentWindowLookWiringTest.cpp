@@ -32,6 +32,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -231,14 +232,14 @@ TEST_F(DocumentWindowLookWiringTest, TheCardTextFlowsAroundTheEditZoneOfACardWit
 TEST_F(DocumentWindowLookWiringTest, TheSlideLayoutChipStaysInsideThePreview)
 {
     test::RunningProgram program;
-    DeckCardList* list = program.openActiveCardList(QStringLiteral("# Big Fact\n\nText"));
+    DeckCardList* list = program.openActiveCardList(QStringLiteral("## Over the shoulder\n* a point"));
     ASSERT_NE(list, nullptr);
     QWidget* window = list->window();
     DeckEditorWindow* editor = window->findChild<DocumentWindowRoot*>()->deckEditorWindow();
     ASSERT_TRUE(test::spinUntil([&] { return editor->deckEditor() != nullptr; }));
     auto* box = editor->deckEditor()->findChild<SlidePreviewBox*>();
     ASSERT_TRUE(box && box->cornerWidget());
-    for (const QSize size : {QSize(1400, 900), QSize(900, 420), QSize(800, 330)}) {
+    for (const QSize size : {QSize(1400, 900), QSize(900, 420), QSize(800, 240), QSize(800, 200)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         window->resize(size);
         test::spinEvents();
@@ -341,12 +342,19 @@ TEST_F(DocumentWindowLookWiringTest, TheDividerGoesWithTheRecordingControlsAndTh
     ASSERT_NE(teleprompter, nullptr);
     test::spinEvents();
     const QPoint place = teleprompter->mapTo(window, QPoint());
-    // A recorder that is still being made, as the recording service takes its time.
+    // A recorder that is still being made, as the recording service takes its time; each
+    // of the window's Record buttons starts one.
     std::function<void(std::shared_ptr<Recorder>)> pending;
     AppState::setRecorderFactory([&pending](std::function<void(std::shared_ptr<Recorder>)> made) { pending = std::move(made); });
-    AppState::shared().makeRecorder();
-    test::spinEvents();
-    EXPECT_EQ(teleprompter->mapTo(window, QPoint()), place) << "the toolbar moved as the recording started";
+    int pressed = 0;
+    for (QAbstractButton* record : window->findChildren<QAbstractButton*>()) {
+        if (record->text() != QStringLiteral("Record") || !record->isVisible() || !record->isEnabled()) continue;
+        record->click();
+        ++pressed;
+        test::spinEvents();
+        EXPECT_EQ(teleprompter->mapTo(window, QPoint()), place) << "the toolbar moved as the recording started";
+    }
+    EXPECT_GT(pressed, 0) << "no Record button to press";
     AppState::setRecorderFactory({});
     settings.allowRecording.set(allowedBefore);
 }
