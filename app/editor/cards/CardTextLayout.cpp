@@ -44,7 +44,9 @@ void CardTextLayout::layoutAll()
     qreal widest = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        y += format.topMargin();
+        // As the platform's text layout does, the first paragraph's top margin goes into
+        // the document margin.
+        if (block != doc->begin()) y += format.topMargin();
         const qreal left = margin + format.leftMargin();
         const qreal width = std::max<qreal>(0, textWidth - format.leftMargin() - format.rightMargin());
         QTextLayout* layout = block.layout();
