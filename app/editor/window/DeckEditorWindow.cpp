@@ -15,6 +15,7 @@
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/output/views/RecordingControls.h"
+#include "app/output/views/ToolbarRecordingControls.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/VideoSourcesState.h"
@@ -31,6 +32,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -62,6 +64,31 @@ QIcon teleprompterIcon()
     for (int line = 0; line < 3; ++line) painter.drawLine(QPointF(11, 14 + line * 7), QPointF(37 - line * 4, 14 + line * 7));
     return QIcon(picture);
 }
+
+// Keeps `balance` as wide as `watched` asks to be, from before the toolbar lays out the
+// new width (and none while `watched` is hidden).
+class WidthMirror : public QObject {
+public:
+    WidthMirror(QWidget* watched, QWidget* balance) : QObject(balance), watched_(watched), balance_(balance)
+    {
+        watched->installEventFilter(this);
+        mirror();
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (object == watched_ && (type == QEvent::LayoutRequest || type == QEvent::ShowToParent || type == QEvent::HideToParent))
+            mirror();
+        return false;
+    }
+
+private:
+    void mirror() { balance_->setFixedWidth(watched_->isHidden() ? 0 : watched_->sizeHint().width()); }
+
+    QWidget* watched_;
+    QWidget* balance_;
+};
 
 } // namespace
 
@@ -208,7 +235,15 @@ void DeckEditorWindow::buildToolbar()
     connect(&teleprompterState, &ObservableObject::changed, teleprompter, [teleprompter, &teleprompterState] {
         teleprompter->setHighlighted(teleprompterState.teleprompterWindowVisible.get());
     });
+    // The recording controls change width as a recording starts and runs; a space as wide
+    // before the principal items keeps those where they are.
+    auto* balance = new QWidget(toolbar_);
+    balance->setObjectName(QStringLiteral("recordingBalance"));
+    toolbar_->addWidget(balance);
     teleprompter_ = toolbar_->addWidget(teleprompter);
+    auto* recording = new output::ToolbarRecordingControls(toolbar_);
+    new WidthMirror(recording, balance);
+    toolbar_->addWidget(recording);
     auto* trailing = new QWidget(toolbar_);
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(trailing);

@@ -54,7 +54,7 @@ public:
     const std::shared_ptr<TarquelleDoc>& doc() const { return doc_; }
     DocumentWindowState& windowState() const { return windowState_; }
 
-    // The window toolbar's items ("Teleprompter", companion buttons,
+    // The window toolbar's items ("Teleprompter", companion buttons, recording controls,
     // sidebar and inspector toggles); the window root places it.
     QToolBar* toolbar() const { return toolbar_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
