@@ -1,5 +1,6 @@
 #include "app/editor/cards/CardTextView.h"
 
+#include "app/editor/cards/CardTextLayout.h"
 #include "app/editor/cards/PastedImage.h"
 #include "app/editor/cards/SlideSyntaxHighlighter.h"
 #include "app/editor/window/TextEditorNavigationDelegate.h"
@@ -48,8 +49,11 @@ bool isImageFile(const QUrl& url)
 
 } // namespace
 
-CardTextView::CardTextView(QWidget* parent) : QTextEdit(parent), highlighter_(new SlideSyntaxHighlighter(document()))
+CardTextView::CardTextView(QWidget* parent)
+    : QTextEdit(parent), layout_(new CardTextLayout(document())), highlighter_(new SlideSyntaxHighlighter(document()))
 {
+    // The text flows around the edit zone line by line; the document owns the layout.
+    document()->setDocumentLayout(layout_);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
@@ -121,49 +125,11 @@ void CardTextView::updateBlockMargins(int from, int length)
         block = block.next();
     }
     adjustingMargins_ = false;
-    updateExclusion();
 }
 
-void CardTextView::setExclusionRect(const QRectF& rect)
-{
-    if (rect == exclusion_) return;
-    exclusion_ = rect;
-    updateExclusion();
-}
+void CardTextView::setExclusionRect(const QRectF& rect) { layout_->setExclusionRect(rect); }
 
-void CardTextView::resizeEvent(QResizeEvent* event)
-{
-    QTextEdit::resizeEvent(event);
-    updateExclusion();
-}
-
-void CardTextView::updateExclusion()
-{
-    if (adjustingMargins_) return;
-    adjustingMargins_ = true;
-    // A margin changes the heights below it, so the paragraphs are measured again until
-    // no margin changes (a few passes at most: margins only grow paragraphs downwards).
-    for (int pass = 0; pass < 4; ++pass) {
-        bool changed = false;
-        const qreal width = viewport()->width();
-        // The layout goes on lazily in the background; the whole text must be laid out
-        // before paragraphs are measured.
-        (void)document()->documentLayout()->documentSize();
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            const QRectF extent = document()->documentLayout()->blockBoundingRect(block);
-            const bool meets = !exclusion_.isEmpty() && extent.top() < exclusion_.bottom() &&
-                               extent.bottom() > exclusion_.top();
-            const qreal wanted = meets ? std::max<qreal>(0, width - exclusion_.left()) : 0;
-            if (block.blockFormat().rightMargin() == wanted) continue;
-            QTextBlockFormat format;
-            format.setRightMargin(wanted);
-            QTextCursor(block).mergeBlockFormat(format);
-            changed = true;
-        }
-        if (!changed) break;
-    }
-    adjustingMargins_ = false;
-}
+QRectF CardTextView::exclusionRect() const { return layout_->exclusionRect(); }
 
 QRectF CardTextView::slideBlockRect(const QTextBlock& block) const
 {

@@ -18,6 +18,7 @@
 
 namespace vantle {
 
+class CardTextLayout;
 class SlideSyntaxHighlighter;
 
 class CardTextView : public QTextEdit {
@@ -35,9 +36,10 @@ public:
     // Without one, images paste and drop as plain text does.
     void setMediaStore(MediaStore store) { mediaStore_ = std::move(store); }
     // The area the text flows around (the card row's edit zone), in the view's
-    // coordinates; paragraphs that meet it end their lines left of it. Empty: none.
+    // coordinates; the lines beside it end left of it, those below it take the whole
+    // width. Empty: none.
     void setExclusionRect(const QRectF& rect);
-    QRectF exclusionRect() const { return exclusion_; }
+    QRectF exclusionRect() const;
 
     // The image line "\n! name\n" inserted at `position` (a QString index) as one edit.
     void insertImageLine(int position, const QString& name);
@@ -65,7 +67,6 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -74,13 +75,12 @@ protected:
 
 private:
     void updateBlockMargins(int from, int length);
-    void updateExclusion();
 
     static std::optional<QUrl> droppedFile(const QMimeData* data);
 
+    CardTextLayout* layout_;   // owned by the document
     SlideSyntaxHighlighter* highlighter_;
     MediaStore mediaStore_;
-    QRectF exclusion_;
     bool adjustingMargins_ = false;
 };
 

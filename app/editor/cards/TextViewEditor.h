@@ -35,7 +35,7 @@ public:
 
     CardTextView* textView() const { return view_; }
     // The card row's edit zone, in this editor's coordinates: the text flows around it.
-    void setExclusionRect(const QRectF& rect);
+    void setExclusionRect(const QRectF& rect) override;
     QSize sizeHint() const override;
 
     // Hands the keyboard from the card to the window's first-responder proxy: the window's

@@ -10,6 +10,7 @@
 #include "app/sources/MediaThumbnails.h"
 #include "platform/core/FileWrapper.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
@@ -106,6 +107,18 @@ QImage TemplateTile::preview() const
     return preview_;
 }
 
+void TemplateTile::focusInEvent(QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: keyboardFocus_ = true; break;
+    case Qt::ActiveWindowFocusReason: break;   // focus coming back as it was
+    default: keyboardFocus_ = false; break;
+    }
+    QAbstractButton::focusInEvent(event);
+}
+
 QSize TemplateTile::sizeHint() const
 {
     const int nameHeight = QFontMetrics(font()).lineSpacing() * kNameLines;
@@ -150,7 +163,7 @@ void TemplateTile::paintEvent(QPaintEvent*)
         browserIcon().paint(&painter, badge.toRect());
     }
 
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(previewRect.adjusted(-2, -2, 2, 2), kCornerRadius + 2, kCornerRadius + 2);

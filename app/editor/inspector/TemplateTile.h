@@ -38,8 +38,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // The focus ring shows once the keyboard has moved the focus here; the focus the grid
+    // gives its first tile as it opens is not a choice and shows nothing.
+    bool showsFocusRing() const { return hasFocus() && keyboardFocus_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     SlideTemplate template_;
@@ -47,6 +52,7 @@ private:
     std::shared_ptr<Card> card_;
     std::shared_ptr<TarquelleDoc> doc_;
     mutable QImage preview_;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace vantle

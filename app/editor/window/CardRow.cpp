@@ -34,6 +34,8 @@ namespace vantle {
 namespace {
 
 constexpr int contentMargin = 8;
+// Between the text and the edit zone over it.
+constexpr int zoneSpacing = 6;
 constexpr int cornerRadius = 8;
 constexpr int selectionFrameWidth = 3;
 const QColor cardColor(0x3a, 0x3d, 0x46);
@@ -65,8 +67,10 @@ CardRow::CardRow(DeckCardList& list, QWidget* parent)
     if (const auto& make = CardEditorViewMakers::installed().editZone) {
         editZone_ = make(list.document(), list.undoManager(), this);
         if (editZone_) {
-            content->addWidget(editZone_, 0, Qt::AlignTop | Qt::AlignRight);
+            // Over the top-trailing corner of the text, which flows around it.
+            editZone_->raise();
             editZone_->installEventFilter(this);
+            editor_->installEventFilter(this);
             editZone_->setEditedCardSource([this] { return editedCard(); });
         }
     }
@@ -112,8 +116,29 @@ void CardRow::setCompact(bool compact)
 
 bool CardRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editZone_ && event->type() == QEvent::LayoutRequest) emit preferredHeightChanged();
+    if (watched == editZone_ && event->type() == QEvent::LayoutRequest) {
+        placeEditZone();
+        emit preferredHeightChanged();
+    }
+    if (watched == editor_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) placeEditZone();
     return QWidget::eventFilter(watched, event);
+}
+
+void CardRow::placeEditZone()
+{
+    if (!editZone_) return;
+    const QRect text = editor_->geometry();
+    const QSize size = editZone_->sizeHint();
+    const QRect zone(text.right() + 1 - size.width(), text.top(), size.width(), size.height());
+    editZone_->setGeometry(zone);
+    CardTextEditor* textEditor = editor_->textEditor();
+    if (!editZone_->isVisibleTo(this)) {
+        textEditor->setExclusionRect({});
+        return;
+    }
+    // The text keeps a little space from the zone's controls.
+    const QRect covered = zone.adjusted(-zoneSpacing, 0, 0, 0);
+    textEditor->setExclusionRect(QRectF(QRect(textEditor->mapFrom(this, covered.topLeft()), covered.size())));
 }
 
 int CardRow::preferredHeight() const

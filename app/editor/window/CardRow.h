@@ -96,6 +96,9 @@ private:
     // The handler a drag of this data goes to: cards land before the row's card, files,
     // text and pictures join it.
     CardDropDelegate* dropDelegateFor(const QMimeData* data) const;
+    // Puts the edit zone over the top-trailing corner of the text and has the text flow
+    // around it.
+    void placeEditZone();
 
     DeckCardList& list_;
     std::shared_ptr<Card> card_;

@@ -1,4 +1,4 @@
-// The Card menu's items for the card whose text editor has focus: the "Layout" submenu of
+// The Card menu's items for the card the menu is for: the "Layout" submenu of
 // its slide (five layouts, Ctrl-1 … Ctrl-5, the current one checked) and the dark-text
 // switch. The actions belong to the document window, so their shortcuts work while the
 // menu is closed; each change is undoable on the document's undo manager, and a layout
@@ -26,7 +26,7 @@ class UndoManager;
 class CardSlideMenu : public QObject {
     Q_OBJECT
 public:
-    // `focusedCard` gives the card the commands act on (none while no card has focus).
+    // `focusedCard` gives the card the commands act on (none while the menu is for no card).
     CardSlideMenu(QWidget* window, std::function<std::shared_ptr<Card>()> focusedCard,
                   std::function<UndoManager*()> undoManager);
 
@@ -44,8 +44,10 @@ public:
     static void setLayout(const std::shared_ptr<Slide>& slide, SlideLayout layout, UndoManager* undoManager);
     static void setDarkText(const std::shared_ptr<Slide>& slide, bool dark, UndoManager* undoManager);
 
-private:
+    // Enables and checks the actions for the card as it is now.
     void refresh();
+
+private:
     std::shared_ptr<Slide> focusedSlide() const;
 
     std::function<std::shared_ptr<Card>()> focusedCard_;

@@ -46,6 +46,9 @@ public:
     virtual bool hasEditorFocus() const = 0;
     // The height the whole text needs at the current width.
     virtual int contentHeight() const = 0;
+    // The area over the text that the card row's edit zone covers, in this editor's
+    // coordinates: an editor that can, flows its text around it.
+    virtual void setExclusionRect(const QRectF& rect) { (void)rect; }
     // The card shown and the document window it is edited in; an editor that records
     // typing for undo does it on `undoManager`.
     virtual void bindCard(const std::shared_ptr<Card>& card, const std::shared_ptr<TarquelleDoc>& document,

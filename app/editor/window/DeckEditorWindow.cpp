@@ -32,6 +32,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -64,6 +65,31 @@ QIcon teleprompterIcon()
     return QIcon(picture);
 }
 
+// Keeps `balance` as wide as `watched` asks to be, from before the toolbar lays out the
+// new width (and none while `watched` is hidden).
+class WidthMirror : public QObject {
+public:
+    WidthMirror(QWidget* watched, QWidget* balance) : QObject(balance), watched_(watched), balance_(balance)
+    {
+        watched->installEventFilter(this);
+        mirror();
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (object == watched_ && (type == QEvent::LayoutRequest || type == QEvent::ShowToParent || type == QEvent::HideToParent))
+            mirror();
+        return false;
+    }
+
+private:
+    void mirror() { balance_->setFixedWidth(watched_->isHidden() ? 0 : watched_->sizeHint().width()); }
+
+    QWidget* watched_;
+    QWidget* balance_;
+};
+
 } // namespace
 
 DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWindowState& windowState,
@@ -85,7 +111,7 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     layout->addWidget(splitter_);
 
     sidebar_ = new StudioSidebar(doc_, windowState_, VideoSourcesState::shared(), doc_->undoManager(), splitter_);
-    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + 30);
+    sidebar_->setMinimumWidth(SidebarCardPreview::thumbnailSize.width() + SidebarCardPreview::numberGutter + 30);
     sidebar_->hide();
     splitter_->addWidget(sidebar_);
 
@@ -118,7 +144,11 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
     separator.setColor(QPalette::WindowText, QColor(0x48, 0x48, 0x4c));
     divider->setPalette(separator);
     top->addWidget(divider);
-    top->addWidget(new output::RecordingControls(doc_, editorColumn_));
+    auto* recording = new output::RecordingControls(doc_, editorColumn_);
+    // The divider parts the navigation from the recording controls, and goes with them.
+    divider->setVisible(!recording->isHidden());
+    connect(recording, &output::RecordingControls::shownChanged, divider, &QWidget::setVisible);
+    top->addWidget(recording);
     top->addStretch(1);
     column->addLayout(top);
     QWidget* movies = EditorPanels::movieControls(editorColumn_);
@@ -162,14 +192,17 @@ DeckEditorWindow::DeckEditorWindow(std::shared_ptr<TarquelleDoc> doc, DocumentWi
 
     buildToolbar();
     cardEditActions_ = new CardEditActions(doc_, [this] { return selectedCardsInListOrder(); }, cardList_);
-    cardSlideMenu_ = new CardSlideMenu(
-        this, [this] { return windowState_.focusedCard.get(); }, [this] { return doc_->undoManager(); });
+    cardSlideMenu_ = new CardSlideMenu(this, [this] { return menuCard(); }, [this] { return doc_->undoManager(); });
 
     // Everything the main area's choice reads.
     connect(&presentation_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     connect(&settings_, &ObservableObject::changed, this, &DeckEditorWindow::refreshMainArea);
     const auto later = [this] { QMetaObject::invokeMethod(this, &DeckEditorWindow::refreshMainArea, Qt::QueuedConnection); };
     windowState_.selectedCards.sink(this, [later](const auto&) { later(); });
+    // The layout shortcuts work for the card the menu is for, however it was chosen.
+    const auto refreshCardMenu = [this] { QMetaObject::invokeMethod(cardSlideMenu_, &CardSlideMenu::refresh, Qt::QueuedConnection); };
+    windowState_.selectedCards.sink(this, [refreshCardMenu](const auto&) { refreshCardMenu(); });
+    windowState_.focusedCard.sink(this, [refreshCardMenu](const auto&) { refreshCardMenu(); });
     // The script's current card too, which decides whether a presented document shows its preview.
     connect(doc_->script().get(), &ObservableObject::changed, this, later);
     refreshMainArea();
@@ -202,8 +235,15 @@ void DeckEditorWindow::buildToolbar()
     connect(&teleprompterState, &ObservableObject::changed, teleprompter, [teleprompter, &teleprompterState] {
         teleprompter->setHighlighted(teleprompterState.teleprompterWindowVisible.get());
     });
+    // The recording controls change width as a recording starts and runs; a space as wide
+    // before the principal items keeps those where they are.
+    auto* balance = new QWidget(toolbar_);
+    balance->setObjectName(QStringLiteral("recordingBalance"));
+    toolbar_->addWidget(balance);
     teleprompter_ = toolbar_->addWidget(teleprompter);
-    toolbar_->addWidget(new output::ToolbarRecordingControls(toolbar_));
+    auto* recording = new output::ToolbarRecordingControls(toolbar_);
+    new WidthMirror(recording, balance);
+    toolbar_->addWidget(recording);
     auto* trailing = new QWidget(toolbar_);
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(trailing);
@@ -320,9 +360,16 @@ std::vector<std::shared_ptr<Card>> DeckEditorWindow::selectedCardsInListOrder() 
     return ordered;
 }
 
+std::shared_ptr<Card> DeckEditorWindow::menuCard() const
+{
+    if (auto focused = windowState_.focusedCard.get()) return focused;
+    const auto selected = selectedCardsInListOrder();
+    return selected.size() == 1 ? selected.front() : nullptr;
+}
+
 bool DeckEditorWindow::fillCardMenu(QMenu& menu)
 {
-    if (!windowState_.focusedCard.get()) return false;
+    if (!menuCard()) return false;
     cardSlideMenu_->fill(menu);
     return true;
 }

@@ -82,9 +82,12 @@ public:
 
     // Cut, Copy, Paste and Delete of the selected cards.
     CardEditActions* cardEditActions() const { return cardEditActions_; }
-    // The Card menu's items for the focused card; the window holds their actions.
+    // The card the Card menu is for: the one whose text has focus, else the only selected
+    // card (selected by its margin, say); none while several or no cards are selected.
+    std::shared_ptr<Card> menuCard() const;
+    // The Card menu's items for that card; the window holds their actions.
     CardSlideMenu* cardSlideMenu() const { return cardSlideMenu_; }
-    // False (and nothing added) while no card has focus.
+    // False (and nothing added) while the menu is for no card.
     bool fillCardMenu(QMenu& menu);
     // The selected cards in list order.
     std::vector<std::shared_ptr<Card>> selectedCardsInListOrder() const;

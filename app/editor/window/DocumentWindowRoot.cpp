@@ -5,13 +5,11 @@
 #include "app/editor/window/WindowSceneStorage.h"
 #include "app/model/TarquelleDoc.h"
 #include "app/shell/Color.h"
-#include "app/shell/FontScale.h"
 #include "app/shell/Presentation.h"
 #include "app/shell/Settings.h"
 #include "app/shell/VantleTip.h"
 #include "app/shell/views/DocumentWindow.h"
 #include "app/shell/views/DocumentWindowState.h"
-#include "app/shell/views/ResizableFont.h"
 #include "platform/core/Defaults.h"
 
 #include <QEvent>
@@ -29,8 +27,8 @@ DocumentWindowRoot::DocumentWindowRoot(std::shared_ptr<TarquelleDoc> document, D
       sceneStorage_(std::make_unique<WindowSceneStorage>(Defaults::standard(), [&windowState] { return windowState.url(); }))
 {
     setObjectName(QStringLiteral("DocumentWindowRoot"));
-    // The body font at the stored scale, following later changes of "font-scale".
-    new ResizableFont(this, ResizableFont::Style::body, ResizableFont::Design::standard, FontScale::current());
+    // The window's controls keep the system font: the View menu's text size is the card
+    // text's, which the card text views scale themselves.
     applyAccent();
 
     auto* layout = new QVBoxLayout(this);

@@ -4,9 +4,9 @@
 // presentation each time the window is shown, points the presentation's focused document
 // at this document whenever its window becomes active (never clearing it on
 // deactivation), mirrors the keyboard focus among card text editors into the window
-// state's focusedCard, gives the window its base font (the body font times "font-scale")
-// and the brand accent colour, and asks the mimoLive client to refresh whenever the
-// application becomes active. Main thread.
+// state's focusedCard, gives the window the brand accent colour (its controls keep the
+// system font; the text size setting is the card text's), and asks the mimoLive client to
+// refresh whenever the application becomes active. Main thread.
 #pragma once
 
 #include <QPointer>

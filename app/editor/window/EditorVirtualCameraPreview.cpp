@@ -2,6 +2,7 @@
 
 #include "app/editor/inspector/InspectorViewMakers.h"
 #include "app/editor/window/ProgramPictureView.h"
+#include "app/editor/window/SlidePreviewBox.h"
 #include "app/model/Card.h"
 #include "app/model/Script.h"
 #include "app/model/TarquelleDoc.h"
@@ -90,11 +91,9 @@ void EditorVirtualCameraPreview::buildContent()
 void EditorVirtualCameraPreview::placeLayoutPicker()
 {
     if (!layoutPicker_ || !picture_) return;
-    const QRectF box = picture_->pictureRect();
-    const QSize size = layoutPicker_->sizeHint();
+    const QRect box = picture_->pictureRect().toRect();
     const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
-    layoutPicker_->setGeometry(int(box.right()) - size.width() - margin, int(box.top()) + margin, size.width(),
-                               size.height());
+    layoutPicker_->setGeometry(SlidePreviewBox::cornerRect(box, layoutPicker_->sizeHint(), margin, picture_->rect()));
     layoutPicker_->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/SystemSymbol.h"
 #include "app/sources/MediaThumbnails.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,6 +42,25 @@ void paintSilhouette(QPainter& painter, double x, double top, double size)
     QPainterPath body;
     body.addRoundedRect(QRectF(x + size * 0.18, top + size * 0.5, size * 0.64, size * 0.42), size * 0.2, size * 0.2);
     painter.fillPath(person.united(body), Qt::white);
+}
+
+// The card number in bold at a third of the height of `box` (the face's; smaller when it
+// would not fit the width of `box`), half opaque, at the top of `box`.
+void paintNumber(QPainter& painter, const QRectF& box, Qt::Alignment horizontal, const QColor& color,
+                 const QString& number)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(1, int(box.height() / 3)));
+    const int advance = QFontMetrics(font).horizontalAdvance(number);
+    if (advance > box.width() && advance > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * box.width() / advance)));
+    painter.setFont(font);
+    painter.setOpacity(0.5);
+    painter.setPen(color);
+    painter.drawText(box, horizontal | Qt::AlignTop, number);
+    painter.restore();
 }
 
 } // namespace
@@ -99,7 +119,8 @@ std::optional<QString> SidebarCardPreview::thumbnailFilename(const Card& card)
     return std::nullopt;
 }
 
-void SidebarCardPreview::paint(QPainter& painter, const QRectF& rect, const TarquelleDoc& doc, const Card& card)
+void SidebarCardPreview::paint(QPainter& painter, const QRectF& rect, const TarquelleDoc& doc, const Card& card,
+                               bool withNumber)
 {
     const QRectF box = fitted(rect, aspectRatio);
     const double w = box.width();
@@ -135,23 +156,35 @@ void SidebarCardPreview::paint(QPainter& painter, const QRectF& rect, const Tarq
         painter.restore();
     }
 
-    QFont number = painter.font();
-    number.setBold(true);
-    number.setPixelSize(std::max(1, int(h / 3)));
-    painter.setFont(number);
-    painter.setOpacity(0.5);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::number(cardNumber(doc, card)));
+    if (withNumber) paintNumber(painter, box, Qt::AlignLeft, Qt::white, QString::number(cardNumber(doc, card)));
     painter.restore();
 }
 
-QRectF SidebarCardPreview::previewRect() const { return fitted(QRectF(rect()), aspectRatio); }
+void SidebarCardPreview::setNumberBeside(bool beside)
+{
+    numberBeside_ = beside;
+    update();
+}
+
+QRectF SidebarCardPreview::previewRect() const
+{
+    return fitted(QRectF(rect()).adjusted(numberBeside_ ? numberGutter : 0, 0, 0, 0), aspectRatio);
+}
 
 void SidebarCardPreview::paintEvent(QPaintEvent*)
 {
     if (!doc_) return;
     QPainter painter(this);
-    paint(painter, QRectF(rect()), *doc_, *card_);
+    if (!numberBeside_) {
+        paint(painter, QRectF(rect()), *doc_, *card_);
+        return;
+    }
+    const QRectF face = previewRect();
+    paint(painter, face, *doc_, *card_, false);
+    // Right-aligned against the face, at the face's top.
+    const QRectF gutter(face.left() - numberGutter, face.top(), numberGutter - 4, face.height());
+    paintNumber(painter, gutter, Qt::AlignRight, palette().color(QPalette::WindowText),
+                QString::number(cardNumber(*doc_, *card_)));
 }
 
 } // namespace vantle

@@ -36,9 +36,16 @@ public:
     static Qt::Alignment silhouetteAlignment(const Card& card);
     // The media file the thumbnail shows: the slide's background image, else its movie.
     static std::optional<QString> thumbnailFilename(const Card& card);
-    // Draws the preview of `card` into `rect` (kept at 16:9, fitted and centred): what
-    // the sidebar's list rows paint too.
-    static void paint(QPainter& painter, const QRectF& rect, const TarquelleDoc& doc, const Card& card);
+    // Draws the preview of `card` into `rect` (kept at 16:9, fitted and centred), with the
+    // card's number in its top-leading corner unless `withNumber` is false.
+    static void paint(QPainter& painter, const QRectF& rect, const TarquelleDoc& doc, const Card& card,
+                      bool withNumber = true);
+
+    // The width the number takes beside the face, when it stands there.
+    static constexpr int numberGutter = 30;
+    // Puts the number left of the face, in the widget's text colour, so that it covers no
+    // part of the slide; the face is fitted into the rest of the widget.
+    void setNumberBeside(bool beside);
 
     // The box the preview fills inside this widget.
     QRectF previewRect() const;
@@ -56,6 +63,7 @@ private:
     std::shared_ptr<TarquelleDoc> doc_;
     std::shared_ptr<Card> card_;
     QPointer<Slide> followed_;
+    bool numberBeside_ = false;
     QMetaObject::Connection slideConnection_;
 };
 

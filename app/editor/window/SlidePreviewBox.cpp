@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -45,8 +46,14 @@ void SlidePreviewBox::place()
     for (QWidget* layer : layers_) layer->setGeometry(box);
     if (!corner_) return;
     constexpr int padding = 8;
-    const QSize size = corner_->sizeHint();
-    corner_->setGeometry(box.right() - padding - size.width() + 1, box.top() + padding, size.width(), size.height());
+    corner_->setGeometry(cornerRect(box, corner_->sizeHint(), padding, rect()));
+}
+
+QRect SlidePreviewBox::cornerRect(const QRect& box, QSize size, int padding, const QRect& room)
+{
+    const int width = std::max(0, std::min(size.width(), room.width() - 2 * padding));
+    const int left = std::max(room.left() + padding, box.right() - padding - width + 1);
+    return {left, box.top() + padding, width, size.height()};
 }
 
 QSize SlidePreviewBox::fitted(QSize room)

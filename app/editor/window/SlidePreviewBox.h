@@ -22,6 +22,9 @@ public:
     // The box's rectangle inside this widget.
     QRect boxRect() const;
     static QSize fitted(QSize room);
+    // Where a widget of `size` goes in the top-trailing corner of `box`, `padding` in from
+    // its edges, kept inside `room` (the host's rectangle) when the box is too narrow for it.
+    static QRect cornerRect(const QRect& box, QSize size, int padding, const QRect& room);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

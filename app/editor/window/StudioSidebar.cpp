@@ -195,9 +195,11 @@ void StudioSidebar::rebuild()
     for (const CardRef& card : doc_->script()->cards()) {
         auto* item = new QListWidgetItem(this);
         item->setToolTip(card->text().section(u'\n', 0, 0));
-        item->setSizeHint(SidebarCardPreview::thumbnailSize + QSize(12, 12));
+        item->setSizeHint(SidebarCardPreview::thumbnailSize + QSize(SidebarCardPreview::numberGutter + 12, 12));
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
-        setItemWidget(item, new SidebarCardPreview(doc_, card));
+        auto* preview = new SidebarCardPreview(doc_, card);
+        preview->setNumberBeside(true);
+        setItemWidget(item, preview);
     }
     select(state_.selectedCards.get());
 }

@@ -54,7 +54,9 @@ void RecordingControls::record(const std::shared_ptr<TarquelleDoc>& document)
 void RecordingControls::refresh()
 {
     const bool allowed = Settings::shared().allowRecording.get();
+    const bool changed = isHidden() == allowed;
     setVisible(allowed);
+    if (changed) emit shownChanged(allowed);
     const auto held = inProgress_.refresh(*this, style_);
     record_->setVisible(!held);
 }

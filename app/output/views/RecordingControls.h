@@ -40,6 +40,10 @@ public:
     // a recorder.
     static void record(const std::shared_ptr<TarquelleDoc>& document);
 
+signals:
+    // The controls came or went with the settings' permission to record.
+    void shownChanged(bool shown);
+
 private:
     void refresh();
 

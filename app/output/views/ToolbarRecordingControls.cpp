@@ -25,6 +25,9 @@ ToolbarRecordingControls::ToolbarRecordingControls(QWidget* parent)
     busy_->setRange(0, 0);   // indeterminate
     busy_->setTextVisible(false);
     busy_->setMaximumWidth(60);
+    // As wide as what it shows: the progress bar would otherwise take a share of the
+    // toolbar's free room, and push the toolbar's other items aside.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(record_, &QToolButton::clicked, this, [this] {
         kickedOff_ = true;
         refresh();

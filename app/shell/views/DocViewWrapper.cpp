@@ -41,11 +41,12 @@ DocViewWrapper::DocViewWrapper(File file, TarquelleDocHelper* helper, Settings& 
       cardList_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("DocViewWrapper"));
-    new ResizableFont(this, ResizableFont::Style::body, ResizableFont::Design::standard, fontScale_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     cardList_->setObjectName(QStringLiteral("cardList"));
     cardList_->setWordWrap(true);
+    // The cards' text follows the View menu's text size; an installed editor scales its own.
+    new ResizableFont(cardList_, ResizableFont::Style::body, ResizableFont::Design::standard, fontScale_);
     layout->addWidget(cardList_);
 
     const auto& script = file_.document->script();

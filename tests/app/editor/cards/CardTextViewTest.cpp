@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -77,9 +78,10 @@ TEST(PastedImageTest, NamesComeFromTheHtmlSourceOrTheDateAndAreSafePNGNames)
     EXPECT_TRUE(isPNG(tiff->png)) << "stored as PNG whatever arrived";
 }
 
-// The text flows around the edit zone: lines of the paragraphs beside it end left of it,
-// paragraphs below it use the whole width, and a zone taken away gives the width back.
-TEST(CardTextViewLayoutTest, ParagraphsBesideTheExclusionAreaEndLeftOfIt)
+// The text flows around the edit zone line by line: the lines beside it end left of it,
+// the lines below it (of the same paragraph too) use the whole width, and a zone taken
+// away gives the width back.
+TEST(CardTextViewLayoutTest, LinesBesideTheExclusionAreaEndLeftOfItAndLinesBelowItUseTheWholeWidth)
 {
     CardTextView view;
     view.resize(400, 300);
@@ -89,23 +91,60 @@ TEST(CardTextViewLayoutTest, ParagraphsBesideTheExclusionAreaEndLeftOfIt)
     view.setPlainText(words + QStringLiteral("\nshort\n") + words);
     const QRectF zone(250, 0, 150, 30);
     view.setExclusionRect(zone);
+    EXPECT_EQ(view.exclusionRect(), zone);
 
-    const auto rightmost = [&](const QTextBlock& block) {
+    // Every line of the text, in the view's coordinates.
+    const auto lines = [&] {
         (void)view.document()->documentLayout()->documentSize();   // lays the whole text out
-        qreal right = 0;
-        for (int i = 0; i < block.layout()->lineCount(); ++i)
-            right = std::max(right, block.layout()->position().x() + block.layout()->lineAt(i).naturalTextRect().right());
-        return right;
+        std::vector<QRectF> rects;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                rects.push_back(QRectF(line.naturalTextRect()).translated(block.layout()->position()));
+            }
+        return rects;
     };
     const QTextBlock first = view.document()->begin();
-    const QTextBlock last = view.document()->lastBlock();
-    EXPECT_GT(rightmost(first), zone.left() / 2) << "the first paragraph fills its lines";
-    EXPECT_LE(rightmost(first), zone.left());
-    EXPECT_GT(rightmost(last), zone.left()) << "the paragraph below the zone uses the whole width";
+    ASSERT_GT(first.layout()->lineCount(), 2) << "the first paragraph wraps below the zone";
+    int beside = 0;
+    int below = 0;
+    for (const QRectF& line : lines()) {
+        if (line.top() < zone.bottom()) {
+            ++beside;
+            EXPECT_LE(line.right(), zone.left()) << "a line beside the zone at " << line.top();
+            EXPECT_GT(line.right(), zone.left() / 2) << "and it fills its room";
+        } else if (line.width() > zone.left()) {
+            ++below;
+        }
+    }
+    EXPECT_GT(beside, 0);
+    EXPECT_GT(below, 1) << "lines of the first paragraph and of the last one below the zone take the whole width";
 
     view.setExclusionRect({});
-    EXPECT_GT(rightmost(view.document()->begin()), zone.left());
+    EXPECT_GT(lines().front().right(), zone.left());
     EXPECT_EQ(view.toPlainText(), words + QStringLiteral("\nshort\n") + words);
+}
+
+// Clicks find the text as it is laid out around the zone: a click on a line below the
+// zone puts the caret where it was clicked, and the caret is drawn on that line.
+TEST(CardTextViewLayoutTest, ClicksAndTheCaretFindTheTextLaidOutAroundTheZone)
+{
+    CardTextView view;
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QString words = QString(QStringLiteral("spoken words ")).repeated(12);
+    view.setPlainText(words);
+    view.setExclusionRect(QRectF(250, 0, 150, 30));
+    (void)view.document()->documentLayout()->documentSize();
+    const QTextLayout* layout = view.document()->begin().layout();
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    ASSERT_GT(last.y() + layout->position().y(), 30);
+    const QPointF inLast = layout->position() + QPointF(last.cursorToX(last.textStart() + 3), last.y() + last.height() / 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, inLast.toPoint());
+    EXPECT_NEAR(view.textCursor().position(), last.textStart() + 3, 1);
+    const QRect caret = view.cursorRect();
+    EXPECT_NEAR(caret.center().y(), inLast.y(), last.height() / 2) << "the caret stands on that line";
 }
 
 // The View menu's text size is for the script: the typed text, the text shown before the

@@ -1,6 +1,6 @@
 // The window root's plumbing: documents registered with the presentation as their windows
 // show, the focused document following the active window, the window's keyboard focus
-// mirrored into focusedCard, the window's font scale and accent colour.
+// mirrored into focusedCard, the window's font and accent colour.
 #include "tests/app/editor/window/EditorWindowFixture.h"
 
 #include "app/control/MimoLiveClient.h"
@@ -104,7 +104,8 @@ TEST_F(DocumentWindowRootTest, FocusedCardFollowsTheCardTextEditorThatHasTheKeyb
     EXPECT_EQ(state.focusedCard.get(), nullptr);
 }
 
-TEST_F(DocumentWindowRootTest, TheRootTakesTheStoredFontScaleAndTheBrandAccent)
+// The text size setting is the card text's: the window's controls keep the system font.
+TEST_F(DocumentWindowRootTest, TheRootKeepsTheSystemFontAtAnyTextScaleAndTakesTheBrandAccent)
 {
     const double before = FontScale::current();
     FontScale::set(1.0);
@@ -115,7 +116,7 @@ TEST_F(DocumentWindowRootTest, TheRootTakesTheStoredFontScaleAndTheBrandAccent)
     EXPECT_DOUBLE_EQ(root->font().pointSizeF(), body);
     FontScale::set(1.5);
     spinEvents();
-    EXPECT_DOUBLE_EQ(root->font().pointSizeF(), body * 1.5);
+    EXPECT_DOUBLE_EQ(root->font().pointSizeF(), body);
     FontScale::set(before);
     EXPECT_EQ(root->palette().color(QPalette::Highlight), Color::fromHex(QStringLiteral("CB4B7C")));
     EXPECT_EQ(editorOf(window)->palette().color(QPalette::Highlight), Color::fromHex(QStringLiteral("CB4B7C")))
