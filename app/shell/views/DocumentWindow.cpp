@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace vantle {
 
 DocumentWindow::DocumentWindow(std::shared_ptr<TarquelleDoc> document, std::optional<QString> filePath,
@@ -63,9 +65,9 @@ DocumentWindow::~DocumentWindow()
 {
     emit aboutToBeDestroyed();
     // The content's editor refers to the window state, which was made first: the content
-    // goes first.
-    delete content_;
-    content_ = nullptr;
+    // goes first. It is no longer the window's content while it goes: the focus moving as
+    // its parts are taken down refreshes the menus, which must not reach into it.
+    delete std::exchange(content_, nullptr);
     if (document_->nsWindow == this) document_->nsWindow = nullptr;
 }
 

@@ -215,8 +215,9 @@ TEST_F(ServicesWiringTest, RequestsToThePlaceholderAddressFailInFullViewAndChang
     EXPECT_EQ(card->text(), QStringLiteral("# Welcome\nGood evening, and thank you for joining us tonight."));
     test::spinEvents();
     EXPECT_FALSE(window->isWindowModified()) << "a failed request changed nothing";
-    // The control goes before its window does.
-    control->clearButton()->click();
+    // The window closes with the prompt's popover still holding the keys: the focus moves
+    // as the window's parts are taken down, and the menus it refreshes must not reach them.
+    control->promptEditor()->setFocus();
     test::spinEvents();
 }
 
