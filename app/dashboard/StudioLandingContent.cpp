@@ -125,7 +125,8 @@ StudioLandingContent::StudioLandingContent(AudioState& audioState, InstallationS
 
 QString StudioLandingContent::welcomeTitle()
 {
-    return QStringLiteral("Welcome to %1 %2!").arg(Bundle::name(), Bundle::shortVersionString());
+    // The version stands once, in the badge beside it.
+    return QStringLiteral("Welcome to %1!").arg(Bundle::name());
 }
 
 bool StudioLandingContent::event(QEvent* event)

@@ -222,8 +222,8 @@ TEST(FirstLookWiringTest, TheWelcomeTilesAreOneSizeRightUnderTheirHeadingWithThe
     EXPECT_GE(tilesTop, headingBottom);
     EXPECT_LT(tilesTop - headingBottom, heading->height()) << "no empty band between the heading and the tiles";
 
-    EXPECT_EQ(StudioLandingContent::welcomeTitle(),
-              QStringLiteral("Welcome to %1 %2!").arg(Bundle::name(), Bundle::shortVersionString()));
+    // One version in the window: the badge's, from the build; the heading names none.
+    EXPECT_EQ(StudioLandingContent::welcomeTitle(), QStringLiteral("Welcome to %1!").arg(Bundle::name()));
     if (QWidget* panelOfVideos = landing->welcomePanel()) {
         QStringList texts;
         for (QLabel* label : panelOfVideos->findChildren<QLabel*>()) texts << label->text();
