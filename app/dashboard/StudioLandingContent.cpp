@@ -35,8 +35,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <array>
-
 namespace vantle {
 
 const QString StudioLandingContent::seenVideosKey = QStringLiteral("seen-vantle-2.0-2");
@@ -127,23 +125,6 @@ QString StudioLandingContent::welcomeTitle()
 {
     // The version stands once, in the badge beside it.
     return QStringLiteral("Welcome to %1!").arg(Bundle::name());
-}
-
-bool StudioLandingContent::event(QEvent* event)
-{
-    // Before the window is sized for its content, and again whenever it shows (the text
-    // size may have changed meanwhile).
-    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) equalizeTiles();
-    return QWidget::event(event);
-}
-
-void StudioLandingContent::equalizeTiles()
-{
-    // The three tiles take the size of the largest, whatever their titles and the text size.
-    const std::array<QAbstractButton*, 3> tiles{createBlank_, generate_, liveCamera_};
-    QSize largest;
-    for (QAbstractButton* tile : tiles) largest = largest.expandedTo(tile->sizeHint());
-    for (QAbstractButton* tile : tiles) tile->setFixedSize(largest);
 }
 
 bool StudioLandingContent::seenVideos() const { return store_.boolValue(seenVideosKey, false); }

@@ -81,7 +81,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     QWidget* makeTitleRow();
@@ -93,7 +92,6 @@ private:
     void showRestartMessage(const std::optional<QString>& message);
     void watchWindow(QWidget* window);
     void refresh();
-    void equalizeTiles();
 
     InstallationState& installationState_;
     Defaults& store_;

@@ -197,7 +197,7 @@ TEST(FirstLookWiringTest, TheDebugPanelsAxesSayTimeAndItsCameraAnswerSaysWhatItR
     delete panel;
 }
 
-TEST(FirstLookWiringTest, TheWelcomeTilesAreOneSizeRightUnderTheirHeadingWithTheBuildsVersion)
+TEST(FirstLookWiringTest, TheWelcomeTilesStandRightUnderTheirHeadingAndTheVersionIsTheBuilds)
 {
     test::RunningProgram program;
     SceneWindow* welcome = program.app->openWindow(QStringLiteral("landing"));
@@ -208,9 +208,6 @@ TEST(FirstLookWiringTest, TheWelcomeTilesAreOneSizeRightUnderTheirHeadingWithThe
     ASSERT_TRUE(spinUntil([&] { return landing->isVisible(); }));
     test::spinEvents();
 
-    const QSize tile = landing->createBlankScriptButton()->size();
-    EXPECT_EQ(landing->generateScriptButton()->size(), tile);
-    EXPECT_EQ(landing->liveCameraButton()->size(), tile);
     // The heading is the panel's first line; the tiles follow it with no band between.
     QLabel* heading = nullptr;
     for (QLabel* label : landing->getStartedPanel()->findChildren<QLabel*>())
