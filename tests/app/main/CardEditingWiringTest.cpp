@@ -143,14 +143,9 @@ TEST_F(CardEditingWiringTest, TheEditMenusSelectAllAndDeleteActOnTheCardListsSel
 TEST_F(CardEditingWiringTest, PreviousAfterTypingInTheLiveCardTakesBackABuildStep)
 {
     test::RunningProgram program;
-    std::shared_ptr<TarquelleDoc> doc;
-    DocumentWindow* window = program.openNewDocument(
-        [&doc] {
-            doc = TarquelleDoc::fromText(QStringLiteral("# Points\n* One\n* Two\n* Three\n\n# Next"));
-            return doc;
-        },
-        true);
+    DocumentWindow* window = program.openNewDocument(QStringLiteral("# Points\n* One\n* Two\n* Three\n\n# Next"), true);
     ASSERT_NE(window, nullptr);
+    const std::shared_ptr<TarquelleDoc> doc = window->document();
     auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
     ASSERT_NE(slides, nullptr) << "the program runs no slide renderer";
     Presentation& presentation = Presentation::shared();

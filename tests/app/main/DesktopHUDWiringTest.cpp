@@ -175,14 +175,9 @@ TEST_F(DesktopHUDWiringTest, TheLiveCaptionsMarksShowAsStylingInTheHUDAndTheLive
     test::runInDisplayChild(handled);
     if (handled) return;
     test::RunningProgram program;
-    std::shared_ptr<TarquelleDoc> doc;
-    DocumentWindow* window = program.openNewDocument(
-        [&doc] {
-            doc = TarquelleDoc::fromText(QStringLiteral("## Points\n* One\n* Two\n* Three"));
-            return doc;
-        },
-        true);
+    DocumentWindow* window = program.openNewDocument(QStringLiteral("## Points\n* One\n* Two\n* Three"), true);
     ASSERT_NE(window, nullptr);
+    const std::shared_ptr<TarquelleDoc> doc = window->document();
     auto* slides = dynamic_cast<SlideRenderService*>(&SlideService::shared());
     ASSERT_NE(slides, nullptr) << "the program runs no slide renderer";
     Presentation& presentation = Presentation::shared();
