@@ -95,8 +95,14 @@ GeneratedImageButton::GeneratedImageButton(std::shared_ptr<TarquelleDoc> doc, st
         editor_->setPlainText(content_->imagePrompt.value_or(QString()));
         background_->setChecked(content_->backgroundImage.value_or(false));
     }
+    // The prompt is kept in the document: each edit of it is a change of the card's content.
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        if (content_) content_->imagePrompt = editor_->toPlainText();
+        if (!content_) return;
+        const QString prompt = editor_->toPlainText();
+        if (content_->imagePrompt == prompt) return;
+        emit content_->willChange();
+        content_->imagePrompt = prompt;
+        emit content_->changed();
     });
     connect(background_, &QCheckBox::toggled, this, [this](bool on) {
         if (!content_) return;

@@ -203,7 +203,12 @@ TEST_F(ServicesWiringTest, RequestsToThePlaceholderAddressFailInFullViewAndChang
         return control && control->popover()->isVisible();
     })) << "the picture control asks for a prompt";
     EXPECT_EQ(control->generateButton()->shownText(), control->generateButton()->text()) << "the button's label is cut";
+    test::spinEvents();
+    EXPECT_FALSE(window->isWindowModified()) << "asking for a prompt is no change";
+    // The prompt is stored with the card: typing it is an edit.
     control->promptEditor()->setPlainText(QStringLiteral("a calm stage"));
+    EXPECT_TRUE(test::spinUntil([&] { return window->isWindowModified(); })) << "the typed prompt is not marked";
+    const QByteArray typed = window->document()->encodedScript();
     control->generateButton()->click();
     ASSERT_TRUE(test::spinUntil([&] { return !control->busy() && control->errorLabel()->isVisible(); }));
     EXPECT_EQ(control->errorLabel()->text(), expected);
@@ -214,7 +219,8 @@ TEST_F(ServicesWiringTest, RequestsToThePlaceholderAddressFailInFullViewAndChang
         << control->errorLabel()->width();
     EXPECT_EQ(card->text(), QStringLiteral("# Welcome\nGood evening, and thank you for joining us tonight."));
     test::spinEvents();
-    EXPECT_FALSE(window->isWindowModified()) << "a failed request changed nothing";
+    EXPECT_EQ(window->document()->encodedScript(), typed) << "a failed request changed the script";
+    window->setWindowModified(false);
     // The window closes with the prompt's popover still holding the keys: the focus moves
     // as the window's parts are taken down, and the menus it refreshes must not reach them.
     control->promptEditor()->setFocus();
