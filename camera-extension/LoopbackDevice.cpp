@@ -6,6 +6,7 @@
 #include <linux/videodev2.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -34,6 +35,25 @@ std::optional<int> deviceNumber(const std::string& entry)
     }
     return number;
 }
+
+// The device node itself.
+class NodePort final : public LoopbackPort {
+public:
+    explicit NodePort(int fd) : fd_(fd) {}
+    ~NodePort() override { ::close(fd_); }
+    int descriptor() const override { return fd_; }
+    std::uint32_t eventMask() const override { return POLLPRI; }
+    bool subscribe(const v4l2_event_subscription& subscription) override
+    {
+        return ::ioctl(fd_, VIDIOC_SUBSCRIBE_EVENT, &subscription) == 0;
+    }
+    // The node is non-blocking: with nothing queued the driver answers ENOENT at once.
+    bool dequeue(v4l2_event* event) override { return ::ioctl(fd_, VIDIOC_DQEVENT, event) == 0; }
+    ssize_t write(const void* data, std::size_t size) override { return ::write(fd_, data, size); }
+
+private:
+    int fd_;
+};
 
 std::string firstLine(const std::filesystem::path& file)
 {
@@ -125,31 +145,49 @@ std::unique_ptr<LoopbackDevice> LoopbackDevice::open(const std::string& path, in
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<LoopbackDevice>(new LoopbackDevice(fd, path, width, height));
+    return std::make_unique<LoopbackDevice>(std::make_unique<NodePort>(fd), path, width, height);
 }
 
-LoopbackDevice::LoopbackDevice(int fd, std::string path, int width, int height)
-    : fd_(fd), path_(std::move(path)), width_(width), height_(height),
+LoopbackDevice::LoopbackDevice(std::unique_ptr<LoopbackPort> port, std::string path, int width, int height)
+    : port_(std::move(port)), path_(std::move(path)), width_(width), height_(height),
       yuyv_(std::size_t(yuyv::bytesPerRow(width)) * std::size_t(height))
 {
+    v4l2_event_subscription subscription{};
+    subscription.type = kClientUsageEvent;
+    subscription.flags = V4L2_EVENT_SUB_FL_SEND_INITIAL;   // the present count comes first
+    announcesReaders_ = port_->subscribe(subscription);
+    if (!announcesReaders_)
+        cameraLog("Vantle Virtual Camera: " + path_ +
+                  " does not announce its readers; it is written to while the application sends frames");
 }
 
-LoopbackDevice::~LoopbackDevice()
+LoopbackDevice::~LoopbackDevice() = default;
+
+void LoopbackDevice::readEvents()
 {
-    if (fd_ >= 0) ::close(fd_);
+    // Bounded, so a driver that keeps queueing cannot hold the helper's loop.
+    for (int i = 0; i < 64; ++i) {
+        v4l2_event event{};
+        if (!port_->dequeue(&event)) return;
+        if (event.type == kClientUsageEvent) {
+            std::uint32_t count = 0;
+            std::memcpy(&count, &event.u, sizeof count);
+            readers_ = count;
+        }
+        if (event.pending == 0) return;
+    }
 }
 
 void LoopbackDevice::writeFrame(const std::uint8_t* bgra, int bgraBytesPerRow)
 {
-    if (fd_ < 0 || !bgra || bgraBytesPerRow < width_ * 4) return;
+    if (failed_ || !bgra || bgraBytesPerRow < width_ * 4) return;
     yuyv::fromBGRA(bgra, std::size_t(bgraBytesPerRow), width_, height_, yuyv_.data(), std::size_t(yuyv::bytesPerRow(width_)));
-    const ssize_t written = ::write(fd_, yuyv_.data(), yuyv_.size());
+    const ssize_t written = port_->write(yuyv_.data(), yuyv_.size());
     if (written == ssize_t(yuyv_.size())) return;
     if (written < 0 && (errno == EAGAIN || errno == EINTR)) return;   // no room now: this frame is skipped
     cameraLog("Vantle Virtual Camera: stopped writing to " + path_ + ": " +
               (written < 0 ? std::string(std::strerror(errno)) : std::string("short write")));
-    ::close(fd_);
-    fd_ = -1;
+    failed_ = true;
 }
 
 } // namespace vantle

@@ -2,10 +2,15 @@
 // only speak V4L2. Used when such a device of the camera's own exists (the kernel module
 // is loaded by the administrator with card_label "Vantle", ideally with exclusive_caps=1);
 // a loopback device labelled otherwise belongs to some other program and is never written
-// to. Without one the camera is a PipeWire node only. Each published frame is converted to YUYV and written
-// to the device. A loopback device reports neither its readers nor their processes, so
-// its readers are not counted among the camera's clients.
+// to. Without one the camera is a PipeWire node only.
+// Frames are converted to YUYV and written only while the device has a reader: the driver
+// announces when a reader starts and stops streaming (v4l2loopback's client usage event,
+// from 0.13 on). A driver that cannot announce them (0.12, as on Debian 12) is written to
+// whenever the application sends frames. The readers' processes stay unknown, so they are
+// not counted among the camera's clients.
 #pragma once
+
+#include "camera-extension/LoopbackPort.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +23,11 @@ namespace vantle {
 
 class LoopbackDevice {
 public:
+    // v4l2loopback's client usage event (V4L2_EVENT_PRI_CLIENT_USAGE in its v4l2loopback.c):
+    // its payload starts with a 32-bit count, non-zero while some reader streams. Sent
+    // when a reader starts or stops streaming or closes, and once on subscribing.
+    static constexpr std::uint32_t kClientUsageEvent = V4L2_EVENT_PRIVATE_START + 0x08E00000 + 1;
+
     // Where the devices are listed and where their nodes are; tests point both at a
     // folder of their own.
     struct Roots {
@@ -42,6 +52,12 @@ public:
     // usable loopback device of the camera's own (which is not an error).
     static std::unique_ptr<LoopbackDevice> openFirst(int width, int height, const Roots& roots);
     static std::unique_ptr<LoopbackDevice> openFirst(int width, int height) { return openFirst(width, height, Roots()); }
+    // How the camera gets its device (openFirst in the helper; tests hand it a stand-in).
+    using Opener = std::function<std::unique_ptr<LoopbackDevice>(int width, int height)>;
+
+    // The output over a node whose format is already set to YUYV of this geometry; it
+    // asks the driver at once to announce its readers.
+    LoopbackDevice(std::unique_ptr<LoopbackPort> port, std::string path, int width, int height);
 
     ~LoopbackDevice();
     LoopbackDevice(const LoopbackDevice&) = delete;
@@ -49,20 +65,32 @@ public:
 
     const std::string& path() const { return path_; }
     // Converts and writes one frame of the opened geometry. A device that refuses a
-    // frame for lack of room skips that frame; one that fails otherwise is closed and
-    // logged once, and later frames go nowhere.
+    // frame for lack of room skips that frame; one that fails otherwise is logged once,
+    // and later frames go nowhere.
     void writeFrame(const std::uint8_t* bgra, int bgraBytesPerRow);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return !failed_; }
+
+    // Whether frames are to be written now: while a reader streams, as the driver
+    // announced; always when the driver cannot announce its readers.
+    bool wantsFrames() const { return !failed_ && (!announcesReaders_ || readers_ > 0); }
+    bool announcesReaders() const { return announcesReaders_; }
+    // The driver's announcements arrive on this descriptor (poll events `eventMask()`);
+    // takes every event that waits, without blocking.
+    int eventDescriptor() const { return port_->descriptor(); }
+    std::uint32_t eventMask() const { return port_->eventMask(); }
+    void readEvents();
 
 private:
-    LoopbackDevice(int fd, std::string path, int width, int height);
     static std::unique_ptr<LoopbackDevice> open(const std::string& path, int width, int height, std::string* error);
 
-    int fd_;
+    std::unique_ptr<LoopbackPort> port_;
     std::string path_;
     int width_;
     int height_;
     std::vector<std::uint8_t> yuyv_;
+    bool announcesReaders_ = false;
+    std::uint32_t readers_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace vantle

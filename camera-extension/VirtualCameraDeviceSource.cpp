@@ -26,17 +26,29 @@ void onSinkTimer(void* data, std::uint64_t)
     static_cast<VirtualCameraDeviceSource*>(data)->consumeSinkFrame();
 }
 
+void onLoopbackEvent(void* data, int, std::uint32_t mask)
+{
+    static_cast<VirtualCameraDeviceSource*>(data)->loopbackEvent(mask);
+}
+
 } // namespace
 
-VirtualCameraDeviceSource::VirtualCameraDeviceSource(pw_loop* loop, pw_core* core, ClientList clients)
-    : loop_(loop), core_(core), clients_(std::move(clients))
+VirtualCameraDeviceSource::VirtualCameraDeviceSource(pw_loop* loop, pw_core* core, ClientList clients,
+                                                     LoopbackDevice::Opener openLoopback)
+    : loop_(loop), core_(core), clients_(std::move(clients)), openLoopback_(std::move(openLoopback))
 {
     sinkTimer_ = pw_loop_add_timer(loop_, onSinkTimer, this);
+}
+
+LoopbackDevice::Opener VirtualCameraDeviceSource::defaultLoopback()
+{
+    return [](int width, int height) { return LoopbackDevice::openFirst(width, height); };
 }
 
 VirtualCameraDeviceSource::~VirtualCameraDeviceSource()
 {
     if (sinkTimer_) pw_loop_destroy_source(loop_, sinkTimer_);
+    if (loopbackEvents_) pw_loop_destroy_source(loop_, loopbackEvents_);
     consumers_.reset();
     streamSource_.reset();
 }
@@ -49,7 +61,11 @@ bool VirtualCameraDeviceSource::start(std::string* error)
         [this](std::uint8_t* pixels, int bytesPerRow, std::uint64_t stamp) { frameDone(pixels, bytesPerRow, stamp); });
     streamSource_->onNodeId = [this](std::uint32_t id) { consumers_->setNode(id); };
     if (!streamSource_->connect(error)) return false;
-    loopback_ = LoopbackDevice::openFirst(VirtualCameraStreamSource::kWidth, VirtualCameraStreamSource::kHeight);
+    if (openLoopback_) loopback_ = openLoopback_(VirtualCameraStreamSource::kWidth, VirtualCameraStreamSource::kHeight);
+    if (loopback_ && loopback_->announcesReaders()) {
+        loopbackEvents_ = pw_loop_add_io(loop_, loopback_->eventDescriptor(), loopback_->eventMask(), false, onLoopbackEvent, this);
+        loopbackEvent(0);   // the count the driver sent on subscribing
+    }
     addStreams();
     return true;
 }
@@ -172,13 +188,47 @@ void VirtualCameraDeviceSource::consumeSinkFrame()
 {
     // Nobody reads the camera: the frames stay queued, and the application's own queue
     // fills up.
-    if (streamingSourceCounter_ == 0 || !streamSink_ || !streamSource_) return;
+    const bool toNode = streamingSourceCounter_ > 0;
+    const bool toLoopback = loopback_ && loopback_->wantsFrames();
+    if ((!toNode && !toLoopback) || !streamSink_ || !streamSource_) return;
     if (!pendingFrame_) {
         std::vector<StreamSink::QueuedFrame> late;
         pendingFrame_ = streamSink_->takeOldest(&late);
         for (const auto& frame : late) release(frame, camera::ReleaseReason::NotConsumed);
     }
-    if (pendingFrame_) streamSource_->trigger();
+    if (!pendingFrame_) return;
+    // The node's readers get it in the next graph cycle, the loopback device with them;
+    // without a node reader to wait for, the loopback device gets it now.
+    if (toNode && (streamSource_->isStreaming() || !toLoopback)) streamSource_->trigger();
+    else publishPendingToLoopback();
+}
+
+void VirtualCameraDeviceSource::loopbackEvent(std::uint32_t mask)
+{
+    if (!loopback_) return;
+    if (mask & (SPA_IO_ERR | SPA_IO_HUP)) {
+        cameraLog("Vantle Virtual Camera: " + loopback_->path() + " stopped announcing its readers");
+        pw_loop_destroy_source(loop_, loopbackEvents_);
+        loopbackEvents_ = nullptr;
+        return;
+    }
+    // A reader that starts is fed from the sink clock's next tick; one that stops leaves
+    // the frames queued for the node's readers, or for nobody.
+    loopback_->readEvents();
+}
+
+bool VirtualCameraDeviceSource::feedLoopback(const std::uint8_t* bgra, int bytesPerRow)
+{
+    if (!loopback_ || !loopback_->wantsFrames()) return false;
+    loopback_->writeFrame(bgra, bytesPerRow);
+    return true;
+}
+
+void VirtualCameraDeviceSource::publishPendingToLoopback()
+{
+    if (!pendingFrame_) return;
+    const bool fed = pendingFrame_->buffer && feedLoopback(pendingFrame_->buffer->data(), pendingFrame_->frame.bytesPerRow);
+    releasePending(fed ? camera::ReleaseReason::Published : camera::ReleaseReason::NotConsumed);
 }
 
 VirtualCameraStreamSource::Frame VirtualCameraDeviceSource::provideFrame()
@@ -189,11 +239,13 @@ VirtualCameraStreamSource::Frame VirtualCameraDeviceSource::provideFrame()
 
 void VirtualCameraDeviceSource::frameDone(std::uint8_t* pixels, int bytesPerRow, std::uint64_t stampNs)
 {
-    if (pixels && debugging_)
+    // No reader buffer was free: the loopback device may still take the frame.
+    if (!pixels) return publishPendingToLoopback();
+    if (debugging_)
         TimeStampOverlay::draw(pixels, bytesPerRow, VirtualCameraStreamSource::kWidth, VirtualCameraStreamSource::kHeight, 200,
                                10, stampNs);
-    if (pixels && loopback_) loopback_->writeFrame(pixels, bytesPerRow);
-    releasePending(pixels ? camera::ReleaseReason::Published : camera::ReleaseReason::NotConsumed);
+    feedLoopback(pixels, bytesPerRow);
+    releasePending(camera::ReleaseReason::Published);
 }
 
 void VirtualCameraDeviceSource::releasePending(camera::ReleaseReason reason)
@@ -239,7 +291,7 @@ void VirtualCameraDeviceSource::consumersChanged()
     const bool hadReaders = streamingSourceCounter_ > 0;
     readers_ = std::move(readers);
     streamingSourceCounter_ = std::uint32_t(readers_.size());
-    if (hadReaders && streamingSourceCounter_ == 0) releasePending(camera::ReleaseReason::NotConsumed);
+    if (hadReaders && streamingSourceCounter_ == 0) publishPendingToLoopback();
     notifyCustomProperties();
 }
 

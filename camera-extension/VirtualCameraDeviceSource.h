@@ -34,7 +34,10 @@ public:
     static const char* model() { return "Vantle Model"; }
     static const char* deviceID() { return "E6690F0C-B369-4C7F-AE90-F4BA7666CC83"; }
 
-    VirtualCameraDeviceSource(pw_loop* loop, pw_core* core, ClientList clients);
+    // `openLoopback` finds the optional V4L2 output (none: the camera is a PipeWire node only).
+    VirtualCameraDeviceSource(pw_loop* loop, pw_core* core, ClientList clients,
+                              LoopbackDevice::Opener openLoopback = defaultLoopback());
+    static LoopbackDevice::Opener defaultLoopback();
     ~VirtualCameraDeviceSource();
     VirtualCameraDeviceSource(const VirtualCameraDeviceSource&) = delete;
     VirtualCameraDeviceSource& operator=(const VirtualCameraDeviceSource&) = delete;
@@ -58,8 +61,9 @@ public:
     int fps() const { return fps_; }
     bool debugging() const { return debugging_; }
 
-    // The sink clock's tick (public for the C callback).
+    // The sink clock's tick and the loopback driver's events (public for the C callbacks).
     void consumeSinkFrame();
+    void loopbackEvent(std::uint32_t mask);
 
 private:
     void addStreams();
@@ -71,6 +75,8 @@ private:
     void armSinkTimer();
     void release(const StreamSink::QueuedFrame& frame, camera::ReleaseReason reason);
     void releasePending(camera::ReleaseReason reason);
+    bool feedLoopback(const std::uint8_t* bgra, int bytesPerRow);
+    void publishPendingToLoopback();
     VirtualCameraStreamSource::Frame provideFrame();
     void frameDone(std::uint8_t* pixels, int bytesPerRow, std::uint64_t stampNs);
 
@@ -87,7 +93,9 @@ private:
     bool sinkTimerArmed_ = false;
     std::optional<StreamSink::QueuedFrame> pendingFrame_;   // taken at a tick, sent in the next cycle
 
+    LoopbackDevice::Opener openLoopback_;
     std::unique_ptr<LoopbackDevice> loopback_;   // the optional V4L2 output beside the node
+    spa_source* loopbackEvents_ = nullptr;       // its driver's reader announcements
     std::unique_ptr<NodeConsumers> consumers_;
     std::vector<NodeConsumers::Consumer> readers_;
     std::uint64_t announcedSerial_ = 0;

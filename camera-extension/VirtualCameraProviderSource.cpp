@@ -36,7 +36,10 @@ const pw_core_events coreEvents = [] {
 
 } // namespace
 
-VirtualCameraProviderSource::VirtualCameraProviderSource(pw_main_loop* loop) : mainLoop_(loop), coreListener_(new CoreListener) {}
+VirtualCameraProviderSource::VirtualCameraProviderSource(pw_main_loop* loop, LoopbackDevice::Opener openLoopback)
+    : mainLoop_(loop), openLoopback_(std::move(openLoopback)), coreListener_(new CoreListener)
+{
+}
 
 VirtualCameraProviderSource::~VirtualCameraProviderSource()
 {
@@ -70,7 +73,7 @@ bool VirtualCameraProviderSource::start(const std::string& socketPath, std::stri
     }
     pw_core_add_listener(core_, &coreListener_->hook, &coreEvents, this);
 
-    deviceSource_ = std::make_unique<VirtualCameraDeviceSource>(loop, core_, [this] { return connections(); });
+    deviceSource_ = std::make_unique<VirtualCameraDeviceSource>(loop, core_, [this] { return connections(); }, openLoopback_);
     std::string why;
     if (!deviceSource_->start(&why)) {
         if (error) *error = "Failed to add stream: " + why;

@@ -25,7 +25,8 @@ class VirtualCameraProviderSource {
 public:
     static const char* manufacturer() { return "Oskavel Ltd."; }
 
-    explicit VirtualCameraProviderSource(pw_main_loop* loop);
+    explicit VirtualCameraProviderSource(pw_main_loop* loop,
+                                         LoopbackDevice::Opener openLoopback = VirtualCameraDeviceSource::defaultLoopback());
     ~VirtualCameraProviderSource();
     VirtualCameraProviderSource(const VirtualCameraProviderSource&) = delete;
     VirtualCameraProviderSource& operator=(const VirtualCameraProviderSource&) = delete;
@@ -53,6 +54,7 @@ private:
     std::vector<std::shared_ptr<ClientConnection>> connections() const;
 
     pw_main_loop* mainLoop_;
+    LoopbackDevice::Opener openLoopback_;
     pw_context* context_ = nullptr;
     pw_core* core_ = nullptr;
     struct CoreListener;

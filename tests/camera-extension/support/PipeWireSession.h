@@ -27,9 +27,11 @@ public:
                                       QStringLiteral("dbus-daemon"), QStringLiteral("gst-launch-1.0")});
     }
 
-    PipeWireSession()
+    // `joinThisProcess`: the test process talks to this PipeWire too (as when it runs the
+    // helper's parts itself).
+    explicit PipeWireSession(bool joinThisProcess = false)
     {
-        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, false, {}, QProcess::MergedChannels}).ready();
+        ready_ = daemon_.start({{QStringLiteral("gst-launch-1.0")}, joinThisProcess, {}, QProcess::MergedChannels}).ready();
     }
 
     ~PipeWireSession()
@@ -102,6 +104,22 @@ private:
     bool ready_ = false;
 };
 
+// Feeds a frame, painted by `paint`, whenever the sink has a buffer free, until `done`
+// holds or `maxMs` have passed.
+inline bool feedSinkUntil(VirtualCameraSink& sink, const std::function<void(PixelBuffer&)>& paint,
+                          const std::function<bool()>& done, int maxMs = 20000)
+{
+    return spinUntil(
+        [&] {
+            if (auto frame = sink.acquireBuffer()) {
+                paint(*frame);
+                sink.enqueue(frame);
+            }
+            return done();
+        },
+        maxMs);
+}
+
 // A test suite with one private PipeWire and the camera helper started afresh for each
 // test; the tests skip, saying why, when the programs are missing.
 class CameraHelperSuite : public SessionSuite<PipeWireSession> {
@@ -120,20 +138,10 @@ protected:
         }
     }
 
-    // Feeds a frame, painted by `paint`, whenever the sink has a buffer free, until `done`
-    // holds or `maxMs` have passed.
     static bool feedUntil(VirtualCameraSink& sink, const std::function<void(PixelBuffer&)>& paint,
                           const std::function<bool()>& done, int maxMs = 20000)
     {
-        return spinUntil(
-            [&] {
-                if (auto frame = sink.acquireBuffer()) {
-                    paint(*frame);
-                    sink.enqueue(frame);
-                }
-                return done();
-            },
-            maxMs);
+        return feedSinkUntil(sink, paint, done, maxMs);
     }
 };
 
