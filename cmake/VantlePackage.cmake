@@ -29,9 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded by name: the X11 platform and the SVG icons (Qt's plug-ins); started by name:
-# xdg-open and xdg-settings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, xdg-utils")
+# Loaded by name: Qt's plug-in for the SVG icons; started by name: xdg-open and xdg-settings.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, xdg-utils")
 # The virtual camera and microphone, the camera helper's user service, the session bus,
 # capture on Wayland, the Wayland platform, and the fonts of card texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
