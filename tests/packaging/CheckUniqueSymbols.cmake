@@ -4,7 +4,8 @@
 # its own function of the same signature, are enough for that).
 # -DBUILD=<build tree> -DNM=<nm>
 file(GLOB_RECURSE libraries LIST_DIRECTORIES false "${BUILD}/libvantle_*.so")
-list(FILTER libraries EXCLUDE REGEX "/tests/fuzz/")
+# The libraries themselves, not the copies a package made in the tree (cpack) holds.
+list(FILTER libraries EXCLUDE REGEX "/tests/fuzz/|/_CPack_Packages/")
 if(NOT libraries)
   message(FATAL_ERROR "No libvantle_*.so under ${BUILD}: the project's libraries are not built shared")
 endif()

@@ -100,6 +100,23 @@ TEST_F(DesktopInstallTest, TheMetadataOffersWhatTheDesktopEntryOpens)
     EXPECT_EQ(releases.front().second.value(QStringLiteral("version")).toString(), QStringLiteral(VANTLE_PROJECT_VERSION));
 }
 
+// The desktop shows the entry with the icon it names, installed beside it in the fallback
+// theme every desktop reads; the program draws its own icons, so the entry has no other.
+TEST_F(DesktopInstallTest, TheIconTheDesktopEntryNamesIsInstalled)
+{
+    QFile entry(installed(kDesktopEntry));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text)) << kDesktopEntry.toStdString() << " was not installed";
+    QString icon;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("Icon=")) icon = QString::fromUtf8(line.mid(5)).trimmed();
+    ASSERT_FALSE(icon.isEmpty());
+    const QString file = installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon));
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString() << " was not installed";
+    QImageReader reader(file);
+    EXPECT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+    EXPECT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
+}
+
 // Software centres fetch the screenshots from the web host, where they are published from
 // the repository's copies: each must be there, small, and of the size the metadata gives.
 TEST_F(DesktopInstallTest, EachScreenshotIsStoredInTheRepositoryAtItsGivenSize)
