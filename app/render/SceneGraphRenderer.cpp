@@ -225,8 +225,9 @@ const SceneNode* glowingAncestor(const SceneNode& node)
 }
 
 // Premultiplied BGRA texels "over" the pixels of `under`, `bytes` bytes of each, rounded
-// as an 8-bit target blends them: under * (255 - alpha) / 255 to the nearest step, plus
-// the texel. Four texels at a time, and none of the work where all four are transparent.
+// as a software renderer's 8-bit target blends them: under * (255 - alpha) / 255 as
+// (p + p / 256 + 128) / 256, plus the texel. Four texels at a time, and none of the work
+// where all four are transparent.
 void overRow(const std::uint8_t* __restrict texels, std::uint8_t* __restrict under, int bytes)
 {
     int i = 0;
@@ -235,8 +236,8 @@ void overRow(const std::uint8_t* __restrict texels, std::uint8_t* __restrict und
     const __m128i ones = _mm_set1_epi8(char(0xff));
     const __m128i half = _mm_set1_epi16(128);
     auto scaled = [&](__m128i pixels, __m128i inverse) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(pixels, inverse), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        const __m128i p = _mm_mullo_epi16(pixels, inverse);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), half), 8);
     };
     for (; i + 16 <= bytes; i += 16) {
         const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
@@ -254,8 +255,8 @@ void overRow(const std::uint8_t* __restrict texels, std::uint8_t* __restrict und
     for (; i < bytes; i += 4) {
         const unsigned inverse = 255u - texels[i + 3];
         for (int k = 0; k < 4; ++k) {
-            const unsigned kept = unsigned(under[i + k]) * inverse + 128;
-            under[i + k] = std::uint8_t(std::min(255u, texels[i + k] + ((kept + (kept >> 8)) >> 8)));
+            const unsigned kept = unsigned(under[i + k]) * inverse;
+            under[i + k] = std::uint8_t(std::min(255u, texels[i + k] + ((kept + (kept >> 8) + 128) >> 8)));
         }
     }
 }
@@ -743,7 +744,7 @@ struct SceneGraphRenderer::Impl {
             covered += part;
         }
         if (covered.intersects(baseOnTarget)) return false;
-        if (!baseInFrame && !frame->copyFrom(*base)) return false;
+        if (!baseInFrame && !frame->copyPartFrom(*base, QRect(QPoint(0, 0), targetSize))) return false;
         baseInFrame = true;
         std::uint8_t* pixels = frame->planeData(0);
         const std::size_t stride = std::size_t(frame->bytesPerRow(0));
