@@ -10,7 +10,11 @@
 //   the measured run; missed_ticks_settling: those missed before it, while the first
 //   frames set the GPU up and the layout's fades ran;
 // - cpu_ms_per_frame: the whole process's CPU time (every thread, decoding included)
-//   over the run, per composed frame.
+//   over the run, per composed frame;
+// - decode_floor_cpu_ms_per_frame: what decoding a picture of each movie alone costs,
+//   after the run in the same process (libavcodec on one thread, no conversion, as a
+//   command-line decoder on one thread), and cpu_over_decode_floor: cpu_ms_per_frame over
+//   it (BM_SceneFromFiles).
 // BM_SceneFromFilesToCamera composes the same scene into the virtual camera, as the
 // program does: the clock's 1080p frames go to the camera helper process (in a PipeWire
 // session of the bench's own) and a PipeWire client reads them. It adds:
@@ -38,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include "bench/support/CameraSession.h"
+#include "bench/support/DecodeFloor.h"
 #include "bench/support/ProcessCpu.h"
 #include "bench/support/FrameNumberStamp.h"
 #include "bench/support/ReaderLatency.h"
@@ -276,18 +281,39 @@ const SceneFiles* sceneFiles(benchmark::State& state)
     return &files;
 }
 
+// The decoding floor of the frames the run composed, beside the run's CPU per frame.
+void reportDecodeFloor(benchmark::State& state, const SceneFiles& files)
+{
+    const int frames = int(state.counters["frames"]);
+    double msPerFrame = 0;
+    for (const char* movie : {"camera.mp4", "content.mp4"}) {
+        const bench::DecodeCost cost = bench::decodeAlone(files.path(QString::fromLatin1(movie)), frames);
+        if (cost.frames == 0) {
+            state.SkipWithError("the movies could not be decoded alone");
+            return;
+        }
+        msPerFrame += cost.cpuSeconds * 1000.0 / cost.frames;
+    }
+    state.counters["decode_floor_cpu_ms_per_frame"] = msPerFrame;
+    state.counters["cpu_over_decode_floor"] = state.counters["cpu_ms_per_frame"] / msPerFrame;
+}
+
 void BM_SceneFromFiles(benchmark::State& state)
 {
     const SceneFiles* files = sceneFiles(state);
     if (!files) return;
-    Scene scene(*files);
-    if (!scene.error.isEmpty()) {
-        state.SkipWithError(scene.error.toStdString().c_str());
-        return;
+    {
+        Scene scene(*files);
+        if (!scene.error.isEmpty()) {
+            state.SkipWithError(scene.error.toStdString().c_str());
+            return;
+        }
+        NewestFrameSink sink;
+        for (auto _ : state)
+            if (!runClock(state, scene, sink)) return;
     }
-    NewestFrameSink sink;
-    for (auto _ : state)
-        if (!runClock(state, scene, sink)) return;
+    // With the scene's players stopped.
+    reportDecodeFloor(state, *files);
 }
 BENCHMARK(BM_SceneFromFiles)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -359,6 +359,11 @@ std::optional<QRect> ChromaKeyFilter::keptPart() const
     return gpu_->kept;
 }
 
+const PixelBuffer* ChromaKeyFilter::composedInMemory() const
+{
+    return gpu_->composedTexture ? gpu_->composedTexels.get() : nullptr;
+}
+
 int ChromaKeyFilter::matteRuns() const
 {
     return gpu_->runs;

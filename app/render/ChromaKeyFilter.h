@@ -118,6 +118,9 @@ public:
     // table change.
     const Texture2D* composeInMemory(const Texture2D& picture, const std::uint8_t* texels, int bytesPerRow,
                                      const Parameters& parameters, const std::shared_ptr<const LookupTable>& table);
+    // The keyed picture the last composeInMemory() that gave one worked out, in memory
+    // (premultiplied BGRA of the picture's size); null before.
+    const PixelBuffer* composedInMemory() const;
     // Times steps (1) and (2) ran, for diagnostics.
     int matteRuns() const;
     const Texture2D& matte() const;

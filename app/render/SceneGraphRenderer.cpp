@@ -7,6 +7,7 @@
 #include "app/render/LookupTable.h"
 #include "app/render/PlaneShader.h"
 #include "app/render/SceneNode.h"
+#include "platform/core/ParallelWork.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/gpu/RenderTarget.h"
 #include "platform/gpu/ShaderProgram.h"
@@ -24,6 +25,10 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vantle {
 
@@ -219,6 +224,43 @@ const SceneNode* glowingAncestor(const SceneNode& node)
     return glowing;
 }
 
+// Premultiplied BGRA texels "over" the pixels of `under`, `bytes` bytes of each, rounded
+// as a software renderer's 8-bit target blends them: under * (255 - alpha) / 255 as
+// (p + p / 256 + 128) / 256, plus the texel. Four texels at a time, and none of the work
+// where all four are transparent.
+void overRow(const std::uint8_t* __restrict texels, std::uint8_t* __restrict under, int bytes)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(char(0xff));
+    const __m128i half = _mm_set1_epi16(128);
+    auto scaled = [&](__m128i pixels, __m128i inverse) {
+        const __m128i p = _mm_mullo_epi16(pixels, inverse);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), half), 8);
+    };
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(source, zero)) == 0xffff) continue;
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+        __m128i alpha = _mm_srli_epi32(source, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i inverse = _mm_xor_si128(alpha, ones);
+        const __m128i kept = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(inverse, zero)),
+                                              scaled(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(inverse, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(under + i), _mm_adds_epu8(source, kept));
+    }
+#endif
+    for (; i < bytes; i += 4) {
+        const unsigned inverse = 255u - texels[i + 3];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned kept = unsigned(under[i + k]) * inverse;
+            under[i + k] = std::uint8_t(std::min(255u, texels[i + k] + ((kept + (kept >> 8) + 128) >> 8)));
+        }
+    }
+}
+
 QImage colourImage(const QColor& colour)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -298,6 +340,12 @@ struct SceneGraphRenderer::Impl {
     bool mayTakeBase = false;
     PixelBufferRef base;
     QRegion baseOnTarget;
+    // The frame drawn into. Planes drawn one texel per pixel by the plain program over
+    // the base, where nothing drawn on the target lies under them, are blended into it in
+    // memory: the frame then holds the base (`baseInFrame`), and the target takes its
+    // pixels from the frame.
+    PixelBuffer* frame = nullptr;
+    bool baseInFrame = false;
 
     Impl()
     {
@@ -556,6 +604,10 @@ struct SceneGraphRenderer::Impl {
 
         const bool coversTarget = !mayBeCulled && crop.empty() && coversAll(onTarget, target.size());
         const bool texelExact = contentsTransform.isIdentity() && isTexelExact(onTarget, picture->size());
+        if (!into && base && texelExact && options == PlaneShader::Options{} && item.opacity == 1 &&
+            blendInMemory(texelsOf(material, node.material.get(), picture, composed ? key : nullptr), onTarget, crop,
+                          picture->size(), target.size()))
+            return;
 
         // The first plane, drawn one texel per pixel over the whole target by the plain
         // program with blending off, writes its picture's texels as they are: copying
@@ -646,12 +698,77 @@ struct SceneGraphRenderer::Impl {
         return true;
     }
 
+    struct Texels {
+        const std::uint8_t* data = nullptr;
+        std::size_t bytesPerRow = 0;
+    };
+
+    // The texels of `picture` in memory, premultiplied BGRA, where they are known: the
+    // keyed picture `key` worked out, or the material's frame (at its size or halved).
+    static Texels texelsOf(const MaterialTexture* material, const SceneMaterial* owner, const Texture2D* picture,
+                           const ChromaKeyFilter* key)
+    {
+        if (key) {
+            const PixelBuffer* keyed = key->composedInMemory();
+            return keyed ? Texels{keyed->planeData(0), std::size_t(keyed->bytesPerRow(0))} : Texels{};
+        }
+        if (!material || !owner || picture != material->texture.get()) return {};
+        if (material->halved) return {material->halfSize->pixels(), 4 * std::size_t(picture->width())};
+        const auto* frame = std::get_if<PixelBufferRef>(&owner->contents);
+        if (!frame || !*frame || (*frame)->format() != PixelFormat::BGRA || (*frame)->width() != picture->width() ||
+            (*frame)->height() != picture->height())
+            return {};
+        return {(*frame)->planeData(0), std::size_t((*frame)->bytesPerRow(0))};
+    }
+
+    // Blends the parts `crop` (in texture coordinates; none: all) of a picture drawn one
+    // texel per pixel at `onTarget` over the frame in memory, as the plain program with
+    // "over" blending draws them. False, with nothing done, where that cannot stand for
+    // drawing: texels not in memory, or part of the plane over pixels drawn on the target.
+    bool blendInMemory(const Texels& texels, const Footprint& onTarget, const std::vector<QRectF>& crop,
+                       QSize pictureSize, QSize targetSize)
+    {
+        if (!texels.data || !frame || base.get() == frame) return false;
+        const QPoint origin(int(std::lround(onTarget.topLeft.x())), int(std::lround(onTarget.topLeft.y())));
+        const QRect whole(QPoint(0, 0), pictureSize);
+        std::vector<QRect> parts;   // on the frame, in pixels
+        if (crop.empty()) parts.push_back(whole);
+        for (const QRectF& part : crop)
+            parts.push_back(QRect(QPoint(int(std::lround(part.left() * pictureSize.width())),
+                                         int(std::lround(part.top() * pictureSize.height()))),
+                                  QPoint(int(std::lround(part.right() * pictureSize.width())) - 1,
+                                         int(std::lround(part.bottom() * pictureSize.height())) - 1)));
+        QRegion covered;
+        for (QRect& part : parts) {
+            part = part.intersected(whole).translated(origin).intersected(QRect(QPoint(0, 0), targetSize));
+            covered += part;
+        }
+        if (covered.intersects(baseOnTarget)) return false;
+        if (!baseInFrame && !frame->copyPartFrom(*base, QRect(QPoint(0, 0), targetSize))) return false;
+        baseInFrame = true;
+        std::uint8_t* pixels = frame->planeData(0);
+        const std::size_t stride = std::size_t(frame->bytesPerRow(0));
+        for (const QRect& part : parts) {
+            if (part.isEmpty()) continue;
+            parallel::forEachIndex(
+                std::size_t(part.height()),
+                [&](std::size_t row) {
+                    const std::size_t y = std::size_t(part.top()) + row;
+                    overRow(texels.data + (y - std::size_t(origin.y())) * texels.bytesPerRow +
+                                4 * std::size_t(part.left() - origin.x()),
+                            pixels + y * stride + 4 * std::size_t(part.left()), 4 * part.width());
+                },
+                16);
+        }
+        return true;
+    }
+
     // Gives the target the base's pixels wherever a plane may draw over them and they are
     // not there yet.
     void giveBaseUnder(const QRect& pixels, RenderTarget& target)
     {
         const QRegion missing = QRegion(pixels) - baseOnTarget;
-        for (const QRect& part : missing) target.writePart(*base, part);
+        for (const QRect& part : missing) target.writePart(baseInFrame ? *frame : *base, part);
         baseOnTarget += missing;
     }
 
@@ -743,6 +860,7 @@ SceneGraphRenderer::~SceneGraphRenderer() = default;
 void SceneGraphRenderer::render(const Scene& scene, RenderTarget& target)
 {
     impl_->mayTakeBase = false;
+    impl_->frame = nullptr;
     impl_->drawAll(scene, target);
 }
 
@@ -753,12 +871,15 @@ bool SceneGraphRenderer::render(const Scene& scene, RenderTarget& target, PixelB
     impl_->mayTakeBase = target.texture().takesFrameParts();
     impl_->base.reset();
     impl_->baseOnTarget = QRegion();
+    impl_->frame = &frame;
+    impl_->baseInFrame = false;
     impl_->drawAll(scene, target);
+    impl_->frame = nullptr;
     const PixelBufferRef base = std::exchange(impl_->base, nullptr);
     const QRegion drawn = std::exchange(impl_->baseOnTarget, QRegion());
     if (!base) return PixelReadback::readNow(target, frame);
     // The base goes into the frame only where no part drawn over it is read back.
-    if (base.get() != &frame)
+    if (base.get() != &frame && !impl_->baseInFrame)
         for (const QRect& part : QRegion(QRect(QPoint(0, 0), target.size())) - drawn)
             if (!frame.copyPartFrom(*base, part)) return false;
     for (const QRect& part : drawn)

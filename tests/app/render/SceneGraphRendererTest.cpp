@@ -367,6 +367,12 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
         return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 % (alpha + 1)), std::uint8_t(y * 7 % (alpha + 1)),
                                            std::uint8_t((x + y) % (alpha + 1)), std::uint8_t(alpha)};
     });
+    // Premultiplied, of every alpha, transparent at the left (whole runs of texels).
+    const PixelBufferRef overlay = frameOf([](int x, int y) {
+        const int alpha = x < 9 ? 0 : (x * 37 + y * 11) % 256;
+        return std::array<std::uint8_t, 4>{std::uint8_t(alpha * 3 / 4), std::uint8_t(alpha / 2),
+                                           std::uint8_t(alpha * y / kHeight), std::uint8_t(alpha)};
+    });
     QImage margined(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     margined.fill(Qt::transparent);
     for (int x = 30; x < 40; ++x) margined.setPixel(x, 6, qRgba(0, 0, 200, 200));
@@ -414,6 +420,30 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
              child->position = QVector3D(0.3f, 0.1f, 0.0001f);
              glowing->addChild(child);
              nodes.push_back(glowing);
+         }},
+        {"a translucent frame over it, texel for texel",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(overlay, 0.0001f));
+         }},
+        {"a translucent frame at half its size over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(overlay, 0.0001f, 0.5f));
+         }},
+        {"a translucent frame over a plane drawn over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(QColor::fromRgbF(0, 0.6f, 0, 0.6f), 0.00005f, 0.4f));
+             nodes.push_back(plane(overlay, 0.0001f));
+         }},
+        {"a plane over a translucent frame over it",
+         [&](Nodes& nodes) {
+             nodes.push_back(plane(frame));
+             nodes.push_back(plane(overlay, 0.0001f));
+             auto right = plane(QColor::fromRgbF(0, 0, 0.4f, 0.4f), 0.0002f, 0.4f);
+             right->position.setX(0.3f);
+             nodes.push_back(right);
          }},
         {"a frame at half opacity, drawn by its program",
          [&](Nodes& nodes) {
