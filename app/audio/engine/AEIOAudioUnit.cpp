@@ -3,6 +3,7 @@
 #include "app/audio/engine/AEAudioBufferList.h"
 #include "app/audio/engine/AEAudioDescription.h"
 #include "app/audio/engine/AEAudioDeviceNotifier.h"
+#include "app/audio/engine/AEAudioGlitchCounts.h"
 #include "app/audio/engine/AEAudioRingBuffer.h"
 #include "app/audio/engine/AEAudioThreadMark.h"
 #include "app/audio/engine/AEDSPUtilities.h"
@@ -550,6 +551,8 @@ void AEIOAudioUnit::inputCycle(float* const* channels, std::uint32_t channelCoun
                     block->mBuffers[b].mDataByteSize = frames * sizeof(float);
                 }
                 AEAudioRingBufferProduce(&state->ring, &time);
+            } else {
+                AEAudioGlitchCounts::count(AEAudioGlitches.inputOverruns);
             }
         }
     }
@@ -596,6 +599,8 @@ OSStatus AEIOAudioUnitRenderInput(AEIOAudioUnit* unit, const AudioBufferList* bu
     } else if (!state->drift.pull(&state->ring, &delivered, view.list())) {
         delivered = 0;
     }
+    if (delivered < frames) AEAudioGlitchCounts::count(AEAudioGlitches.inputUnderruns);
+    if (state->drift.lastSkip() > 0) AEAudioGlitchCounts::count(AEAudioGlitches.driftSkips);
     silenceFrom(view.list(), delivered, frames);
     unit->lowWaterMark_.store(state->drift.lowWaterMark(), std::memory_order_relaxed);
     unit->lowWaterMarkSampleCount_.store(state->drift.lowWaterMarkSampleCount(), std::memory_order_relaxed);
