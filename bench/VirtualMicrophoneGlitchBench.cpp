@@ -9,8 +9,8 @@
 // lost or bent on the way through the engine; the engine's own overrun, underrun and drift
 // skip counts are printed beside them.
 //
-//   taskset -c 8-11 build/bench/bench_VirtualMicrophoneGlitchBench [--seconds=60] [--loops-per-core=1]
-// (--loops-per-core=0: no load)
+//   taskset -c 8-11 build/bench/bench_VirtualMicrophoneGlitchBench [--seconds=60] [--loops-per-core=1] [--keep=FOLDER]
+// (--loops-per-core=0: no load; --keep copies the two recordings into FOLDER)
 #include "app/audio/AudioRouter.h"
 #include "app/audio/AudioState.h"
 #include "app/audio/AvailableAudioInputDevice.h"
@@ -222,10 +222,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int seconds = 60;
     int loopsPerCore = 1;
+    QString keep;
     for (const QString& argument : app.arguments().mid(1)) {
         if (argument.startsWith(QStringLiteral("--seconds="))) seconds = argument.mid(10).toInt();
         else if (argument.startsWith(QStringLiteral("--loops-per-core="))) loopsPerCore = argument.mid(17).toInt();
-        else return fail("usage: bench_VirtualMicrophoneGlitchBench [--seconds=60] [--loops-per-core=1]");
+        else if (argument.startsWith(QStringLiteral("--keep="))) keep = argument.mid(7);
+        else return fail("usage: bench_VirtualMicrophoneGlitchBench [--seconds=60] [--loops-per-core=1] [--keep=FOLDER]");
     }
 
     test::AudioSession session;
@@ -282,7 +284,12 @@ int main(int argc, char** argv)
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     loadAverage.open(QIODevice::ReadOnly);
     const QString busy = QStringLiteral("%1 busy loop(s) on each of cores %2").arg(loopsPerCore).arg(cores);
-    std::printf("load: %s; machine load average %s", loops ? qPrintable(busy) : "none", loadAverage.readAll().constData());
+    std::printf("load: %s; machine load average %s", loopsPerCore > 0 ? qPrintable(busy) : "none",
+                loadAverage.readAll().constData());
+    if (!keep.isEmpty()) {
+        QFile::copy(sourcePath, keep + QStringLiteral("/source.wav"));
+        QFile::copy(micPath, keep + QStringLiteral("/virtual-mic.wav"));
+    }
     print("source", glitchesOf(leftChannel(sourcePath)));
     print("virtual microphone", glitchesOf(leftChannel(micPath)));
 #ifdef VANTLE_HAS_GLITCH_COUNTS
