@@ -6,8 +6,8 @@
 // for what a sine cannot do: dropouts (runs of at least 8 samples below 1 % of the
 // amplitude) and steps (a sample-to-sample change steeper than the sine's steepest, with a
 // margin). What the virtual microphone shows beyond the microphone's own recording was
-// lost or bent on the way through the engine; the engine's own overrun, underrun and drift
-// skip counts are printed beside them.
+// lost or bent on the way through the engine; the engine's own overrun, underrun, drift
+// skip and missed cycle counts are printed beside them.
 //
 //   taskset -c 8-11 build/bench/bench_VirtualMicrophoneGlitchBench [--seconds=60] [--loops-per-core=1] [--keep=FOLDER]
 // (--loops-per-core=0: no load; --keep copies the two recordings into FOLDER)
@@ -268,7 +268,8 @@ int main(int argc, char** argv)
         return fail("pw-record did not start recording");
 #ifdef VANTLE_HAS_GLITCH_COUNTS
     const std::uint64_t overruns = AEAudioGlitches.inputOverruns.load(), underruns = AEAudioGlitches.inputUnderruns.load(),
-                        skips = AEAudioGlitches.driftSkips.load();
+                        skips = AEAudioGlitches.driftSkips.load(), inputMissed = AEAudioGlitches.inputCyclesMissed.load(),
+                        outputMissed = AEAudioGlitches.outputCyclesMissed.load();
 #endif
     wait(seconds * 1000);
     test::AudioSession::end(sourceRecorder.get());
@@ -276,7 +277,9 @@ int main(int argc, char** argv)
 #ifdef VANTLE_HAS_GLITCH_COUNTS
     const std::uint64_t overrunsDuring = AEAudioGlitches.inputOverruns.load() - overruns,
                         underrunsDuring = AEAudioGlitches.inputUnderruns.load() - underruns,
-                        skipsDuring = AEAudioGlitches.driftSkips.load() - skips;
+                        skipsDuring = AEAudioGlitches.driftSkips.load() - skips,
+                        inputMissedDuring = AEAudioGlitches.inputCyclesMissed.load() - inputMissed,
+                        outputMissedDuring = AEAudioGlitches.outputCyclesMissed.load() - outputMissed;
 #endif
     const QString cores = loops ? loops->cores() : QString();
     loops.reset();
@@ -293,9 +296,11 @@ int main(int argc, char** argv)
     print("source", glitchesOf(leftChannel(sourcePath)));
     print("virtual microphone", glitchesOf(leftChannel(micPath)));
 #ifdef VANTLE_HAS_GLITCH_COUNTS
-    std::printf("engine: input overruns %llu  input underruns %llu  drift skips %llu\n",
+    std::printf("engine: input overruns %llu  input underruns %llu  drift skips %llu  missed cycles: input %llu, "
+                "output %llu\n",
                 static_cast<unsigned long long>(overrunsDuring), static_cast<unsigned long long>(underrunsDuring),
-                static_cast<unsigned long long>(skipsDuring));
+                static_cast<unsigned long long>(skipsDuring), static_cast<unsigned long long>(inputMissedDuring),
+                static_cast<unsigned long long>(outputMissedDuring));
 #else
     std::printf("engine: keeps no overrun or underrun count\n");
 #endif

@@ -15,6 +15,10 @@ struct AEAudioGlitchCounts {
     std::atomic<std::uint64_t> inputUnderruns{0};
     // Drift corrections that discarded a surplus of stored frames.
     std::atomic<std::uint64_t> driftSkips{0};
+    // Device cycles a unit's stream was not called for: its thread ran so late that the
+    // graph went on without it (the sound of those cycles is lost).
+    std::atomic<std::uint64_t> inputCyclesMissed{0};
+    std::atomic<std::uint64_t> outputCyclesMissed{0};
 
     static void count(std::atomic<std::uint64_t>& counter) { counter.fetch_add(1, std::memory_order_relaxed); }
 };

@@ -103,9 +103,10 @@ struct AEIOAudioUnit::OutputState {
 
 class AEIOAudioUnit::StreamCallback : public AudioIOCallback {
 public:
-    StreamCallback(AEIOAudioUnit* unit, bool output) : unit_(unit), output_(output) {}
+    StreamCallback(AEIOAudioUnit* unit, bool output, double rate) : unit_(unit), output_(output), rate_(rate) {}
     void process(const AudioIOCycle& cycle) override
     {
+        countMissedCycles(cycle);
         AudioTimeStamp time{};
         time.mHostTime = cycle.hostTime;
         time.mSampleTime = cycle.sampleTime;
@@ -117,8 +118,22 @@ public:
     }
 
 private:
+    // Consecutive cycles start one cycle's length apart on the graph's clock; a longer gap
+    // is a cycle the graph ran without this stream.
+    void countMissedCycles(const AudioIOCycle& cycle)
+    {
+        const double expectedNs = double(lastFrames_) * 1e9 / rate_;
+        if (lastHostTime_ != 0 && cycle.hostTime > lastHostTime_ && double(cycle.hostTime - lastHostTime_) > 1.5 * expectedNs)
+            AEAudioGlitchCounts::count(output_ ? AEAudioGlitches.outputCyclesMissed : AEAudioGlitches.inputCyclesMissed);
+        lastHostTime_ = cycle.hostTime;
+        lastFrames_ = cycle.frames;
+    }
+
     AEIOAudioUnit* unit_;
     bool output_;
+    double rate_;
+    std::uint64_t lastHostTime_ = 0;  // the stream's thread only
+    std::uint32_t lastFrames_ = 0;
 };
 
 AEIOAudioUnit::AEIOAudioUnit(QObject* parent) : QObject(parent), output_(std::make_unique<OutputState>())
@@ -218,7 +233,7 @@ bool AEIOAudioUnit::startStream(QString* error)
     if (latencySeconds_ > 0)
         options.latency = QStringLiteral("%1/%2").arg(std::max(1, int(latencySeconds_ * options.sampleRate))).arg(int(options.sampleRate));
 
-    callback_ = std::make_unique<StreamCallback>(this, output);
+    callback_ = std::make_unique<StreamCallback>(this, output, options.sampleRate);
     stream_ = std::make_unique<AudioStream>(options);
     connect(stream_.get(), &AudioStream::stateChanged, this,
             [this](AudioStream::State state, const QString& message) { emit streamStateChanged(int(state), message); });
