@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -290,8 +291,11 @@ int main(int argc, char** argv)
     std::printf("load: %s; machine load average %s", loopsPerCore > 0 ? qPrintable(busy) : "none",
                 loadAverage.readAll().constData());
     if (!keep.isEmpty()) {
-        QFile::copy(sourcePath, keep + QStringLiteral("/source.wav"));
-        QFile::copy(micPath, keep + QStringLiteral("/virtual-mic.wav"));
+        for (const auto& [from, name] : {std::pair{sourcePath, QStringLiteral("/source.wav")},
+                                         std::pair{micPath, QStringLiteral("/virtual-mic.wav")}}) {
+            QFile::remove(keep + name);
+            QFile::copy(from, keep + name);
+        }
     }
     print("source", glitchesOf(leftChannel(sourcePath)));
     print("virtual microphone", glitchesOf(leftChannel(micPath)));
