@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace vantle {
@@ -213,6 +215,25 @@ TEST_F(AEIOAudioUnitTest, CyclesTheRingCannotTakeAndReadsItCannotServeAreCounted
     }
     EXPECT_EQ(AEAudioGlitches.inputUnderruns.load(), underruns + 1);
     EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0; })) << "a short read is not silence";
+}
+
+TEST_F(AEIOAudioUnitTest, ACycleTheGraphRanWithoutTheUnitIsCountedAsMissed)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("late-sink"), QStringLiteral("Audio/Sink")));
+    AEIOAudioUnit unit;
+    unit.setAudioDevice(device(QStringLiteral("late-sink")));
+    // One cycle holds its thread far past the next cycles' starts, as a starved thread would.
+    std::atomic<int> calls{0};
+    unit.setRenderBlock([&](const AudioBufferList* output, std::uint32_t frames, const AudioTimeStamp*) {
+        for (std::uint32_t b = 0; b < output->mNumberBuffers; ++b)
+            std::fill_n(static_cast<float*>(output->mBuffers[b].mData), frames, 0.0f);
+        if (calls.fetch_add(1) == 20) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    const std::uint64_t missed = AEAudioGlitches.outputCyclesMissed.load();
+    ASSERT_TRUE(unit.start());
+    ASSERT_TRUE(test::spinUntil([&] { return calls.load() > 40; }, 15000));
+    EXPECT_GT(AEAudioGlitches.outputCyclesMissed.load(), missed);
+    unit.stop();
 }
 
 TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
