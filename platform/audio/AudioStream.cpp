@@ -280,7 +280,9 @@ bool AudioStream::start(AudioIOCallback* callback, QString* error)
 
     State failure = State::error;
     QString why;
-    if (!e.connection.open("vantle-audio-stream")) {
+    // The stream's cycles run on the connection's data thread: a late cycle there is sound
+    // lost, so it runs real-time where the system permits it.
+    if (!e.connection.open("vantle-audio-stream", PipeWireConnection::DataThread::realTime)) {
         why = QStringLiteral("PipeWire is not running");
     } else {
         PipeWireConnection::Lock lock(e.connection);

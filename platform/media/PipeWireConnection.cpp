@@ -60,22 +60,29 @@ struct NodeScan {
 
 PipeWireConnection::~PipeWireConnection() { close(); }
 
-bool PipeWireConnection::open(const char* threadName) { return connect(threadName, -1); }
+bool PipeWireConnection::open(const char* threadName, DataThread dataThread)
+{
+    return connect(threadName, -1, dataThread);
+}
 
 bool PipeWireConnection::openRemote(const char* threadName, int remoteFd)
 {
     if (remoteFd < 0) return false;
-    return connect(threadName, remoteFd);
+    return connect(threadName, remoteFd, DataThread::ordinary);
 }
 
-bool PipeWireConnection::connect(const char* threadName, int remoteFd)
+bool PipeWireConnection::connect(const char* threadName, int remoteFd, DataThread dataThread)
 {
     static std::once_flag once;
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
     close();
     loop_ = pw_thread_loop_new(threadName, nullptr);
     if (!loop_) return false;
-    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    // The configuration PipeWire's real-time clients load adds its rt module, which raises
+    // the data loop's thread as the loop starts; the context owns the properties.
+    pw_properties* properties =
+        dataThread == DataThread::realTime ? pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr) : nullptr;
+    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), properties, 0);
     if (!context_ || pw_thread_loop_start(loop_) != 0) {
         close();
         return false;

@@ -30,9 +30,18 @@ public:
     PipeWireConnection(const PipeWireConnection&) = delete;
     PipeWireConnection& operator=(const PipeWireConnection&) = delete;
 
+    // The thread the connection's real-time streams process their cycles on (its data loop).
+    enum class DataThread {
+        ordinary,
+        // Raised to real-time scheduling by PipeWire's rt module, as PipeWire's own audio
+        // clients are, where the system permits it (directly or through RealtimeKit); left
+        // as an ordinary thread where it does not.
+        realTime,
+    };
+
     // Starts the loop and connects ($PIPEWIRE_RUNTIME_DIR or $XDG_RUNTIME_DIR); false
     // when no daemon answers.
-    bool open(const char* threadName);
+    bool open(const char* threadName, DataThread dataThread = DataThread::ordinary);
     // The same over a connection someone else opened (a portal's remote): the connection
     // works on a close-on-exec duplicate of `remoteFd`, which stays the caller's.
     bool openRemote(const char* threadName, int remoteFd);
@@ -69,7 +78,7 @@ public:
     };
 
 private:
-    bool connect(const char* threadName, int remoteFd);
+    bool connect(const char* threadName, int remoteFd, DataThread dataThread);
 
     pw_thread_loop* loop_ = nullptr;
     pw_context* context_ = nullptr;

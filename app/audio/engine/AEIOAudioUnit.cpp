@@ -3,6 +3,7 @@
 #include "app/audio/engine/AEAudioBufferList.h"
 #include "app/audio/engine/AEAudioDescription.h"
 #include "app/audio/engine/AEAudioDeviceNotifier.h"
+#include "app/audio/engine/AEAudioGlitchCounts.h"
 #include "app/audio/engine/AEAudioRingBuffer.h"
 #include "app/audio/engine/AEAudioThreadMark.h"
 #include "app/audio/engine/AEDSPUtilities.h"
@@ -102,9 +103,10 @@ struct AEIOAudioUnit::OutputState {
 
 class AEIOAudioUnit::StreamCallback : public AudioIOCallback {
 public:
-    StreamCallback(AEIOAudioUnit* unit, bool output) : unit_(unit), output_(output) {}
+    StreamCallback(AEIOAudioUnit* unit, bool output, double rate) : unit_(unit), output_(output), rate_(rate) {}
     void process(const AudioIOCycle& cycle) override
     {
+        countMissedCycles(cycle);
         AudioTimeStamp time{};
         time.mHostTime = cycle.hostTime;
         time.mSampleTime = cycle.sampleTime;
@@ -116,8 +118,22 @@ public:
     }
 
 private:
+    // Consecutive cycles start one cycle's length apart on the graph's clock; a longer gap
+    // is a cycle the graph ran without this stream.
+    void countMissedCycles(const AudioIOCycle& cycle)
+    {
+        const double expectedNs = double(lastFrames_) * 1e9 / rate_;
+        if (lastHostTime_ != 0 && cycle.hostTime > lastHostTime_ && double(cycle.hostTime - lastHostTime_) > 1.5 * expectedNs)
+            AEAudioGlitchCounts::count(output_ ? AEAudioGlitches.outputCyclesMissed : AEAudioGlitches.inputCyclesMissed);
+        lastHostTime_ = cycle.hostTime;
+        lastFrames_ = cycle.frames;
+    }
+
     AEIOAudioUnit* unit_;
     bool output_;
+    double rate_;
+    std::uint64_t lastHostTime_ = 0;  // the stream's thread only
+    std::uint32_t lastFrames_ = 0;
 };
 
 AEIOAudioUnit::AEIOAudioUnit(QObject* parent) : QObject(parent), output_(std::make_unique<OutputState>())
@@ -217,7 +233,7 @@ bool AEIOAudioUnit::startStream(QString* error)
     if (latencySeconds_ > 0)
         options.latency = QStringLiteral("%1/%2").arg(std::max(1, int(latencySeconds_ * options.sampleRate))).arg(int(options.sampleRate));
 
-    callback_ = std::make_unique<StreamCallback>(this, output);
+    callback_ = std::make_unique<StreamCallback>(this, output, options.sampleRate);
     stream_ = std::make_unique<AudioStream>(options);
     connect(stream_.get(), &AudioStream::stateChanged, this,
             [this](AudioStream::State state, const QString& message) { emit streamStateChanged(int(state), message); });
@@ -550,6 +566,8 @@ void AEIOAudioUnit::inputCycle(float* const* channels, std::uint32_t channelCoun
                     block->mBuffers[b].mDataByteSize = frames * sizeof(float);
                 }
                 AEAudioRingBufferProduce(&state->ring, &time);
+            } else {
+                AEAudioGlitchCounts::count(AEAudioGlitches.inputOverruns);
             }
         }
     }
@@ -596,6 +614,8 @@ OSStatus AEIOAudioUnitRenderInput(AEIOAudioUnit* unit, const AudioBufferList* bu
     } else if (!state->drift.pull(&state->ring, &delivered, view.list())) {
         delivered = 0;
     }
+    if (delivered < frames) AEAudioGlitchCounts::count(AEAudioGlitches.inputUnderruns);
+    if (state->drift.lastSkip() > 0) AEAudioGlitchCounts::count(AEAudioGlitches.driftSkips);
     silenceFrom(view.list(), delivered, frames);
     unit->lowWaterMark_.store(state->drift.lowWaterMark(), std::memory_order_relaxed);
     unit->lowWaterMarkSampleCount_.store(state->drift.lowWaterMarkSampleCount(), std::memory_order_relaxed);

@@ -1,6 +1,6 @@
 // Audio streams against a private PipeWire: their callbacks run on the data thread with
-// planar float of the cycle's length, they survive quantum changes, and a device that goes
-// away mid-stream gives a clear state.
+// planar float of the cycle's length (a real-time thread where the system permits one),
+// they survive quantum changes, and a device that goes away mid-stream gives a clear state.
 #include "platform/audio/AudioStream.h"
 
 #include "tests/platform/audio/CycleRecorder.h"
@@ -10,6 +10,13 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 
 namespace vantle {
 namespace {
@@ -66,6 +73,46 @@ TEST_F(AudioStreamTest, CallbacksDeliverPlanarFloatOfTheCyclesLengthInBothDirect
         test::spinEvents();
         EXPECT_EQ(recorder.cycles.load(), stopped);
     }
+}
+
+// What the callback saw of the thread it runs on.
+class SchedulingRecorder : public AudioIOCallback {
+public:
+    void process(const AudioIOCycle& cycle) override
+    {
+        policy.store(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK);
+        for (std::uint32_t c = 0; c < cycle.channelCount; ++c) std::fill_n(cycle.channels[c], cycle.frames, 0.0f);
+        cycles.fetch_add(1);
+    }
+    std::atomic<int> policy{-1};
+    std::atomic<std::uint64_t> cycles{0};
+};
+
+// Whether this process may make a thread real-time (as the system lets PipeWire's rt module do).
+bool mayRunRealTime()
+{
+    bool permitted = false;
+    std::thread([&] {
+        sched_param param{};
+        param.sched_priority = 1;
+        permitted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    }).join();
+    return permitted;
+}
+
+TEST_F(AudioStreamTest, CyclesRunOnARealTimeThreadWherePermittedAndStreamAllTheSameWhereNot)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("priority-sink"), QStringLiteral("Audio/Sink")));
+    SchedulingRecorder recorder;
+    AudioStream stream(options(Direction::output, QStringLiteral("priority-sink")));
+    ASSERT_TRUE(stream.start(&recorder));
+    ASSERT_TRUE(test::spinUntil([&] { return recorder.cycles.load() > 10; }, 10000));
+    const int policy = recorder.policy.load();
+    if (mayRunRealTime())
+        EXPECT_TRUE(policy == SCHED_FIFO || policy == SCHED_RR) << "policy " << policy;
+    else
+        EXPECT_EQ(policy, SCHED_OTHER) << "refused real-time, the stream still runs as an ordinary thread";
+    EXPECT_EQ(stream.state(), State::streaming);
 }
 
 TEST_F(AudioStreamTest, AnInputStreamHearsWhatItsDevicePlays)

@@ -1,10 +1,11 @@
 // Device IO units on a private PipeWire session: output units feeding a sink, input units
 // read from another thread (an offline device standing in for the virtual microphone's
-// IO thread), a reader that stalls and resumes, resampling for a device with a rate of its
-// own, and devices that go away.
+// IO thread), a reader that stalls and resumes, the cycles lost either way counted,
+// resampling for a device with a rate of its own, and devices that go away.
 #include "app/audio/engine/AEIOAudioUnit.h"
 
 #include "app/audio/engine/AEAudioDevice.h"
+#include "app/audio/engine/AEAudioGlitchCounts.h"
 #include "app/audio/engine/AEManagedValue.h"
 #include "platform/audio/AudioDeviceRegistry.h"
 #include "platform/audio/AudioStream.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace vantle {
 namespace {
@@ -176,6 +181,59 @@ TEST_F(AEIOAudioUnitTest, AReaderThatStallsHearsTheMicrophoneAgainOnceItResumes)
     reader.stop();
     EXPECT_NEAR(reader.toneHz(), 1000, 20);
     EXPECT_EQ(reader.trap.violations(), 0) << reader.trap.firstViolation();
+}
+
+TEST_F(AEIOAudioUnitTest, CyclesTheRingCannotTakeAndReadsItCannotServeAreCounted)
+{
+    test::AudioToneSource microphone(QStringLiteral("counted-mic"), 1000, 0.25f);
+    ASSERT_TRUE(microphone.start());
+    auto unit = inputUnit(device(QStringLiteral("counted-mic")));
+    ASSERT_TRUE(unit->start());
+    ASSERT_TRUE(streaming(*unit));
+
+    // Nobody reads: the microphone fills the ring, and each cycle after that is dropped.
+    const std::uint64_t overruns = AEAudioGlitches.inputOverruns.load();
+    EXPECT_TRUE(test::spinUntil([&] { return AEAudioGlitches.inputOverruns.load() > overruns; }, 10000))
+        << "a full ring drops cycles uncounted";
+
+    // A reader taking a slice after slice at once empties it: the read it cannot serve is
+    // silence, and counted.
+    const std::uint64_t underruns = AEAudioGlitches.inputUnderruns.load();
+    std::vector<float> left(4096, 1.0f), right(4096, 1.0f);
+    AudioBufferListStorage<2> list;
+    list.mNumberBuffers = 2;
+    float* channels[] = {left.data(), right.data()};
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        list.mBuffers[c].mNumberChannels = 1;
+        list.mBuffers[c].mDataByteSize = 4096 * sizeof(float);
+        list.mBuffers[c].mData = channels[c];
+    }
+    for (int read = 0; read < 8 && AEAudioGlitches.inputUnderruns.load() == underruns; ++read) {
+        AEManagedValueCommit();
+        AEAudioThreadReadScope scope;
+        AEIOAudioUnitRenderInput(unit.get(), list.list(), 4096);
+    }
+    EXPECT_EQ(AEAudioGlitches.inputUnderruns.load(), underruns + 1);
+    EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0; })) << "a short read is not silence";
+}
+
+TEST_F(AEIOAudioUnitTest, ACycleTheGraphRanWithoutTheUnitIsCountedAsMissed)
+{
+    ASSERT_TRUE(session->addDevice(QStringLiteral("late-sink"), QStringLiteral("Audio/Sink")));
+    AEIOAudioUnit unit;
+    unit.setAudioDevice(device(QStringLiteral("late-sink")));
+    // One cycle holds its thread far past the next cycles' starts, as a starved thread would.
+    std::atomic<int> calls{0};
+    unit.setRenderBlock([&](const AudioBufferList* output, std::uint32_t frames, const AudioTimeStamp*) {
+        for (std::uint32_t b = 0; b < output->mNumberBuffers; ++b)
+            std::fill_n(static_cast<float*>(output->mBuffers[b].mData), frames, 0.0f);
+        if (calls.fetch_add(1) == 20) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    const std::uint64_t missed = AEAudioGlitches.outputCyclesMissed.load();
+    ASSERT_TRUE(unit.start());
+    ASSERT_TRUE(test::spinUntil([&] { return calls.load() > 40; }, 15000));
+    EXPECT_GT(AEAudioGlitches.outputCyclesMissed.load(), missed);
+    unit.stop();
 }
 
 TEST_F(AEIOAudioUnitTest, AMicrophoneAtItsOwnRateIsResampledForTheReader)
