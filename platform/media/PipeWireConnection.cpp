@@ -83,6 +83,8 @@ bool PipeWireConnection::connect(const char* threadName, int remoteFd, DataThrea
     pw_properties* properties =
         dataThread == DataThread::realTime ? pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr) : nullptr;
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), properties, 0);
+    // A PipeWire without that configuration file still connects, with an ordinary thread.
+    if (!context_ && properties) context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
     if (!context_ || pw_thread_loop_start(loop_) != 0) {
         close();
         return false;
