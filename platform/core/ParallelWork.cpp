@@ -1,5 +1,7 @@
 #include "platform/core/ParallelWork.h"
 
+#include "platform/core/ThreadPriority.h"
+
 #include <condition_variable>
 #include <system_error>
 #include <thread>
@@ -56,6 +58,9 @@ public:
 private:
     void serve()
     {
+        // The chroma key's matte and the half-size frames are shared out here while a
+        // frame waits; the helpers also serve other work, so they never run real time.
+        ThreadPriority::raiseCurrentThread(ThreadPriority::frameHelpers);
         sharing = true;
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(lock_);
