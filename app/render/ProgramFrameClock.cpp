@@ -71,7 +71,8 @@ void ProgramFrameClock::cancel()
 bool ProgramFrameClock::isRunning() const
 {
     std::lock_guard lock(timerMutex_);
-    return timer_ && timer_->isRunning();
+    // Started, it runs from then on (warming up first) until cancelled.
+    return timer_ && !cancelled_;
 }
 
 std::uint64_t ProgramFrameClock::missedTicks() const
