@@ -25,6 +25,7 @@ namespace vantle {
 namespace {
 
 std::atomic<bool> refusalLogged{false};
+thread_local ThreadPriority::Granted grantedHere = ThreadPriority::Granted::Normal;
 
 const QString kService = QStringLiteral("org.freedesktop.RealtimeKit1");
 const QString kPath = QStringLiteral("/org/freedesktop/RealtimeKit1");
@@ -125,9 +126,11 @@ ThreadPriority::System& ThreadPriority::system()
     return *real;
 }
 
+ThreadPriority::Granted ThreadPriority::currentThread() { return grantedHere; }
+
 ThreadPriority::Granted ThreadPriority::raiseCurrentThread(Request request, System& system)
 {
-    return raise(system.currentThread(), request, system);
+    return grantedHere = raise(system.currentThread(), request, system);
 }
 
 ThreadPriority::Granted ThreadPriority::raise(pid_t thread, Request request, System& system)

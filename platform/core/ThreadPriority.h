@@ -34,8 +34,9 @@ public:
     static constexpr Request frameTimer{12, -15};
     // The threads composing and decoding the frames, and the GL driver's workers.
     static constexpr Request frameWork{10, -15};
-    // Shared workers that also serve other work (opening documents): never real time.
-    static constexpr Request frameHelpers{0, -15};
+    // The workers a frame thread shares its work out to (see ParallelWork), below the
+    // threads they serve.
+    static constexpr Request frameHelpers{8, -15};
 
     enum class Granted { Realtime, Raised, Normal };
 
@@ -62,6 +63,8 @@ public:
     };
     static System& system();   // the real one
 
+    // What the calling thread was granted when it asked (Normal when it never did).
+    static Granted currentThread();
     // Raises the calling thread, or `thread` of this process.
     static Granted raiseCurrentThread(Request request, System& system = ThreadPriority::system());
     static Granted raise(pid_t thread, Request request, System& system = ThreadPriority::system());
