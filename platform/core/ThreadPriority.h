@@ -32,8 +32,10 @@ public:
     };
     // The frame clock's timer: it only hands each tick to the render queue.
     static constexpr Request frameTimer{12, -15};
-    // The threads composing and decoding the frames, and the GL driver's workers.
+    // The threads composing the frames, and the GL driver's workers.
     static constexpr Request frameWork{10, -15};
+    // The threads decoding the pictures a frame shows: ahead of it, never in its way.
+    static constexpr Request frameSources{6, -15};
     // The workers a frame thread shares its work out to (see ParallelWork), below the
     // threads they serve.
     static constexpr Request frameHelpers{8, -15};

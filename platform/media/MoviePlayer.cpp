@@ -31,8 +31,8 @@ MoviePlayer::MoviePlayer(std::unique_ptr<MovieReader> reader)
                                                  if (!stepping_.exchange(true)) step();
                                              });
     // The program's frames wait on the pictures decoded here.
-    pump_->setThreadPriority(ThreadPriority::frameWork);
-    worker_->async([] { ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork); });
+    pump_->setThreadPriority(ThreadPriority::frameSources);
+    worker_->async([] { ThreadPriority::raiseCurrentThread(ThreadPriority::frameSources); });
 }
 
 MoviePlayer::~MoviePlayer()
