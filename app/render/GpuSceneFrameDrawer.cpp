@@ -2,6 +2,7 @@
 
 #include "app/render/SceneGraphRenderer.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadPriority.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/RenderTarget.h"
@@ -28,7 +29,13 @@ bool GpuSceneFrameDrawer::ready()
         return true;
     }
     try {
+        // The software rasteriser draws on worker threads of its own, started with the
+        // context at normal priority (the render queue's priority resets on fork): the
+        // frames wait on them, so they are raised as the render queue is. The driver's
+        // other threads (its shader cache writer) stay as they start.
+        const std::vector<pid_t> before = ThreadPriority::threads();
         context_ = GpuContext::create();
+        ThreadPriority::raiseStartedSince(before, QStringLiteral("llvmpipe"), ThreadPriority::frameWork);
         renderer_ = std::make_unique<SceneGraphRenderer>();
         return true;
     } catch (const GpuError& error) {

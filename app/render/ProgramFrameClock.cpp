@@ -5,6 +5,7 @@
 #include "app/render/TimeStampRenderer.h"
 #include "app/shell/Presentable.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadPriority.h"
 
 namespace vantle {
 
@@ -27,6 +28,9 @@ ProgramFrameClock::ProgramFrameClock(SceneRenderer& renderer, ProgramFrameSink& 
 ProgramFrameClock::~ProgramFrameClock()
 {
     cancel();
+    // A warm-up still waiting on the render queue reads this clock.
+    if (!isOnRenderQueue())
+        renderQueue().sync([] {});
     timer_.reset();
 }
 
@@ -36,7 +40,24 @@ void ProgramFrameClock::start()
     if (timer_ || cancelled_)
         return;
     timer_ = std::make_unique<RepeatingTimer>(renderQueue(), interval, leeway, [this] { tick(); });
-    timer_->start();
+    timer_->setThreadPriority(ThreadPriority::frameTimer);
+    // The first frame sets the GPU up (context, shaders, lookup tables, the first matte):
+    // drawn on the render queue before the timer starts, it costs no tick.
+    renderQueueAsync([this] {
+        warmUp();
+        std::lock_guard lock(timerMutex_);
+        if (!cancelled_) timer_->start();
+    });
+}
+
+void ProgramFrameClock::warmUp()
+{
+    assertOnRenderQueue();
+    if (sink_.activeStreamsCount() < 1)
+        return;
+    takeSources();
+    renderer_.setOutputStorage(sink_.frameStorage());
+    renderer_.warmUp();
 }
 
 void ProgramFrameClock::cancel()
@@ -50,7 +71,8 @@ void ProgramFrameClock::cancel()
 bool ProgramFrameClock::isRunning() const
 {
     std::lock_guard lock(timerMutex_);
-    return timer_ && timer_->isRunning();
+    // Started, it runs from then on (warming up first) until cancelled.
+    return timer_ && !cancelled_;
 }
 
 std::uint64_t ProgramFrameClock::missedTicks() const
@@ -113,17 +135,24 @@ void ProgramFrameClock::renderIfWatched(MediaTime time)
     renderFrame(time);
 }
 
-void ProgramFrameClock::renderFrame(MediaTime time)
+std::pair<PixelBufferRef, std::shared_ptr<Presentable>> ProgramFrameClock::takeSources()
 {
     assertOnRenderQueue();
-    const PixelBufferRef cameraFrame = sources_.cameraFrame ? sources_.cameraFrame() : nullptr;
+    PixelBufferRef cameraFrame = sources_.cameraFrame ? sources_.cameraFrame() : nullptr;
     renderer_.setCameraFrame(cameraFrame);
-    const std::shared_ptr<Presentable> item = sources_.presentedItem ? sources_.presentedItem() : nullptr;
+    std::shared_ptr<Presentable> item = sources_.presentedItem ? sources_.presentedItem() : nullptr;
     renderer_.setSharedContent(item);
     if (item && item->disablesPencilLayer())
         renderer_.setDrawingFrame(nullptr, true);
     else
         renderer_.setDrawingFrame(sources_.drawingFrame ? sources_.drawingFrame() : nullptr, false);
+    return {std::move(cameraFrame), std::move(item)};
+}
+
+void ProgramFrameClock::renderFrame(MediaTime time)
+{
+    assertOnRenderQueue();
+    const auto [cameraFrame, item] = takeSources();
     renderer_.setOutputStorage(sink_.frameStorage());
     // A tick with nothing new to show hands the last picture over again: the sink keeps
     // its rate, and nothing is composed.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vantle {
@@ -60,7 +61,8 @@ public:
                       HostClock hostClock = &ProgramFrameClock::hostTime);
     ~ProgramFrameClock();   // cancels the timer and waits for a running tick
 
-    // Starts the timer (first tick at once). Cancelled, it does not restart. Both may be
+    // Starts the timer, once the first frame has set the GPU up on the render queue (see
+    // warmUp). Cancelled, it does not restart. Both may be
     // called from any thread, also at once: once cancel() has returned, nothing runs.
     void start();
     void cancel();
@@ -82,7 +84,13 @@ public:
     // whenever a frame of another size or format arrives. None when no frame could be had.
     PixelBufferRef copyToPoolBuffer(const PixelBuffer& frame);
 
+    // Before the first tick, while the sink has a watcher: the tick's sources are taken and
+    // the scene drawn once off the clock, so the work of a first frame costs no tick.
+    void warmUp();
+
 private:
+    // The tick's camera frame, shared content and drawing frame, handed to the renderer.
+    std::pair<PixelBufferRef, std::shared_ptr<Presentable>> takeSources();
     void renderIfWatched(MediaTime time);
     void renderFrame(MediaTime time);
     void enqueue(const PixelBufferRef& frame, MediaTime time, bool repeated);

@@ -1,5 +1,7 @@
 #include "app/render/RenderQueue.h"
 
+#include "platform/core/ThreadPriority.h"
+
 #include <cstdlib>
 
 namespace vantle {
@@ -7,7 +9,12 @@ namespace vantle {
 SerialQueue& renderQueue()
 {
     // Never destroyed: work may still be submitted while static objects go away at exit.
-    static SerialQueue* const queue = new SerialQueue(QStringLiteral("SceneRenderer queue"));
+    static SerialQueue* const queue = [] {
+        auto* made = new SerialQueue(QStringLiteral("SceneRenderer queue"));
+        // Every tick composes here: the queue's thread runs at the frame clock's priority.
+        made->async([] { ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork); });
+        return made;
+    }();
     return *queue;
 }
 

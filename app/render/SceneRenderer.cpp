@@ -265,6 +265,16 @@ bool SceneRenderer::renderIfChanged()
     return renderFrame(true);
 }
 
+void SceneRenderer::warmUp()
+{
+    assertOnRenderQueue();
+    if (!drawer_)
+        return;
+    scene_->advance(clock_());
+    if (const PixelBufferRef frame = PixelBuffer::create({PixelFormat::BGRA, textureWidth, textureHeight}, outputStorage_))
+        drawer_->draw(*scene_, *frame);
+}
+
 bool SceneRenderer::renderFrame(bool onlyIfChanged)
 {
     assertOnRenderQueue();

@@ -87,6 +87,10 @@ public:
     // The same, unless the scene would draw what the last frame drawn shows: then the
     // published frame stays as it is and no frame is taken. True when a frame was drawn.
     bool renderIfChanged();
+    // Draws the scene as it is now into a frame nobody sees: the work of a first frame
+    // (the GPU context, the planes' shaders, lookup tables, the first matte) is then done.
+    // The next render composes as it would have.
+    void warmUp();
     // The storage of the output frames from the next render on (shared memory for a sink
     // that hands frames to another process); ordinary memory until told otherwise.
     void setOutputStorage(PixelBuffer::Storage storage);

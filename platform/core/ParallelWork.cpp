@@ -1,6 +1,9 @@
 #include "platform/core/ParallelWork.h"
 
+#include "platform/core/ThreadPriority.h"
+
 #include <condition_variable>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,7 +17,8 @@ thread_local bool sharing = false;
 
 class Helpers {
 public:
-    Helpers()
+    // Helpers that ask for `priority` as they start, or stay as started.
+    explicit Helpers(std::optional<ThreadPriority::Request> priority = std::nullopt) : priority_(priority)
     {
         const std::size_t wanted = std::min<std::size_t>(7, std::max(1u, std::thread::hardware_concurrency()) - 1);
         for (std::size_t i = 0; i < wanted; ++i) {
@@ -56,6 +60,7 @@ public:
 private:
     void serve()
     {
+        if (priority_) ThreadPriority::raiseCurrentThread(*priority_);
         sharing = true;
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(lock_);
@@ -72,6 +77,7 @@ private:
         }
     }
 
+    std::optional<ThreadPriority::Request> priority_;
     std::size_t count_ = 0;
     std::mutex turn_;   // one run at a time holds the helpers
     std::mutex lock_;
@@ -91,9 +97,24 @@ Helpers& helpers()
     return *shared;
 }
 
+// The helpers of threads raised to real time (the render queue's chroma key and half-size
+// frames, while a frame waits): real time themselves, and serving nothing else, so long
+// work of normal threads (opening a document) never runs at real-time priority. Started
+// on first use.
+Helpers& frameHelpers()
+{
+    static Helpers* shared = new Helpers(ThreadPriority::frameHelpers);
+    return *shared;
+}
+
+Helpers& helpersOfCaller()
+{
+    return ThreadPriority::currentThread() == ThreadPriority::Granted::Realtime ? frameHelpers() : helpers();
+}
+
 } // namespace
 
-void runShared(std::size_t helperLimit, const std::function<void()>& job) { helpers().run(helperLimit, job); }
+void runShared(std::size_t helperLimit, const std::function<void()>& job) { helpersOfCaller().run(helperLimit, job); }
 
 std::size_t helperCount() { return helpers().count(); }
 

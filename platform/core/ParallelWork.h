@@ -5,7 +5,9 @@
 // The helpers are started once and wait between runs: starting threads for every run
 // costs more than the work of a small run, and threads that stay keep their allocator
 // caches warm. Work already running on a helper, or started while another thread's work
-// holds the helpers, runs on the calling thread alone.
+// holds the helpers, runs on the calling thread alone. A thread granted real-time
+// priority (see ThreadPriority) shares its work out to helpers of its own, real time as
+// well, which serve no other thread.
 #pragma once
 
 #include <algorithm>

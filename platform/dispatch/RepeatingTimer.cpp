@@ -56,6 +56,7 @@ void RepeatingTimer::cancel()
 
 void RepeatingTimer::loop()
 {
+    if (priority_) ThreadPriority::raiseCurrentThread(*priority_);
     auto next = Clock::now() + interval_;
     std::unique_lock lock(mutex_);
     State& state = *state_;

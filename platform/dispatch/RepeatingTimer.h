@@ -8,6 +8,7 @@
 // the state stopped and does nothing.
 #pragma once
 
+#include "platform/core/ThreadPriority.h"
 #include "platform/dispatch/SerialQueue.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vantle {
@@ -30,6 +32,8 @@ public:
     RepeatingTimer(const RepeatingTimer&) = delete;
     RepeatingTimer& operator=(const RepeatingTimer&) = delete;
 
+    // The priority the timer's thread asks for as it starts (see ThreadPriority); before start().
+    void setThreadPriority(ThreadPriority::Request request) { priority_ = request; }
     void start();
     void cancel();
     bool isRunning() const;
@@ -47,6 +51,7 @@ private:
     std::chrono::nanoseconds leeway_;
     std::shared_ptr<State> state_;
     std::atomic<std::uint64_t> missed_{0};
+    std::optional<ThreadPriority::Request> priority_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;

@@ -30,6 +30,9 @@ MoviePlayer::MoviePlayer(std::unique_ptr<MovieReader> reader)
                                              [this] {
                                                  if (!stepping_.exchange(true)) step();
                                              });
+    // The program's frames wait on the pictures decoded here.
+    pump_->setThreadPriority(ThreadPriority::frameSources);
+    worker_->async([] { ThreadPriority::raiseCurrentThread(ThreadPriority::frameSources); });
 }
 
 MoviePlayer::~MoviePlayer()

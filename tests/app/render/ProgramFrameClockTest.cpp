@@ -280,6 +280,42 @@ TEST_F(ClockFixture, TheTimerTicksOnTheRenderQueue)
     EXPECT_FALSE(clock->isRunning());
 }
 
+TEST_F(ClockFixture, TheFirstFrameIsDrawnBeforeTheFirstTick)
+{
+    // What a first frame sets up is done before the timer starts: the first tick finds the
+    // scene drawn once already, and nothing of that drawing went to the sink.
+    struct Seen {
+        int64_t ticks;
+        std::size_t drawn;
+        int enqueued;
+    };
+    std::mutex mutex;
+    std::condition_variable called;
+    std::vector<Seen> seen;
+    ProgramFrameClock::Sources sources;
+    sources.cameraFrame = [&]() -> PixelBufferRef {
+        std::lock_guard lock(mutex);
+        seen.push_back({clock->ticks(), drawn->size(), sink.enqueuedCount()});
+        called.notify_all();
+        return PixelBuffer::create({PixelFormat::BGRA, 64, 36});
+    };
+    makeClock(sources);
+    clock->start();
+    EXPECT_TRUE(clock->isRunning());
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(called.wait_for(lock, std::chrono::seconds(10), [&] { return seen.size() >= 2; }));
+    }
+    clock->cancel();
+    std::lock_guard lock(mutex);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].ticks, 0);   // taken before any tick
+    EXPECT_EQ(seen[0].drawn, 0u);
+    EXPECT_EQ(seen[1].ticks, 1);   // the first tick
+    EXPECT_EQ(seen[1].drawn, 1u);
+    EXPECT_EQ(seen[1].enqueued, 0);
+}
+
 TEST_F(ClockFixture, StartAndCancelFromSeveralThreadsAtOnce)
 {
     // The virtual camera's clients come and go on their own threads.

@@ -3,8 +3,11 @@
 // threads at once finish without waiting on one another.
 #include "platform/core/JsonParallel.h"
 #include "platform/core/ParallelWork.h"
+#include "platform/core/ThreadPriority.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +58,37 @@ TEST(ParallelWork, ALongRunIsSharedOutAndALaterOneReusesTheHelpers)
     }
     // The same helpers serve every run: no thread is started per run.
     EXPECT_LE(helpers.size(), parallel::helperCount());
+}
+
+TEST(ParallelWork, ARealTimeThreadsWorkRunsOnRealTimeHelpersOfItsOwn)
+{
+    if (parallel::helperCount() == 0) GTEST_SKIP() << "a machine with one processor has no helpers";
+    // The policies of the threads that worked a run, the caller's own left out.
+    const auto policiesOfARun = [] {
+        std::mutex lock;
+        std::condition_variable joined;
+        std::set<std::thread::id> threads;
+        std::set<int> policies;
+        const std::thread::id caller = std::this_thread::get_id();
+        parallel::forEachIndex(400, [&](size_t) {
+            std::unique_lock<std::mutex> guard(lock);
+            threads.insert(std::this_thread::get_id());
+            if (std::this_thread::get_id() != caller) policies.insert(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK);
+            joined.notify_all();
+            joined.wait_for(guard, std::chrono::seconds(60), [&] { return threads.size() > 1; });
+        });
+        return policies;
+    };
+    std::set<int> raised;
+    bool granted = false;
+    std::thread([&] {
+        granted = ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork) == ThreadPriority::Granted::Realtime;
+        if (granted) raised = policiesOfARun();
+    }).join();
+    if (!granted) GTEST_SKIP() << "this process may not use real-time scheduling";
+    EXPECT_EQ(raised, std::set<int>{SCHED_FIFO});
+    // A thread at normal priority (opening a document) never gets real-time helpers.
+    EXPECT_EQ(policiesOfARun(), std::set<int>{SCHED_OTHER});
 }
 
 TEST(ParallelWork, TheFirstFailingIndexIsReported)

@@ -1,0 +1,171 @@
+#include "platform/core/ThreadPriority.h"
+
+#include "platform/core/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace vantle {
+
+namespace {
+
+std::atomic<bool> refusalLogged{false};
+thread_local ThreadPriority::Granted grantedHere = ThreadPriority::Granted::Normal;
+
+const QString kService = QStringLiteral("org.freedesktop.RealtimeKit1");
+const QString kPath = QStringLiteral("/org/freedesktop/RealtimeKit1");
+
+std::optional<qlonglong> realtimeKitProperty(const QString& name)
+{
+    QDBusInterface properties(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                              QDBusConnection::systemBus());
+    if (!properties.isValid()) return std::nullopt;
+    const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"), kService, name);
+    if (!reply.isValid()) return std::nullopt;
+    bool ok = false;
+    const qlonglong value = reply.value().variant().toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(value) : std::nullopt;
+}
+
+bool realtimeKitCall(const QString& method, pid_t thread, const QVariant& level)
+{
+    QDBusInterface kit(kService, kPath, kService, QDBusConnection::systemBus());
+    if (!kit.isValid()) return false;
+    const QDBusMessage reply = kit.call(method, QVariant::fromValue(qulonglong(thread)), level);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+pid_t ThreadPriority::System::currentThread() { return pid_t(::syscall(SYS_gettid)); }
+
+bool ThreadPriority::System::setRealtime(pid_t thread, int priority)
+{
+    sched_param param{};
+    param.sched_priority = priority;
+    return ::sched_setscheduler(thread, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+bool ThreadPriority::System::setNice(pid_t thread, int nice)
+{
+    sched_param param{};
+    // Resetting on fork is open to every thread; a raised nice level needs the privilege.
+    ::sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    return ::setpriority(PRIO_PROCESS, id_t(thread), nice) == 0;
+}
+
+std::optional<ThreadPriority::RealtimeKitLimits> ThreadPriority::System::realtimeKit()
+{
+    // Asked once: the service's limits do not change while it runs.
+    static std::once_flag once;
+    static std::optional<RealtimeKitLimits> limits;
+    std::call_once(once, [] {
+        const auto priority = realtimeKitProperty(QStringLiteral("MaxRealtimePriority"));
+        const auto nice = realtimeKitProperty(QStringLiteral("MinNiceLevel"));
+        const auto rttime = realtimeKitProperty(QStringLiteral("RTTimeUSecMax"));
+        if (priority && nice && rttime) limits = RealtimeKitLimits{int(*priority), int(*nice), *rttime};
+    });
+    return limits;
+}
+
+bool ThreadPriority::System::limitRealtimeRunTime(long long usec)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_RTTIME, &limit) != 0) return false;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= rlim_t(usec)) return true;
+    limit.rlim_cur = limit.rlim_max = rlim_t(usec);
+    return ::setrlimit(RLIMIT_RTTIME, &limit) == 0;
+}
+
+bool ThreadPriority::System::realtimeKitRealtime(pid_t thread, int priority)
+{
+    return realtimeKitCall(QStringLiteral("MakeThreadRealtime"), thread, QVariant::fromValue(quint32(priority)));
+}
+
+bool ThreadPriority::System::realtimeKitHighPriority(pid_t thread, int nice)
+{
+    return realtimeKitCall(QStringLiteral("MakeThreadHighPriority"), thread, QVariant::fromValue(qint32(nice)));
+}
+
+std::vector<pid_t> ThreadPriority::System::threads()
+{
+    std::vector<pid_t> ids;
+    DIR* dir = ::opendir("/proc/self/task");   // opened close-on-exec
+    if (!dir) return ids;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') ids.push_back(pid_t(std::atoi(entry->d_name)));
+    ::closedir(dir);
+    return ids;
+}
+
+QString ThreadPriority::System::threadName(pid_t thread)
+{
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(thread));   // Qt opens it close-on-exec
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+ThreadPriority::System& ThreadPriority::system()
+{
+    static System* const real = new System;
+    return *real;
+}
+
+ThreadPriority::Granted ThreadPriority::currentThread() { return grantedHere; }
+
+ThreadPriority::Granted ThreadPriority::raiseCurrentThread(Request request, System& system)
+{
+    return grantedHere = raise(system.currentThread(), request, system);
+}
+
+ThreadPriority::Granted ThreadPriority::raise(pid_t thread, Request request, System& system)
+{
+    const bool realtime = request.realtimePriority > 0;
+    if (realtime && system.setRealtime(thread, request.realtimePriority)) return Granted::Realtime;
+    // The service is asked only where the process may not set the policy itself.
+    std::optional<RealtimeKitLimits> kit;
+    if (realtime && (kit = system.realtimeKit()) && kit->maxRealtimePriority > 0 &&
+        system.limitRealtimeRunTime(kit->rttimeUsecMax) &&
+        system.realtimeKitRealtime(thread, std::min(request.realtimePriority, kit->maxRealtimePriority)))
+        return Granted::Realtime;
+    if (request.nice < 0 && system.setNice(thread, request.nice)) return Granted::Raised;
+    if (request.nice < 0 && (kit || (kit = system.realtimeKit())) &&
+        system.realtimeKitHighPriority(thread, std::max(request.nice, kit->minNiceLevel)))
+        return Granted::Raised;
+    if (!refusalLogged.exchange(true)) logLine(refusalLine());
+    return Granted::Normal;
+}
+
+void ThreadPriority::raiseStartedSince(const std::vector<pid_t>& before, const QString& namePrefix, Request request,
+                                       System& system)
+{
+    for (const pid_t thread : system.threads())
+        if (std::find(before.begin(), before.end(), thread) == before.end() &&
+            system.threadName(thread).startsWith(namePrefix))
+            raise(thread, request, system);
+}
+
+QString ThreadPriority::refusalLine()
+{
+    return QStringLiteral("Frame threads run at normal priority: neither real-time scheduling nor a raised priority "
+                          "was granted");
+}
+
+void ThreadPriority::resetRefusalLogged() { refusalLogged = false; }
+
+} // namespace vantle
