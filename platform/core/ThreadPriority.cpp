@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <mutex>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -48,6 +49,43 @@ bool realtimeKitCall(const QString& method, pid_t thread, const QVariant& level)
     if (!kit.isValid()) return false;
     const QDBusMessage reply = kit.call(method, QVariant::fromValue(qulonglong(thread)), level);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// The threads granted real time, for the handler below to find without a lock.
+constexpr int kMaxRealtimeThreads = 256;
+std::atomic<pid_t> realtimeThreads[kMaxRealtimeThreads];
+std::atomic<int> realtimeThreadCount{0};
+std::atomic<bool> demoted{false};
+
+// A real-time thread has run as long as the soft run-time limit allows without blocking:
+// before the hard limit, at which the kernel kills the process, every thread granted real
+// time goes back to normal scheduling. The program runs on, slower, rather than stopping on
+// stage. Only system calls: it runs as a signal handler.
+void onRealtimeRunTimeLimit(int)
+{
+    const int count = std::min(realtimeThreadCount.load(), kMaxRealtimeThreads);
+    sched_param normal{};
+    for (int i = 0; i < count; ++i)
+        if (const pid_t thread = realtimeThreads[i].load(); thread > 0)
+            ::syscall(SYS_sched_setscheduler, thread, SCHED_OTHER, &normal);
+    if (!demoted.exchange(true)) {
+        static const char line[] = "Frame threads ran too long without a pause: they run at normal priority from now on\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line, sizeof line - 1);
+    }
+}
+
+void noteRealtime(pid_t thread)
+{
+    static std::once_flag handler;
+    std::call_once(handler, [] {
+        struct sigaction action {};
+        action.sa_handler = onRealtimeRunTimeLimit;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGXCPU, &action, nullptr);
+    });
+    const int index = realtimeThreadCount.fetch_add(1);
+    if (index < kMaxRealtimeThreads) realtimeThreads[index].store(thread);
 }
 
 } // namespace
@@ -88,7 +126,9 @@ bool ThreadPriority::System::limitRealtimeRunTime(long long usec)
     rlimit limit{};
     if (::getrlimit(RLIMIT_RTTIME, &limit) != 0) return false;
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= rlim_t(usec)) return true;
-    limit.rlim_cur = limit.rlim_max = rlim_t(usec);
+    // The soft limit, half the hard one, warns (SIGXCPU) while there is time to step down.
+    limit.rlim_max = rlim_t(usec);
+    limit.rlim_cur = std::min(limit.rlim_cur, rlim_t(usec / 2));
     return ::setrlimit(RLIMIT_RTTIME, &limit) == 0;
 }
 
@@ -136,13 +176,18 @@ ThreadPriority::Granted ThreadPriority::raiseCurrentThread(Request request, Syst
 ThreadPriority::Granted ThreadPriority::raise(pid_t thread, Request request, System& system)
 {
     const bool realtime = request.realtimePriority > 0;
-    if (realtime && system.setRealtime(thread, request.realtimePriority)) return Granted::Realtime;
+    if (realtime && !demoted && system.setRealtime(thread, request.realtimePriority)) {
+        noteRealtime(thread);
+        return Granted::Realtime;
+    }
     // The service is asked only where the process may not set the policy itself.
     std::optional<RealtimeKitLimits> kit;
-    if (realtime && (kit = system.realtimeKit()) && kit->maxRealtimePriority > 0 &&
+    if (realtime && !demoted && (kit = system.realtimeKit()) && kit->maxRealtimePriority > 0 &&
         system.limitRealtimeRunTime(kit->rttimeUsecMax) &&
-        system.realtimeKitRealtime(thread, std::min(request.realtimePriority, kit->maxRealtimePriority)))
+        system.realtimeKitRealtime(thread, std::min(request.realtimePriority, kit->maxRealtimePriority))) {
+        noteRealtime(thread);
         return Granted::Realtime;
+    }
     if (request.nice < 0 && system.setNice(thread, request.nice)) return Granted::Raised;
     if (request.nice < 0 && (kit || (kit = system.realtimeKit())) &&
         system.realtimeKitHighPriority(thread, std::max(request.nice, kit->minNiceLevel)))

@@ -10,6 +10,11 @@
 // RLIMIT_RTTIME is first lowered to what the service allows, as it requires: a real-time
 // thread that runs that long without blocking is stopped by the kernel.
 //
+// Should a real-time thread still run past the soft half of that limit, every thread
+// granted real time goes back to normal scheduling (SIGXCPU is handled here for it) and
+// later requests get a raised nice level at most: the kernel would kill the process at the
+// hard limit.
+//
 // A request makes system calls and, through RealtimeKit, a D-Bus round trip: a thread asks
 // once, as it starts, never on its real-time path.
 #pragma once

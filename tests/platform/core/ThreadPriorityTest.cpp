@@ -13,6 +13,8 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,4 +167,34 @@ TEST_F(ThreadPriorityTest, ARaisedThreadsPolicyResetsInTheThreadsItStarts)
     EXPECT_EQ(policy & ~SCHED_RESET_ON_FORK, granted == ThreadPriority::Granted::Realtime ? SCHED_FIFO : SCHED_OTHER);
     EXPECT_EQ(childPolicy, SCHED_OTHER);
     EXPECT_EQ(childNice, startingNice);
+}
+
+TEST_F(ThreadPriorityTest, ARealTimeThreadThatRunsPastTheSoftRunTimeLimitStepsDownInsteadOfBeingKilled)
+{
+    // In a child process of its own, whose run-time limit the desktop's service would have
+    // set: 20 ms soft, 1 s hard. Without the step down, SIGXCPU ends the child at 20 ms.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{20000, 1000000};
+        if (setrlimit(RLIMIT_RTTIME, &limit) != 0) _exit(3);
+        if (ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork) != ThreadPriority::Granted::Realtime) _exit(2);
+        timespec used{};
+        do {
+            if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_OTHER) {
+                // Later requests are not granted real time again.
+                _exit(ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork) == ThreadPriority::Granted::Realtime
+                          ? 4
+                          : 0);
+            }
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        } while (used.tv_sec < 2);
+        _exit(1);   // still real time after 2 s of running
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "this process may not set real-time scheduling itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: never stepped down, 3: limit not set, 4: real time granted again";
 }
