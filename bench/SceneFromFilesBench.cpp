@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "bench/support/CameraSession.h"
@@ -66,15 +67,22 @@ namespace {
 
 constexpr int kSeconds = 20;
 
-// The files of the scene, made once per run.
+// The files of the scene, made once per run, or once into the folder that
+// VANTLE_BENCH_SCENE_FILES names and taken from there by later runs (so that runs compared
+// side by side compose the same movies, and a run does not spend minutes making them).
 struct SceneFiles {
-    QTemporaryDir dir;
+    QTemporaryDir made;
+    QString folder;
     QString error;
 
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
 
     SceneFiles()
     {
+        folder = qEnvironmentVariable("VANTLE_BENCH_SCENE_FILES");
+        if (folder.isEmpty()) folder = made.path();
+        else QDir().mkpath(folder);
+        if (QFile::exists(path(QStringLiteral("done")))) return;
         if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
             error = QStringLiteral("ffmpeg is not installed (apt install ffmpeg)");
             return;
@@ -100,6 +108,9 @@ struct SceneFiles {
             return;
         }
         cube.write(cubeText().toUtf8());
+        cube.close();
+        QFile done(path(QStringLiteral("done")));
+        if (!done.open(QIODevice::WriteOnly)) error = QStringLiteral("could not write in ") + folder;
     }
 
     bool ffmpeg(const QStringList& arguments)
