@@ -19,6 +19,7 @@
 #include "app/audio/engine/LUFSMeter.h"
 #include "tests/support/AudioSession.h"
 #include "tests/support/AudioToneSource.h"
+#include "tests/support/WavData.h"
 
 #if __has_include("app/audio/engine/AEAudioGlitchCounts.h")
 #include "app/audio/engine/AEAudioGlitchCounts.h"
@@ -102,26 +103,14 @@ std::vector<float> leftChannel(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    qsizetype at = 12;
-    while (at + 8 <= bytes.size()) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.constData() + at + 4, 4);
-        if (bytes.mid(at, 4) == "data") {
-            const qsizetype begin = at + 8;
-            // A recording cut short keeps a size of zero or of "unknown": the rest is data.
-            const qsizetype end = size == 0 || size == 0xffffffffu ? bytes.size()
-                                                                   : std::min<qsizetype>(bytes.size(), begin + size);
-            std::vector<float> left;
-            for (qsizetype i = begin; i + 8 <= end; i += 8) {
-                float value = 0;
-                std::memcpy(&value, bytes.constData() + i, 4);
-                left.push_back(value);
-            }
-            return left;
-        }
-        at += 8 + qsizetype(size) + qsizetype(size & 1);
+    const QByteArrayView data = test::wavData(bytes);
+    std::vector<float> left;
+    for (qsizetype i = 0; i + 8 <= data.size(); i += 8) {
+        float value = 0;
+        std::memcpy(&value, data.data() + i, 4);
+        left.push_back(value);
     }
-    return {};
+    return left;
 }
 
 struct Glitches {

@@ -4,6 +4,8 @@
 // blocks around such a gap say nothing about the tone, the others say everything.
 #pragma once
 
+#include "tests/support/WavData.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
@@ -23,19 +25,8 @@ struct WavTone {
     static WavTone measure(const QByteArray& file, int rate, int channels, double seconds)
     {
         std::vector<std::int16_t> samples;
-        qsizetype at = 12;
-        while (at + 8 <= file.size()) {
-            const QByteArray id = file.mid(at, 4);
-            quint32 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
-            at += 8;
-            if (id == "data") {
-                // A recorder stopped by a signal may leave the size unset: the rest of the file.
-                if (size == 0 || size == 0xffffffff || at + qsizetype(size) > file.size()) size = quint32(file.size() - at);
-                for (qsizetype i = at; i + 1 < at + qsizetype(size); i += 2) samples.push_back(qFromLittleEndian<qint16>(file.constData() + i));
-                break;
-            }
-            at += size + (size & 1);
-        }
+        const QByteArrayView data = wavData(file);
+        for (qsizetype i = 0; i + 1 < data.size(); i += 2) samples.push_back(qFromLittleEndian<qint16>(data.data() + i));
         WavTone tone;
         const std::size_t frames = samples.size() / std::size_t(channels);
         const std::size_t wanted = std::size_t(seconds * rate), block = std::size_t(rate / 100);

@@ -5,6 +5,7 @@
 
 #include "tests/support/AudioSession.h"
 #include "tests/support/AudioToneSource.h"
+#include "tests/support/WavData.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,25 +73,14 @@ private:
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return {};
         const QByteArray bytes = f.readAll();
-        // Walk the RIFF chunks to "data".
-        int at = 12;
-        while (at + 8 <= bytes.size()) {
-            std::uint32_t size = 0;
-            std::memcpy(&size, bytes.constData() + at + 4, 4);
-            if (bytes.mid(at, 4) == "data") {
-                const int begin = at + 8;
-                const int end = int(std::min<qint64>(bytes.size(), qint64(begin) + size));
-                std::vector<float> out;
-                for (int i = begin; i + 1 < end; i += 2) {
-                    std::int16_t s = 0;
-                    std::memcpy(&s, bytes.constData() + i, 2);
-                    out.push_back(float(s) / 32768.0f);
-                }
-                return out;
-            }
-            at += 8 + int(size) + int(size & 1);
+        const QByteArrayView data = wavData(bytes);
+        std::vector<float> out;
+        for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+            std::int16_t s = 0;
+            std::memcpy(&s, data.data() + i, 2);
+            out.push_back(float(s) / 32768.0f);
         }
-        return {};
+        return out;
     }
 
     std::map<QString, std::unique_ptr<AudioToneSource>> tones_;
