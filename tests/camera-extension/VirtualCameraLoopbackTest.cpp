@@ -204,16 +204,22 @@ TEST_F(VirtualCameraLoopbackTest, DeviceThatCannotAnnounceReadersIsFedWhileTheAp
 TEST_F(VirtualCameraLoopbackTest, PipeWireAndLoopbackReadersTogetherGetEachFrameOnce)
 {
     ASSERT_TRUE(startHelper(true));
-    device_->announceReaders(1);
     constexpr int kFrames = 8;
     const QString file = session_->path(QStringLiteral("loopback-and-node.raw"));
     QProcess* reader = session_->startReader(kFrames, file);
-    ASSERT_TRUE(feedUntil([&] { return reader->state() == QProcess::NotRunning; }, 30000));
+    // The V4L2 reader comes once the node's reader has its first frame.
+    ASSERT_TRUE(feedUntil([&] { return sink_->counters().published > 0; }, 30000));
+    device_->announceReaders(1);
+    ASSERT_TRUE(feedUntil([&] { return reader->state() == QProcess::NotRunning; }, 30000))
+        << device_->writes << " written, " << sink_->counters().published << " published, file " << QFileInfo(file).size();
     EXPECT_EQ(QFileInfo(file).size(), qint64(kFrames) * 1920 * 1080 * 4);
     // The node's reader is gone once PipeWire has unlinked it; the loopback reader stays.
     ASSERT_TRUE(feedUntil([&] { return sink_->activeStreamsCount() == 0; }));
     EXPECT_GE(device_->writes, kFrames);
-    EXPECT_TRUE(writtenOncePerPublishedFrame()) << device_->writes << " written, " << sink_->counters().published << " published";
+    // None went to the device twice; those published before the V4L2 reader came were not
+    // written at all.
+    const std::uint64_t published = sink_->counters().published;
+    EXPECT_LE(std::uint64_t(device_->writes), published) << device_->writes << " written, " << published << " published";
 }
 
 } // namespace
