@@ -26,6 +26,7 @@ namespace vantle {
 namespace {
 
 std::atomic<bool> refusalLogged{false};
+std::atomic<bool> raisingOn{true};
 thread_local ThreadPriority::Granted grantedHere = ThreadPriority::Granted::Normal;
 
 const QString kService = QStringLiteral("org.freedesktop.RealtimeKit1");
@@ -173,8 +174,13 @@ ThreadPriority::Granted ThreadPriority::raiseCurrentThread(Request request, Syst
     return grantedHere = raise(system.currentThread(), request, system);
 }
 
+void ThreadPriority::setRaising(bool on) { raisingOn = on; }
+
+bool ThreadPriority::raising() { return raisingOn; }
+
 ThreadPriority::Granted ThreadPriority::raise(pid_t thread, Request request, System& system)
 {
+    if (!raisingOn && &system == &ThreadPriority::system()) return Granted::Normal;
     const bool realtime = request.realtimePriority > 0;
     if (realtime && !demoted && system.setRealtime(thread, request.realtimePriority)) {
         noteRealtime(thread);

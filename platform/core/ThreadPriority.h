@@ -81,6 +81,13 @@ public:
     static void raiseStartedSince(const std::vector<pid_t>& before, const QString& namePrefix, Request request,
                                   System& system = ThreadPriority::system());
 
+    // Whether threads are raised through the real system at all (on unless turned off).
+    // The test programs turn it off: many of them composing frames at once on a machine's
+    // cores would otherwise starve the services they talk to (the sound server's session
+    // manager, the X server); the tests of raising turn it on for their own time.
+    static void setRaising(bool on);
+    static bool raising();
+
     // The log line of the first refusal.
     static QString refusalLine();
     // Forgets that the refusal was logged (tests).

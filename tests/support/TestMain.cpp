@@ -10,6 +10,7 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 #include "platform/core/Sanitizers.h"
+#include "platform/core/ThreadPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,8 @@ int main(int argc, char** argv)
     setenv("VANTLE_DEFAULTS_FILE", home.filePath("defaults.json").toLocal8Bit().constData(), 1);
     useTestFonts(home);
     hideInstalledData(home);
+    // Frame threads stay at normal priority here: tests run many at once as root.
+    vantle::ThreadPriority::setRaising(false);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -81,10 +81,12 @@ TEST(ParallelWork, ARealTimeThreadsWorkRunsOnRealTimeHelpersOfItsOwn)
     };
     std::set<int> raised;
     bool granted = false;
+    ThreadPriority::setRaising(true);
     std::thread([&] {
         granted = ThreadPriority::raiseCurrentThread(ThreadPriority::frameWork) == ThreadPriority::Granted::Realtime;
         if (granted) raised = policiesOfARun();
     }).join();
+    ThreadPriority::setRaising(false);
     if (!granted) GTEST_SKIP() << "this process may not use real-time scheduling";
     EXPECT_EQ(raised, std::set<int>{SCHED_FIFO});
     // A thread at normal priority (opening a document) never gets real-time helpers.

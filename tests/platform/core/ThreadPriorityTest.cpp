@@ -62,6 +62,7 @@ struct ThreadPriorityTest : ::testing::Test {
     QStringList logged;
     void SetUp() override
     {
+        ThreadPriority::setRaising(true);
         ThreadPriority::resetRefusalLogged();
         setLogSink([this](const QString& line) { logged << line; });
     }
@@ -69,6 +70,7 @@ struct ThreadPriorityTest : ::testing::Test {
     {
         setLogSink(nullptr);
         ThreadPriority::resetRefusalLogged();
+        ThreadPriority::setRaising(false);
     }
 };
 
