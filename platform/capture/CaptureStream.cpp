@@ -252,8 +252,9 @@ void CaptureStream::State::tick()
         return;
     }
     if (!fatal) return;   // a skipped tick: the window is unmapped, or every frame is in use
+    // The timer's later ticks find the stream stopped; it is not touched here, since
+    // stop() on another thread may be taking it down meanwhile.
     running = false;
-    timer->cancel();
     if (onStop) onStop(error);
 }
 
