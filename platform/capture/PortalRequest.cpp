@@ -61,7 +61,7 @@ void PortalRequest::send(const QDBusConnection& connection, const QString& token
         fail(QStringLiteral("Cannot listen for the portal's answer"));
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(request->connection_.asyncCall(call), request);
+    auto* watcher = new QDBusPendingCallWatcher(request->connection_.asyncCall(call, callTimeoutMs), request);
     connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;

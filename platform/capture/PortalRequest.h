@@ -27,6 +27,10 @@ public:
     static QString requestPath(const QDBusConnection& connection, const QString& token);
     // A fresh handle token, a valid object path element.
     static QString newToken();
+    // How long a portal method call may take to answer. The first call starts the portal,
+    // which starts its back ends before it answers: on a busy machine that takes longer
+    // than D-Bus's usual 25 seconds.
+    static constexpr int callTimeoutMs = 90000;
 
     // Sends `call`, whose options must carry `token` as their handle_token.
     static void send(const QDBusConnection& connection, const QString& token, const QDBusMessage& call, Answer answer,

@@ -133,7 +133,8 @@ struct Run : std::enable_shared_from_this<Run> {
         auto self = shared_from_this();
         auto* watcher = new QDBusPendingCallWatcher(
             connection.asyncCall(portalCall(QStringLiteral("OpenPipeWireRemote"),
-                                            {QVariant::fromValue(QDBusObjectPath(sessionPath)), QVariantMap()})));
+                                            {QVariant::fromValue(QDBusObjectPath(sessionPath)), QVariantMap()}),
+                                 PortalRequest::callTimeoutMs));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                          [self, streams = std::move(streams), restoreToken](QDBusPendingCallWatcher* finished) mutable {
                              finished->deleteLater();
@@ -242,7 +243,7 @@ void ScreenCastPortal::readOffer(OfferDone done)
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("GetAll"));
     call.setArguments({screenCastInterface});
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, PortalRequest::callTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [done = std::move(done)](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *finished;

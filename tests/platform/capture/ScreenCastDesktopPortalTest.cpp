@@ -21,7 +21,7 @@ TEST(ScreenCastDesktopPortalTest, TheDesktopsPortalOffersItsMonitorsAndAStartItE
 
     std::optional<ScreenCastPortal::Offer> offer;
     ScreenCastPortal::readOffer([&](ScreenCastPortal::Offer answer) { offer = std::move(answer); });
-    ASSERT_TRUE(spinUntil([&] { return offer.has_value(); }, 60000)) << "the portal never answered";
+    ASSERT_TRUE(spinUntil([&] { return offer.has_value(); }, 120000)) << "the portal never answered";
     ASSERT_TRUE(offer->reachable) << offer->error.toStdString();
     EXPECT_GE(offer->version, 4u) << "restore tokens need version 4";
     EXPECT_TRUE(offer->sourceTypes & ScreenCastPortal::monitor);
@@ -30,7 +30,7 @@ TEST(ScreenCastDesktopPortalTest, TheDesktopsPortalOffersItsMonitorsAndAStartItE
     std::optional<ScreenCastPortal::Outcome> outcome;
     ScreenCastPortal::open({ScreenCastPortal::monitor | ScreenCastPortal::window, true, std::nullopt},
                            [&](ScreenCastPortal::Outcome answer) { outcome = std::move(answer); });
-    ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 60000)) << "the portal never ended the request";
+    ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 120000)) << "the portal never ended the request";
     EXPECT_NE(outcome->status, ScreenCastPortal::Outcome::Status::cancelled) << outcome->reason.toStdString();
     if (outcome->status == ScreenCastPortal::Outcome::Status::failed) {
         EXPECT_FALSE(outcome->reason.isEmpty());
