@@ -1,10 +1,10 @@
 #include "app/link/CompanionApprovals.h"
+#include "platform/core/MainThreadObject.h"
 
 #include "platform/core/Defaults.h"
 #include "platform/core/Json.h"
 #include "platform/dispatch/MainQueue.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -43,12 +43,7 @@ QString text(const Json& entry, const char* key)
 
 CompanionApprovals& CompanionApprovals::shared()
 {
-    static CompanionApprovals* approvals = [] {
-        auto* made = new CompanionApprovals(Defaults::standard());
-        if (QCoreApplication* app = QCoreApplication::instance(); app && made->thread() != app->thread())
-            made->moveToThread(app->thread());
-        return made;
-    }();
+    static CompanionApprovals* approvals = keptOnMainThread(new CompanionApprovals(Defaults::standard()));
     return *approvals;
 }
 

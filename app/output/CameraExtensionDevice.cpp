@@ -1,4 +1,5 @@
 #include "app/output/CameraExtensionDevice.h"
+#include "platform/core/MainThreadObject.h"
 
 #include "app/output/ProgramFrameTap.h"
 #include "app/output/VirtualCameraSink.h"
@@ -7,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/media/CaptureDevice.h"
 
-#include <QCoreApplication>
 #include <QVariant>
 
 #include <atomic>
@@ -32,11 +32,7 @@ void CameraExtensionDevice::setExtensionDevice(CameraExtensionDevice* device)
 
 ObservableObject& CameraExtensionDevice::extensionDeviceChanges()
 {
-    static ObservableObject* const changes = [] {
-        auto* made = new ObservableObject;   // lives as long as the process, on the main thread
-        if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
-        return made;
-    }();
+    static ObservableObject* const changes = keptOnMainThread(new ObservableObject);
     return *changes;
 }
 

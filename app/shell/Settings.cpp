@@ -1,5 +1,6 @@
 #include "app/services/StudioWebsite.h"
 #include "app/shell/Settings.h"
+#include "platform/core/MainThreadObject.h"
 
 #include "app/model/SlideDesignBackgroundStyle.h"
 #include "app/shell/CredentialStore.h"
@@ -11,7 +12,6 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/MainQueue.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -48,13 +48,7 @@ bool holdsNonFiniteNumber(const Json& value, std::size_t depth = 0)
 
 Settings& Settings::shared()
 {
-    static Settings* settings = [] {
-        auto* s = new Settings(Defaults::standard(), CredentialStore::standard());
-        // It belongs to the main thread whichever thread asked first.
-        if (QCoreApplication* app = QCoreApplication::instance(); app && s->thread() != app->thread())
-            s->moveToThread(app->thread());
-        return s;
-    }();
+    static Settings* settings = keptOnMainThread(new Settings(Defaults::standard(), CredentialStore::standard()));
     return *settings;
 }
 

@@ -1,18 +1,14 @@
 #include "platform/net/ServiceDiscoveryStatus.h"
+#include "platform/core/MainThreadObject.h"
 
 #include <avahi-common/error.h>
 
-#include <QCoreApplication>
 
 namespace vantle {
 
 ServiceDiscoveryStatus& ServiceDiscoveryStatus::shared()
 {
-    static ServiceDiscoveryStatus* const instance = [] {
-        auto* made = new ServiceDiscoveryStatus;   // lives as long as the process, on the main thread
-        if (QCoreApplication* app = QCoreApplication::instance()) made->moveToThread(app->thread());
-        return made;
-    }();
+    static ServiceDiscoveryStatus* const instance = keptOnMainThread(new ServiceDiscoveryStatus);
     return *instance;
 }
 

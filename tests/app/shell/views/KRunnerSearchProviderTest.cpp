@@ -15,26 +15,8 @@ namespace {
 
 using RemoteMatch = KRunnerSearchProvider::RemoteMatch;
 
-class KRunnerSearchProviderTest : public SavedCardsFixture {
+class KRunnerSearchProviderTest : public PublishedProviderFixture<KRunnerSearchProvider> {
 protected:
-    void SetUp() override
-    {
-        SavedCardsFixture::SetUp();
-        runner = std::make_unique<KRunnerSearchProvider>(CardSearchIndex::shared());
-        ASSERT_TRUE(runner->publish(QDBusConnection::sessionBus()));
-    }
-
-    void TearDown() override
-    {
-        runner.reset();
-        SavedCardsFixture::TearDown();
-    }
-
-    QDBusMessage ask(const char* method, const QVariantList& arguments = {})
-    {
-        return SavedCardsFixture::ask(KRunnerSearchProvider::objectPath, KRunnerSearchProvider::interfaceName, method,
-                                      arguments);
-    }
     QList<RemoteMatch> match(const QString& query)
     {
         const QDBusMessage reply = ask("Match", {query});
@@ -54,7 +36,6 @@ protected:
         return found;
     }
 
-    std::unique_ptr<KRunnerSearchProvider> runner;
 };
 
 TEST_F(KRunnerSearchProviderTest, AQueryMatchesTheSavedCardsHoldingEveryWord)

@@ -78,4 +78,30 @@ protected:
     std::shared_ptr<TarquelleDoc> doc;
 };
 
+// The same, with a search provider of the card index published on the test's session bus
+// and asked at its own object path and interface.
+template <typename Provider>
+class PublishedProviderFixture : public SavedCardsFixture {
+protected:
+    void SetUp() override
+    {
+        SavedCardsFixture::SetUp();
+        provider = std::make_unique<Provider>(CardSearchIndex::shared());
+        ASSERT_TRUE(provider->publish(QDBusConnection::sessionBus()));
+    }
+
+    void TearDown() override
+    {
+        provider.reset();
+        SavedCardsFixture::TearDown();
+    }
+
+    QDBusMessage ask(const char* method, const QVariantList& arguments = {})
+    {
+        return SavedCardsFixture::ask(Provider::objectPath, Provider::interfaceName, method, arguments);
+    }
+
+    std::unique_ptr<Provider> provider;
+};
+
 } // namespace vantle::test

@@ -12,25 +12,8 @@
 namespace vantle::test {
 namespace {
 
-class SearchProviderTest : public SavedCardsFixture {
+class SearchProviderTest : public PublishedProviderFixture<SearchProvider> {
 protected:
-    void SetUp() override
-    {
-        SavedCardsFixture::SetUp();
-        provider = std::make_unique<SearchProvider>(CardSearchIndex::shared());
-        ASSERT_TRUE(provider->publish(QDBusConnection::sessionBus()));
-    }
-
-    void TearDown() override
-    {
-        provider.reset();
-        SavedCardsFixture::TearDown();
-    }
-
-    QDBusMessage ask(const char* method, const QVariantList& arguments)
-    {
-        return SavedCardsFixture::ask(SearchProvider::objectPath, SearchProvider::interfaceName, method, arguments);
-    }
     QStringList results(const char* method, const QVariantList& arguments)
     {
         const QDBusMessage reply = ask(method, arguments);
@@ -38,7 +21,6 @@ protected:
         return reply.arguments().value(0).toStringList();
     }
 
-    std::unique_ptr<SearchProvider> provider;
 };
 
 TEST_F(SearchProviderTest, SearchesFindSavedCardsAndNarrowDown)
