@@ -3,8 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
 
@@ -32,24 +31,28 @@ thread_local ThreadPriority::Granted grantedHere = ThreadPriority::Granted::Norm
 const QString kService = QStringLiteral("org.freedesktop.RealtimeKit1");
 const QString kPath = QStringLiteral("/org/freedesktop/RealtimeKit1");
 
+// One call to the service on the system bus; an error or no service is an empty reply.
+QDBusMessage realtimeKitAsk(const QString& interface, const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::systemBus().call(call);
+}
+
 std::optional<qlonglong> realtimeKitProperty(const QString& name)
 {
-    QDBusInterface properties(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                              QDBusConnection::systemBus());
-    if (!properties.isValid()) return std::nullopt;
-    const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"), kService, name);
-    if (!reply.isValid()) return std::nullopt;
+    const QDBusMessage reply =
+        realtimeKitAsk(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {kService, name});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     bool ok = false;
-    const qlonglong value = reply.value().variant().toLongLong(&ok);
+    const qlonglong value = reply.arguments().constFirst().value<QDBusVariant>().variant().toLongLong(&ok);
     return ok ? std::optional<qlonglong>(value) : std::nullopt;
 }
 
 bool realtimeKitCall(const QString& method, pid_t thread, const QVariant& level)
 {
-    QDBusInterface kit(kService, kPath, kService, QDBusConnection::systemBus());
-    if (!kit.isValid()) return false;
-    const QDBusMessage reply = kit.call(method, QVariant::fromValue(qulonglong(thread)), level);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    return realtimeKitAsk(kService, method, {QVariant::fromValue(qulonglong(thread)), level}).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 // The threads granted real time, for the handler below to find without a lock.
