@@ -261,6 +261,51 @@ void overRow(const std::uint8_t* __restrict texels, std::uint8_t* __restrict und
     }
 }
 
+// Where one column (or row) of pixels samples a picture drawn stretched: the two texels a
+// linear filter reads (clamped to the edge) and the second's weight in 256ths.
+struct LinearTap {
+    int first = 0;
+    int second = 0;
+    int weight = 0;
+};
+
+// The taps of `count` pixels from pixel `start` on, for a plane whose edges lie at `from`
+// and `to` (in pixels) over `texels` texels: each pixel's centre mapped onto the picture.
+std::vector<LinearTap> linearTaps(int start, int count, double from, double to, int texels)
+{
+    std::vector<LinearTap> taps(std::size_t(std::max(count, 0)));
+    const double scale = double(texels) / (to - from);
+    for (int i = 0; i < count; ++i) {
+        const double u = (start + i + 0.5 - from) * scale - 0.5;
+        const double base = std::floor(u);
+        const int index = int(base);
+        taps[i] = {std::clamp(index, 0, texels - 1), std::clamp(index + 1, 0, texels - 1),
+                   int(std::lround((u - base) * 256))};
+    }
+    return taps;
+}
+
+// One row of a premultiplied BGRA picture sampled by a linear filter into `out`: between
+// the rows `top` and `bottom`, `below` 256ths of the way down, at each column's taps. The
+// weights are shared by the four channels, so a texel's colour never exceeds its alpha.
+void linearRow(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int below,
+               const LinearTap* __restrict columns, int count, std::uint8_t* __restrict out)
+{
+    const unsigned down = unsigned(below), up = 256u - down;
+    for (int x = 0; x < count; ++x) {
+        const unsigned right = unsigned(columns[x].weight), left = 256u - right;
+        const std::uint8_t* a = top + 4 * columns[x].first;
+        const std::uint8_t* b = top + 4 * columns[x].second;
+        const std::uint8_t* c = bottom + 4 * columns[x].first;
+        const std::uint8_t* d = bottom + 4 * columns[x].second;
+        for (int k = 0; k < 4; ++k) {
+            const unsigned upper = a[k] * left + b[k] * right;
+            const unsigned lower = c[k] * left + d[k] * right;
+            out[4 * x + k] = std::uint8_t((upper * up + lower * down + 32768u) >> 16);
+        }
+    }
+}
+
 QImage colourImage(const QColor& colour)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -604,9 +649,10 @@ struct SceneGraphRenderer::Impl {
 
         const bool coversTarget = !mayBeCulled && crop.empty() && coversAll(onTarget, target.size());
         const bool texelExact = contentsTransform.isIdentity() && isTexelExact(onTarget, picture->size());
-        if (!into && base && texelExact && options == PlaneShader::Options{} && item.opacity == 1 &&
+        if (!into && base && contentsTransform.isIdentity() && onTarget.upright && options == PlaneShader::Options{} &&
+            item.opacity == 1 &&
             blendInMemory(texelsOf(material, node.material.get(), picture, composed ? key : nullptr), onTarget, crop,
-                          picture->size(), target.size()))
+                          picture->size(), target.size(), texelExact))
             return;
 
         // The first plane, drawn one texel per pixel over the whole target by the plain
@@ -721,42 +767,82 @@ struct SceneGraphRenderer::Impl {
         return {(*frame)->planeData(0), std::size_t((*frame)->bytesPerRow(0))};
     }
 
-    // Blends the parts `crop` (in texture coordinates; none: all) of a picture drawn one
-    // texel per pixel at `onTarget` over the frame in memory, as the plain program with
-    // "over" blending draws them. False, with nothing done, where that cannot stand for
-    // drawing: texels not in memory, or part of the plane over pixels drawn on the target.
+    // Blends the parts `crop` (in texture coordinates; none: all) of a picture drawn upright
+    // at `onTarget` over the frame in memory, as the plain program with "over" blending
+    // draws them: one texel per pixel where `texelExact`, otherwise stretched and sampled
+    // as the linear filter samples it. False, with nothing done, where that cannot stand
+    // for drawing: texels not in memory, a mirrored plane, or part of the plane over pixels
+    // drawn on the target.
     bool blendInMemory(const Texels& texels, const Footprint& onTarget, const std::vector<QRectF>& crop,
-                       QSize pictureSize, QSize targetSize)
+                       QSize pictureSize, QSize targetSize, bool texelExact)
     {
-        if (!texels.data || !frame || base.get() == frame) return false;
-        const QPoint origin(int(std::lround(onTarget.topLeft.x())), int(std::lround(onTarget.topLeft.y())));
+        if (!texels.data || !frame || base.get() == frame || pictureSize.isEmpty()) return false;
+        const QPointF from = onTarget.topLeft, to = onTarget.bottomRight;
+        if (!texelExact && !(to.x() - from.x() >= 1 && to.y() - from.y() >= 1)) return false;
+        const QPoint origin(int(std::lround(from.x())), int(std::lround(from.y())));
         const QRect whole(QPoint(0, 0), pictureSize);
+        const QRect onFrame(QPoint(0, 0), targetSize);
+        std::vector<QRectF> drawn = crop;   // in texture coordinates
+        if (drawn.empty()) drawn.push_back(QRectF(0, 0, 1, 1));
         std::vector<QRect> parts;   // on the frame, in pixels
-        if (crop.empty()) parts.push_back(whole);
-        for (const QRectF& part : crop)
-            parts.push_back(QRect(QPoint(int(std::lround(part.left() * pictureSize.width())),
-                                         int(std::lround(part.top() * pictureSize.height()))),
-                                  QPoint(int(std::lround(part.right() * pictureSize.width())) - 1,
-                                         int(std::lround(part.bottom() * pictureSize.height())) - 1)));
         QRegion covered;
-        for (QRect& part : parts) {
-            part = part.intersected(whole).translated(origin).intersected(QRect(QPoint(0, 0), targetSize));
-            covered += part;
+        for (const QRectF& part : drawn) {
+            QRect pixels;
+            if (texelExact) {
+                pixels = QRect(QPoint(int(std::lround(part.left() * pictureSize.width())),
+                                      int(std::lround(part.top() * pictureSize.height()))),
+                               QPoint(int(std::lround(part.right() * pictureSize.width())) - 1,
+                                      int(std::lround(part.bottom() * pictureSize.height())) - 1))
+                             .intersected(whole)
+                             .translated(origin);
+            } else {
+                // The pixels whose centres the part covers, as the rasteriser takes them.
+                auto first = [](double edge) { return int(std::ceil(edge - 0.5)); };
+                const double w = to.x() - from.x(), h = to.y() - from.y();
+                pixels = QRect(QPoint(first(from.x() + part.left() * w), first(from.y() + part.top() * h)),
+                               QPoint(first(from.x() + part.right() * w) - 1, first(from.y() + part.bottom() * h) - 1));
+            }
+            pixels = pixels.intersected(onFrame);
+            covered += pixels;
+            parts.push_back(pixels);
         }
         if (covered.intersects(baseOnTarget)) return false;
-        if (!baseInFrame && !frame->copyPartFrom(*base, QRect(QPoint(0, 0), targetSize))) return false;
+        if (!baseInFrame && !frame->copyPartFrom(*base, onFrame)) return false;
         baseInFrame = true;
         std::uint8_t* pixels = frame->planeData(0);
         const std::size_t stride = std::size_t(frame->bytesPerRow(0));
         for (const QRect& part : parts) {
             if (part.isEmpty()) continue;
+            if (texelExact) {
+                parallel::forEachIndex(
+                    std::size_t(part.height()),
+                    [&](std::size_t row) {
+                        const std::size_t y = std::size_t(part.top()) + row;
+                        overRow(texels.data + (y - std::size_t(origin.y())) * texels.bytesPerRow +
+                                    4 * std::size_t(part.left() - origin.x()),
+                                pixels + y * stride + 4 * std::size_t(part.left()), 4 * part.width());
+                    },
+                    16);
+                continue;
+            }
+            const std::vector<LinearTap> columns =
+                linearTaps(part.left(), part.width(), from.x(), to.x(), pictureSize.width());
+            const std::vector<LinearTap> rows = linearTaps(part.top(), part.height(), from.y(), to.y(), pictureSize.height());
             parallel::forEachIndex(
                 std::size_t(part.height()),
                 [&](std::size_t row) {
-                    const std::size_t y = std::size_t(part.top()) + row;
-                    overRow(texels.data + (y - std::size_t(origin.y())) * texels.bytesPerRow +
-                                4 * std::size_t(part.left() - origin.x()),
-                            pixels + y * stride + 4 * std::size_t(part.left()), 4 * part.width());
+                    // Samples a run at a time, then blended as the texel-exact rows are.
+                    constexpr int run = 256;
+                    std::uint8_t sampled[4 * run];
+                    const LinearTap& tap = rows[row];
+                    const std::uint8_t* top = texels.data + std::size_t(tap.first) * texels.bytesPerRow;
+                    const std::uint8_t* bottom = texels.data + std::size_t(tap.second) * texels.bytesPerRow;
+                    std::uint8_t* under = pixels + (std::size_t(part.top()) + row) * stride + 4 * std::size_t(part.left());
+                    for (int x = 0; x < part.width(); x += run) {
+                        const int count = std::min(run, part.width() - x);
+                        linearRow(top, bottom, tap.weight, columns.data() + x, count, sampled);
+                        overRow(sampled, under + 4 * std::size_t(x), 4 * count);
+                    }
                 },
                 16);
         }

@@ -2,7 +2,8 @@
 
 #include "platform/core/ThreadPriority.h"
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -40,21 +41,24 @@ public:
             job();
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(lock_);
-            job_ = &job;
-            open_ = std::min(helpers, count_);
-            ++generation_;
-        }
-        wake_.notify_all();
+        // A run is announced with no lock: each helper wakes on its own and takes a slot,
+        // instead of the helpers queueing on one mutex one after the other as they wake,
+        // which costs more than a frame's short passes.
+        const int places = int(std::min(helpers, count_));
+        job_.store(&job, std::memory_order_relaxed);
+        finished_.store(0, std::memory_order_relaxed);
+        slots_.store(places, std::memory_order_release);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
         sharing = true;
         job();
         sharing = false;
         // Helpers that have not joined by now would find nothing left to do.
-        std::unique_lock<std::mutex> lock(lock_);
-        open_ = 0;
-        done_.wait(lock, [&] { return running_ == 0; });
-        job_ = nullptr;
+        const int joined = places - slots_.exchange(0, std::memory_order_acq_rel);
+        for (int done = finished_.load(std::memory_order_acquire); done != joined;
+             done = finished_.load(std::memory_order_acquire))
+            finished_.wait(done, std::memory_order_acquire);
+        job_.store(nullptr, std::memory_order_relaxed);
     }
 
 private:
@@ -62,31 +66,27 @@ private:
     {
         if (priority_) ThreadPriority::raiseCurrentThread(*priority_);
         sharing = true;
-        std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(lock_);
+        std::uint32_t seen = generation_.load(std::memory_order_acquire);
         for (;;) {
-            wake_.wait(lock, [&] { return generation_ != seen && open_ > 0; });
-            seen = generation_;
-            --open_;
-            ++running_;
-            const std::function<void()>* job = job_;
-            lock.unlock();
-            (*job)();
-            lock.lock();
-            if (--running_ == 0) done_.notify_all();
+            generation_.wait(seen, std::memory_order_acquire);
+            seen = generation_.load(std::memory_order_acquire);
+            int free = slots_.load(std::memory_order_acquire);
+            while (free > 0 && !slots_.compare_exchange_weak(free, free - 1, std::memory_order_acquire))
+                ;
+            if (free <= 0) continue;   // the run is full or over
+            (*job_.load(std::memory_order_relaxed))();
+            finished_.fetch_add(1, std::memory_order_release);
+            finished_.notify_all();
         }
     }
 
     std::optional<ThreadPriority::Request> priority_;
     std::size_t count_ = 0;
     std::mutex turn_;   // one run at a time holds the helpers
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    const std::function<void()>* job_ = nullptr;
-    std::size_t open_ = 0;      // helpers that may still join the current run
-    std::size_t running_ = 0;   // helpers working on it
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint32_t> generation_{0};   // moves on at each run
+    std::atomic<const std::function<void()>*> job_{nullptr};
+    std::atomic<int> slots_{0};      // helpers that may still join the current run
+    std::atomic<int> finished_{0};   // helpers of the current run that are done with it
 };
 
 Helpers& helpers()

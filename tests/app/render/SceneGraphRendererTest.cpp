@@ -488,6 +488,61 @@ TEST_F(SceneGraphRendererTest, AFrameDrawnOverAFrameInMemoryIsTheWholePicture)
     EXPECT_FALSE(renderer->render(scene, *target, *wrongSize));
 }
 
+TEST_F(SceneGraphRendererTest, AFrameStretchedOverAFrameInMemoryIsSampledAsTheGpuSamplesIt)
+{
+    // A translucent frame shown upright at other than one texel per pixel over the
+    // program's frame is sampled and blended in memory: the picture must be the whole
+    // target drawn and read back, to a rounding step of the linear filter's weights.
+    target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
+    const PixelBufferRef frame = frameOf([](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5), std::uint8_t(y * 7), std::uint8_t(x + y), 255};
+    });
+    const PixelBufferRef overlay = frameOf([](int x, int y) {
+        const int alpha = x < 9 ? 0 : (x * 37 + y * 11) % 256;
+        return std::array<std::uint8_t, 4>{std::uint8_t(alpha * 3 / 4), std::uint8_t(alpha / 2),
+                                           std::uint8_t(alpha * y / kHeight), std::uint8_t(alpha)};
+    });
+    const struct {
+        const char* shown;
+        float scale;
+        QPointF offset;
+    } cases[] = {
+        {"a little larger, off the pixel grid", 1.02f, {0.013f, -0.021f}},
+        {"smaller, sampled down", 0.8f, {-0.1f, 0.05f}},
+        {"at under half its size, halved first", 0.37f, {0.2f, 0.1f}},
+        {"larger than the frame, its edges cut off", 1.3f, {0.05f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto under = plane(frame);
+        auto over = plane(overlay, 0.0001f, c.scale);
+        over->position.setX(float(c.offset.x()));
+        over->position.setY(float(c.offset.y()));
+        auto drawn = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        drawn->fill(0xffff00ff);
+        ASSERT_TRUE(renderer->render(scene, *target, *drawn));
+        RenderTarget whole(kWidth, kHeight, GL_BGRA_EXT);
+        renderer->render(scene, whole);
+        auto expected = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        ASSERT_TRUE(PixelReadback::readNow(whole, *expected));
+        const QImage got = drawn->toImage(), want = expected->toImage();
+        int worst = 0, differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                const int step = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                worst = std::max(worst, step);
+                if (step > 0) ++differing;
+            }
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+        // Something of the overlay shows, and the frame around it is the frame's own.
+        EXPECT_NE(got.pixel(kWidth / 2, kHeight / 2), frame->toImage().pixel(kWidth / 2, kHeight / 2));
+        under->removeFromParent();
+        over->removeFromParent();
+    }
+}
+
 TEST_F(SceneGraphRendererTest, AGlowReachesBeyondTheNodeAndTakesInItsChildren)
 {
     // A small plane with a child beside it, the plane's material glowing, and a plane of
