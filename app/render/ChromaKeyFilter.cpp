@@ -181,6 +181,7 @@ struct ChromaKeyFilter::Gpu {
     PixelBufferRef composedTexels;
     std::unique_ptr<Texture2D> composedTexture;
     QRect composedPart;
+    QRect composedPending;   // worked out in memory, not yet in the texture
     const Texture2D* current = nullptr;
     std::optional<QRect> kept;
     FullFramePass pass;
@@ -300,20 +301,33 @@ ChromaKeyFilter::ChromaKeyFilter(float matteScale, MatteMaking making)
 
 ChromaKeyFilter::~ChromaKeyFilter() = default;
 
+namespace {
+
+// The frame in memory counts when the picture is that frame, at its size or halved.
+bool isFrameOf(const Texture2D& picture, const PixelBuffer* inMemory)
+{
+    return inMemory && inMemory->format() == PixelFormat::BGRA &&
+           ((inMemory->width() == picture.width() && inMemory->height() == picture.height()) ||
+            (inMemory->width() == 2 * picture.width() && inMemory->height() == 2 * picture.height()));
+}
+
+} // namespace
+
+bool ChromaKeyFilter::makesMatteInMemory(const Texture2D& picture, const PixelBuffer* inMemory) const
+{
+    return making_ == MatteMaking::Cpu && isFrameOf(picture, inMemory);
+}
+
 void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize,
                               const PixelBuffer* inMemory)
 {
-    // The frame in memory counts when the picture is that frame, at its size or halved;
-    // the matte is then sized from the frame.
-    const bool fromFrame =
-        inMemory && inMemory->format() == PixelFormat::BGRA &&
-        ((inMemory->width() == picture.width() && inMemory->height() == picture.height()) ||
-         (inMemory->width() == 2 * picture.width() && inMemory->height() == 2 * picture.height()));
+    // The matte of a frame in memory is sized from the frame.
+    const bool fromFrame = isFrameOf(picture, inMemory);
     const QSize source = fromFrame ? QSize(inMemory->width(), inMemory->height()) : picture.size();
     QSize size(std::max(1, int(std::lround(source.width() * matteScale_))),
                std::max(1, int(std::lround(source.height() * matteScale_))));
     if (shownSize.isValid() && !shownSize.isEmpty()) size = size.boundedTo(shownSize);
-    const bool onCpu = making_ == MatteMaking::Cpu && fromFrame;
+    const bool onCpu = makesMatteInMemory(picture, inMemory);
     if (!onCpu) gpu_->fitTargets(size);
     const Gpu::Made wanted{picture.id(),         picture.contentRevision(), size, parameters.chromaKey,
                            parameters.pixelSize, parameters.similarity,     divisor(parameters.smoothness),
@@ -412,20 +426,33 @@ const Texture2D* ChromaKeyFilter::composeInMemory(const Texture2D& picture, cons
     const QRect changed = part.united(g.composedPart);
     g.composedPart = part;
 
-    bool uploaded = false;
     if (!g.composedTexture) {
         g.composedTexture = std::make_unique<Texture2D>();
-        uploaded = g.composedTexture->upload(out);
-    } else {
-        uploaded = changed.isEmpty() || g.composedTexture->writePart(out, changed) || g.composedTexture->upload(out);
-    }
-    if (!uploaded) {
-        g.composedTexture.reset();
-        g.composed.reset();
-        return nullptr;
+        g.composedPending = QRect();
+        if (!g.composedTexture->upload(out)) {
+            g.composedTexture.reset();
+            g.composed.reset();
+            return nullptr;
+        }
+    } else if (!changed.isEmpty()) {
+        g.composedPending |= changed;
+        g.composedTexture->markContentsChanged();
     }
     g.composed = wanted;
     return g.composedTexture.get();
+}
+
+bool ChromaKeyFilter::uploadComposed()
+{
+    Gpu& g = *gpu_;
+    if (!g.composedTexture || !g.composedTexels) return false;
+    const QRect part = std::exchange(g.composedPending, QRect());
+    if (part.isEmpty() || g.composedTexture->writePart(*g.composedTexels, part) ||
+        g.composedTexture->upload(*g.composedTexels))
+        return true;
+    g.composedTexture.reset();
+    g.composed.reset();
+    return false;
 }
 
 void ChromaKeyFilter::apply(const Texture2D& picture, RenderTarget& out, const Parameters& parameters)

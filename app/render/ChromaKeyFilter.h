@@ -106,6 +106,9 @@ public:
     // the GPU; the matte's size then follows the frame's.
     void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
                  const PixelBuffer* inMemory = nullptr);
+    // Whether prepare() makes the matte of `picture` from `inMemory` on the CPU, never
+    // reading the picture on the GPU.
+    bool makesMatteInMemory(const Texture2D& picture, const PixelBuffer* inMemory) const;
     // Where in the picture (in its texels) the prepared key keeps anything, when that is
     // known (a matte made on the CPU): outside it every texel is keyed away, so a plane
     // need not be drawn there. Empty when the key takes out all; nullopt when unknown.
@@ -121,6 +124,10 @@ public:
     // The keyed picture the last composeInMemory() that gave one worked out, in memory
     // (premultiplied BGRA of the picture's size); null before.
     const PixelBuffer* composedInMemory() const;
+    // The texture composeInMemory() gave has its size at once, and its texels once this
+    // is called, before the GPU first reads it (a keyed picture blended into a frame in
+    // memory never goes up). False when they could not go up.
+    bool uploadComposed();
     // Times steps (1) and (2) ran, for diagnostics.
     int matteRuns() const;
     const Texture2D& matte() const;

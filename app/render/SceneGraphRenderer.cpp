@@ -330,9 +330,28 @@ struct SceneGraphRenderer::Impl {
         // The texture holds the frame at half its size (see HalfSizeFrame), as kept here.
         bool halved = false;
         std::unique_ptr<HalfSizeFrame> halfSize;
+        // A frame whose texture has storage of its size goes up only once the GPU reads
+        // the texture: a plane blended into the frame in memory never needs it there. The
+        // texture's revision has moved already.
+        bool pending = false;
         bool seen = false;
 
         const Texture2D* picture() const { return shared ? shared.get() : texture.get(); }
+
+        // Puts the material's frame, still in memory, into the texture; false when it
+        // could not go up.
+        bool uploadPending()
+        {
+            if (!std::exchange(pending, false)) return true;
+            const std::shared_ptr<SceneMaterial> material = owner.lock();
+            const auto* contents = material ? std::get_if<PixelBufferRef>(&material->contents) : nullptr;
+            const PixelBuffer* frame = contents ? contents->get() : nullptr;
+            if (!frame || material->revision != revision) return false;
+            return halved ? texture->uploadBGRA(halfSize->pixels(), frame->width() / 2, frame->height() / 2,
+                                                frame->width() / 2 * 4, true)
+                          : texture->uploadBGRA(frame->planeData(0), frame->width(), frame->height(),
+                                                frame->bytesPerRow(0), true);
+        }
     };
     struct TextTexture {
         std::weak_ptr<SceneGeometry> owner;
@@ -441,6 +460,7 @@ struct SceneGraphRenderer::Impl {
         entry.owner = material;
         entry.revision = material->revision;
         entry.halved = false;
+        entry.pending = false;
         entry.shared.reset();
         if (!entry.texture) entry.texture = std::make_unique<Texture2D>();
         bool uploaded = false;
@@ -452,15 +472,23 @@ struct SceneGraphRenderer::Impl {
         } else if (const auto* colour = std::get_if<QColor>(&material->contents)) {
             uploaded = entry.texture->upload(colourImage(*colour));
         } else if (frameContents) {
+            const bool bgra = frame && frame->format() == PixelFormat::BGRA && frame->geometry().isValid();
+            const QSize size = halve ? QSize(frame->width() / 2, frame->height() / 2) : bgra ? QSize(frame->width(), frame->height()) : QSize();
             if (halve) {
                 if (!entry.halfSize) entry.halfSize = std::make_unique<HalfSizeFrame>();
                 entry.halfSize->make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
-                uploaded = entry.texture->uploadBGRA(entry.halfSize->pixels(), frame->width() / 2, frame->height() / 2,
-                                                     frame->width() / 2 * 4);
-                entry.halved = uploaded;
+            }
+            if (bgra && entry.texture->holdsUploadsOf(size.width(), size.height())) {
+                entry.texture->markContentsChanged();
+                entry.pending = true;
+                uploaded = true;
+            } else if (halve) {
+                uploaded = entry.texture->uploadBGRA(entry.halfSize->pixels(), size.width(), size.height(),
+                                                     size.width() * 4);
             } else {
                 uploaded = frame && entry.texture->upload(*frame);
             }
+            entry.halved = halve && uploaded;
             if (uploaded) {
                 std::vector<QRect> parts = visibleParts(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
                 if (halve)
@@ -602,6 +630,8 @@ struct SceneGraphRenderer::Impl {
             const PixelBuffer* inMemory = nullptr;
             if (material && picture == material->texture.get())
                 if (const auto* frame = std::get_if<PixelBufferRef>(&node.material->contents)) inMemory = frame->get();
+            // A matte made on the GPU reads the picture there.
+            if (material && !key->makesMatteInMemory(*picture, inMemory) && !material->uploadPending()) return;
             // The matte need not be finer than the plane is shown (a picture in picture is a
             // fraction of the frame).
             key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
@@ -653,6 +683,9 @@ struct SceneGraphRenderer::Impl {
             item.opacity == 1 &&
             blendInMemory(texelsOf(material, node.material.get(), picture, composed ? key : nullptr), onTarget, crop,
                           picture->size(), target.size(), texelExact))
+            return;
+        // From here the GPU reads the picture.
+        if (composed ? !key->uploadComposed() : material && picture == material->texture.get() && !material->uploadPending())
             return;
 
         // The first plane, drawn one texel per pixel over the whole target by the plain

@@ -85,10 +85,11 @@ bool Texture2D::upload(const QImage& image)
     return uploadBGRA(converted.constBits(), converted.width(), converted.height(), int(converted.bytesPerLine()));
 }
 
-bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesPerRow)
+bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesPerRow, bool announced)
 {
     const GpuContext& context = requireContext();
     if (!pixels || width <= 0 || height <= 0 || bytesPerRow < 4 * width || bytesPerRow % 4 != 0) return false;
+    if (announced && !holdsUploadsOf(width, height)) return false;
 
     // With the BGRA extension the bytes go in as they are; without it they go in as RGBA
     // and the texture swaps red and blue back when sampled.
@@ -119,7 +120,7 @@ bool Texture2D::uploadBGRA(const void* pixels, int width, int height, int bytesP
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerRow / 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    markContentsChanged();
+    if (!announced) markContentsChanged();
     return true;
 }
 

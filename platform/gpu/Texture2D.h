@@ -39,8 +39,13 @@ public:
     bool upload(const PixelBuffer& frame);
     bool upload(const QImage& image);
     // Uploads `width` x `height` BGRA pixels whose rows are `bytesPerRow` apart
-    // (a multiple of 4, at least 4 x width).
-    bool uploadBGRA(const void* pixels, int width, int height, int bytesPerRow);
+    // (a multiple of 4, at least 4 x width). `announced`: the contents were announced
+    // before with markContentsChanged() (an upload put off until the GPU reads them), so
+    // the revision stays as it is; only into storage that holdsUploadsOf() that size.
+    bool uploadBGRA(const void* pixels, int width, int height, int bytesPerRow, bool announced = false);
+    // Whether an upload of a `width` x `height` picture goes into the storage the texture
+    // has, with no new storage made.
+    bool holdsUploadsOf(int width, int height) const { return holdsUploads_ && width == width_ && height == height_; }
     // Uploads a mask of one or two 8-bit channels per texel (GL_R8 or GL_RG8 storage),
     // rows packed; false for other channel counts or sizes.
     bool uploadMask(const std::uint8_t* texels, int width, int height, int channels);

@@ -586,6 +586,57 @@ TEST_F(SceneGraphRendererTest, AGlowReachesBeyondTheNodeAndTakesInItsChildren)
     EXPECT_GT(qAlpha(render().pixel(overGlowing, above)), weak + 20);
 }
 
+TEST_F(SceneGraphRendererTest, AFrameThatChangesShowsItsNewTexelsWhereverItIsDrawn)
+{
+    // A frame's texels go to the GPU only once it draws them: each new frame of a plane
+    // shows whether the plane was last drawn on the GPU or into a frame in memory.
+    target = std::make_unique<RenderTarget>(kWidth, kHeight, GL_BGRA_EXT);
+    auto solid = [](int width, int height, std::array<std::uint8_t, 4> bgra) {
+        auto frame = PixelBuffer::create({PixelFormat::BGRA, width, height});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                std::copy(bgra.begin(), bgra.end(), frame->planeData(0) + std::size_t(y) * frame->bytesPerRow(0) + 4 * x);
+        return frame;
+    };
+    const std::array<std::uint8_t, 4> red{0, 0, 255, 255}, blue{255, 0, 0, 255}, green{0, 255, 0, 255};
+    auto base = plane(solid(kWidth, kHeight, {0, 0, 0, 255}));
+    const QPoint middle(kWidth / 2, kHeight / 2);
+    auto drawnInMemory = [&] {
+        auto frame = PixelBuffer::create({PixelFormat::BGRA, kWidth, kHeight});
+        EXPECT_TRUE(renderer->render(scene, *target, *frame));
+        return frame->toImage().pixel(middle);
+    };
+    const struct {
+        const char* shown;
+        int size;   // the frame's, in target sizes
+        float scale;
+        float opacity;
+    } cases[] = {
+        {"at its size, texel for texel", 1, 1, 1},
+        {"at its size, half transparent", 1, 1, 0.5f},
+        {"halved", 2, 0.5f, 1},
+        {"halved, half transparent", 2, 0.5f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto shown = plane(solid(c.size * kWidth, c.size * kHeight, red), 0.0001f, c.scale);
+        shown->opacity = c.opacity;
+        const int part = int(std::lround(255 * c.opacity));
+        expectPixelNear(render().pixel(middle), qRgb(part, 0, 0), 2);
+        shown->material->setContents(solid(c.size * kWidth, c.size * kHeight, blue));
+        expectPixelNear(drawnInMemory(), qRgb(0, 0, part), 2);
+        shown->material->setContents(solid(c.size * kWidth, c.size * kHeight, green));
+        expectPixelNear(drawnInMemory(), qRgb(0, part, 0), 2);
+        {
+            SCOPED_TRACE("the frame last drawn in memory, now on the GPU");
+            expectPixelNear(render().pixel(middle), qRgb(0, part, 0), 2);
+        }
+        shown->material->setContents(solid(c.size * kWidth, c.size * kHeight, red));
+        expectPixelNear(render().pixel(middle), qRgb(part, 0, 0), 2);
+        shown->removeFromParent();
+    }
+}
+
 TEST_F(SceneGraphRendererTest, AKeyedFrameShownAtHalfSizeIsKeyedAndGradedAsItChanges)
 {
     // A camera frame twice the target's size, keyed and graded (a software renderer works
