@@ -318,8 +318,8 @@ bool ChromaKeyFilter::makesMatteInMemory(const Texture2D& picture, const PixelBu
     return making_ == MatteMaking::Cpu && isFrameOf(picture, inMemory);
 }
 
-void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize,
-                              const PixelBuffer* inMemory)
+bool ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize,
+                              const PixelBuffer* inMemory, std::uint8_t* halvedToo)
 {
     // The matte of a frame in memory is sized from the frame.
     const bool fromFrame = isFrameOf(picture, inMemory);
@@ -332,18 +332,20 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     const Gpu::Made wanted{picture.id(),         picture.contentRevision(), size, parameters.chromaKey,
                            parameters.pixelSize, parameters.similarity,     divisor(parameters.smoothness),
                            divisor(parameters.spill)};
-    if (gpu_->made == wanted && gpu_->current) return;
+    if (gpu_->made == wanted && gpu_->current) return false;
     gpu_->made = wanted;
     ++gpu_->runs;
 
     if (onCpu) {
+        const bool halving = halvedToo && inMemory->width() == 2 * size.width() && inMemory->height() == 2 * size.height();
         gpu_->cpuMatteBytes = &gpu_->cpuMatte.make(inMemory->planeData(0), inMemory->width(), inMemory->height(),
-                                                    inMemory->bytesPerRow(0), size, parameters);
+                                                    inMemory->bytesPerRow(0), size, parameters,
+                                                    halving ? halvedToo : nullptr);
         gpu_->cpuMatteUploaded = false;
         if (!gpu_->cpuMatteTexture) gpu_->cpuMatteTexture = std::make_unique<Texture2D>();
         gpu_->current = gpu_->cpuMatteTexture.get();
         gpu_->kept = pictureTexels(gpu_->cpuMatte.keptBounds(), size, picture.size());
-        return;
+        return halving;
     }
     gpu_->current = &gpu_->matteTarget->texture();
     gpu_->cpuMatteBytes = nullptr;
@@ -366,6 +368,7 @@ void ChromaKeyFilter::prepare(const Texture2D& picture, const Parameters& parame
     gpu_->matte->setUniform("smoothness", divisor(parameters.smoothness));
     gpu_->matte->setUniform("spill", divisor(parameters.spill));
     gpu_->pass.draw();
+    return false;
 }
 
 std::optional<QRect> ChromaKeyFilter::keptPart() const

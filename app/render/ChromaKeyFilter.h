@@ -103,9 +103,11 @@ public:
     // the matte's size and the parameters of steps (1) and (2) stay as they were. May
     // leave its own framebuffer bound. `inMemory`, when given, is the BGRA frame the
     // picture was uploaded from (at its size or halved), which the CPU may key instead of
-    // the GPU; the matte's size then follows the frame's.
-    void prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
-                 const PixelBuffer* inMemory = nullptr);
+    // the GPU; the matte's size then follows the frame's. `halvedToo`, when given, is room
+    // for that frame at half its size (see HalfSizeFrame::reserve): true when the matte
+    // was made on the CPU at that size and the halved frame went there along with it.
+    bool prepare(const Texture2D& picture, const Parameters& parameters, QSize shownSize = QSize(),
+                 const PixelBuffer* inMemory = nullptr, std::uint8_t* halvedToo = nullptr);
     // Whether prepare() makes the matte of `picture` from `inMemory` on the CPU, never
     // reading the picture on the GPU.
     bool makesMatteInMemory(const Texture2D& picture, const PixelBuffer* inMemory) const;

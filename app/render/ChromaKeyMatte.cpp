@@ -88,21 +88,38 @@ void distanceRow(const std::uint8_t* __restrict top, const std::uint8_t* __restr
 }
 
 // The same for a matte of exactly half the picture's size, where each texel's sample is
-// the mean of the 2 x 2 picture texels under it.
-VANTLE_VECTOR_CLONES
-void halfDistanceRow(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int count,
-                     float keyCb, float keyCr, float* __restrict out)
+// the mean of the 2 x 2 picture texels under it. With `halved`, the rounded means go there
+// too (four bytes a texel).
+template <bool Halving>
+inline void halfDistanceTexels(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int count,
+                               float keyCb, float keyCr, float* __restrict out, std::uint8_t* __restrict halved)
 {
     for (int x = 0; x < count; ++x) {
         const std::uint8_t* a = top + 8 * x;
         const std::uint8_t* b = bottom + 8 * x;
-        const float blue = float(a[0] + a[4] + b[0] + b[4]);
-        const float green = float(a[1] + a[5] + b[1] + b[5]);
-        const float red = float(a[2] + a[6] + b[2] + b[6]);
-        const float alpha = float(a[3] + a[7] + b[3] + b[7]);
+        const int sums[4] = {a[0] + a[4] + b[0] + b[4], a[1] + a[5] + b[1] + b[5], a[2] + a[6] + b[2] + b[6],
+                             a[3] + a[7] + b[3] + b[7]};
+        if constexpr (Halving)
+            for (int k = 0; k < 4; ++k) halved[4 * x + k] = std::uint8_t((sums[k] + 2) / 4);
+        const float alpha = float(sums[3]);
         const float unpremultiply = (alpha > 0 ? 255.0f : 0.0f) / std::max(alpha, 1.0f);
-        out[x] = distance8(red * unpremultiply, green * unpremultiply, blue * unpremultiply, keyCb, keyCr);
+        out[x] = distance8(float(sums[2]) * unpremultiply, float(sums[1]) * unpremultiply,
+                           float(sums[0]) * unpremultiply, keyCb, keyCr);
     }
+}
+
+VANTLE_VECTOR_CLONES
+void halfDistanceRow(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int count,
+                     float keyCb, float keyCr, float* __restrict out)
+{
+    halfDistanceTexels<false>(top, bottom, count, keyCb, keyCr, out, nullptr);
+}
+
+VANTLE_VECTOR_CLONES
+void halvingDistanceRow(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom, int count,
+                        float keyCb, float keyCr, float* __restrict out, std::uint8_t* __restrict halved)
+{
+    halfDistanceTexels<true>(top, bottom, count, keyCb, keyCr, out, halved);
 }
 
 // One of the filter's four outer taps: a linear sample at a fixed offset from each texel,
@@ -154,7 +171,8 @@ void matteRow(const float* __restrict centre, std::ptrdiff_t stride, const Outer
 
 const std::vector<std::uint8_t>& ChromaKeyMatte::make(const std::uint8_t* pixels, int width, int height,
                                                       int bytesPerRow, QSize size,
-                                                      const ChromaKeyFilter::Parameters& parameters)
+                                                      const ChromaKeyFilter::Parameters& parameters,
+                                                      std::uint8_t* halved)
 {
     const int mw = std::max(1, size.width());
     const int mh = std::max(1, size.height());
@@ -187,7 +205,9 @@ const std::vector<std::uint8_t>& ChromaKeyMatte::make(const std::uint8_t* pixels
         float* out = distanceAt(0, y);
         const std::uint8_t* top = pixels + std::size_t(row.first) * bytesPerRow;
         const std::uint8_t* bottom = pixels + std::size_t(row.second) * bytesPerRow;
-        if (half)
+        if (half && halved)
+            halvingDistanceRow(top, bottom, mw, keyCb, keyCr, out, halved + std::size_t(y) * mw * 4);
+        else if (half)
             halfDistanceRow(top, bottom, mw, keyCb, keyCr, out);
         else
             distanceRow(top, bottom, row.weight, columns.data(), mw, keyCb, keyCr, out);

@@ -23,9 +23,12 @@ public:
     // The matte of `pixels` (premultiplied BGRA, `width` x `height`, rows `bytesPerRow`
     // apart) at `size`: per texel the key alpha factor then the spill value, two bytes,
     // rows packed. The picture is sampled bilinearly with clamp-to-edge at the centre of
-    // each matte texel, as a texture is.
+    // each matte texel, as a texture is. Where the matte has exactly half the picture's
+    // size and `halved` is given, the picture at half its size goes there too, as
+    // HalfSizeFrame makes it (rows packed), from the same reading of the picture.
     const std::vector<std::uint8_t>& make(const std::uint8_t* pixels, int width, int height, int bytesPerRow,
-                                          QSize size, const ChromaKeyFilter::Parameters& parameters);
+                                          QSize size, const ChromaKeyFilter::Parameters& parameters,
+                                          std::uint8_t* halved = nullptr);
     // The smallest rectangle of matte texels holding every texel the key keeps something
     // of (a key alpha factor above 0), after make(); empty when the key takes out all.
     QRect keptBounds() const { return keptBounds_; }

@@ -20,11 +20,17 @@ VANTLE_VECTOR_CLONES void halveRow(const std::uint8_t* __restrict top, const std
 
 } // namespace
 
+std::uint8_t* HalfSizeFrame::reserve(int width, int height)
+{
+    pixels_.resize(std::size_t(width / 2) * std::size_t(height / 2) * 4);
+    return pixels_.data();
+}
+
 void HalfSizeFrame::make(const std::uint8_t* pixels, int width, int height, int bytesPerRow)
 {
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;
-    pixels_.resize(std::size_t(halfWidth) * halfHeight * 4);
+    reserve(width, height);
     parallel::forEachIndex(
         std::size_t(halfHeight),
         [&](std::size_t y) {

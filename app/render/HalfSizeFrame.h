@@ -21,6 +21,9 @@ public:
     // Halves `width` x `height` premultiplied BGRA pixels whose rows are `bytesPerRow`
     // apart (both sides even) into pixels(): rows packed, width / 2 x height / 2.
     void make(const std::uint8_t* pixels, int width, int height, int bytesPerRow);
+    // Room for the halved texels of a `width` x `height` frame, for a pass that works them
+    // out along with its own (see ChromaKeyMatte): rows packed, as make() leaves them.
+    std::uint8_t* reserve(int width, int height);
     const std::uint8_t* pixels() const { return pixels_.data(); }
 
     // Texels of the full frame mapped to the half-size texels they fall in.

@@ -334,23 +334,41 @@ struct SceneGraphRenderer::Impl {
         // the texture: a plane blended into the frame in memory never needs it there. The
         // texture's revision has moved already.
         bool pending = false;
+        // The halved frame is worked out when first asked for (the key's matte may work it
+        // out along with its own pass).
+        bool halfPending = false;
         bool seen = false;
 
         const Texture2D* picture() const { return shared ? shared.get() : texture.get(); }
+
+        // The material's frame these were made of; null once it has other contents.
+        const PixelBuffer* frame() const
+        {
+            const std::shared_ptr<SceneMaterial> material = owner.lock();
+            const auto* contents = material ? std::get_if<PixelBufferRef>(&material->contents) : nullptr;
+            return contents && material->revision == revision ? contents->get() : nullptr;
+        }
+
+        // The halved frame's texels, rows packed (only while `halved`).
+        const std::uint8_t* halvedTexels()
+        {
+            if (std::exchange(halfPending, false))
+                if (const PixelBuffer* made = frame())
+                    halfSize->make(made->planeData(0), made->width(), made->height(), made->bytesPerRow(0));
+            return halfSize->pixels();
+        }
 
         // Puts the material's frame, still in memory, into the texture; false when it
         // could not go up.
         bool uploadPending()
         {
             if (!std::exchange(pending, false)) return true;
-            const std::shared_ptr<SceneMaterial> material = owner.lock();
-            const auto* contents = material ? std::get_if<PixelBufferRef>(&material->contents) : nullptr;
-            const PixelBuffer* frame = contents ? contents->get() : nullptr;
-            if (!frame || material->revision != revision) return false;
-            return halved ? texture->uploadBGRA(halfSize->pixels(), frame->width() / 2, frame->height() / 2,
-                                                frame->width() / 2 * 4, true)
-                          : texture->uploadBGRA(frame->planeData(0), frame->width(), frame->height(),
-                                                frame->bytesPerRow(0), true);
+            const PixelBuffer* made = frame();
+            if (!made) return false;
+            return halved ? texture->uploadBGRA(halvedTexels(), made->width() / 2, made->height() / 2,
+                                                made->width() / 2 * 4, true)
+                          : texture->uploadBGRA(made->planeData(0), made->width(), made->height(),
+                                                made->bytesPerRow(0), true);
         }
     };
     struct TextTexture {
@@ -460,7 +478,7 @@ struct SceneGraphRenderer::Impl {
         entry.owner = material;
         entry.revision = material->revision;
         entry.halved = false;
-        entry.pending = false;
+        entry.pending = entry.halfPending = false;
         entry.shared.reset();
         if (!entry.texture) entry.texture = std::make_unique<Texture2D>();
         bool uploaded = false;
@@ -474,11 +492,16 @@ struct SceneGraphRenderer::Impl {
         } else if (frameContents) {
             const bool bgra = frame && frame->format() == PixelFormat::BGRA && frame->geometry().isValid();
             const QSize size = halve ? QSize(frame->width() / 2, frame->height() / 2) : bgra ? QSize(frame->width(), frame->height()) : QSize();
+            const bool later = bgra && entry.texture->holdsUploadsOf(size.width(), size.height());
             if (halve) {
                 if (!entry.halfSize) entry.halfSize = std::make_unique<HalfSizeFrame>();
-                entry.halfSize->make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                if (later)
+                    entry.halfSize->reserve(frame->width(), frame->height());
+                else
+                    entry.halfSize->make(frame->planeData(0), frame->width(), frame->height(), frame->bytesPerRow(0));
+                entry.halfPending = later;
             }
-            if (bgra && entry.texture->holdsUploadsOf(size.width(), size.height())) {
+            if (later) {
                 entry.texture->markContentsChanged();
                 entry.pending = true;
                 uploaded = true;
@@ -634,14 +657,20 @@ struct SceneGraphRenderer::Impl {
             if (material && !key->makesMatteInMemory(*picture, inMemory) && !material->uploadPending()) return;
             // The matte need not be finer than the plane is shown (a picture in picture is a
             // fraction of the frame).
-            key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory);
+            std::uint8_t* halvedToo =
+                material && material->halved && material->halfPending && inMemory
+                    ? material->halfSize->reserve(inMemory->width(), inMemory->height())
+                    : nullptr;
+            if (key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory,
+                             halvedToo))
+                material->halfPending = false;
             // There the key's last step and the grade may be worked out in memory too; the
             // keyed picture is then drawn as it is.
             if (inMemory && contentsTransform.isIdentity()) {
                 const bool halved = material->halved;
                 const bool atSize = inMemory->width() == picture->width() && inMemory->height() == picture->height();
                 const std::uint8_t* texels =
-                    halved ? material->halfSize->pixels() : atSize ? inMemory->planeData(0) : nullptr;
+                    halved ? material->halvedTexels() : atSize ? inMemory->planeData(0) : nullptr;
                 const Texture2D* keyed =
                     key->composeInMemory(*picture, texels, halved ? 4 * picture->width() : inMemory->bytesPerRow(0),
                                          keyParameters, cube ? table : nullptr);
@@ -784,7 +813,7 @@ struct SceneGraphRenderer::Impl {
 
     // The texels of `picture` in memory, premultiplied BGRA, where they are known: the
     // keyed picture `key` worked out, or the material's frame (at its size or halved).
-    static Texels texelsOf(const MaterialTexture* material, const SceneMaterial* owner, const Texture2D* picture,
+    static Texels texelsOf(MaterialTexture* material, const SceneMaterial* owner, const Texture2D* picture,
                            const ChromaKeyFilter* key)
     {
         if (key) {
@@ -792,7 +821,7 @@ struct SceneGraphRenderer::Impl {
             return keyed ? Texels{keyed->planeData(0), std::size_t(keyed->bytesPerRow(0))} : Texels{};
         }
         if (!material || !owner || picture != material->texture.get()) return {};
-        if (material->halved) return {material->halfSize->pixels(), 4 * std::size_t(picture->width())};
+        if (material->halved) return {material->halvedTexels(), 4 * std::size_t(picture->width())};
         const auto* frame = std::get_if<PixelBufferRef>(&owner->contents);
         if (!frame || !*frame || (*frame)->format() != PixelFormat::BGRA || (*frame)->width() != picture->width() ||
             (*frame)->height() != picture->height())
