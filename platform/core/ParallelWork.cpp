@@ -5,6 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+
+#include <linux/futex.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,12 +23,37 @@ namespace {
 // Whether this thread is one of the helpers, or is working through a shared run.
 thread_local bool sharing = false;
 
+// The processors the process may run on: the machine's, or fewer where its affinity is
+// narrowed (taskset, a container's share). Helpers beyond them only take turns with each
+// other and with the caller.
+// Waiting on and waking a word: the kernel's futex, directly (the library's atomic wait
+// spins and yields the processor before it sleeps, which every run's helpers would pay
+// for in CPU time).
+void waitWhile(const std::atomic<std::uint32_t>& word, std::uint32_t value)
+{
+    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void wakeAll(std::atomic<std::uint32_t>& word)
+{
+    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+std::size_t usableProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return std::size_t(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 class Helpers {
 public:
     // Helpers that ask for `priority` as they start, or stay as started.
     explicit Helpers(std::optional<ThreadPriority::Request> priority = std::nullopt) : priority_(priority)
     {
-        const std::size_t wanted = std::min<std::size_t>(7, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        const std::size_t wanted = std::min<std::size_t>(7, usableProcessors() - 1);
         for (std::size_t i = 0; i < wanted; ++i) {
             try {
                 std::thread(&Helpers::serve, this).detach();
@@ -49,15 +81,15 @@ public:
         finished_.store(0, std::memory_order_relaxed);
         slots_.store(places, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
+        wakeAll(generation_);
         sharing = true;
         job();
         sharing = false;
         // Helpers that have not joined by now would find nothing left to do.
-        const int joined = places - slots_.exchange(0, std::memory_order_acq_rel);
-        for (int done = finished_.load(std::memory_order_acquire); done != joined;
+        const std::uint32_t joined = std::uint32_t(places - slots_.exchange(0, std::memory_order_acq_rel));
+        for (std::uint32_t done = finished_.load(std::memory_order_acquire); done != joined;
              done = finished_.load(std::memory_order_acquire))
-            finished_.wait(done, std::memory_order_acquire);
+            waitWhile(finished_, done);
         job_.store(nullptr, std::memory_order_relaxed);
     }
 
@@ -66,9 +98,11 @@ private:
     {
         if (priority_) ThreadPriority::raiseCurrentThread(*priority_);
         sharing = true;
-        std::uint32_t seen = generation_.load(std::memory_order_acquire);
+        // Runs are counted from the pool's start, so a helper that starts late still
+        // joins the run announced before it was running.
+        std::uint32_t seen = 0;
         for (;;) {
-            generation_.wait(seen, std::memory_order_acquire);
+            while (generation_.load(std::memory_order_acquire) == seen) waitWhile(generation_, seen);
             seen = generation_.load(std::memory_order_acquire);
             int free = slots_.load(std::memory_order_acquire);
             while (free > 0 && !slots_.compare_exchange_weak(free, free - 1, std::memory_order_acquire))
@@ -76,7 +110,7 @@ private:
             if (free <= 0) continue;   // the run is full or over
             (*job_.load(std::memory_order_relaxed))();
             finished_.fetch_add(1, std::memory_order_release);
-            finished_.notify_all();
+            wakeAll(finished_);
         }
     }
 
@@ -86,7 +120,7 @@ private:
     std::atomic<std::uint32_t> generation_{0};   // moves on at each run
     std::atomic<const std::function<void()>*> job_{nullptr};
     std::atomic<int> slots_{0};      // helpers that may still join the current run
-    std::atomic<int> finished_{0};   // helpers of the current run that are done with it
+    std::atomic<std::uint32_t> finished_{0};   // helpers of the current run that are done with it
 };
 
 Helpers& helpers()

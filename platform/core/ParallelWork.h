@@ -27,7 +27,8 @@ inline constexpr std::size_t threshold = 128;
 // (see forEachChunk) and must not throw.
 void runShared(std::size_t helpers, const std::function<void()>& job);
 
-// The number of helpers there are (at most seven, fewer on a small machine).
+// The number of helpers there are (at most seven, fewer on a small machine or where the
+// process may run on fewer processors).
 std::size_t helperCount();
 
 // Calls `work(chunk)` for every chunk index below `chunks`, on the calling thread and the
