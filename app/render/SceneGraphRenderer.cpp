@@ -491,7 +491,9 @@ struct SceneGraphRenderer::Impl {
             uploaded = entry.texture->upload(colourImage(*colour));
         } else if (frameContents) {
             const bool bgra = frame && frame->format() == PixelFormat::BGRA && frame->geometry().isValid();
-            const QSize size = halve ? QSize(frame->width() / 2, frame->height() / 2) : bgra ? QSize(frame->width(), frame->height()) : QSize();
+            const QSize size = halve  ? QSize(frame->width() / 2, frame->height() / 2)
+                               : bgra ? QSize(frame->width(), frame->height())
+                                      : QSize();
             const bool later = bgra && entry.texture->holdsUploadsOf(size.width(), size.height());
             if (halve) {
                 if (!entry.halfSize) entry.halfSize = std::make_unique<HalfSizeFrame>();
