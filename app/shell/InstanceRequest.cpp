@@ -60,8 +60,13 @@ std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& body)
 InstanceRequest InstanceRequest::filtered(const QStringList& documentPaths, const QStringList& urlTexts)
 {
     InstanceRequest kept;
-    for (const QString& path : documentPaths)
-        if (QDir::isAbsolutePath(path)) kept.documentPaths.append(QDir::cleanPath(path));
+    // A document is a file named from the root. Qt also takes ":" paths (its resources)
+    // for absolute, and cleans some of them into relative ones (":a/../b" is "b"), which
+    // would then be opened from whatever folder the program runs in.
+    for (const QString& path : documentPaths) {
+        const QString clean = QDir::cleanPath(path);
+        if (clean.startsWith(QLatin1Char('/'))) kept.documentPaths.append(clean);
+    }
     for (const QString& text : urlTexts) {
         const QUrl url(text, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(QLatin1String("vantle"), Qt::CaseInsensitive) == 0)

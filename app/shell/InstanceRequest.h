@@ -26,8 +26,8 @@ struct InstanceRequest {
     QByteArray body() const;
     // The body length a header announces; `header` holds at least headerSize bytes.
     static quint32 bodyLength(QByteArrayView header);
-    // Keeps only absolute paths (cleaned) and the texts of valid "vantle" URLs; none for a
-    // malformed body.
+    // Keeps only paths from the file system's root (cleaned) and the texts of valid
+    // "vantle" URLs; none for a malformed body.
     static std::optional<InstanceRequest> decode(const QByteArray& body);
     // The request of those lists under the same rules.
     static InstanceRequest filtered(const QStringList& documentPaths, const QStringList& urlTexts);

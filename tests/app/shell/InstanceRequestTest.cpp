@@ -8,7 +8,9 @@ namespace {
 TEST(InstanceRequestTest, RequestsKeepOnlyAbsolutePathsAndVantleURLs)
 {
     const InstanceRequest sent{
-        {QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("relative/Talk.vantle"), QStringLiteral("/a/../b/Notes.tarquelle")},
+        {QStringLiteral("/home/me/Talk.vantle"), QStringLiteral("relative/Talk.vantle"), QStringLiteral("/a/../b/Notes.tarquelle"),
+         // Resource paths, which Qt counts as absolute, the first cleaned into a relative one.
+         QStringLiteral(":a/../b/Notes.tarquelle"), QStringLiteral(":/Talk.vantle")},
         {QStringLiteral("vantle://card/6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"), QStringLiteral("https://example.org"),
          QStringLiteral("vantle://camera/Studio%20Cam"), QStringLiteral("vantle://camera/100%"),
          QStringLiteral("vantle://NEXT")}};
