@@ -169,7 +169,7 @@ std::shared_ptr<WindowStream> WindowStream::makeFull(const QString& identifier, 
         if (auto failure = stream->audioCapture_->start())
             logLine(QStringLiteral("No application audio for ") + logExcerpt(stream->name()) + QStringLiteral(": ") + *failure);
     }
-    stream->followSharedContentTransform();
+    stream->followSharedContentTransform(stream);
     stream->restoreSavedZoom();
     return stream;
 }
@@ -328,13 +328,17 @@ void WindowStream::onMainThread(std::function<void(WindowStream&)> work)
     else MainQueue::async(std::move(run));
 }
 
-void WindowStream::followSharedContentTransform()
+void WindowStream::followSharedContentTransform(const std::shared_ptr<WindowStream>& self)
 {
     // The zoom is main-thread state: a stream made elsewhere subscribes once it gets there.
-    onMainThread([](WindowStream& stream) {
+    // The stream's last holder may be the render queue, which then deletes it on its own
+    // thread while the main thread announces a zoom: the stream is zoomed only while the
+    // announcement holds it.
+    onMainThread([weak = std::weak_ptr<WindowStream>(self)](WindowStream& stream) {
         AppState& state = AppState::shared();
-        WindowStream* raw = &stream;
-        state.sinkSharedContentTransform(raw, [raw](const AffineTransform& zoom) { raw->applyZoom(zoom); });
+        state.sinkSharedContentTransform(&stream, [weak](const AffineTransform& zoom) {
+            if (const std::shared_ptr<WindowStream> held = weak.lock()) held->applyZoom(zoom);
+        });
         stream.applyZoom(state.sharedContentTransform());
     });
 }

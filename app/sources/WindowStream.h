@@ -146,7 +146,7 @@ private:
     std::optional<QString> start(const CaptureStream::Target& target, const CaptureStream::Configuration& configuration);
     // Runs `work` at once on the main thread, else queued there while the stream lives.
     void onMainThread(std::function<void(WindowStream&)> work);
-    void followSharedContentTransform();
+    void followSharedContentTransform(const std::shared_ptr<WindowStream>& self);
     void restoreSavedZoom();
 
     const QString presentationIdentifier_;
