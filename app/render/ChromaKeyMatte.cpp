@@ -1,5 +1,6 @@
 #include "app/render/ChromaKeyMatte.h"
 
+#include "app/render/HalfSizeFrame.h"
 #include "app/render/VectorClones.h"
 #include "platform/core/ParallelWork.h"
 
@@ -100,7 +101,7 @@ inline void halfDistanceTexels(const std::uint8_t* __restrict top, const std::ui
         const int sums[4] = {a[0] + a[4] + b[0] + b[4], a[1] + a[5] + b[1] + b[5], a[2] + a[6] + b[2] + b[6],
                              a[3] + a[7] + b[3] + b[7]};
         if constexpr (Halving)
-            for (int k = 0; k < 4; ++k) halved[4 * x + k] = std::uint8_t((sums[k] + 2) / 4);
+            for (int k = 0; k < 4; ++k) halved[4 * x + k] = HalfSizeFrame::mean(unsigned(sums[k]));
         const float alpha = float(sums[3]);
         const float unpremultiply = (alpha > 0 ? 255.0f : 0.0f) / std::max(alpha, 1.0f);
         out[x] = distance8(float(sums[2]) * unpremultiply, float(sums[1]) * unpremultiply,

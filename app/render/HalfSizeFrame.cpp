@@ -14,8 +14,8 @@ VANTLE_VECTOR_CLONES void halveRow(const std::uint8_t* __restrict top, const std
 {
     for (int x = 0; x < texels; ++x)
         for (int k = 0; k < 4; ++k)
-            out[4 * x + k] = std::uint8_t(
-                (unsigned(top[8 * x + k]) + top[8 * x + 4 + k] + bottom[8 * x + k] + bottom[8 * x + 4 + k] + 2) / 4);
+            out[4 * x + k] =
+                HalfSizeFrame::mean(unsigned(top[8 * x + k]) + top[8 * x + 4 + k] + bottom[8 * x + k] + bottom[8 * x + 4 + k]);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ public:
     // out along with its own (see ChromaKeyMatte): rows packed, as make() leaves them.
     std::uint8_t* reserve(int width, int height);
     const std::uint8_t* pixels() const { return pixels_.data(); }
+    std::uint8_t* pixels() { return pixels_.data(); }
+
+    // The rounded mean of four texels' channel, from their sum.
+    static constexpr std::uint8_t mean(unsigned sumOfFour) { return std::uint8_t((sumOfFour + 2) / 4); }
 
     // Texels of the full frame mapped to the half-size texels they fall in.
     static QRect halved(QRect texels);

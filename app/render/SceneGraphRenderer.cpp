@@ -269,11 +269,12 @@ struct LinearTap {
     int weight = 0;
 };
 
-// The taps of `count` pixels from pixel `start` on, for a plane whose edges lie at `from`
-// and `to` (in pixels) over `texels` texels: each pixel's centre mapped onto the picture.
-std::vector<LinearTap> linearTaps(int start, int count, double from, double to, int texels)
+// Into `taps`, the taps of `count` pixels from pixel `start` on, for a plane whose edges
+// lie at `from` and `to` (in pixels) over `texels` texels: each pixel's centre mapped onto
+// the picture.
+void linearTaps(int start, int count, double from, double to, int texels, std::vector<LinearTap>& taps)
 {
-    std::vector<LinearTap> taps(std::size_t(std::max(count, 0)));
+    taps.resize(std::size_t(std::max(count, 0)));
     const double scale = double(texels) / (to - from);
     for (int i = 0; i < count; ++i) {
         const double u = (start + i + 0.5 - from) * scale - 0.5;
@@ -282,7 +283,6 @@ std::vector<LinearTap> linearTaps(int start, int count, double from, double to, 
         taps[i] = {std::clamp(index, 0, texels - 1), std::clamp(index + 1, 0, texels - 1),
                    int(std::lround((u - base) * 256))};
     }
-    return taps;
 }
 
 // One row of a premultiplied BGRA picture sampled by a linear filter into `out`: between
@@ -428,6 +428,10 @@ struct SceneGraphRenderer::Impl {
     // pixels from the frame.
     PixelBuffer* frame = nullptr;
     bool baseInFrame = false;
+    // Where a stretched plane blended in memory samples its picture, kept from frame to
+    // frame so that the render queue does not allocate them each time.
+    std::vector<LinearTap> linearColumns;
+    std::vector<LinearTap> linearRows;
 
     Impl()
     {
@@ -661,7 +665,7 @@ struct SceneGraphRenderer::Impl {
             // fraction of the frame).
             std::uint8_t* halvedToo =
                 material && material->halved && material->halfPending && inMemory
-                    ? material->halfSize->reserve(inMemory->width(), inMemory->height())
+                    ? material->halfSize->pixels()
                     : nullptr;
             if (key->prepare(*picture, keyParameters, onTarget.upright ? onTarget.size().toSize() : QSize(), inMemory,
                              halvedToo))
@@ -846,8 +850,8 @@ struct SceneGraphRenderer::Impl {
         const QPoint origin(int(std::lround(from.x())), int(std::lround(from.y())));
         const QRect whole(QPoint(0, 0), pictureSize);
         const QRect onFrame(QPoint(0, 0), targetSize);
-        std::vector<QRectF> drawn = crop;   // in texture coordinates
-        if (drawn.empty()) drawn.push_back(QRectF(0, 0, 1, 1));
+        static const std::vector<QRectF> all{QRectF(0, 0, 1, 1)};
+        const std::vector<QRectF>& drawn = crop.empty() ? all : crop;   // in texture coordinates
         std::vector<QRect> parts;   // on the frame, in pixels
         QRegion covered;
         for (const QRectF& part : drawn) {
@@ -889,9 +893,10 @@ struct SceneGraphRenderer::Impl {
                     16);
                 continue;
             }
-            const std::vector<LinearTap> columns =
-                linearTaps(part.left(), part.width(), from.x(), to.x(), pictureSize.width());
-            const std::vector<LinearTap> rows = linearTaps(part.top(), part.height(), from.y(), to.y(), pictureSize.height());
+            std::vector<LinearTap>& columns = linearColumns;
+            std::vector<LinearTap>& rows = linearRows;
+            linearTaps(part.left(), part.width(), from.x(), to.x(), pictureSize.width(), columns);
+            linearTaps(part.top(), part.height(), from.y(), to.y(), pictureSize.height(), rows);
             parallel::forEachIndex(
                 std::size_t(part.height()),
                 [&](std::size_t row) {
