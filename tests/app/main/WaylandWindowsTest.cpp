@@ -246,6 +246,10 @@ TEST_F(WaylandWindowsTest, PopoversAndMenusOpenOnTheirWindow)
         ASSERT_TRUE(QTest::qWaitFor([popover] { return popover->isOpen(); }));
         expectShown(popover, before);
         popover->hide();
+        // The next popover opens once the desktop has taken this one down: a popup asked
+        // for while the compositor still shows the last one can be dismissed with it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return WaylandDesktop::capture(documentShown->rect) == before; }, kDesktopWait))
+            << "still on the desktop once hidden";
     }
 
     QAction* fileMenu = nullptr;
